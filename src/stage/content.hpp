@@ -1,0 +1,133 @@
+// The content pack in memory: symbols (clip definitions), their frames,
+// drawing items and placed children. Read by the loader, drawn by the
+// renderer, instantiated by the runtime.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "stage/geometry.hpp"
+#include "stage/path.hpp"
+
+namespace stage {
+
+struct Color {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+    bool operator==(const Color&) const = default;
+};
+
+struct GradientStop {
+    double offset = 0;  // 0..1
+    Color color;
+};
+
+// A linear gradient from (x0,y0) to (x1,y1), or a radial one centred at
+// (x0,y0) with radius r, in the item's own coordinates.
+struct Gradient {
+    bool radial = false;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0, r = 0;
+    std::vector<GradientStop> stops;
+};
+
+struct Paint {
+    std::optional<Color> fill;
+    std::optional<Gradient> gradient;  // replaces fill when present
+    std::optional<Color> stroke;
+    double stroke_width = 1;
+};
+
+enum class ItemKind { Rect, RoundRect, Ellipse, Path, Text, Image, Use };
+enum class TextAlign { Left, Center, Right };
+
+struct DrawItem {
+    ItemKind kind = ItemKind::Rect;
+    // Box of rect, round rect, ellipse, text and image; ellipse fills the box.
+    double x = 0, y = 0, w = 0, h = 0;
+    double radius = 0;  // round rect
+    Paint paint;
+    // Path: SVG path data, parsed at load.
+    std::string path_data;
+    Path path;
+    // Text: lines split on '\n', each its own paragraph.
+    std::string text;
+    std::string font;  // family name from the pack's font table
+    double size = 12;
+    Color color;
+    TextAlign align = TextAlign::Left;
+    double line_height = 1.2;  // times the size
+    // Image: file under the pack's images/ folder.
+    std::string image;
+    // Use: another symbol's frame drawn as artwork (its items and children
+    // at that frame, never a live clip).
+    std::string symbol;
+    int frame = 1;
+    Matrix transform;  // Use only
+    // Local bounds in the item's coordinates, computed at load.
+    Rect bounds;
+};
+
+enum class ActionKind { None, Stop, GotoStop, GotoPlay };
+
+struct FrameAction {
+    ActionKind kind = ActionKind::None;
+    int frame = 0;  // target of GotoStop / GotoPlay
+};
+
+struct FrameDef {
+    std::vector<DrawItem> items;
+    FrameAction action;
+};
+
+struct Symbol;
+
+// A child clip placed on a span of its parent's frames.
+struct Placement {
+    std::string name;
+    std::string symbol;
+    Matrix transform;
+    int from = 1, to = 1;  // inclusive frame span of the parent
+    const Symbol* resolved = nullptr;
+};
+
+struct Symbol {
+    std::string name;
+    std::vector<FrameDef> frames;  // frame n at index n-1
+    std::vector<Placement> children;  // stacking order: later is on top
+    bool plays = false;  // starts playing when created
+    // Placement indices by instance name, built at load.
+    std::unordered_map<std::string, std::vector<int>> by_name;
+
+    int frame_count() const { return static_cast<int>(frames.size()); }
+};
+
+struct StageInfo {
+    int width = 854, height = 480;
+    double frame_rate = 30;
+    Color background{255, 255, 255, 255};
+};
+
+struct Pack {
+    StageInfo stage;
+    std::map<std::string, std::filesystem::path> fonts;   // family -> file
+    std::map<std::string, std::filesystem::path> sounds;  // asset -> file
+    std::unordered_map<std::string, Symbol> symbols;
+    std::string root = "root";
+    std::filesystem::path dir;
+
+    const Symbol* find(const std::string& name) const {
+        auto it = symbols.find(name);
+        return it == symbols.end() ? nullptr : &it->second;
+    }
+};
+
+// Fills Symbol::by_name, Placement::resolved and every item's bounds.
+// Returns the names of symbols that a placement or a `use` refers to but
+// the pack lacks.
+std::vector<std::string> link(Pack& pack);
+
+}  // namespace stage

@@ -1,0 +1,24 @@
+// What an app reaches in a pack: instance paths with the frames they need.
+// The validator checks a pack against such a list.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "stage/content.hpp"
+
+namespace stage {
+
+struct Requirement {
+    std::string path;      // dotted instance path from the root ("bg.bgbackground")
+    int screen = 1;        // root frame on which the path must exist
+    int min_frames = 1;    // least frame count of the clip at the end of the path
+    bool every_parent_frame = false;  // present on every frame of its parent
+    std::vector<std::pair<int, FrameAction>> actions;  // frame actions it must carry
+    bool tappable = false;  // draws something a tap can hit
+};
+
+using Requirements = std::vector<Requirement>;
+
+}  // namespace stage

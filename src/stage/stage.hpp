@@ -1,0 +1,83 @@
+// The stage: owns the root clip, runs displayed frames, queues events and
+// delivers taps by hit-testing.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "stage/clip.hpp"
+#include "stage/content.hpp"
+
+namespace stage {
+
+struct FrameListener {
+    std::string name;
+    std::function<void()> fn;
+};
+
+class Stage {
+public:
+    explicit Stage(const Pack& pack);
+    ~Stage();
+
+    const Pack& pack() const { return pack_; }
+    Clip& root() { return *root_; }
+    const Clip& root() const { return *root_; }
+
+    // Steps 1 to 3 of one displayed frame: advance playing clips, run the
+    // per-frame listeners, deliver the queued events. Drawing is the caller's.
+    void tick();
+
+    // Queue an event for step 3 of the next frame (or of the frame under way).
+    void post(std::function<void()> event);
+    // Delivers every queued event now, each to its end, in order.
+    void deliver_queued();
+    bool has_queued() const { return !queue_.empty(); }
+
+    void add_frame_listener(std::string name, std::function<void()> fn);
+    const std::vector<FrameListener>& frame_listeners() const { return frame_listeners_; }
+
+    // The deepest visible clip whose own drawing covers the stage point.
+    Clip* hit_test(Point p) const;
+    // Runs the target's tap listeners, then each ancestor's.
+    void dispatch_tap(Clip* target);
+
+    // Stage-space bounds of a clip's own drawing and its visible children.
+    // Hidden clips count too when `include_hidden` (for finding where a
+    // hidden control lies).
+    Rect bounds(const Clip& clip, bool include_hidden = false) const;
+
+    // Increases whenever something that is drawn changes.
+    std::uint64_t revision() const { return revision_; }
+    void touch() { ++revision_; }
+
+    // Clip pointers resolved from a dotted path ("bg.bgbackground", "root").
+    Clip* find(const std::string& path);
+
+    std::uint64_t frames_run() const { return frames_; }
+
+private:
+    friend class Clip;
+    void retire(std::unique_ptr<Clip> clip);  // freed after the event under way
+    void collect();
+    void register_playing(Clip* c);
+
+    const Pack& pack_;
+    std::unique_ptr<Clip> root_;
+    std::deque<std::function<void()>> queue_;
+    std::vector<FrameListener> frame_listeners_;
+    std::vector<Clip*> playing_;
+    std::vector<std::unique_ptr<Clip>> graveyard_;
+    std::uint64_t revision_ = 1;
+    std::uint64_t frames_ = 0;
+    int delivering_ = 0;
+};
+
+// Whether a drawing item, in its own coordinates, covers the point.
+bool item_contains(const Pack& pack, const DrawItem& item, Point p);
+
+}  // namespace stage
