@@ -74,14 +74,21 @@ public:
     // Dotted path from the root ("bg.bgbackground"); "root" for the root.
     std::string path() const;
 
+    // Runs the current frame's action and scripts as if just entered
+    // (the app starts the root this way once its scripts are attached).
+    void enter_current();
+
     // Called by the stage for one displayed frame.
     void advance();
+    // False once the clip has left its parent's span.
+    bool alive() const { return alive_; }
 
 private:
     friend class Stage;
     void enter(int frame, bool force);
     void sync_children();
-    void run_action();
+    void run_action(int frame);
+    void mark_retired();
     void set_playing(bool p);
 
     Stage& stage_;
@@ -95,6 +102,7 @@ private:
     bool cue_ = false;
     bool alive_ = true;
     int depth_guard_ = 0;
+    bool listed_playing_ = false;
     std::vector<std::unique_ptr<Clip>> slots_;  // one per placement
     std::vector<Clip*> live_;
     std::vector<TapListener> listeners_;

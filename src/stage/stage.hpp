@@ -65,6 +65,7 @@ private:
     void retire(std::unique_ptr<Clip> clip);  // freed after the event under way
     void collect();
     void register_playing(Clip* c);
+    void compact_playing();
 
     const Pack& pack_;
     std::unique_ptr<Clip> root_;

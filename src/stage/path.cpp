@@ -1,0 +1,243 @@
+#include "stage/path.hpp"
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+namespace stage {
+
+namespace {
+
+class Reader {
+public:
+    explicit Reader(std::string_view s) : s_(s) {}
+    void skip() {
+        while (i_ < s_.size() && (std::isspace(static_cast<unsigned char>(s_[i_])) || s_[i_] == ','))
+            ++i_;
+    }
+    bool done() {
+        skip();
+        return i_ >= s_.size();
+    }
+    bool at_command() {
+        skip();
+        return i_ < s_.size() && std::isalpha(static_cast<unsigned char>(s_[i_]));
+    }
+    bool at_number() {
+        skip();
+        if (i_ >= s_.size()) return false;
+        char c = s_[i_];
+        return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.';
+    }
+    char command() { return s_[i_++]; }
+    bool number(double& out) {
+        skip();
+        // Copy the token out: strtod needs a terminated string.
+        std::size_t j = i_;
+        if (j < s_.size() && (s_[j] == '-' || s_[j] == '+')) ++j;
+        bool dot = false, digits = false;
+        while (j < s_.size()) {
+            char c = s_[j];
+            if (std::isdigit(static_cast<unsigned char>(c))) {
+                digits = true;
+                ++j;
+            } else if (c == '.' && !dot) {
+                dot = true;
+                ++j;
+            } else {
+                break;
+            }
+        }
+        if (digits && j < s_.size() && (s_[j] == 'e' || s_[j] == 'E')) {
+            std::size_t k = j + 1;
+            if (k < s_.size() && (s_[k] == '-' || s_[k] == '+')) ++k;
+            if (k < s_.size() && std::isdigit(static_cast<unsigned char>(s_[k]))) {
+                while (k < s_.size() && std::isdigit(static_cast<unsigned char>(s_[k]))) ++k;
+                j = k;
+            }
+        }
+        if (!digits) return false;
+        std::string tok(s_.substr(i_, j - i_));
+        out = std::strtod(tok.c_str(), nullptr);
+        i_ = j;
+        return true;
+    }
+    std::size_t pos() const { return i_; }
+
+private:
+    std::string_view s_;
+    std::size_t i_ = 0;
+};
+
+}  // namespace
+
+std::string parse_path(std::string_view data, Path& out) {
+    out.cmds.clear();
+    Reader rd(data);
+    Point cur, start, last_ctrl;
+    char prev = 0;
+    auto fail = [&](const std::string& what) {
+        out.cmds.clear();
+        return what + " at character " + std::to_string(rd.pos() + 1);
+    };
+    while (!rd.done()) {
+        if (!rd.at_command()) return fail("expected a path command");
+        char cmd = rd.command();
+        char up = static_cast<char>(std::toupper(static_cast<unsigned char>(cmd)));
+        bool rel = cmd != up;
+        if (up == 'Z') {
+            out.cmds.push_back({PathOp::Close, {}});
+            cur = start;
+            prev = 'Z';
+            continue;
+        }
+        int arity = 0;
+        switch (up) {
+            case 'M': case 'L': case 'T': arity = 2; break;
+            case 'H': case 'V': arity = 1; break;
+            case 'C': arity = 6; break;
+            case 'S': case 'Q': arity = 4; break;
+            default: return fail(std::string("unsupported path command '") + cmd + "'");
+        }
+        bool first = true;
+        do {
+            double v[6];
+            for (int k = 0; k < arity; ++k)
+                if (!rd.number(v[k])) return fail(std::string("expected a number for '") + cmd + "'");
+            Point base = rel ? cur : Point{0, 0};
+            auto pt = [&](int k) { return Point{base.x + v[k], base.y + v[k + 1]}; };
+            char op = up;
+            if (up == 'M' && !first) op = 'L';  // extra pairs after M are lines
+            switch (op) {
+                case 'M':
+                    cur = start = pt(0);
+                    out.cmds.push_back({PathOp::Move, {cur}});
+                    break;
+                case 'L':
+                    cur = pt(0);
+                    out.cmds.push_back({PathOp::Line, {cur}});
+                    break;
+                case 'H':
+                    cur = {rel ? cur.x + v[0] : v[0], cur.y};
+                    out.cmds.push_back({PathOp::Line, {cur}});
+                    break;
+                case 'V':
+                    cur = {cur.x, rel ? cur.y + v[0] : v[0]};
+                    out.cmds.push_back({PathOp::Line, {cur}});
+                    break;
+                case 'C': {
+                    Point c1 = pt(0), c2 = pt(2), e = pt(4);
+                    out.cmds.push_back({PathOp::Cubic, {c1, c2, e}});
+                    last_ctrl = c2;
+                    cur = e;
+                    break;
+                }
+                case 'S': {
+                    Point c1 = (prev == 'C' || prev == 'S')
+                                   ? Point{2 * cur.x - last_ctrl.x, 2 * cur.y - last_ctrl.y}
+                                   : cur;
+                    Point c2 = pt(0), e = pt(2);
+                    out.cmds.push_back({PathOp::Cubic, {c1, c2, e}});
+                    last_ctrl = c2;
+                    cur = e;
+                    break;
+                }
+                case 'Q':
+                case 'T': {
+                    Point q = op == 'Q' ? pt(0)
+                              : (prev == 'Q' || prev == 'T')
+                                  ? Point{2 * cur.x - last_ctrl.x, 2 * cur.y - last_ctrl.y}
+                                  : cur;
+                    Point e = op == 'Q' ? pt(2) : pt(0);
+                    // Quadratic as cubic.
+                    Point c1{cur.x + 2.0 / 3 * (q.x - cur.x), cur.y + 2.0 / 3 * (q.y - cur.y)};
+                    Point c2{e.x + 2.0 / 3 * (q.x - e.x), e.y + 2.0 / 3 * (q.y - e.y)};
+                    out.cmds.push_back({PathOp::Cubic, {c1, c2, e}});
+                    last_ctrl = q;
+                    cur = e;
+                    break;
+                }
+            }
+            if (out.cmds.size() == 1 && out.cmds[0].op != PathOp::Move)
+                return fail("a path must start with M");
+            prev = op;
+            first = false;
+        } while (rd.at_number());
+    }
+    return {};
+}
+
+namespace {
+
+template <class F>
+void flatten(const Path& path, F&& segment) {
+    Point cur, start;
+    for (auto& c : path.cmds) {
+        switch (c.op) {
+            case PathOp::Move:
+                if (cur.x != start.x || cur.y != start.y) segment(cur, start);  // implicit close
+                cur = start = c.p[0];
+                break;
+            case PathOp::Line:
+                segment(cur, c.p[0]);
+                cur = c.p[0];
+                break;
+            case PathOp::Cubic: {
+                Point a = cur;
+                const int n = 12;
+                for (int i = 1; i <= n; ++i) {
+                    double t = double(i) / n, u = 1 - t;
+                    Point b{u * u * u * cur.x + 3 * u * u * t * c.p[0].x + 3 * u * t * t * c.p[1].x +
+                                t * t * t * c.p[2].x,
+                            u * u * u * cur.y + 3 * u * u * t * c.p[0].y + 3 * u * t * t * c.p[1].y +
+                                t * t * t * c.p[2].y};
+                    segment(a, b);
+                    a = b;
+                }
+                cur = c.p[2];
+                break;
+            }
+            case PathOp::Close:
+                segment(cur, start);
+                cur = start;
+                break;
+        }
+    }
+    if (cur.x != start.x || cur.y != start.y) segment(cur, start);
+}
+
+}  // namespace
+
+Rect path_bounds(const Path& path) {
+    bool any = false;
+    double l = 0, t = 0, r = 0, b = 0;
+    auto add = [&](Point p) {
+        if (!any) {
+            l = r = p.x;
+            t = b = p.y;
+            any = true;
+        }
+        l = std::min(l, p.x);
+        r = std::max(r, p.x);
+        t = std::min(t, p.y);
+        b = std::max(b, p.y);
+    };
+    flatten(path, [&](Point a, Point bb) {
+        add(a);
+        add(bb);
+    });
+    return any ? Rect{l, t, r - l, b - t} : Rect{};
+}
+
+bool path_contains(const Path& path, Point p) {
+    bool inside = false;
+    flatten(path, [&](Point a, Point b) {
+        if ((a.y > p.y) != (b.y > p.y)) {
+            double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+            if (p.x < x) inside = !inside;
+        }
+    });
+    return inside;
+}
+
+}  // namespace stage

@@ -1,0 +1,212 @@
+#include "stage/stage.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace stage {
+
+namespace {
+
+// Stands in for a missing root symbol so that the stage never holds null;
+// the loader refuses such packs before a stage is built.
+const Symbol& empty_symbol() {
+    static const Symbol s = [] {
+        Symbol e;
+        e.name = "root";
+        e.frames.resize(1);
+        return e;
+    }();
+    return s;
+}
+
+bool round_rect_contains(const DrawItem& it, Point p) {
+    if (!Rect{it.x, it.y, it.w, it.h}.contains(p)) return false;
+    double r = std::min({it.radius, it.w / 2, it.h / 2});
+    if (r <= 0) return true;
+    double cx = std::clamp(p.x, it.x + r, it.x + it.w - r);
+    double cy = std::clamp(p.y, it.y + r, it.y + it.h - r);
+    double dx = p.x - cx, dy = p.y - cy;
+    return dx * dx + dy * dy <= r * r;
+}
+
+bool frame_contains(const Pack& pack, const Symbol& s, int frame, Point p, int depth);
+
+bool item_contains_at(const Pack& pack, const DrawItem& it, Point p, int depth) {
+    switch (it.kind) {
+        case ItemKind::Rect:
+        case ItemKind::Text:
+        case ItemKind::Image: return Rect{it.x, it.y, it.w, it.h}.contains(p);
+        case ItemKind::RoundRect: return round_rect_contains(it, p);
+        case ItemKind::Ellipse: {
+            if (it.w <= 0 || it.h <= 0) return false;
+            double rx = it.w / 2, ry = it.h / 2;
+            double dx = (p.x - it.x - rx) / rx, dy = (p.y - it.y - ry) / ry;
+            return dx * dx + dy * dy <= 1;
+        }
+        case ItemKind::Path: return it.bounds.contains(p) && path_contains(it.path, p);
+        case ItemKind::Use: {
+            if (!it.bounds.contains(p) || !it.transform.invertible()) return false;
+            const Symbol* u = pack.find(it.symbol);
+            return u && frame_contains(pack, *u, it.frame, it.transform.inverted().apply(p), depth + 1);
+        }
+    }
+    return false;
+}
+
+// A symbol's frame as static artwork: its items and the children placed on
+// that frame at their frame 1.
+bool frame_contains(const Pack& pack, const Symbol& s, int frame, Point p, int depth) {
+    if (depth > 16 || frame < 1 || frame > s.frame_count()) return false;
+    for (auto& it : s.frames[frame - 1].items)
+        if (item_contains_at(pack, it, p, depth)) return true;
+    for (auto& pl : s.children)
+        if (pl.resolved && frame >= pl.from && frame <= pl.to && pl.transform.invertible() &&
+            frame_contains(pack, *pl.resolved, 1, pl.transform.inverted().apply(p), depth + 1))
+            return true;
+    return false;
+}
+
+Clip* hit(const Pack& pack, Clip& c, const Matrix& outer, Point p) {
+    if (!c.visible()) return nullptr;
+    Matrix m = outer * c.transform();
+    const auto& kids = c.children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if (Clip* h = hit(pack, **it, m, p)) return h;
+    if (!m.invertible()) return nullptr;
+    Point local = m.inverted().apply(p);
+    for (auto& item : c.frame_def().items)
+        if (item_contains_at(pack, item, local, 0)) return &c;
+    return nullptr;
+}
+
+Rect tree_bounds(const Clip& c, const Matrix& outer, bool include_hidden) {
+    Matrix m = outer * c.transform();
+    Rect r;
+    for (auto& item : c.frame_def().items) r = r.united(m.map(item.bounds));
+    for (const Clip* k : c.children())
+        if (include_hidden || k->visible()) r = r.united(tree_bounds(*k, m, include_hidden));
+    return r;
+}
+
+}  // namespace
+
+bool item_contains(const Pack& pack, const DrawItem& item, Point p) {
+    return item_contains_at(pack, item, p, 0);
+}
+
+Stage::Stage(const Pack& pack) : pack_(pack) {
+    const Symbol* rs = pack.find(pack.root);
+    if (!rs || rs->frame_count() == 0) rs = &empty_symbol();
+    root_ = std::make_unique<Clip>(*this, *rs, "root", Matrix{}, nullptr);
+}
+
+Stage::~Stage() {
+    // Children may retire into the graveyard while the tree comes down.
+    root_.reset();
+    graveyard_.clear();
+}
+
+void Stage::tick() {
+    ++frames_;
+    // 1. Every playing clip advances one frame. Clips made during this step
+    //    start advancing on the next frame.
+    std::vector<Clip*> now = playing_;
+    for (Clip* c : now)
+        if (c->alive() && c->playing()) c->advance();
+    collect();
+    // 2. Per-frame listeners. Indexed: a listener may add another.
+    for (std::size_t i = 0; i < frame_listeners_.size(); ++i) frame_listeners_[i].fn();
+    collect();
+    // 3. Queued events, each to its end.
+    deliver_queued();
+}
+
+void Stage::post(std::function<void()> event) { queue_.push_back(std::move(event)); }
+
+void Stage::deliver_queued() {
+    // Events a handler posts are delivered in the same step, after it returns;
+    // the cap keeps a handler that always posts again from hanging the frame.
+    for (int budget = 100000; !queue_.empty() && budget > 0; --budget) {
+        auto ev = std::move(queue_.front());
+        queue_.pop_front();
+        ++delivering_;
+        ev();
+        --delivering_;
+        collect();
+    }
+}
+
+void Stage::add_frame_listener(std::string name, std::function<void()> fn) {
+    frame_listeners_.push_back({std::move(name), std::move(fn)});
+}
+
+Clip* Stage::hit_test(Point p) const { return hit(pack_, *root_, Matrix{}, p); }
+
+void Stage::dispatch_tap(Clip* target) {
+    if (!target) return;
+    // The route is fixed before any listener runs; clips that leave the tree
+    // meanwhile stay in the graveyard until the event is over.
+    std::vector<Clip*> route;
+    for (Clip* c = target; c; c = c->parent()) route.push_back(c);
+    TapEvent ev{target, nullptr};
+    ++delivering_;
+    for (Clip* c : route) {
+        ev.current = c;
+        std::size_t n = c->tap_listeners().size();
+        for (std::size_t i = 0; i < n; ++i) {
+            TapHandler fn = c->tap_listeners()[i].fn;  // a copy: listeners may be added
+            fn(ev);
+        }
+    }
+    --delivering_;
+    collect();
+}
+
+Rect Stage::bounds(const Clip& clip, bool include_hidden) const {
+    Matrix outer = clip.parent() ? clip.parent()->to_stage() : Matrix{};
+    return tree_bounds(clip, outer, include_hidden);
+}
+
+Clip* Stage::find(const std::string& path) {
+    if (path == "root") return root_.get();
+    Clip* c = root_.get();
+    std::size_t start = 0;
+    while (c && start <= path.size()) {
+        std::size_t dot = path.find('.', start);
+        std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (part.empty()) return nullptr;
+        c = c->child(part);
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    return c;
+}
+
+void Stage::retire(std::unique_ptr<Clip> clip) {
+    clip->mark_retired();
+    graveyard_.push_back(std::move(clip));
+}
+
+void Stage::collect() {
+    if (delivering_ > 0 || graveyard_.empty()) {
+        if (delivering_ == 0) compact_playing();
+        return;
+    }
+    compact_playing();
+    graveyard_.clear();
+}
+
+void Stage::compact_playing() {
+    auto keep = [](Clip* c) { return c->alive() && c->playing(); };
+    auto it = std::stable_partition(playing_.begin(), playing_.end(), keep);
+    for (auto j = it; j != playing_.end(); ++j) (*j)->listed_playing_ = false;
+    playing_.erase(it, playing_.end());
+}
+
+void Stage::register_playing(Clip* c) {
+    if (c->listed_playing_) return;
+    c->listed_playing_ = true;
+    playing_.push_back(c);
+}
+
+}  // namespace stage
