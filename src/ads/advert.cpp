@@ -1,0 +1,61 @@
+#include "ads/advert.hpp"
+
+#include <cctype>
+
+#include "ads/promotion.hpp"
+
+#ifndef AVATAR_ADVERT_HOST
+#define AVATAR_ADVERT_HOST "ads.avatar-creator.invalid"
+#endif
+
+namespace ads {
+
+namespace {
+
+bool starts_with_nocase(const std::string& s, const char* prefix) {
+    std::size_t i = 0;
+    for (; prefix[i]; ++i)
+        if (i >= s.size() || std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
+bool is_web_address(const std::string& url) {
+    return starts_with_nocase(url, "http://") || starts_with_nocase(url, "https://");
+}
+
+}  // namespace
+
+std::string advert_url() { return std::string("http://") + AVATAR_ADVERT_HOST + kAdvertPath; }
+
+void createAd(shell::Root& r) {
+    if (!r.advert) {
+        r.advert = r.platform.adverts.create();
+        if (!r.advert) return;
+        r.advert->set_rect({kStripX, kStripY, kStripW, kStripH});
+        r.advert->on_location_change([&r](const std::string& loc) { onLocationChange(r, loc); });
+        r.advert->load(r.myAdvertURL);
+    }
+    r.advert->attach();
+}
+
+void destroyAd(shell::Root& r) {
+    if (!r.advert) return;
+    r.platform.log.log("removing advert");
+    r.advert->detach();
+    r.advert.reset();
+}
+
+void onLocationChange(shell::Root& r, const std::string& location) {
+    if (!r.advert) return;  // a late report from a view already dropped
+    if (r.advert->location() == r.myAdvertURL) return;
+    destroyAd(r);
+    // The page is outside input: only web addresses leave the app from it.
+    if (is_web_address(location))
+        r.platform.urls.open(location);
+    else
+        r.platform.log.log("advert: not opening " + location);
+}
+
+void promo(shell::Root& r, const stage::TapEvent&) { r.platform.urls.open(kStoreURL, kStoreWindow); }
+
+}  // namespace ads

@@ -1,0 +1,51 @@
+// avatar-script: drives the app headless from a script of commands.
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app/pack_location.hpp"
+#include "platform/headless/script.hpp"
+#include "platform/headless/session.hpp"
+
+namespace {
+
+const char* kUsage =
+    "usage: avatar-script [--content DIR] [FILE]\n"
+    "Runs the app headless, reading one command a line from FILE or standard input.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::filesystem::path pack = app::default_pack_dir(argv[0]);
+    std::string file;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (a == "--content" && i + 1 < argc) {
+            pack = argv[++i];
+        } else if (!a.empty() && a[0] == '-' && a != "-") {
+            std::cerr << "avatar-script: unknown option " << a << "\n" << kUsage;
+            return 2;
+        } else if (file.empty()) {
+            file = a;
+        } else {
+            std::cerr << kUsage;
+            return 2;
+        }
+    }
+    std::string error;
+    auto session = platform::headless::Session::open(pack, error);
+    if (!session) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+    if (file.empty() || file == "-") return platform::headless::run_script(std::cin, *session, std::cout, std::cerr);
+    std::ifstream in(file);
+    if (!in) {
+        std::cerr << "avatar-script: cannot read " << file << "\n";
+        return 2;
+    }
+    return platform::headless::run_script(in, *session, std::cout, std::cerr);
+}

@@ -1,0 +1,110 @@
+#include "export/save.hpp"
+
+#include <cmath>
+
+#include "export/banner.hpp"
+#include "shell/sounds.hpp"
+
+namespace exporting {
+
+namespace {
+
+void set_visible(shell::Root& r, const char* name, bool v) {
+    if (Clip* c = r.clip(name)) c->set_visible(v);
+}
+
+// One rule for the four outcomes; they differ in prefix, banner frame and sound.
+void outcome(shell::Root& r, platform::SaveOutcome kind, const platform::SaveReport& report) {
+    const BannerSegment* seg = nullptr;
+    for (auto& s : banner_segments())
+        if (s.outcome == kind) seg = &s;
+    if (!seg) return;
+    r.platform.log.log(seg->handler + ": " + report.text);
+    if (Clip* banner = r.clip("saving")) banner->goto_and_play(seg->start);
+    if (kind == platform::SaveOutcome::Complete) shell::play_save_complete(r);
+    r.saveswitchclick = 0;
+    set_visible(r, "advertforapp", true);
+    set_visible(r, "saveavi", true);
+    set_visible(r, "space", false);
+}
+
+// A failure that happens within the request itself still reaches the user
+// as an I/O error, as an event of its own, so the screen never stays locked.
+std::shared_ptr<platform::SaveTarget> failed_target(shell::Root& r, const std::string& why) {
+    auto target = std::make_shared<platform::SaveTarget>();
+    r.platform.post([target, why] { target->report({platform::SaveOutcome::IoError, why}); });
+    return target;
+}
+
+}  // namespace
+
+std::int64_t random_number(double fraction) {
+    return static_cast<std::int64_t>(std::floor(fraction * 1000000.0 + 0.5));
+}
+
+std::string suggested_name(double randomnum) {
+    return std::to_string(static_cast<std::int64_t>(randomnum)) + ".png";
+}
+
+void saveaviclick(shell::Root& r, const stage::TapEvent&) {
+    if (r.saveswitchclick != 0) return;
+    set_visible(r, "space", true);
+    shell::play_click(r);
+    createJPG(r, r.clip("space"));
+    r.saveswitchclick = 1;
+    set_visible(r, "advertforapp", false);
+    set_visible(r, "saveavi", false);
+}
+
+void createJPG(shell::Root& r, Clip* clip) {
+    r.randomnum = static_cast<double>(random_number(r.platform.random.fraction()));
+    stage::Rect size = clip ? r.stage.bounds(*clip) : stage::Rect{};
+    int w = static_cast<int>(std::floor(size.w)), h = static_cast<int>(std::floor(size.h));
+    r.latest_picture = platform::Bitmap(w, h, 0xFFFFFFFFu);
+    std::string error;
+    if (r.latest_picture.empty())
+        error = "the picture has no size";
+    else
+        error = r.platform.painter.draw(r.stage, r.timeline, r.latest_picture, stage::Matrix{});
+
+    std::shared_ptr<platform::SaveTarget> target;
+    if (!error.empty()) {
+        target = failed_target(r, error);
+    } else if (r.platform.gallery.takes_bitmaps()) {
+        target = r.platform.gallery.add(r.latest_picture);
+    } else {
+        std::vector<std::uint8_t> png;
+        error = r.platform.png.encode(r.latest_picture, png);
+        if (!error.empty()) {
+            target = failed_target(r, error);
+        } else {
+            r.latest_png = png;
+            target = r.platform.save_dialog.save(std::move(png), suggested_name(r.randomnum));
+        }
+    }
+    if (!target) target = failed_target(r, "the save could not be started");
+    configureListeners(r, *target);
+}
+
+void configureListeners(shell::Root& r, platform::SaveTarget& target) {
+    using O = platform::SaveOutcome;
+    target.on(O::Cancel, [&r](const platform::SaveReport& e) { cancelHandler(r, e); });
+    target.on(O::Complete, [&r](const platform::SaveReport& e) { completeHandler(r, e); });
+    target.on(O::IoError, [&r](const platform::SaveReport& e) { ioErrorHandler(r, e); });
+    target.on(O::SecurityError, [&r](const platform::SaveReport& e) { securityErrorHandler(r, e); });
+}
+
+void cancelHandler(shell::Root& r, const platform::SaveReport& e) {
+    outcome(r, platform::SaveOutcome::Cancel, e);
+}
+void completeHandler(shell::Root& r, const platform::SaveReport& e) {
+    outcome(r, platform::SaveOutcome::Complete, e);
+}
+void ioErrorHandler(shell::Root& r, const platform::SaveReport& e) {
+    outcome(r, platform::SaveOutcome::IoError, e);
+}
+void securityErrorHandler(shell::Root& r, const platform::SaveReport& e) {
+    outcome(r, platform::SaveOutcome::SecurityError, e);
+}
+
+}  // namespace exporting
