@@ -135,6 +135,8 @@ public:
     bool takes_bitmaps() override { return on; }
     std::shared_ptr<SaveTarget> add(const Bitmap& picture) override;
     bool on = true;
+    // When set, the request itself fails at once and gives no target.
+    bool fail_requests = false;
 
 private:
     EventLog& log_;
