@@ -1,0 +1,81 @@
+#include "platform/desktop/xdg_dirs.hpp"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace platform::desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string trim(const std::string& s) {
+    std::size_t b = s.find_first_not_of(" \t\r"), e = s.find_last_not_of(" \t\r");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// The inside of a double-quoted value, backslash escapes undone.
+std::optional<std::string> unquote(const std::string& v) {
+    if (v.size() < 2 || v.front() != '"' || v.back() != '"') return std::nullopt;
+    std::string out;
+    for (std::size_t i = 1; i + 1 < v.size(); ++i) {
+        if (v[i] == '\\' && i + 2 < v.size()) ++i;
+        else if (v[i] == '"') return std::nullopt;
+        out += v[i];
+    }
+    return out;
+}
+
+fs::path home_dir() {
+    if (const char* h = std::getenv("HOME"); h && *h) return h;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+    return {};
+}
+
+}  // namespace
+
+std::optional<fs::path> user_dir(const std::string& file_text, const std::string& key,
+                                 const fs::path& home) {
+    std::optional<fs::path> found;
+    std::istringstream in(file_text);
+    std::string line;
+    while (std::getline(in, line)) {
+        line = trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        std::size_t eq = line.find('=');
+        if (eq == std::string::npos || trim(line.substr(0, eq)) != key) continue;
+        auto value = unquote(trim(line.substr(eq + 1)));
+        if (!value) continue;
+        if (value->rfind("$HOME", 0) == 0 && (value->size() == 5 || (*value)[5] == '/')) {
+            if (home.empty()) continue;
+            std::string rest = value->substr(5);
+            while (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+            found = rest.empty() ? home : home / rest;
+        } else if (!value->empty() && (*value)[0] == '/') {
+            found = fs::path(*value);
+        }
+    }
+    return found;
+}
+
+fs::path pictures_dir() {
+    fs::path home = home_dir();
+    fs::path config;
+    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && c[0] == '/') config = c;
+    else if (!home.empty()) config = home / ".config";
+    if (!config.empty()) {
+        std::ifstream f(config / "user-dirs.dirs");
+        if (f) {
+            std::stringstream text;
+            text << f.rdbuf();
+            if (auto dir = user_dir(text.str(), "XDG_PICTURES_DIR", home)) return *dir;
+        }
+    }
+    return home.empty() ? fs::path() : home / "Pictures";
+}
+
+}  // namespace platform::desktop
