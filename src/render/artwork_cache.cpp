@@ -1,0 +1,65 @@
+#include "render/artwork_cache.hpp"
+
+#include <cmath>
+
+namespace render {
+
+ArtworkCache::~ArtworkCache() { clear(); }
+
+void ArtworkCache::clear() {
+    for (auto& [k, e] : entries_)
+        if (e.surface) cairo_surface_destroy(e.surface);
+    entries_.clear();
+    bytes_ = 0;
+}
+
+bool ArtworkCache::draw(cairo_t* cr, const stage::Symbol& symbol, int frame,
+                        const stage::Rect& local, double pad, const DrawFn& fn,
+                        std::string& error) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
+    if (local.empty()) return true;
+    // Device-pixel size, checked before anything is allocated.
+    double dw = local.w * m.xx + 2 * pad + 2, dh = local.h * m.yy + 2 * pad + 2;
+    if (dw > kMaxSide || dh > kMaxSide) return false;
+
+    double ix = std::floor(m.x0), iy = std::floor(m.y0);
+    int fx = int(std::lround((m.x0 - ix) * 8)), fy = int(std::lround((m.y0 - iy) * 8));
+    Key key{&symbol, frame, m.xx, m.yy, fx, fy};
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        Entry e;
+        double ox = fx / 8.0, oy = fy / 8.0;
+        e.left = int(std::floor(local.x * m.xx + ox - pad)) - 1;
+        e.top = int(std::floor(local.y * m.yy + oy - pad)) - 1;
+        int w = int(std::ceil(local.w * m.xx + 2 * pad)) + 3;
+        int h = int(std::ceil(local.h * m.yy + 2 * pad)) + 3;
+        std::size_t size = std::size_t(w) * std::size_t(h) * 4;
+        if (bytes_ + size > kBudget) clear();
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(s);
+            return false;
+        }
+        cairo_t* sub = cairo_create(s);
+        cairo_set_fill_rule(sub, cairo_get_fill_rule(cr));
+        cairo_matrix_t at{m.xx, 0, 0, m.yy, ox - e.left, oy - e.top};
+        cairo_set_matrix(sub, &at);
+        e.error = fn(sub);
+        cairo_destroy(sub);
+        cairo_surface_flush(s);
+        e.surface = s;
+        bytes_ += size;
+        it = entries_.emplace(key, e).first;
+    }
+    const Entry& e = it->second;
+    error = e.error;
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, e.surface, ix + e.left, iy + e.top);
+    cairo_paint(cr);
+    cairo_set_matrix(cr, &m);
+    return true;
+}
+
+}  // namespace render

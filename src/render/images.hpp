@@ -1,0 +1,34 @@
+// Pictures from the pack's images/ folder, decoded once and kept.
+#pragma once
+
+#include <cairo.h>
+
+#include <map>
+#include <string>
+
+#include "stage/content.hpp"
+
+namespace render {
+
+class Images {
+public:
+    explicit Images(const stage::Pack& pack) : pack_(pack) {}
+    ~Images();
+    Images(const Images&) = delete;
+    Images& operator=(const Images&) = delete;
+
+    // Draws an image item scaled into its box. Empty error on success.
+    std::string draw(cairo_t* cr, const stage::DrawItem& item);
+
+private:
+    struct Entry {
+        cairo_surface_t* surface = nullptr;
+        std::string error;
+    };
+    const Entry& get(const std::string& name);
+
+    const stage::Pack& pack_;
+    std::map<std::string, Entry> entries_;
+};
+
+}  // namespace render

@@ -1,0 +1,200 @@
+#include "render/painter.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "render/artwork_cache.hpp"
+#include "render/fonts.hpp"
+#include "render/images.hpp"
+#include "render/shapes.hpp"
+
+namespace render {
+
+namespace {
+
+// The same limit as the hit test: artwork nested deeper is not drawn.
+constexpr int kMaxDepth = 16;
+
+cairo_matrix_t to_cairo(const stage::Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+
+double max_scale(const stage::Matrix& m) {
+    return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+}
+
+// Where a symbol's frame drawn as artwork puts ink, in its own coordinates:
+// the bounds of its items and frame-1 children, and how far strokes reach
+// past them.
+struct Extent {
+    stage::Rect bounds;
+    double pad = 0;
+};
+
+Extent artwork_extent(const stage::Pack& pack, const stage::Symbol& s, int frame, int depth) {
+    Extent e;
+    if (depth > kMaxDepth || frame < 1 || frame > s.frame_count()) return e;
+    for (const auto& it : s.frames[frame - 1].items) {
+        if (it.kind == stage::ItemKind::Use) {
+            if (const stage::Symbol* u = pack.find(it.symbol)) {
+                Extent sub = artwork_extent(pack, *u, it.frame, depth + 1);
+                e.bounds = e.bounds.united(it.transform.map(sub.bounds));
+                e.pad = std::max(e.pad, sub.pad * max_scale(it.transform));
+            }
+            continue;
+        }
+        e.bounds = e.bounds.united(it.bounds);
+        if (it.paint.stroke) e.pad = std::max(e.pad, it.paint.stroke_width / 2);
+        if (it.kind == stage::ItemKind::Text) e.pad = std::max(e.pad, it.size / 2);
+    }
+    for (const auto& pl : s.children) {
+        if (!pl.resolved || frame < pl.from || frame > pl.to) continue;
+        Extent sub = artwork_extent(pack, *pl.resolved, 1, depth + 1);
+        e.bounds = e.bounds.united(pl.transform.map(sub.bounds));
+        e.pad = std::max(e.pad, sub.pad * max_scale(pl.transform));
+    }
+    return e;
+}
+
+}  // namespace
+
+struct CairoPainter::Impl {
+    explicit Impl(const stage::Pack& p) : pack(p), fonts(p), images(p) {}
+
+    const stage::Pack& pack;
+    Fonts fonts;
+    Images images;
+    ArtworkCache cache;
+    bool cache_on = true;
+    std::map<std::pair<const stage::Symbol*, int>, Extent> extents;
+    std::string error;
+
+    void note(const std::string& e) {
+        if (error.empty() && !e.empty()) error = e;
+    }
+
+    void clip(cairo_t* cr, const stage::Clip& c) {
+        if (!c.visible()) return;
+        cairo_matrix_t saved;
+        cairo_get_matrix(cr, &saved);
+        cairo_matrix_t m = to_cairo(c.transform());
+        cairo_transform(cr, &m);
+        for (const auto& it : c.frame_def().items) item(cr, it, 0);
+        for (const stage::Clip* k : c.children()) clip(cr, *k);
+        cairo_set_matrix(cr, &saved);
+    }
+
+    void item(cairo_t* cr, const stage::DrawItem& it, int depth) {
+        switch (it.kind) {
+            case stage::ItemKind::Rect:
+            case stage::ItemKind::RoundRect:
+            case stage::ItemKind::Ellipse:
+            case stage::ItemKind::Path: draw_shape(cr, it); break;
+            case stage::ItemKind::Text: note(fonts.draw(cr, it)); break;
+            case stage::ItemKind::Image: note(images.draw(cr, it)); break;
+            case stage::ItemKind::Use: use(cr, it, depth); break;
+        }
+    }
+
+    void use(cairo_t* cr, const stage::DrawItem& it, int depth) {
+        const stage::Symbol* s = pack.find(it.symbol);
+        if (!s) {
+            note("use of " + it.symbol + ": no such symbol");
+            return;
+        }
+        if (depth >= kMaxDepth || it.frame < 1 || it.frame > s->frame_count()) return;
+        cairo_matrix_t saved;
+        cairo_get_matrix(cr, &saved);
+        cairo_matrix_t m = to_cairo(it.transform);
+        cairo_transform(cr, &m);
+        bool done = false;
+        if (cache_on && depth == 0) {
+            const Extent& ext = extent(*s, it.frame);
+            cairo_matrix_t dm;
+            cairo_get_matrix(cr, &dm);
+            double pad = ext.pad * std::max(std::abs(dm.xx), std::abs(dm.yy)) + 1;
+            std::string err;
+            done = cache.draw(
+                cr, *s, it.frame, ext.bounds, pad,
+                [&](cairo_t* sub) {
+                    std::string outer = std::exchange(error, {});
+                    artwork(sub, *s, it.frame, depth + 1);
+                    return std::exchange(error, outer);
+                },
+                err);
+            note(err);
+        }
+        if (!done) artwork(cr, *s, it.frame, depth + 1);
+        cairo_set_matrix(cr, &saved);
+    }
+
+    // A symbol's frame as static artwork: its items, then the children
+    // placed on that frame, each at its own frame 1.
+    void artwork(cairo_t* cr, const stage::Symbol& s, int frame, int depth) {
+        if (depth > kMaxDepth || frame < 1 || frame > s.frame_count()) return;
+        for (const auto& it : s.frames[frame - 1].items) item(cr, it, depth);
+        for (const auto& pl : s.children) {
+            if (!pl.resolved || frame < pl.from || frame > pl.to) continue;
+            cairo_matrix_t saved;
+            cairo_get_matrix(cr, &saved);
+            cairo_matrix_t m = to_cairo(pl.transform);
+            cairo_transform(cr, &m);
+            artwork(cr, *pl.resolved, 1, depth + 1);
+            cairo_set_matrix(cr, &saved);
+        }
+    }
+
+    const Extent& extent(const stage::Symbol& s, int frame) {
+        auto key = std::make_pair(&s, frame);
+        auto it = extents.find(key);
+        if (it == extents.end()) it = extents.emplace(key, artwork_extent(pack, s, frame, 0)).first;
+        return it->second;
+    }
+};
+
+CairoPainter::CairoPainter(const stage::Pack& pack) : impl_(std::make_unique<Impl>(pack)) {}
+CairoPainter::~CairoPainter() = default;
+
+void CairoPainter::set_raster_cache(bool on) {
+    impl_->cache_on = on;
+    if (!on) impl_->cache.clear();
+}
+
+std::string CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device) {
+    impl_->error.clear();
+    cairo_save(cr);
+    stage::Matrix outer = clip.parent() ? to_device * clip.parent()->to_stage() : to_device;
+    cairo_matrix_t m = to_cairo(outer);
+    cairo_set_matrix(cr, &m);
+    // Even-odd, as the hit test decides what a path covers.
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    impl_->clip(cr, clip);
+    cairo_restore(cr);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) impl_->note(cairo_status_to_string(cairo_status(cr)));
+    return impl_->error;
+}
+
+std::string CairoPainter::draw(const stage::Stage&, const stage::Clip& clip, platform::Bitmap& into,
+                               const stage::Matrix& to_bitmap) {
+    if (into.empty()) return {};
+    if (into.pixels.size() != std::size_t(into.width) * std::size_t(into.height))
+        return "bitmap: pixel count does not match its size";
+    auto* data = reinterpret_cast<unsigned char*>(into.pixels.data());
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, into.width, into.height, into.width * 4);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        std::string e = cairo_status_to_string(cairo_surface_status(s));
+        cairo_surface_destroy(s);
+        return "bitmap: " + e;
+    }
+    cairo_t* cr = cairo_create(s);
+    std::string e = draw_to(cr, clip, to_bitmap);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    cairo_surface_destroy(s);
+    return e;
+}
+
+}  // namespace render

@@ -1,0 +1,41 @@
+// Draws a live clip tree with cairo: into a platform bitmap (screen
+// snapshots, saved pictures) or onto any cairo context at any scale (the
+// desktop window). Hidden clips and all inside them are skipped.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/services.hpp"
+#include "stage/clip.hpp"
+#include "stage/content.hpp"
+
+typedef struct _cairo cairo_t;
+
+namespace render {
+
+class CairoPainter : public platform::Painter {
+public:
+    explicit CairoPainter(const stage::Pack& pack);
+    ~CairoPainter() override;
+    CairoPainter(const CairoPainter&) = delete;
+    CairoPainter& operator=(const CairoPainter&) = delete;
+
+    // Composites the clip over what the bitmap holds already.
+    std::string draw(const stage::Stage& stage, const stage::Clip& clip, platform::Bitmap& into,
+                     const stage::Matrix& to_bitmap) override;
+
+    // `to_device` maps stage coordinates into the context's device space.
+    // The context's target, clip region and operator stay the caller's.
+    std::string draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device);
+
+    // Static artwork (`use` items) drawn once per symbol frame and scale and
+    // reused; on by default.
+    void set_raster_cache(bool on);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace render

@@ -1,0 +1,100 @@
+#include "render/shapes.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace render {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void set_colour(cairo_t* cr, const stage::Color& c) {
+    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+}
+
+void set_gradient(cairo_t* cr, const stage::Gradient& g) {
+    cairo_pattern_t* p = g.radial ? cairo_pattern_create_radial(g.x0, g.y0, 0, g.x0, g.y0, g.r)
+                                  : cairo_pattern_create_linear(g.x0, g.y0, g.x1, g.y1);
+    for (const auto& s : g.stops)
+        cairo_pattern_add_color_stop_rgba(p, s.offset, s.color.r / 255.0, s.color.g / 255.0,
+                                          s.color.b / 255.0, s.color.a / 255.0);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+}
+
+void round_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::min({r, w / 2, h / 2});
+    if (r <= 0) {
+        cairo_rectangle(cr, x, y, w, h);
+        return;
+    }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+void ellipse(cairo_t* cr, double x, double y, double w, double h) {
+    if (w <= 0 || h <= 0) return;
+    cairo_matrix_t saved;
+    cairo_get_matrix(cr, &saved);
+    cairo_translate(cr, x + w / 2, y + h / 2);
+    cairo_scale(cr, w / 2, h / 2);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_close_path(cr);
+    // The path is kept in device space: restoring the matrix leaves it
+    // intact and keeps the stroke width unscaled.
+    cairo_set_matrix(cr, &saved);
+}
+
+void path(cairo_t* cr, const stage::Path& p) {
+    for (const auto& c : p.cmds) {
+        switch (c.op) {
+            case stage::PathOp::Move: cairo_move_to(cr, c.p[0].x, c.p[0].y); break;
+            case stage::PathOp::Line: cairo_line_to(cr, c.p[0].x, c.p[0].y); break;
+            case stage::PathOp::Cubic:
+                cairo_curve_to(cr, c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y);
+                break;
+            case stage::PathOp::Close: cairo_close_path(cr); break;
+        }
+    }
+}
+
+}  // namespace
+
+void draw_shape(cairo_t* cr, const stage::DrawItem& it) {
+    cairo_new_path(cr);
+    switch (it.kind) {
+        case stage::ItemKind::Rect: cairo_rectangle(cr, it.x, it.y, it.w, it.h); break;
+        case stage::ItemKind::RoundRect: round_rect(cr, it.x, it.y, it.w, it.h, it.radius); break;
+        case stage::ItemKind::Ellipse: ellipse(cr, it.x, it.y, it.w, it.h); break;
+        case stage::ItemKind::Path: path(cr, it.path); break;
+        default: return;
+    }
+    const auto& paint = it.paint;
+    bool stroke = paint.stroke && paint.stroke_width > 0 && paint.stroke->a > 0;
+    bool filled = paint.gradient || (paint.fill && paint.fill->a > 0);
+    if (filled) {
+        if (paint.gradient)
+            set_gradient(cr, *paint.gradient);
+        else
+            set_colour(cr, *paint.fill);
+        if (stroke)
+            cairo_fill_preserve(cr);
+        else
+            cairo_fill(cr);
+    }
+    if (stroke) {
+        set_colour(cr, *paint.stroke);
+        cairo_set_line_width(cr, paint.stroke_width);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+}
+
+}  // namespace render

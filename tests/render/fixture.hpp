@@ -1,0 +1,85 @@
+// Small in-memory packs for the renderer's tests: a root symbol with items
+// and placed children, linked and staged, drawn into a bitmap.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/bitmap.hpp"
+#include "render/painter.hpp"
+#include "stage/content.hpp"
+#include "stage/stage.hpp"
+
+namespace fixture {
+
+inline constexpr std::uint32_t kClear = 0x00000000u;
+
+inline stage::DrawItem rect(double x, double y, double w, double h, stage::Color fill) {
+    stage::DrawItem it;
+    it.kind = stage::ItemKind::Rect;
+    it.x = x, it.y = y, it.w = w, it.h = h;
+    it.paint.fill = fill;
+    return it;
+}
+
+inline std::uint32_t argb(stage::Color c) {
+    return (std::uint32_t(c.a) << 24) | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
+}
+
+inline const stage::Color kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
+
+// A pack whose root symbol has one frame; add items and symbols, then draw.
+struct Scene {
+    stage::Pack pack;
+    std::unique_ptr<stage::Stage> st;
+    std::unique_ptr<render::CairoPainter> painter;
+
+    Scene(int w = 100, int h = 100) {
+        pack.stage.width = w;
+        pack.stage.height = h;
+        symbol("root", 1);
+    }
+    stage::Symbol& symbol(const std::string& name, int frames) {
+        auto& s = pack.symbols[name];
+        s.name = name;
+        s.frames.resize(frames);
+        return s;
+    }
+    std::vector<stage::DrawItem>& items(const std::string& sym = "root", int frame = 1) {
+        return pack.symbols[sym].frames[frame - 1].items;
+    }
+    void place(const std::string& parent, const std::string& name, const std::string& sym,
+               const stage::Matrix& m, int from = 1, int to = 1) {
+        pack.symbols[parent].children.push_back({name, sym, m, from, to, nullptr});
+    }
+    // Links the pack and builds the stage; call after the pack is complete.
+    stage::Stage& build() {
+        stage::link(pack);
+        st = std::make_unique<stage::Stage>(pack);
+        painter = std::make_unique<render::CairoPainter>(pack);
+        return *st;
+    }
+    platform::Bitmap draw(const stage::Matrix& to_bitmap = {}, double scale = 1, std::string* error = nullptr) {
+        if (!st) build();
+        platform::Bitmap b(int(pack.stage.width * scale), int(pack.stage.height * scale), kClear);
+        std::string e = painter->draw(*st, st->root(), b, to_bitmap);
+        if (error) *error = e;
+        return b;
+    }
+};
+
+// Counts pixels in [x0,x1)x[y0,y1) that satisfy the predicate.
+template <class F>
+int count(const platform::Bitmap& b, int x0, int y0, int x1, int y1, F pred) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (pred(b.at(x, y))) ++n;
+    return n;
+}
+
+inline int alpha(std::uint32_t p) { return int(p >> 24); }
+
+}  // namespace fixture

@@ -1,0 +1,117 @@
+// A `use` item draws another symbol's frame as static artwork: that frame's
+// items and its children at their frame 1, through the item's transform;
+// the raster cache gives the same pixels as drawing it directly.
+#include <gtest/gtest.h>
+
+#include "fixture.hpp"
+
+using namespace fixture;
+
+namespace {
+
+const std::uint32_t R = argb(kRed), G = argb(kGreen), B = argb(kBlue);
+
+stage::DrawItem use(const std::string& sym, int frame, const stage::Matrix& m) {
+    stage::DrawItem it;
+    it.kind = stage::ItemKind::Use;
+    it.symbol = sym;
+    it.frame = frame;
+    it.transform = m;
+    return it;
+}
+
+// "icon": frame 1 red, frame 2 green with a child "dot" (blue on its frame 1,
+// black on frame 2) placed on frame 2 only.
+void add_icon(Scene& s) {
+    s.symbol("icon", 2);
+    s.items("icon", 1).push_back(rect(0, 0, 10, 10, kRed));
+    s.items("icon", 2).push_back(rect(0, 0, 10, 10, kGreen));
+    s.symbol("dot", 2);
+    s.items("dot", 1).push_back(rect(0, 0, 4, 4, kBlue));
+    s.items("dot", 2).push_back(rect(0, 0, 4, 4, kBlack));
+    s.place("icon", "dot", "dot", stage::Matrix::translate(3, 3), 2, 2);
+}
+
+TEST(Use, DrawsTheChosenFrameWithItsChildrenAtFrameOne) {
+    for (bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "cached" : "direct");
+        Scene s;
+        add_icon(s);
+        s.items().push_back(use("icon", 1, stage::Matrix::translate(10, 10)));
+        s.items().push_back(use("icon", 2, stage::Matrix::place(50, 50, 3, 3, 0)));
+        s.build();
+        s.painter->set_raster_cache(cached);
+        std::string error;
+        auto b = s.draw({}, 1, &error);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(b.at(10, 10), R);
+        EXPECT_EQ(b.at(19, 19), R);
+        EXPECT_EQ(b.at(20, 15), kClear);
+        EXPECT_EQ(b.at(14, 14), R);  // frame 1 has no dot
+        EXPECT_EQ(b.at(51, 51), G);
+        EXPECT_EQ(b.at(79, 79), G);
+        EXPECT_EQ(b.at(60, 60), B);  // the dot at 50 + 3*3 .. 50 + 3*7, on its frame 1
+        EXPECT_EQ(b.at(80, 80), kClear);
+    }
+}
+
+TEST(Use, CacheMatchesDirectDrawingAtOddScalesAndOffsets) {
+    Scene s(120, 120);
+    s.symbol("badge", 1);
+    stage::DrawItem e = rect(0, 0, 20, 14, kBlue);
+    e.kind = stage::ItemKind::Ellipse;
+    e.paint.stroke = kBlack;
+    e.paint.stroke_width = 3;
+    s.items("badge").push_back(e);
+    s.items().push_back(use("badge", 1, stage::Matrix::place(10.3, 20.6, 1.7, 1.3, 0)));
+    s.items().push_back(use("badge", 1, stage::Matrix::place(60, 60, 2, 2, 30)));  // rotated: not cached
+    s.build();
+    for (double scale : {1.0, 2.5}) {
+        SCOPED_TRACE(scale);
+        stage::Matrix m = stage::Matrix::place(0, 0, scale, scale, 0);
+        s.painter->set_raster_cache(false);
+        auto direct = s.draw(m, scale);
+        s.painter->set_raster_cache(true);
+        auto first = s.draw(m, scale);
+        auto again = s.draw(m, scale);  // from the cache
+        int worst = 0;
+        for (std::size_t i = 0; i < direct.pixels.size(); ++i)
+            for (int sh = 0; sh < 32; sh += 8) {
+                int d = int((direct.pixels[i] >> sh) & 255) - int((again.pixels[i] >> sh) & 255);
+                worst = std::max(worst, std::abs(d));
+            }
+        // Snapping to 1/8 pixel may move an edge's coverage a little, never more.
+        EXPECT_LE(worst, 40);
+        EXPECT_EQ(first.pixels, again.pixels);
+        int inked = count(direct, 0, 0, direct.width, direct.height, [](std::uint32_t p) { return p != 0; });
+        int inked_cached = count(again, 0, 0, again.width, again.height, [](std::uint32_t p) { return p != 0; });
+        EXPECT_NEAR(inked, inked_cached, inked / 50);
+    }
+}
+
+TEST(Use, SelfReferenceStopsAtTheDepthLimit) {
+    Scene s;
+    s.symbol("loop", 1);
+    s.items("loop").push_back(rect(0, 0, 5, 5, kRed));
+    s.items("loop").push_back(use("loop", 1, stage::Matrix::translate(5, 0)));
+    s.items().push_back(use("loop", 1, {}));
+    auto b = s.draw();
+    EXPECT_EQ(b.at(2, 2), R);
+    EXPECT_EQ(b.at(40, 2), R);
+    EXPECT_EQ(b.at(99, 2), kClear);  // 16 levels of 5 px: it stops before the edge
+}
+
+TEST(Use, UnknownSymbolOrFrameDrawsNothingAndSaysWhy) {
+    Scene s;
+    add_icon(s);
+    s.items().push_back(use("icon", 7, {}));
+    s.items().push_back(use("nosuch", 1, {}));
+    s.items().push_back(rect(50, 50, 5, 5, kRed));
+    std::string error;
+    auto b = s.draw({}, 1, &error);
+    EXPECT_NE(error.find("nosuch"), std::string::npos);
+    EXPECT_EQ(b.at(5, 5), kClear);
+    EXPECT_EQ(b.at(52, 52), R);  // the rest is drawn all the same
+}
+
+}  // namespace
