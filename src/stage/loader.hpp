@@ -14,6 +14,7 @@ namespace stage {
 struct LoadResult {
     std::unique_ptr<Pack> pack;         // null when any problem was found
     std::vector<std::string> problems;  // one line each, e.g. "accessories.ac7: missing"
+    std::filesystem::path dir;          // the folder that was read
     bool ok() const { return pack && problems.empty(); }
     // All problems as one message, a line each, headed by the pack's folder.
     std::string message() const;

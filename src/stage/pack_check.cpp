@@ -1,0 +1,359 @@
+// validate(): whether a pack in memory makes sense and holds what the app
+// reaches. Each problem is one line an artist can act on.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <system_error>
+
+#include "stage/loader.hpp"
+
+namespace stage {
+
+namespace {
+
+const char* kind_name(ItemKind k) {
+    switch (k) {
+        case ItemKind::Rect: return "rect";
+        case ItemKind::RoundRect: return "roundrect";
+        case ItemKind::Ellipse: return "ellipse";
+        case ItemKind::Path: return "path";
+        case ItemKind::Text: return "text";
+        case ItemKind::Image: return "image";
+        case ItemKind::Use: return "use";
+    }
+    return "?";
+}
+
+std::string action_text(const FrameAction& a) {
+    switch (a.kind) {
+        case ActionKind::None: return "none";
+        case ActionKind::Stop: return "stop";
+        case ActionKind::GotoStop: return "goto-stop " + std::to_string(a.frame);
+        case ActionKind::GotoPlay: return "goto-play " + std::to_string(a.frame);
+    }
+    return "?";
+}
+
+std::string num(double v) {
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
+std::string span_text(int from, int to) {
+    return from == to ? "frame " + std::to_string(from)
+                      : "frames " + std::to_string(from) + "-" + std::to_string(to);
+}
+
+bool file_exists(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(p, ec);
+}
+
+class Checker {
+public:
+    Checker(const Pack& pack, std::vector<std::string>& out) : pack_(pack), out_(out) {}
+
+    void all(const Requirements& reached) {
+        stage_info();
+        files("fonts", pack_.fonts);
+        files("sounds", pack_.sounds);
+        std::vector<const Symbol*> syms;
+        syms.reserve(pack_.symbols.size());
+        for (auto& [name, s] : pack_.symbols) syms.push_back(&s);
+        std::sort(syms.begin(), syms.end(),
+                  [](const Symbol* a, const Symbol* b) { return a->name < b->name; });
+        for (const Symbol* s : syms) symbol(*s);
+        cycles(syms);
+        const Symbol* root = pack_.find(pack_.root);
+        if (!root) {
+            out_.push_back("root: the root symbol \"" + pack_.root + "\" is not among the symbols");
+            return;
+        }
+        if (!cyclic_.empty()) return;  // walking a looped tree proves nothing
+        for (auto& r : reached) requirement(*root, r);
+    }
+
+private:
+    void stage_info() {
+        auto& st = pack_.stage;
+        if (st.width < 1 || st.width > 16384)
+            out_.push_back("stage.width: " + std::to_string(st.width) + " is out of range (1 to 16384)");
+        if (st.height < 1 || st.height > 16384)
+            out_.push_back("stage.height: " + std::to_string(st.height) + " is out of range (1 to 16384)");
+        if (!(st.frame_rate > 0 && st.frame_rate <= 240))
+            out_.push_back("stage.frameRate: " + num(st.frame_rate) + " is out of range (above 0, at most 240)");
+    }
+
+    void files(const char* table, const std::map<std::string, std::filesystem::path>& t) {
+        for (auto& [name, file] : t)
+            if (!file_exists(file))
+                out_.push_back(std::string(table) + "." + name + ": file " + file.filename().string() +
+                               " not found in " + table + "/");
+    }
+
+    // Problems of one frame, without the frame's locator.
+    std::vector<std::string> frame_problems(const Symbol& s, const FrameDef& f) {
+        std::vector<std::string> p;
+        auto& a = f.action;
+        if ((a.kind == ActionKind::GotoStop || a.kind == ActionKind::GotoPlay) &&
+            (a.frame < 1 || a.frame > s.frame_count()))
+            p.push_back("action \"" + action_text(a) + "\" points to frame " + std::to_string(a.frame) +
+                        ", which does not exist (the symbol has " + std::to_string(s.frame_count()) +
+                        " frames)");
+        for (std::size_t i = 0; i < f.items.size(); ++i) {
+            const DrawItem& it = f.items[i];
+            std::string at = "items[" + std::to_string(i) + "] (" + kind_name(it.kind) + "): ";
+            auto need = [&](bool ok, const std::string& what) {
+                if (!ok) p.push_back(at + what);
+            };
+            if (it.kind != ItemKind::Use && it.kind != ItemKind::Path) {
+                need(it.w >= 0, "w is " + num(it.w) + ", a size cannot be negative");
+                need(it.h >= 0, "h is " + num(it.h) + ", a size cannot be negative");
+            }
+            need(it.radius >= 0, "radius is " + num(it.radius) + ", it cannot be negative");
+            need(it.paint.stroke_width >= 0,
+                 "strokeWidth is " + num(it.paint.stroke_width) + ", it cannot be negative");
+            if (it.paint.gradient) {
+                auto& g = *it.paint.gradient;
+                need(!g.stops.empty(), "gradient has no stops");
+                for (auto& st : g.stops)
+                    need(st.offset >= 0 && st.offset <= 1,
+                         "gradient stop offset " + num(st.offset) + " is outside 0 to 1");
+                need(!g.radial || g.r > 0, "radial gradient needs r above 0");
+            }
+            switch (it.kind) {
+                case ItemKind::Text:
+                    need(it.size > 0, "size is " + num(it.size) + ", it must be above 0");
+                    need(it.line_height > 0, "lineHeight is " + num(it.line_height) + ", it must be above 0");
+                    if (it.font.empty())
+                        p.push_back(at + "has no font (give \"font\", a family from the fonts table)");
+                    else
+                        need(pack_.fonts.count(it.font) > 0,
+                             "font \"" + it.font + "\" is not in the pack's fonts table");
+                    break;
+                case ItemKind::Image:
+                    need(it.image.empty() || file_exists(pack_.dir / "images" / it.image),
+                         "file " + it.image + " not found in images/");
+                    break;
+                case ItemKind::Use: {
+                    const Symbol* u = pack_.find(it.symbol);
+                    if (!u)
+                        p.push_back(at + "unknown symbol \"" + it.symbol + "\"");
+                    else
+                        need(it.frame >= 1 && it.frame <= u->frame_count(),
+                             "frame " + std::to_string(it.frame) + " of \"" + it.symbol +
+                                 "\" does not exist (it has " + std::to_string(u->frame_count()) + " frames)");
+                    need(std::isfinite(it.transform.a) && std::isfinite(it.transform.d),
+                         "transform is not finite");
+                    break;
+                }
+                case ItemKind::Path:
+                    need(!it.path.cmds.empty(), "path has no data (give \"d\")");
+                    break;
+                default: break;
+            }
+        }
+        return p;
+    }
+
+    void symbol(const Symbol& s) {
+        const std::string at = "symbols." + s.name;
+        if (s.frames.empty()) out_.push_back(at + ": has no frames");
+        // Frames given with "repeat" share their problems: report a run once.
+        std::vector<std::string> run;
+        int run_from = 1;
+        auto flush = [&](int last) {
+            for (auto& p : run) out_.push_back(at + ", " + span_text(run_from, last) + ", " + p);
+        };
+        for (int f = 1; f <= s.frame_count(); ++f) {
+            auto p = frame_problems(s, s.frames[f - 1]);
+            if (p != run) {
+                flush(f - 1);
+                run = std::move(p);
+                run_from = f;
+            }
+        }
+        flush(s.frame_count());
+
+        for (std::size_t i = 0; i < s.children.size(); ++i) {
+            const Placement& pl = s.children[i];
+            std::string cp = at + ".children[" + std::to_string(i) + "] \"" + pl.name + "\"";
+            if (pl.name.empty()) out_.push_back(cp + ": the instance name is empty");
+            if (!pack_.find(pl.symbol))
+                out_.push_back(cp + ": unknown symbol \"" + pl.symbol + "\"");
+            if (pl.from < 1 || pl.to < pl.from || pl.to > s.frame_count())
+                out_.push_back(cp + ": placed on frames " + std::to_string(pl.from) + "-" +
+                               std::to_string(pl.to) + ", outside " + s.name + "'s frames 1-" +
+                               std::to_string(s.frame_count()));
+            auto& m = pl.transform;
+            if (!std::isfinite(m.a) || !std::isfinite(m.b) || !std::isfinite(m.c) || !std::isfinite(m.d))
+                out_.push_back(cp + ": transform is not finite");
+            for (std::size_t j = 0; j < i; ++j) {
+                const Placement& o = s.children[j];
+                if (o.name == pl.name && o.from <= pl.to && pl.from <= o.to) {
+                    out_.push_back(cp + ": the name is already placed on " + span_text(o.from, o.to) +
+                                   " (children[" + std::to_string(j) + "]); one name, one clip per frame");
+                    break;
+                }
+            }
+        }
+    }
+
+    // A symbol that holds itself, as a child or through `use`, would never end.
+    void cycles(const std::vector<const Symbol*>& syms) {
+        std::unordered_map<const Symbol*, int> state;  // 0 new, 1 on the path, 2 done
+        std::vector<const Symbol*> path;
+        std::function<void(const Symbol*)> visit = [&](const Symbol* s) {
+            state[s] = 1;
+            path.push_back(s);
+            auto step = [&](const std::string& name) {
+                const Symbol* t = pack_.find(name);
+                if (!t) return;
+                int st = state[t];
+                if (st == 1) {
+                    std::string loop;
+                    auto from = std::find(path.begin(), path.end(), t);
+                    for (auto it = from; it != path.end(); ++it) loop += (*it)->name + " > ";
+                    loop += t->name;
+                    if (cyclic_.insert(t->name).second)
+                        out_.push_back("symbols." + t->name + ": contains itself (" + loop + ")");
+                } else if (st == 0) {
+                    visit(t);
+                }
+            };
+            for (auto& pl : s->children) step(pl.symbol);
+            for (auto& f : s->frames)
+                for (auto& it : f.items)
+                    if (it.kind == ItemKind::Use) step(it.symbol);
+            path.pop_back();
+            state[s] = 2;
+        };
+        for (const Symbol* s : syms)
+            if (state[s] == 0) visit(s);
+    }
+
+    // Whether anything on that frame has area: the things a tap can hit.
+    bool draws(const Symbol& s, int frame, int depth) const {
+        if (depth > 32 || frame < 1 || frame > s.frame_count()) return false;
+        for (auto& it : s.frames[frame - 1].items) {
+            switch (it.kind) {
+                case ItemKind::Use:
+                    if (const Symbol* u = pack_.find(it.symbol))
+                        if (draws(*u, it.frame, depth + 1)) return true;
+                    break;
+                case ItemKind::Path:
+                    if (!path_bounds(it.path).empty()) return true;
+                    break;
+                default:
+                    if (it.w > 0 && it.h > 0) return true;
+            }
+        }
+        for (auto& pl : s.children)
+            if (frame >= pl.from && frame <= pl.to)
+                if (const Symbol* c = pack_.find(pl.symbol))
+                    if (draws(*c, 1, depth + 1)) return true;
+        return false;
+    }
+
+    static const Placement* placed(const Symbol& parent, const std::string& name, int frame,
+                                   const Placement** any) {
+        *any = nullptr;
+        for (auto& pl : parent.children) {
+            if (pl.name != name) continue;
+            if (!*any) *any = &pl;
+            if (frame >= pl.from && frame <= pl.to) return &pl;
+        }
+        return nullptr;
+    }
+
+    void requirement(const Symbol& root, const Requirement& r) {
+        if (r.screen > root.frame_count()) {
+            if (root_short_.insert(r.screen).second)
+                out_.push_back("root: has " + std::to_string(root.frame_count()) + " frames, needs " +
+                               std::to_string(r.screen) + " (one per screen)");
+            return;
+        }
+        const Symbol* parent = &root;
+        const Placement* pl = nullptr;
+        std::string sofar;
+        std::size_t start = 0;
+        while (start <= r.path.size()) {
+            std::size_t dot = r.path.find('.', start);
+            std::string part = r.path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+            std::string here = sofar.empty() ? part : sofar + "." + part;
+            if (failed_.count(here)) return;
+            int frame = parent == &root ? r.screen : 1;
+            const Placement* any = nullptr;
+            pl = placed(*parent, part, frame, &any);
+            if (!pl) {
+                failed_.insert(here);
+                if (!any)
+                    out_.push_back(here + ": missing");
+                else if (parent == &root)
+                    out_.push_back(here + ": placed on root " + span_text(any->from, any->to) +
+                                   ", not on screen " + std::to_string(r.screen));
+                else
+                    out_.push_back(here + ": placed on " + span_text(any->from, any->to) + " of " +
+                                   sofar + ", not on its frame 1 where the app looks for it");
+                return;
+            }
+            const Symbol* s = pack_.find(pl->symbol);
+            if (!s) {
+                failed_.insert(here);  // reported with the symbol
+                return;
+            }
+            if (dot == std::string::npos) {
+                finish(r, *parent, *pl, *s);
+                return;
+            }
+            parent = s;
+            sofar = here;
+            start = dot + 1;
+        }
+    }
+
+    void finish(const Requirement& r, const Symbol& parent, const Placement& pl, const Symbol& s) {
+        if (s.frame_count() < r.min_frames)
+            out_.push_back(r.path + ": has " + std::to_string(s.frame_count()) + " frames, needs " +
+                           std::to_string(r.min_frames));
+        if (r.every_parent_frame) {
+            bool whole = false;
+            for (auto& o : parent.children)
+                if (o.name == pl.name && o.from <= 1 && o.to >= parent.frame_count()) whole = true;
+            if (!whole)
+                out_.push_back(r.path + ": must be placed once across every frame of its parent (1-" +
+                               std::to_string(parent.frame_count()) + "), is on " +
+                               span_text(pl.from, pl.to));
+        }
+        for (auto& [frame, want] : r.actions) {
+            if (frame < 1 || frame > s.frame_count()) continue;  // the frame count line says it
+            const FrameAction& has = s.frames[frame - 1].action;
+            if (has.kind != want.kind || (want.kind != ActionKind::Stop && has.frame != want.frame))
+                out_.push_back(r.path + ": frame " + std::to_string(frame) + " needs action \"" +
+                               action_text(want) + "\", has " +
+                               (has.kind == ActionKind::None ? "none" : "\"" + action_text(has) + "\""));
+        }
+        if (r.tappable && !draws(s, 1, 0))
+            out_.push_back(r.path + ": draws nothing on its frame 1, so it cannot be tapped");
+    }
+
+    const Pack& pack_;
+    std::vector<std::string>& out_;
+    std::set<std::string> failed_;
+    std::set<std::string> cyclic_;
+    std::set<int> root_short_;
+};
+
+}  // namespace
+
+std::vector<std::string> validate(const Pack& pack, const Requirements& reached) {
+    std::vector<std::string> out;
+    Checker(pack, out).all(reached);
+    return out;
+}
+
+}  // namespace stage

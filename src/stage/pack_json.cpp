@@ -1,0 +1,499 @@
+#include "stage/pack_json.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include <nlohmann/json.hpp>
+
+namespace stage {
+
+using json = nlohmann::json;
+
+TextPos text_pos(std::string_view text, std::size_t offset) {
+    TextPos p;
+    if (offset > text.size()) offset = text.size();
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++p.line;
+            p.column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++p.column;  // count characters, not UTF-8 continuation bytes
+        }
+    }
+    return p;
+}
+
+namespace {
+
+int hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool whole_number(std::string_view s, int& out) {
+    if (s.empty() || s.size() > 9) return false;
+    int v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+bool parse_color(std::string_view s, Color& out) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+    std::uint8_t v[4] = {0, 0, 0, 255};
+    for (std::size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
+        int hi = hex(s[i]), lo = hex(s[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        v[k] = static_cast<std::uint8_t>(hi * 16 + lo);
+    }
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+bool parse_action(std::string_view s, FrameAction& out) {
+    if (s == "stop") {
+        out = {ActionKind::Stop, 0};
+        return true;
+    }
+    struct Form {
+        const char* prefix;
+        ActionKind kind;
+    };
+    static const Form forms[] = {{"goto-stop ", ActionKind::GotoStop},
+                                 {"goto-play ", ActionKind::GotoPlay}};
+    for (auto& f : forms) {
+        std::size_t n = std::strlen(f.prefix);
+        int frame = 0;
+        if (s.substr(0, n) == f.prefix && whole_number(s.substr(n), frame)) {
+            out = {f.kind, frame};
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+const char* type_name(const json& j) {
+    switch (j.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "true/false";
+        case json::value_t::string: return "a text";
+        case json::value_t::array: return "a list";
+        case json::value_t::object: return "an object";
+        case json::value_t::discarded: return "nothing";
+        default: return "a number";
+    }
+}
+
+// Walks the document, collecting every problem with its JSON path.
+class Reader {
+public:
+    explicit Reader(std::vector<std::string>& problems) : problems_(problems) {}
+
+    void bad(const std::string& path, const std::string& what) {
+        problems_.push_back(path + ": " + what);
+    }
+
+    bool object(const json& j, const std::string& path) {
+        if (j.is_object()) return true;
+        bad(path, std::string("must be an object { ... }, found ") + type_name(j));
+        return false;
+    }
+
+    void fields(const json& obj, const std::string& path, std::initializer_list<const char*> known) {
+        for (auto it = obj.begin(); it != obj.end(); ++it) {
+            bool ok = false;
+            for (const char* k : known)
+                if (it.key() == k) ok = true;
+            if (ok) continue;
+            std::string list;
+            for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + k;
+            bad(join(path, it.key()), "unknown field (known here: " + list + ")");
+        }
+    }
+
+    static std::string join(const std::string& path, const std::string& key) {
+        return path.empty() ? key : path + "." + key;
+    }
+
+    const json* field(const json& obj, const char* key) {
+        auto it = obj.find(key);
+        return it == obj.end() ? nullptr : &*it;
+    }
+
+    bool number(const json& obj, const char* key, const std::string& path, double& out) {
+        const json* v = field(obj, key);
+        if (!v) return false;
+        if (!v->is_number() || !std::isfinite(v->get<double>())) {
+            bad(join(path, key), std::string("must be a number, found ") + type_name(*v));
+            return false;
+        }
+        out = v->get<double>();
+        return true;
+    }
+
+    bool integer(const json& obj, const char* key, const std::string& path, long& out) {
+        const json* v = field(obj, key);
+        if (!v) return false;
+        if (!v->is_number()) {
+            bad(join(path, key), std::string("must be a whole number, found ") + type_name(*v));
+            return false;
+        }
+        double d = v->get<double>();
+        if (!std::isfinite(d) || d != std::floor(d) || std::abs(d) > 1e9) {
+            bad(join(path, key), "must be a whole number, found " + v->dump());
+            return false;
+        }
+        out = static_cast<long>(d);
+        return true;
+    }
+
+    bool integer(const json& obj, const char* key, const std::string& path, int& out) {
+        long v = 0;
+        if (!integer(obj, key, path, v)) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+
+    bool string(const json& obj, const char* key, const std::string& path, std::string& out) {
+        const json* v = field(obj, key);
+        if (!v) return false;
+        if (!v->is_string()) {
+            bad(join(path, key), std::string("must be a text in quotes, found ") + type_name(*v));
+            return false;
+        }
+        out = v->get<std::string>();
+        return true;
+    }
+
+    bool boolean(const json& obj, const char* key, const std::string& path, bool& out) {
+        const json* v = field(obj, key);
+        if (!v) return false;
+        if (!v->is_boolean()) {
+            bad(join(path, key), std::string("must be true or false, found ") + type_name(*v));
+            return false;
+        }
+        out = v->get<bool>();
+        return true;
+    }
+
+    bool color_value(const json& v, const std::string& path, Color& out) {
+        if (v.is_string() && parse_color(v.get<std::string>(), out)) return true;
+        bad(path, "bad colour " + v.dump() + " (write \"#rrggbb\" or \"#rrggbbaa\")");
+        return false;
+    }
+
+    // A colour field that also takes "none".
+    enum class Col { Absent, None, Set, Bad };
+    Col color(const json& obj, const char* key, const std::string& path, Color& out) {
+        const json* v = field(obj, key);
+        if (!v) return Col::Absent;
+        if (v->is_string() && v->get<std::string>() == "none") return Col::None;
+        return color_value(*v, join(path, key), out) ? Col::Set : Col::Bad;
+    }
+
+    // A file name inside one of the pack's folders: relative, never leaving it.
+    bool file_name(const json& v, const std::string& path, std::string& out) {
+        if (!v.is_string()) {
+            bad(path, std::string("must be a file name in quotes, found ") + type_name(v));
+            return false;
+        }
+        out = v.get<std::string>();
+        std::filesystem::path p(out);
+        bool escapes = out.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory();
+        for (auto& part : p)
+            if (part == "..") escapes = true;
+        if (escapes) {
+            bad(path, "\"" + out + "\" must be a plain file name inside the folder (no '/' at the start, no '..')");
+            return false;
+        }
+        return true;
+    }
+
+    void read_stage(const json& j, StageInfo& st) {
+        const std::string path = "stage";
+        if (!object(j, path)) return;
+        fields(j, path, {"width", "height", "frameRate", "background"});
+        integer(j, "width", path, st.width);
+        integer(j, "height", path, st.height);
+        number(j, "frameRate", path, st.frame_rate);
+        if (const json* v = field(j, "background")) color_value(*v, join(path, "background"), st.background);
+    }
+
+    void read_files(const json& j, const std::string& path, const std::filesystem::path& folder,
+                    std::map<std::string, std::filesystem::path>& out) {
+        if (!object(j, path)) return;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            std::string name;
+            if (file_name(it.value(), join(path, it.key()), name)) out[it.key()] = folder / name;
+        }
+    }
+
+    void read_paint(const json& j, const std::string& path, Paint& paint) {
+        Color c;
+        Col f = color(j, "fill", path, c);
+        if (f == Col::Set) paint.fill = c;
+        Col s = color(j, "stroke", path, c);
+        if (s == Col::Set) paint.stroke = c;
+        number(j, "strokeWidth", path, paint.stroke_width);
+        if (const json* g = field(j, "gradient")) read_gradient(*g, join(path, "gradient"), paint);
+        // Nothing said about paint: a plain black fill, so that a bare shape shows.
+        if (f == Col::Absent && s == Col::Absent && !field(j, "gradient")) paint.fill = Color{};
+    }
+
+    void read_gradient(const json& j, const std::string& path, Paint& paint) {
+        if (!object(j, path)) return;
+        fields(j, path, {"type", "x0", "y0", "x1", "y1", "r", "stops"});
+        Gradient g;
+        std::string type = "linear";
+        string(j, "type", path, type);
+        if (type == "radial") {
+            g.radial = true;
+        } else if (type != "linear") {
+            bad(join(path, "type"), "\"" + type + "\" is not a gradient type (linear or radial)");
+        }
+        number(j, "x0", path, g.x0);
+        number(j, "y0", path, g.y0);
+        number(j, "x1", path, g.x1);
+        number(j, "y1", path, g.y1);
+        number(j, "r", path, g.r);
+        const json* stops = field(j, "stops");
+        std::string sp = join(path, "stops");
+        if (!stops || !stops->is_array()) {
+            bad(sp, "must be a list of [offset, \"#colour\"] pairs");
+            return;
+        }
+        for (std::size_t i = 0; i < stops->size(); ++i) {
+            const json& s = (*stops)[i];
+            std::string ip = sp + "[" + std::to_string(i) + "]";
+            if (!s.is_array() || s.size() != 2 || !s[0].is_number()) {
+                bad(ip, "must be a pair [offset, \"#colour\"], found " + s.dump());
+                continue;
+            }
+            GradientStop st;
+            st.offset = s[0].get<double>();
+            if (color_value(s[1], ip, st.color)) g.stops.push_back(st);
+        }
+        paint.gradient = std::move(g);
+    }
+
+    void read_place(const json& j, const std::string& path, Matrix& m) {
+        double x = 0, y = 0, sx = 1, sy = 1, rot = 0;
+        number(j, "x", path, x);
+        number(j, "y", path, y);
+        number(j, "scaleX", path, sx);
+        number(j, "scaleY", path, sy);
+        number(j, "rotation", path, rot);
+        m = Matrix::place(x, y, sx, sy, rot);
+    }
+
+    void read_box(const json& j, const std::string& path, DrawItem& it) {
+        number(j, "x", path, it.x);
+        number(j, "y", path, it.y);
+        number(j, "w", path, it.w);
+        number(j, "h", path, it.h);
+    }
+
+    bool read_item(const json& j, const std::string& path, DrawItem& it) {
+        if (!object(j, path)) return false;
+        std::string kind;
+        if (!string(j, "kind", path, kind)) {
+            if (!field(j, "kind")) bad(path, "has no \"kind\" (rect, roundrect, ellipse, path, text, image or use)");
+            return false;
+        }
+        if (kind == "rect" || kind == "ellipse") {
+            it.kind = kind == "rect" ? ItemKind::Rect : ItemKind::Ellipse;
+            fields(j, path, {"kind", "x", "y", "w", "h", "fill", "stroke", "strokeWidth", "gradient"});
+            read_box(j, path, it);
+            read_paint(j, path, it.paint);
+        } else if (kind == "roundrect") {
+            it.kind = ItemKind::RoundRect;
+            fields(j, path, {"kind", "x", "y", "w", "h", "radius", "fill", "stroke", "strokeWidth", "gradient"});
+            read_box(j, path, it);
+            number(j, "radius", path, it.radius);
+            read_paint(j, path, it.paint);
+        } else if (kind == "path") {
+            it.kind = ItemKind::Path;
+            fields(j, path, {"kind", "d", "fill", "stroke", "strokeWidth", "gradient"});
+            if (!string(j, "d", path, it.path_data)) {
+                if (!field(j, "d")) bad(path, "a path needs \"d\", its SVG path data");
+            } else {
+                std::string err = parse_path(it.path_data, it.path);
+                if (!err.empty()) {
+                    bad(join(path, "d"), "bad path data: " + err);
+                    return false;
+                }
+            }
+            read_paint(j, path, it.paint);
+        } else if (kind == "text") {
+            it.kind = ItemKind::Text;
+            fields(j, path, {"kind", "x", "y", "w", "h", "text", "font", "size", "color", "align", "lineHeight"});
+            read_box(j, path, it);
+            string(j, "text", path, it.text);
+            string(j, "font", path, it.font);
+            number(j, "size", path, it.size);
+            number(j, "lineHeight", path, it.line_height);
+            if (const json* c = field(j, "color")) color_value(*c, join(path, "color"), it.color);
+            std::string align = "left";
+            if (string(j, "align", path, align)) {
+                if (align == "left") it.align = TextAlign::Left;
+                else if (align == "center") it.align = TextAlign::Center;
+                else if (align == "right") it.align = TextAlign::Right;
+                else bad(join(path, "align"), "\"" + align + "\" is not left, center or right");
+            }
+        } else if (kind == "image") {
+            it.kind = ItemKind::Image;
+            fields(j, path, {"kind", "x", "y", "w", "h", "file"});
+            read_box(j, path, it);
+            if (const json* f = field(j, "file")) file_name(*f, join(path, "file"), it.image);
+            else bad(path, "an image needs \"file\", a file under images/");
+        } else if (kind == "use") {
+            it.kind = ItemKind::Use;
+            fields(j, path, {"kind", "symbol", "frame", "x", "y", "scaleX", "scaleY", "rotation"});
+            if (!string(j, "symbol", path, it.symbol) && !field(j, "symbol"))
+                bad(path, "a use needs \"symbol\", the symbol to draw");
+            integer(j, "frame", path, it.frame);
+            read_place(j, path, it.transform);
+        } else {
+            bad(join(path, "kind"), "\"" + kind + "\" is not a drawing kind (rect, roundrect, ellipse, path, text, image or use)");
+            return false;
+        }
+        return true;
+    }
+
+    void read_frames(const json& j, const std::string& path, Symbol& sym) {
+        if (!j.is_array()) {
+            bad(path, std::string("must be a list of frame entries [ {...}, ... ], found ") + type_name(j));
+            return;
+        }
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            std::string fp = path + "[" + std::to_string(i) + "]";
+            const json& f = j[i];
+            if (!object(f, fp)) continue;
+            fields(f, fp, {"items", "action", "repeat"});
+            FrameDef def;
+            if (const json* items = field(f, "items")) {
+                std::string ip = join(fp, "items");
+                if (!items->is_array()) {
+                    bad(ip, std::string("must be a list of drawing items, found ") + type_name(*items));
+                } else {
+                    def.items.reserve(items->size());
+                    for (std::size_t k = 0; k < items->size(); ++k) {
+                        DrawItem it;
+                        if (read_item((*items)[k], ip + "[" + std::to_string(k) + "]", it))
+                            def.items.push_back(std::move(it));
+                    }
+                }
+            }
+            std::string action;
+            if (string(f, "action", fp, action) && !parse_action(action, def.action))
+                bad(join(fp, "action"), "\"" + action + "\" is not an action (stop, goto-stop N or goto-play N)");
+            long repeat = 1;
+            if (integer(f, "repeat", fp, repeat) && repeat < 1) {
+                bad(join(fp, "repeat"), "must be 1 or more, found " + std::to_string(repeat));
+                repeat = 1;
+            }
+            if (static_cast<long>(sym.frames.size()) + repeat > kMaxFrames) {
+                bad(fp, "too many frames: a symbol has at most " + std::to_string(kMaxFrames));
+                return;
+            }
+            for (long r = 1; r < repeat; ++r) sym.frames.push_back(def);
+            sym.frames.push_back(std::move(def));
+        }
+    }
+
+    void read_children(const json& j, const std::string& path, Symbol& sym) {
+        if (!j.is_array()) {
+            bad(path, std::string("must be a list of placed children [ {...}, ... ], found ") + type_name(j));
+            return;
+        }
+        sym.children.reserve(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            std::string cp = path + "[" + std::to_string(i) + "]";
+            const json& c = j[i];
+            if (!object(c, cp)) continue;
+            fields(c, cp, {"name", "symbol", "x", "y", "scaleX", "scaleY", "rotation", "from", "to"});
+            Placement pl;
+            bool named = string(c, "name", cp, pl.name);
+            if (!named && !field(c, "name")) bad(cp, "has no \"name\" (its instance name)");
+            bool has_symbol = string(c, "symbol", cp, pl.symbol);
+            if (!has_symbol && !field(c, "symbol")) bad(cp, "has no \"symbol\" (the symbol it places)");
+            read_place(c, cp, pl.transform);
+            integer(c, "from", cp, pl.from);
+            pl.to = pl.from;
+            integer(c, "to", cp, pl.to);
+            if (named && has_symbol) sym.children.push_back(std::move(pl));
+        }
+    }
+
+    void read_symbol(const json& j, const std::string& path, Symbol& sym) {
+        if (!object(j, path)) return;
+        fields(j, path, {"frames", "children", "plays"});
+        if (const json* f = field(j, "frames")) read_frames(*f, join(path, "frames"), sym);
+        if (sym.frames.empty()) sym.frames.resize(1);  // no frames given: one empty frame
+        if (const json* c = field(j, "children")) read_children(*c, join(path, "children"), sym);
+        boolean(j, "plays", path, sym.plays);
+    }
+
+    void read_pack(const json& doc, Pack& pack) {
+        if (!object(doc, "pack.json")) return;
+        fields(doc, "", {"stage", "root", "fonts", "sounds", "symbols"});
+        if (const json* s = field(doc, "stage")) read_stage(*s, pack.stage);
+        string(doc, "root", "", pack.root);
+        if (const json* f = field(doc, "fonts")) read_files(*f, "fonts", pack.dir / "fonts", pack.fonts);
+        if (const json* s = field(doc, "sounds")) read_files(*s, "sounds", pack.dir / "sounds", pack.sounds);
+        const json* syms = field(doc, "symbols");
+        if (!syms) {
+            bad("symbols", "missing: a pack needs its symbols");
+            return;
+        }
+        if (!object(*syms, "symbols")) return;
+        pack.symbols.reserve(syms->size());
+        for (auto it = syms->begin(); it != syms->end(); ++it) {
+            Symbol& sym = pack.symbols[it.key()];
+            sym.name = it.key();
+            read_symbol(it.value(), "symbols." + it.key(), sym);
+        }
+    }
+
+private:
+    std::vector<std::string>& problems_;
+};
+
+// nlohmann's message carries its own position prefix; keep only the reason.
+std::string parse_reason(const std::string& what) {
+    std::size_t col = what.find("column ");
+    if (col != std::string::npos) {
+        std::size_t colon = what.find(": ", col);
+        if (colon != std::string::npos) return what.substr(colon + 2);
+    }
+    std::size_t br = what.find("] ");
+    return br == std::string::npos ? what : what.substr(br + 2);
+}
+
+}  // namespace
+
+void read_pack_json(std::string_view text, Pack& pack, std::vector<std::string>& problems) {
+    json doc;
+    try {
+        doc = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+        // e.byte counts from 1 and points at the character that failed.
+        TextPos p = text_pos(text, e.byte > 0 ? e.byte - 1 : 0);
+        problems.push_back("pack.json: line " + std::to_string(p.line) + ", column " +
+                           std::to_string(p.column) + ": " + parse_reason(e.what()));
+        return;
+    }
+    Reader(problems).read_pack(doc, pack);
+}
+
+}  // namespace stage

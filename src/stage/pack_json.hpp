@@ -1,0 +1,33 @@
+// Reading pack.json into the content model. Private to the loader.
+// Reports what cannot be read (syntax, unknown fields, wrong types, bad
+// colours, bad path data); whether the values make sense is validate()'s.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "stage/content.hpp"
+
+namespace stage {
+
+// Fills `pack` from the text of pack.json, appending one line per problem.
+void read_pack_json(std::string_view text, Pack& pack, std::vector<std::string>& problems);
+
+// 1-based line and column of a byte offset in text.
+struct TextPos {
+    int line = 1, column = 1;
+};
+TextPos text_pos(std::string_view text, std::size_t offset);
+
+// "#rrggbb" or "#rrggbbaa".
+bool parse_color(std::string_view s, Color& out);
+
+// "stop", "goto-stop N", "goto-play N" (N a whole number).
+bool parse_action(std::string_view s, FrameAction& out);
+
+// Frames of one symbol, and a pack, are capped so that a hand-edited
+// "repeat" cannot exhaust memory.
+inline constexpr long kMaxFrames = 10000;
+
+}  // namespace stage

@@ -1,0 +1,85 @@
+#include "controls.hpp"
+
+#include <cctype>
+
+#include "ads/promotion.hpp"
+#include "artwork.hpp"
+#include "export/banner.hpp"
+
+namespace gen {
+
+namespace {
+
+const Color kInk = rgb(0x3b2b55);
+const Color kEdge = rgb(0x8a78a8);
+const Color kBlueText = rgb(0x0033ff);
+
+}  // namespace
+
+std::string label_of(std::string name, const std::string& strip_prefix, const std::string& strip_suffix) {
+    if (name.size() > strip_prefix.size() && name.compare(0, strip_prefix.size(), strip_prefix) == 0)
+        name = name.substr(strip_prefix.size());
+    if (name.size() > strip_suffix.size() &&
+        name.compare(name.size() - strip_suffix.size(), strip_suffix.size(), strip_suffix) == 0)
+        name.resize(name.size() - strip_suffix.size());
+    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
+std::string label_button(Pack& pack, const std::string& symbol, const std::string& label, double w,
+                         double h, Color face, double text_size) {
+    Symbol& s = add_symbol(pack, symbol);
+    double th = text_size * 1.2;
+    s.frames[0].items = {round_rect(0, 0, w, h, 7, face, kEdge, 1.5),
+                         text(2, (h - th) / 2, w - 4, th, label, text_size, kInk)};
+    return s.name;
+}
+
+std::string item_button(Pack& pack, const avatar::FamilyRow& family, int n) {
+    std::string art;
+    int frame = 1;
+    if (const avatar::SlotGroupRow* g = avatar::slot_group(family.target)) {
+        art = slot_symbol(g->slot_stem + std::to_string(n));
+    } else {
+        art = layer_symbol(family.target);
+        frame = family.behaviour == avatar::Behaviour::Pick ? n : n + 1;
+    }
+    Rect picture;
+    if (const Symbol* a = pack.find(art)) picture = extent(pack, *a, frame);
+    Symbol& s = add_symbol(pack, "button/" + family.button_name(n));
+    s.frames[0].items = {round_rect(0, 0, kItemButton, kItemButton, 6, rgb(0xffffff), kEdge, 1),
+                         use(art, frame, fit(picture, {3, 3, kItemButton - 6, kItemButton - 6}))};
+    return s.name;
+}
+
+std::string promotion_panel(Pack& pack) {
+    Symbol& s = add_symbol(pack, "promo/advertforapp");
+    const double w = 352.5, h = 46.75;
+    s.frames[0].items = {text(-w / 2, -h / 2, w, h, std::string(ads::kPromoLine1) + "\n" + ads::kPromoLine2, 20,
+                              kBlueText, stage::TextAlign::Center)};
+    return s.name;
+}
+
+std::string save_banner(Pack& pack) {
+    Symbol& s = add_symbol(pack, "banner/saving", exporting::kBannerFrames);
+    auto line = [](const std::string& msg) {
+        return text(0, -12.3, text_width(msg, 22), 24.6, msg, 22, kBlueText, stage::TextAlign::Center);
+    };
+    s.frames[0].action = {stage::ActionKind::Stop, 0};
+    for (auto& seg : exporting::banner_segments()) {
+        for (int f = seg.start; f < seg.start + exporting::kMessageFrames; ++f)
+            s.frames[f - 1].items = {line(seg.message)};
+        auto& back = s.frames[seg.start + exporting::kMessageFrames - 1];
+        back.items = {line(exporting::kReturnLine)};
+        back.action = {stage::ActionKind::GotoStop, 1};
+    }
+    return s.name;
+}
+
+std::string space_clip(Pack& pack, double w, double h) {
+    Symbol& s = add_symbol(pack, "export/space");
+    s.frames[0].items = {rect(0, 0, w, h, rgb(0xffffff, 0))};
+    return s.name;
+}
+
+}  // namespace gen

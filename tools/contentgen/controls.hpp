@@ -1,0 +1,33 @@
+// The controls' artwork: labelled buttons, tabs, item buttons showing
+// their item's picture, the promotion panel and the save banner.
+#pragma once
+
+#include <string>
+
+#include "avatar/catalogue.hpp"
+#include "draw.hpp"
+
+namespace gen {
+
+inline constexpr double kItemButton = 36;  // item buttons are square
+
+// A labelled button of its own drawing (no child clips), origin top-left.
+std::string label_button(Pack& pack, const std::string& symbol, const std::string& label, double w,
+                         double h, Color face, double text_size = 13);
+
+// Item button n of a family: its layer's (or slot's) picture over a plain face.
+std::string item_button(Pack& pack, const avatar::FamilyRow& family, int n);
+
+// The promotion panel: one centred two-line text box on the origin.
+std::string promotion_panel(Pack& pack);
+
+// The save status banner with its message segments and frame actions.
+std::string save_banner(Pack& pack);
+
+// The region whose size is the saved picture's: a plain, see-through rectangle.
+std::string space_clip(Pack& pack, double w, double h);
+
+// Readable label from an instance name: "catbtnremoveall" -> "Removeall".
+std::string label_of(std::string name, const std::string& strip_prefix, const std::string& strip_suffix);
+
+}  // namespace gen

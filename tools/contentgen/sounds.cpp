@@ -1,0 +1,114 @@
+#include "sounds.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+
+namespace gen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::int16_t sample(double v) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
+}
+
+// A tone with a quick attack and an exponential fall, summed into `out`.
+void tone(std::vector<double>& out, double start_s, double len_s, double freq, double amp, double decay) {
+    std::size_t from = static_cast<std::size_t>(start_s * kSampleRate);
+    std::size_t n = static_cast<std::size_t>(len_s * kSampleRate);
+    if (out.size() < from + n) out.resize(from + n);
+    for (std::size_t i = 0; i < n; ++i) {
+        double t = double(i) / kSampleRate;
+        double attack = std::min(1.0, t / 0.004);
+        double release = std::min(1.0, double(n - i) / (0.006 * kSampleRate));  // ends at zero
+        double env = attack * release * std::exp(-t * decay);
+        double s = std::sin(2 * kPi * freq * t) + 0.3 * std::sin(4 * kPi * freq * t);
+        out[from + i] += amp * env * s;
+    }
+}
+
+std::vector<std::int16_t> to_pcm(const std::vector<double>& v) {
+    std::vector<std::int16_t> out(v.size());
+    std::transform(v.begin(), v.end(), out.begin(), sample);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::int16_t> click_sound() {
+    // 40 ms: a high blip over a burst of decaying noise from a fixed seed.
+    std::vector<double> v;
+    tone(v, 0, 0.04, 2200, 0.35, 90);
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        double noise = ((seed >> 8) & 0xFFFF) / 32768.0 - 1.0;
+        v[i] += 0.25 * noise * std::exp(-double(i) / kSampleRate * 160);
+    }
+    return to_pcm(v);
+}
+
+std::vector<std::int16_t> chime_sound() {
+    // 0.4 s: two rising bell tones.
+    std::vector<double> v;
+    tone(v, 0, 0.12, 987.77, 0.45, 12);
+    tone(v, 0.1, 0.3, 1318.51, 0.45, 9);
+    v.resize(static_cast<std::size_t>(0.4 * kSampleRate));
+    return to_pcm(v);
+}
+
+std::vector<std::int16_t> tune_sound() {
+    // Four bars at 120 beats a minute, eighth notes on a pentatonic line,
+    // with a bass note each beat. Every note ends at zero, so it loops cleanly.
+    static const int melody[] = {0, 2, 4, 7, 9, 7, 4, 2, 0, 4, 7, 12, 9, 7, 4, 2,
+                                 5, 9, 12, 9, 7, 4, 2, 4, 0, 2, 4, 7, 4, 2, 0, -5};
+    static const int bass[] = {-12, -12, -7, -7, -12, -12, -5, -5, -7, -7, -12, -12, -5, -5, -12, -12};
+    const double eighth = 0.25, base = 523.25;  // C5
+    std::vector<double> v(static_cast<std::size_t>(32 * eighth * kSampleRate));
+    auto note = [&](int semis) { return base * std::pow(2.0, semis / 12.0); };
+    for (int i = 0; i < 32; ++i) tone(v, i * eighth, eighth, note(melody[i]), 0.28, 5);
+    for (int i = 0; i < 16; ++i) tone(v, i * 2 * eighth, 2 * eighth, note(bass[i] - 12), 0.22, 3);
+    v.resize(static_cast<std::size_t>(32 * eighth * kSampleRate));
+    return to_pcm(v);
+}
+
+std::vector<std::uint8_t> wav_bytes(const std::vector<std::int16_t>& samples) {
+    std::vector<std::uint8_t> b;
+    auto u32 = [&](std::uint32_t x) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t x) {
+        b.push_back(static_cast<std::uint8_t>(x));
+        b.push_back(static_cast<std::uint8_t>(x >> 8));
+    };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+    };
+    std::uint32_t data = static_cast<std::uint32_t>(samples.size() * 2);
+    tag("RIFF");
+    u32(36 + data);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(kSampleRate);
+    u32(kSampleRate * 2);
+    u16(2);
+    u16(16);
+    tag("data");
+    u32(data);
+    for (std::int16_t s : samples) u16(static_cast<std::uint16_t>(s));
+    return b;
+}
+
+std::vector<SoundFile> sound_files() {
+    // The asset names the app creates its sounds by.
+    return {{"clickingsound", "clickingsound.wav", click_sound()},
+            {"coin23", "coin23.wav", chime_sound()},
+            {"superjump", "superjump.wav", tune_sound()}};
+}
+
+}  // namespace gen
