@@ -90,7 +90,14 @@ TEST(RandomRun, InvariantsHoldThroughThousandsOfRandomEvents) {
         int roll = static_cast<int>(rng() % 100);
         bool may_change_figure = false;
         if (roll < 40) {
+            // Mostly a button of a panel on screen, sometimes any button.
             std::string path = items[rng() % items.size()];
+            std::vector<std::string> on_screen;
+            for (auto* p : app.root().buttonslots)
+                if (p->visible())
+                    for (auto* b : p->children())
+                        if (!b->tap_listeners().empty()) on_screen.push_back(p->name() + "." + b->name());
+            if (!on_screen.empty() && rng() % 4 != 0) path = on_screen[rng() % on_screen.size()];
             std::string out = app.run("tap " + path);
             item_hits += out == "hit " + path + "\n";
             may_change_figure = true;
