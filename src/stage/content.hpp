@@ -113,8 +113,8 @@ struct StageInfo {
 
 struct Pack {
     StageInfo stage;
-    std::map<std::string, std::filesystem::path> fonts;   // family -> file
-    std::map<std::string, std::filesystem::path> sounds;  // asset -> file
+    std::map<std::string, std::filesystem::path> fonts;   // family -> file, relative to dir ("fonts/x.ttf")
+    std::map<std::string, std::filesystem::path> sounds;  // asset -> file, relative to dir ("sounds/x.wav")
     std::unordered_map<std::string, Symbol> symbols;
     std::string root = "root";
     std::filesystem::path dir;

@@ -42,7 +42,7 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached) {
         res.problems.push_back("pack.json: missing or unreadable");
         return res;
     }
-    read_pack_json(text, *pack, res.problems);
+    if (!read_pack_json(text, *pack, res.problems)) return res;
     link(*pack);  // unknown symbols are reported by validate, with where they are used
     auto more = validate(*pack, reached);
     res.problems.insert(res.problems.end(), more.begin(), more.end());

@@ -90,7 +90,7 @@ private:
 
     void files(const char* table, const std::map<std::string, std::filesystem::path>& t) {
         for (auto& [name, file] : t)
-            if (!file_exists(file))
+            if (!file_exists(file.is_relative() ? pack_.dir / file : file))
                 out_.push_back(std::string(table) + "." + name + ": file " + file.filename().string() +
                                " not found in " + table + "/");
     }

@@ -449,8 +449,8 @@ public:
         fields(doc, "", {"stage", "root", "fonts", "sounds", "symbols"});
         if (const json* s = field(doc, "stage")) read_stage(*s, pack.stage);
         string(doc, "root", "", pack.root);
-        if (const json* f = field(doc, "fonts")) read_files(*f, "fonts", pack.dir / "fonts", pack.fonts);
-        if (const json* s = field(doc, "sounds")) read_files(*s, "sounds", pack.dir / "sounds", pack.sounds);
+        if (const json* f = field(doc, "fonts")) read_files(*f, "fonts", "fonts", pack.fonts);
+        if (const json* s = field(doc, "sounds")) read_files(*s, "sounds", "sounds", pack.sounds);
         const json* syms = field(doc, "symbols");
         if (!syms) {
             bad("symbols", "missing: a pack needs its symbols");
@@ -482,7 +482,7 @@ std::string parse_reason(const std::string& what) {
 
 }  // namespace
 
-void read_pack_json(std::string_view text, Pack& pack, std::vector<std::string>& problems) {
+bool read_pack_json(std::string_view text, Pack& pack, std::vector<std::string>& problems) {
     json doc;
     try {
         doc = json::parse(text.begin(), text.end());
@@ -491,9 +491,10 @@ void read_pack_json(std::string_view text, Pack& pack, std::vector<std::string>&
         TextPos p = text_pos(text, e.byte > 0 ? e.byte - 1 : 0);
         problems.push_back("pack.json: line " + std::to_string(p.line) + ", column " +
                            std::to_string(p.column) + ": " + parse_reason(e.what()));
-        return;
+        return false;
     }
     Reader(problems).read_pack(doc, pack);
+    return true;
 }
 
 }  // namespace stage

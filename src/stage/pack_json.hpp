@@ -12,7 +12,8 @@
 namespace stage {
 
 // Fills `pack` from the text of pack.json, appending one line per problem.
-void read_pack_json(std::string_view text, Pack& pack, std::vector<std::string>& problems);
+// False when the text is not JSON at all: then there is nothing to check.
+bool read_pack_json(std::string_view text, Pack& pack, std::vector<std::string>& problems);
 
 // 1-based line and column of a byte offset in text.
 struct TextPos {

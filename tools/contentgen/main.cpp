@@ -64,14 +64,14 @@ int main(int argc, char** argv) {
 
     fs::path font_file = out / "fonts" / font.filename();
     if (!copy_font(font, font_file)) return 1;
-    pack.fonts[ads::kFontFamily] = font_file;
+    pack.fonts[ads::kFontFamily] = fs::path("fonts") / font.filename();
 
     for (auto& s : gen::sound_files()) {
         auto bytes = gen::wav_bytes(s.samples);
         fs::path file = out / "sounds" / s.file;
         std::string err = gen::write_file(file, bytes.data(), bytes.size());
         if (!err.empty()) return fail(err), 1;
-        pack.sounds[s.asset] = file;
+        pack.sounds[s.asset] = fs::path("sounds") / s.file;
     }
 
     // pack.json last: it is what the build waits for.

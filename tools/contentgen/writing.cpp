@@ -183,8 +183,8 @@ std::string pack_json(const stage::Pack& pack) {
                     {"frameRate", number(pack.stage.frame_rate)},
                     {"background", color(pack.stage.background)}};
     doc["root"] = pack.root;
-    doc["fonts"] = files(pack.fonts, pack.dir / "fonts");
-    doc["sounds"] = files(pack.sounds, pack.dir / "sounds");
+    doc["fonts"] = files(pack.fonts, "fonts");
+    doc["sounds"] = files(pack.sounds, "sounds");
     std::vector<const stage::Symbol*> syms;
     for (auto& [name, s] : pack.symbols) syms.push_back(&s);
     std::sort(syms.begin(), syms.end(), [](auto* a, auto* b) { return a->name < b->name; });

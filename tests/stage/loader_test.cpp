@@ -1,0 +1,293 @@
+// The pack loader on small broken packs: each problem gives one clear line,
+// every problem is reported in one run, and no input makes it crash.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "stage/loader.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A small pack that loads clean against reached() below.
+json good_pack() {
+    return json::parse(R"({
+      "stage": {"width": 200, "height": 100, "frameRate": 30, "background": "#ffffff"},
+      "root": "root",
+      "fonts": {"Round": "round.ttf"},
+      "sounds": {"click": "click.wav"},
+      "symbols": {
+        "root": {"frames": [{}, {"items": [{"kind": "rect", "x": 0, "y": 0, "w": 200, "h": 100, "fill": "#eeeeee"}]}],
+                 "children": [{"name": "startbtn", "symbol": "btn", "x": 10, "y": 10},
+                              {"name": "accessories", "symbol": "box", "from": 2},
+                              {"name": "hairs", "symbol": "hair", "from": 2},
+                              {"name": "saving", "symbol": "banner", "from": 2},
+                              {"name": "bg", "symbol": "backdrop", "from": 2}]},
+        "btn": {"frames": [{"items": [
+                 {"kind": "roundrect", "x": 0, "y": 0, "w": 40, "h": 20, "radius": 4, "fill": "#ffcc00"},
+                 {"kind": "text", "x": 0, "y": 0, "w": 40, "h": 20, "text": "Go", "font": "Round", "align": "center"}]}]},
+        "box": {"children": [{"name": "ac1", "symbol": "dot"}, {"name": "ac7", "symbol": "dot", "x": 8}]},
+        "dot": {"frames": [{"items": [{"kind": "ellipse", "x": 0, "y": 0, "w": 4, "h": 4, "fill": "#ff0000"}]}]},
+        "hair": {"frames": [{}, {"repeat": 2, "items": [{"kind": "path", "d": "M0 0 L10 0 L5 8 Z", "fill": "#553311"}]}]},
+        "banner": {"frames": [{"action": "stop"}, {"repeat": 2, "items": [{"kind": "use", "symbol": "dot", "scaleX": 2}]},
+                              {"action": "goto-stop 1"}]},
+        "backdrop": {"frames": [{}, {}], "children": [{"name": "pattern", "symbol": "dot", "from": 1, "to": 2}]}
+      }
+    })");
+}
+
+stage::Requirements reached() {
+    stage::Requirements r;
+    auto need = [&](const char* path, int screen, int frames = 1) -> stage::Requirement& {
+        stage::Requirement q;
+        q.path = path;
+        q.screen = screen;
+        q.min_frames = frames;
+        r.push_back(q);
+        return r.back();
+    };
+    need("startbtn", 1).tappable = true;
+    need("accessories", 2);
+    need("accessories.ac1", 2);
+    need("accessories.ac7", 2);
+    need("hairs", 2, 3);
+    auto& saving = need("saving", 2, 4);
+    saving.actions = {{1, {stage::ActionKind::Stop, 0}}, {4, {stage::ActionKind::GotoStop, 1}}};
+    need("bg", 2, 2);
+    need("bg.pattern", 2).every_parent_frame = true;
+    return r;
+}
+
+class PackDir {
+public:
+    PackDir() {
+        static int n = 0;
+        dir_ = fs::temp_directory_path() /
+               ("loader_test_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "fonts");
+        fs::create_directories(dir_ / "sounds");
+        write("fonts/round.ttf", "not really a font");
+        write("sounds/click.wav", "RIFF");
+    }
+    ~PackDir() { fs::remove_all(dir_); }
+    void write(const std::string& rel, const std::string& text) const {
+        std::ofstream(dir_ / rel, std::ios::binary) << text;
+    }
+    const fs::path& dir() const { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+struct BrokenCase {
+    const char* what;
+    std::function<void(json&)> edit;
+    // Each problem line must start with the matching entry, and there must be
+    // no other lines: a fault reported twice, or noise, fails too.
+    std::vector<std::string> lines;
+};
+
+const std::vector<BrokenCase>& broken_cases() {
+    static const std::vector<BrokenCase> cases = {
+        {"unknown field",
+         [](json& p) { p["symbols"]["dot"]["frames"][0]["items"][0]["colour"] = "#ff0000"; },
+         {"symbols.dot.frames[0].items[0].colour: unknown field"}},
+        {"unknown top-level field", [](json& p) { p["extra"] = 1; }, {"extra: unknown field"}},
+        {"bad colour",
+         [](json& p) { p["symbols"]["dot"]["frames"][0]["items"][0]["fill"] = "#ff00"; },
+         {"symbols.dot.frames[0].items[0].fill: bad colour \"#ff00\" (write \"#rrggbb\" or \"#rrggbbaa\")"}},
+        {"bad stage colour", [](json& p) { p["stage"]["background"] = "white"; },
+         {"stage.background: bad colour \"white\""}},
+        {"number of the wrong type", [](json& p) { p["stage"]["width"] = "wide"; },
+         {"stage.width: must be a whole number, found a text"}},
+        {"stage size out of range", [](json& p) { p["stage"]["height"] = 0; },
+         {"stage.height: 0 is out of range (1 to 16384)"}},
+        {"missing sound file", [](json& p) { p["sounds"]["click"] = "boom.wav"; },
+         {"sounds.click: file boom.wav not found in sounds/"}},
+        {"missing font file", [](json& p) { p["fonts"]["Round"] = "gone.ttf"; },
+         {"fonts.Round: file gone.ttf not found in fonts/"}},
+        {"file name leaving its folder", [](json& p) { p["sounds"]["click"] = "../click.wav"; },
+         {"sounds.click: \"../click.wav\" must be a plain file name inside the folder"}},
+        {"text in a font the pack lacks",
+         [](json& p) { p["symbols"]["btn"]["frames"][0]["items"][1]["font"] = "Serif"; },
+         {"symbols.btn, frame 1, items[1] (text): font \"Serif\" is not in the pack's fonts table"}},
+        {"unknown symbol", [](json& p) { p["symbols"]["root"]["children"][2]["symbol"] = "nothing"; },
+         {"symbols.root.children[2] \"hairs\": unknown symbol \"nothing\""}},
+        {"use of an unknown symbol",
+         [](json& p) { p["symbols"]["banner"]["frames"][1]["items"][0]["symbol"] = "ghost"; },
+         {"symbols.banner, frames 2-3, items[0] (use): unknown symbol \"ghost\""}},
+        {"bad path data",
+         [](json& p) { p["symbols"]["hair"]["frames"][1]["items"][0]["d"] = "M0 0 L10"; },
+         {"symbols.hair.frames[1].items[0].d: bad path data: "}},
+        {"unknown item kind",
+         [](json& p) { p["symbols"]["dot"]["frames"][0]["items"][0]["kind"] = "circle"; },
+         {"symbols.dot.frames[0].items[0].kind: \"circle\" is not a drawing kind"}},
+        {"negative size", [](json& p) { p["symbols"]["dot"]["frames"][0]["items"][0]["w"] = -4; },
+         {"symbols.dot, frame 1, items[0] (ellipse): w is -4, a size cannot be negative"}},
+        {"span outside the parent's frames", [](json& p) { p["symbols"]["root"]["children"][1]["to"] = 5; },
+         {"symbols.root.children[1] \"accessories\": placed on frames 2-5, outside root's frames 1-2"}},
+        {"action to a frame that does not exist",
+         [](json& p) { p["symbols"]["banner"]["frames"][2]["action"] = "goto-stop 9"; },
+         {"symbols.banner, frame 4, action \"goto-stop 9\" points to frame 9, which does not exist",
+          "saving: frame 4 needs action \"goto-stop 1\", has \"goto-stop 9\""}},
+        {"unreadable action", [](json& p) { p["symbols"]["banner"]["frames"][0]["action"] = "halt"; },
+         {"symbols.banner.frames[0].action: \"halt\" is not an action",
+          "saving: frame 1 needs action \"stop\", has none"}},
+        {"missing required instance",
+         [](json& p) { p["symbols"]["box"]["children"].erase(1); },
+         {"accessories.ac7: missing"}},
+        {"missing container reported once, not per slot",
+         [](json& p) { p["symbols"]["root"]["children"].erase(1); },
+         {"accessories: missing"}},
+        {"instance on another screen", [](json& p) { p["symbols"]["root"]["children"][2]["from"] = 1; },
+         {"hairs: placed on root frame 1, not on screen 2"}},
+        {"too few frames", [](json& p) { p["symbols"]["hair"]["frames"][1]["repeat"] = 1; },
+         {"hairs: has 2 frames, needs 3"}},
+        {"child not on every frame of its parent",
+         [](json& p) { p["symbols"]["backdrop"]["children"][0]["to"] = 1; },
+         {"bg.pattern: must be placed once across every frame of its parent (1-2), is on frame 1"}},
+        {"control that draws nothing", [](json& p) { p["symbols"]["btn"]["frames"][0].erase("items"); },
+         {"startbtn: draws nothing on its frame 1, so it cannot be tapped"}},
+        {"symbol that holds itself",
+         [](json& p) { p["symbols"]["box"]["children"].push_back({{"name", "again"}, {"symbol", "box"}}); },
+         {"symbols.box: contains itself (box > box)"}},
+        {"one name twice on a frame",
+         [](json& p) { p["symbols"]["box"]["children"].push_back({{"name", "ac1"}, {"symbol", "dot"}}); },
+         {"symbols.box.children[2] \"ac1\": the name is already placed on frame 1"}},
+        {"repeat below one", [](json& p) { p["symbols"]["hair"]["frames"][1]["repeat"] = 0; },
+         {"symbols.hair.frames[1].repeat: must be 1 or more, found 0", "hairs: has 2 frames, needs 3"}},
+        {"missing root symbol", [](json& p) { p["root"] = "main"; },
+         {"root: the root symbol \"main\" is not among the symbols"}},
+    };
+    return cases;
+}
+
+std::string joined(const std::vector<std::string>& v) {
+    std::string s;
+    for (auto& l : v) s += "\n  " + l;
+    return s;
+}
+
+TEST(Loader, GoodPackLoadsClean) {
+    PackDir d;
+    d.write("pack.json", good_pack().dump(2));
+    auto res = stage::load_pack(d.dir(), reached());
+    ASSERT_TRUE(res.ok()) << res.message();
+    EXPECT_EQ(res.pack->find("hair")->frame_count(), 3);
+    EXPECT_EQ(res.pack->find("banner")->frames[3].action.kind, stage::ActionKind::GotoStop);
+    EXPECT_EQ(res.pack->fonts.at("Round"), fs::path("fonts/round.ttf"));
+    // A bare shape with no paint fills black; "none" would leave it empty.
+    EXPECT_TRUE(res.pack->find("btn")->frames[0].items[0].paint.fill.has_value());
+    EXPECT_EQ(res.message(), "");
+}
+
+TEST(Loader, EachBrokenPackSaysWhatIsWrong) {
+    for (auto& c : broken_cases()) {
+        SCOPED_TRACE(c.what);
+        PackDir d;
+        json p = good_pack();
+        c.edit(p);
+        d.write("pack.json", p.dump(2));
+        auto res = stage::load_pack(d.dir(), reached());
+        EXPECT_FALSE(res.ok());
+        EXPECT_EQ(res.pack, nullptr);
+        ASSERT_EQ(res.problems.size(), c.lines.size()) << joined(res.problems);
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(res.problems[i].substr(0, c.lines[i].size()), c.lines[i]) << joined(res.problems);
+    }
+}
+
+TEST(Loader, SyntaxErrorGivesLineAndColumn) {
+    PackDir d;
+    d.write("pack.json", "{\n  \"stage\": {\"width\": 854,,\n}\n");
+    auto res = stage::load_pack(d.dir(), reached());
+    ASSERT_EQ(res.problems.size(), 1u);
+    EXPECT_EQ(res.problems[0].rfind("pack.json: line 2, column 26: ", 0), 0u) << res.problems[0];
+    // The library's own position prefix is not repeated.
+    EXPECT_EQ(res.problems[0].find("json.exception"), std::string::npos) << res.problems[0];
+}
+
+TEST(Loader, LineAndColumnCountCharactersNotBytes) {
+    PackDir d;
+    d.write("pack.json", "{\"root\": \"\xc3\xa9t\xc3\xa9\" x}");
+    auto res = stage::load_pack(d.dir(), reached());
+    ASSERT_EQ(res.problems.size(), 1u);
+    EXPECT_EQ(res.problems[0].rfind("pack.json: line 1, column 16: ", 0), 0u) << res.problems[0];
+}
+
+TEST(Loader, ReportsEveryProblemInOneRun) {
+    PackDir d;
+    json p = good_pack();
+    p["symbols"]["box"]["children"].erase(1);                          // no accessories.ac7
+    p["symbols"]["dot"]["frames"][0]["items"][0]["fill"] = "#12345g";  // and a bad colour
+    d.write("pack.json", p.dump(2));
+    auto res = stage::load_pack(d.dir(), reached());
+    EXPECT_FALSE(res.ok());
+    std::string m = res.message();
+    EXPECT_NE(m.find("accessories.ac7: missing"), std::string::npos) << m;
+    EXPECT_NE(m.find("symbols.dot.frames[0].items[0].fill: bad colour \"#12345g\""), std::string::npos) << m;
+    EXPECT_EQ(res.problems.size(), 2u) << m;
+    EXPECT_NE(m.find(d.dir().string()), std::string::npos) << "the message names the folder";
+}
+
+TEST(Loader, MissingFolderOrFile) {
+    auto none = stage::load_pack("/nonexistent/pack/folder", reached());
+    ASSERT_EQ(none.problems.size(), 1u);
+    EXPECT_NE(none.problems[0].find("no such folder"), std::string::npos);
+    PackDir d;
+    auto empty = stage::load_pack(d.dir(), reached());
+    ASSERT_EQ(empty.problems.size(), 1u);
+    EXPECT_EQ(empty.problems[0], "pack.json: missing or unreadable");
+}
+
+// Cut-off files and random bytes: always problems, never a crash or a throw.
+TEST(Loader, DamagedInputNeverCrashes) {
+    std::string text = good_pack().dump(1);
+    std::mt19937 rng(7);
+    PackDir d;
+    for (std::size_t cut = 0; cut < text.size(); cut += 37) {
+        d.write("pack.json", text.substr(0, cut));
+        auto res = stage::load_pack(d.dir(), reached());
+        EXPECT_FALSE(res.ok()) << "cut at " << cut;
+    }
+    for (int round = 0; round < 200; ++round) {
+        std::string t = text;
+        for (int k = 0; k < 3; ++k) t[rng() % t.size()] = static_cast<char>(rng() % 256);
+        d.write("pack.json", t);
+        auto res = stage::load_pack(d.dir(), reached());
+        EXPECT_EQ(res.ok(), res.problems.empty());
+    }
+    // Values of every wrong type in every field of an item.
+    for (const json& v : {json(nullptr), json(true), json("x"), json::array(), json::object(), json(-1e308)}) {
+        json p = good_pack();
+        for (auto& [k, _] : p["symbols"]["btn"]["frames"][0]["items"][1].items())
+            p["symbols"]["btn"]["frames"][0]["items"][1][k] = v;
+        p["symbols"]["hair"]["frames"][1]["repeat"] = v;
+        p["symbols"]["root"]["children"][0]["from"] = v;
+        d.write("pack.json", p.dump());
+        auto res = stage::load_pack(d.dir(), reached());
+        EXPECT_FALSE(res.ok()) << v.dump();
+    }
+}
+
+TEST(Loader, HugeRepeatIsRefusedNotAllocated) {
+    PackDir d;
+    json p = good_pack();
+    p["symbols"]["hair"]["frames"][1]["repeat"] = 1000000000;
+    d.write("pack.json", p.dump());
+    auto res = stage::load_pack(d.dir(), reached());
+    ASSERT_FALSE(res.problems.empty());
+    EXPECT_NE(res.problems[0].find("too many frames"), std::string::npos) << res.problems[0];
+}
+
+}  // namespace

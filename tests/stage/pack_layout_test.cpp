@@ -1,0 +1,266 @@
+// The generated pack keeps its layout promises: it loads clean against all
+// the app reaches, every control can be tapped at its centre, nothing a user
+// taps lies under the advert strip, and the picture region starts at 0,0.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "ads/advert.hpp"
+#include "avatar/catalogue.hpp"
+#include "editor/navigation_tables.hpp"
+#include "export/banner.hpp"
+#include "shell/reach.hpp"
+#include "stage/loader.hpp"
+#include "stage/stage.hpp"
+
+namespace {
+
+using stage::Clip;
+using stage::Rect;
+
+const stage::Rect kStrip{ads::kStripX, ads::kStripY, ads::kStripW, ads::kStripH};
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return !a.empty() && !b.empty() && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+           b.y < a.y + a.h;
+}
+
+std::string root_group(const std::string& path) { return path.substr(0, path.find('.')); }
+
+class GeneratedPack : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        result_ = new stage::LoadResult(stage::load_pack(AVATAR_PACK_DIR, shell::reached()));
+    }
+    static void TearDownTestSuite() {
+        delete result_;
+        result_ = nullptr;
+    }
+    const stage::Pack& pack() { return *result_->pack; }
+
+    // Root-level clips of which only one shows at a time: the category
+    // panels, and the item panels (the hair page switcher shows beside one).
+    static std::vector<std::set<std::string>> exclusive_sets() {
+        std::set<std::string> cats, items;
+        for (auto& c : editor::categories()) cats.insert(c.panel);
+        for (auto& p : editor::buttonslots_order())
+            if (p != editor::hair_pages().switcher) items.insert(p);
+        return {cats, items};
+    }
+
+    static stage::LoadResult* result_;
+};
+
+stage::LoadResult* GeneratedPack::result_ = nullptr;
+
+TEST_F(GeneratedPack, LoadsCleanAgainstEverythingTheAppReaches) {
+    ASSERT_TRUE(result_->ok()) << result_->message();
+    EXPECT_EQ(pack().stage.width, 854);
+    EXPECT_EQ(pack().stage.height, 480);
+    EXPECT_EQ(pack().find(pack().root)->frame_count(), shell::kDressUpScreen);
+}
+
+TEST_F(GeneratedPack, EveryControlIsHitAtItsCentre) {
+    ASSERT_TRUE(result_->ok()) << result_->message();
+    stage::Stage st(pack());
+    std::set<std::string> controls;
+    for (auto& r : shell::reached())
+        if (r.tappable) controls.insert(r.path);
+    auto sets = exclusive_sets();
+    int checked = 0;
+    for (int screen = shell::kTitleScreen; screen <= shell::kDressUpScreen; ++screen) {
+        st.root().goto_and_stop(screen);
+        for (auto& r : shell::reached()) {
+            if (!r.tappable || r.screen != screen) continue;
+            SCOPED_TRACE(r.path);
+            Clip* c = st.find(r.path);
+            ASSERT_NE(c, nullptr);
+            // Show this control's group alone among the groups that take turns.
+            std::string group = root_group(r.path);
+            for (auto& set : sets)
+                if (set.count(group))
+                    for (auto& other : set) st.find(other)->set_visible(other == group);
+            Rect b = st.bounds(*c);
+            Clip* hit = st.hit_test(b.centre());
+            ASSERT_NE(hit, nullptr);
+            bool inside = false;
+            for (Clip* h = hit; h; h = h->parent()) {
+                if (h == c) {
+                    inside = true;
+                    break;
+                }
+                if (controls.count(h->path())) break;  // another control took it
+            }
+            EXPECT_TRUE(inside) << "the centre of " << r.path << " hits " << hit->path();
+            EXPECT_GE(b.x, 0);
+            EXPECT_GE(b.y, 0);
+            EXPECT_LE(b.x + b.w, pack().stage.width);
+            EXPECT_LE(b.y + b.h, pack().stage.height);
+            ++checked;
+            for (auto& set : sets)
+                if (set.count(group))
+                    for (auto& other : set) st.find(other)->set_visible(true);
+        }
+    }
+    EXPECT_GT(checked, 846);
+}
+
+TEST_F(GeneratedPack, NothingTappedOrReadLiesUnderTheAdvertStrip) {
+    ASSERT_TRUE(result_->ok()) << result_->message();
+    stage::Stage st(pack());
+    // The strip is up from the theme screen on.
+    for (int screen = shell::kThemeScreen; screen <= shell::kDressUpScreen; ++screen) {
+        st.root().goto_and_stop(screen);
+        for (auto& r : shell::reached())
+            if (r.tappable && r.screen == screen) {
+                EXPECT_FALSE(overlaps(st.bounds(*st.find(r.path), true), kStrip)) << r.path;
+            }
+    }
+    Clip* banner = st.find("saving");
+    ASSERT_NE(banner, nullptr);
+    for (int f = 1; f <= banner->total_frames(); ++f) {
+        banner->goto_and_stop(f);
+        Rect b = st.bounds(*banner);
+        EXPECT_FALSE(overlaps(b, kStrip)) << "saving frame " << f;
+        EXPECT_LE(b.x + b.w, pack().stage.width) << "saving frame " << f;
+    }
+}
+
+TEST_F(GeneratedPack, PictureRegionStartsAtTheOriginAndHoldsTheFigure) {
+    ASSERT_TRUE(result_->ok()) << result_->message();
+    stage::Stage st(pack());
+    st.root().goto_and_stop(shell::kDressUpScreen);
+    Clip* space = st.find("space");
+    ASSERT_NE(space, nullptr);
+    Rect s = st.bounds(*space);
+    EXPECT_EQ(s.x, 0);
+    EXPECT_EQ(s.y, 0);
+    EXPECT_EQ(space->transform().tx, 0);
+    EXPECT_EQ(space->transform().ty, 0);
+    // The backdrop fills the region, and every worn layer stays inside it.
+    Rect bg = st.bounds(*st.find("bg"));
+    EXPECT_EQ(bg.x, 0);
+    EXPECT_EQ(bg.y, 0);
+    EXPECT_GE(bg.w, s.w);
+    EXPECT_GE(bg.h, s.h);
+    for (auto& l : avatar::layer_rows()) {
+        if (l.slot_group) continue;
+        Clip* c = st.find(l.name);
+        for (int f = 1; f <= c->total_frames(); ++f) {
+            c->goto_and_stop(f);
+            Rect b = st.bounds(*c);
+            if (b.empty()) continue;
+            EXPECT_TRUE(b.x >= s.x && b.y >= s.y && b.x + b.w <= s.x + s.w && b.y + b.h <= s.y + s.h)
+                << l.name << " frame " << f;
+        }
+    }
+}
+
+// What a layer frame draws, as text: two frames that look alike say the same.
+std::string signature(const stage::FrameDef& f) {
+    std::string s;
+    for (auto& it : f.items) {
+        s += std::to_string(static_cast<int>(it.kind)) + it.path_data + std::to_string(it.x) + std::to_string(it.w);
+        for (auto& c : {it.paint.fill, it.paint.stroke})
+            if (c) s += "/" + std::to_string(c->r * 65536 + c->g * 256 + c->b);
+        s += ";";
+    }
+    return s;
+}
+
+TEST_F(GeneratedPack, EachItemLooksDifferentAndNoneWornIsEmpty) {
+    ASSERT_TRUE(result_->ok()) << result_->message();
+    const stage::Symbol& root = *pack().find(pack().root);
+    for (auto& fam : avatar::families()) {
+        if (avatar::slot_group(fam.target)) continue;
+        SCOPED_TRACE(fam.target);
+        const stage::Symbol* layer = nullptr;
+        for (auto& pl : root.children)
+            if (pl.name == fam.target) layer = pack().find(pl.symbol);
+        ASSERT_NE(layer, nullptr);
+        bool picks = fam.behaviour == avatar::Behaviour::Pick;
+        if (!picks) {
+            EXPECT_TRUE(layer->frames[0].items.empty());
+        }
+        std::set<std::string> seen;
+        for (int f = picks ? 1 : 2; f <= layer->frame_count(); ++f) {
+            EXPECT_FALSE(layer->frames[f - 1].items.empty()) << "frame " << f;
+            EXPECT_TRUE(seen.insert(signature(layer->frames[f - 1])).second) << "frame " << f << " repeats another";
+        }
+    }
+}
+
+TEST_F(GeneratedPack, ItemButtonsShowTheirItemsPicture) {
+    ASSERT_TRUE(result_->ok()) << result_->message();
+    stage::Stage st(pack());
+    st.root().goto_and_stop(shell::kDressUpScreen);
+    for (auto& fam : avatar::families()) {
+        for (int n = 1; n <= fam.count; ++n) {
+            Clip* b = st.find(fam.panel_of(n) + "." + fam.button_name(n));
+            ASSERT_NE(b, nullptr) << fam.button_name(n);
+            EXPECT_TRUE(b->children().empty()) << "a button is its own drawing";
+            const stage::DrawItem* pic = nullptr;
+            for (auto& it : b->frame_def().items)
+                if (it.kind == stage::ItemKind::Use) pic = &it;
+            ASSERT_NE(pic, nullptr) << fam.button_name(n);
+            if (auto* g = avatar::slot_group(fam.target)) {
+                Clip* slot = st.find(g->container + "." + g->slot_stem + std::to_string(n));
+                EXPECT_EQ(pic->symbol, slot->symbol().name);
+            } else {
+                EXPECT_EQ(pic->symbol, st.find(fam.target)->symbol().name);
+                EXPECT_EQ(pic->frame, fam.behaviour == avatar::Behaviour::Pick ? n : n + 1);
+            }
+        }
+    }
+}
+
+TEST_F(GeneratedPack, BannerAndPromotionTexts) {
+    ASSERT_TRUE(result_->ok()) << result_->message();
+    stage::Stage st(pack());
+    st.root().goto_and_stop(shell::kDressUpScreen);
+    Clip* banner = st.find("saving");
+    for (auto& seg : exporting::banner_segments()) {
+        for (int f = seg.start; f <= seg.start + exporting::kMessageFrames; ++f) {
+            auto& items = banner->symbol().frames[f - 1].items;
+            ASSERT_EQ(items.size(), 1u);
+            bool back = f == seg.start + exporting::kMessageFrames;
+            EXPECT_EQ(items[0].text, back ? std::string(exporting::kReturnLine) : seg.message) << f;
+            EXPECT_DOUBLE_EQ(items[0].y, -12.3);
+            EXPECT_DOUBLE_EQ(items[0].h, 24.6);
+            EXPECT_DOUBLE_EQ(items[0].x, 0);
+            EXPECT_EQ(items[0].size, 22);
+            EXPECT_EQ(items[0].font, "Arial Rounded MT Bold");
+        }
+    }
+    auto& promo = st.find("advertforapp")->frame_def().items;
+    ASSERT_EQ(promo.size(), 1u);
+    EXPECT_DOUBLE_EQ(promo[0].w, 352.5);
+    EXPECT_DOUBLE_EQ(promo[0].h, 46.75);
+    EXPECT_DOUBLE_EQ(promo[0].x, -352.5 / 2);
+    EXPECT_DOUBLE_EQ(promo[0].y, -46.75 / 2);
+    EXPECT_EQ(promo[0].text, "Want More Clothes & Tired of Ads?\nGet Brisvel Avatar Creator Deluxe!");
+    EXPECT_EQ(promo[0].align, stage::TextAlign::Center);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GeneratedPackScreens, StartAndThemeButtonsHoldNoChildClip) {
+    auto res = stage::load_pack(AVATAR_PACK_DIR, shell::reached());
+    ASSERT_TRUE(res.ok()) << res.message();
+    const stage::Symbol& root = *res.pack->find(res.pack->root);
+    std::vector<std::string> names = {shell::kStartButton};
+    for (int n = 1; n <= shell::kThemes; ++n) names.push_back(shell::theme_button(n));
+    for (auto& name : names) {
+        const stage::Placement* pl = nullptr;
+        for (auto& p : root.children)
+            if (p.name == name) pl = &p;
+        ASSERT_NE(pl, nullptr) << name;
+        EXPECT_TRUE(pl->resolved->children.empty()) << name;
+        EXPECT_FALSE(pl->resolved->frames[0].items.empty()) << name;
+    }
+}
+
+}  // namespace
