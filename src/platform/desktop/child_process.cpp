@@ -39,8 +39,14 @@ int ChildProcess::start(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // A group of its own, so that ending it also ends any helper it started.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
     pid_t pid = 0;
-    int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    int err = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_fds[1]);
     if (err != 0) {
@@ -87,7 +93,7 @@ int ChildProcess::finish(std::string& output) {
 void ChildProcess::terminate() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopped_ = true;
-    if (pid_ > 0) kill(pid_, SIGTERM);
+    if (pid_ > 0) kill(-pid_, SIGTERM);
 }
 
 }  // namespace platform::desktop

@@ -112,9 +112,11 @@ SaveReport FileSaveDialog::run(const std::vector<std::uint8_t>& bytes,
 
     fs::path path = chosen;
     std::error_code ec;
-    // Saving over a link writes the file it points to.
-    if (fs::is_symlink(path, ec) && fs::exists(path, ec)) path = fs::canonical(path, ec);
-    if (ec) return {SaveOutcome::IoError, ec.message() + ": " + chosen};
+    // Saving over a link writes the file it points to (a dangling one is replaced).
+    if (fs::is_symlink(path, ec) && fs::exists(path, ec)) {
+        path = fs::canonical(path, ec);
+        if (ec) return {SaveOutcome::IoError, ec.message() + ": " + chosen};
+    }
     return write_replacing(path, bytes);
 }
 

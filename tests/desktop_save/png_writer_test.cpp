@@ -1,0 +1,143 @@
+// Our PNG writer read back by an independent decoder (libpng, which also
+// checks every CRC): the straight-alpha pixels come back, in every filter
+// and level, in RGB when the picture is opaque and RGBA when it is not.
+#include <gtest/gtest.h>
+
+#include "render/png_encoder.hpp"
+#include "support.hpp"
+
+namespace {
+
+using platform::Bitmap;
+using render::PngWriter;
+using namespace save_test;
+
+Bitmap opaque_gradient() {
+    Bitmap b(7, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) b.pixels[y * 7 + x] = premultiply(x * 40, y * 60, 255 - x * 30, 255);
+    return b;
+}
+
+// Every alpha that matters (none, faint, half, nearly and fully opaque)
+// against colours that stress the division.
+Bitmap translucent_mix() {
+    const unsigned alphas[] = {0, 1, 2, 64, 127, 128, 200, 254, 255};
+    const unsigned colours[] = {0, 1, 100, 128, 254, 255};
+    Bitmap b(9, 6 * 3);
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x) {
+            unsigned a = alphas[x], c = colours[y % 6];
+            b.pixels[y * b.width + x] = premultiply(c, 255 - c, (c * 7 + y) & 0xFF, a);
+        }
+    return b;
+}
+
+Bitmap one_transparent_pixel() { return Bitmap(1, 1, 0); }
+
+Bitmap big_noisy_with_flat_half() {
+    Bitmap b = noisy_picture(320, 480);
+    for (std::size_t i = b.pixels.size() / 2; i < b.pixels.size(); ++i) b.pixels[i] = 0x80402010u;
+    return b;
+}
+
+struct Picture {
+    const char* name;
+    Bitmap (*make)();
+    int colour_type;  // what the writer should choose with RGB allowed
+};
+
+const Picture kPictures[] = {
+    {"opaque_gradient", opaque_gradient, 2},
+    {"translucent_mix", translucent_mix, 6},
+    {"one_transparent_pixel", one_transparent_pixel, 6},
+    {"big_noisy_with_flat_half", big_noisy_with_flat_half, 6},
+};
+
+struct Setting {
+    int level;
+    PngWriter::Filter filter;
+    bool rgb;
+};
+
+const Setting kSettings[] = {
+    {1, PngWriter::Filter::None, true}, {1, PngWriter::Filter::Sub, true},
+    {1, PngWriter::Filter::Up, true},   {6, PngWriter::Filter::Up, true},
+    {12, PngWriter::Filter::Sub, false}, {1, PngWriter::Filter::None, false},
+};
+
+TEST(PngWriter, DecodesToTheStraightAlphaPixelsInEverySetting) {
+    for (const auto& pic : kPictures) {
+        Bitmap in = pic.make();
+        for (const auto& s : kSettings) {
+            SCOPED_TRACE(std::string(pic.name) + " level " + std::to_string(s.level) + " filter " +
+                         std::to_string(int(s.filter)) + (s.rgb ? " rgb" : " rgba"));
+            PngWriter writer({s.level, s.filter, s.rgb});
+            std::vector<std::uint8_t> png;
+            ASSERT_EQ(writer.encode(in, png), "");
+            ASSERT_GT(png.size(), 33u);
+            EXPECT_EQ(png[25], s.rgb ? pic.colour_type : 6) << "colour type";
+
+            auto out = decode_png(png);
+            ASSERT_TRUE(out) << "libpng could not read it";
+            ASSERT_EQ(out->width, in.width);
+            ASSERT_EQ(out->height, in.height);
+            int wrong = 0;
+            for (std::size_t i = 0; i < in.pixels.size() && wrong < 5; ++i) {
+                const std::uint8_t* p = &out->rgba[i * 4];
+                std::uint32_t want = in.pixels[i];
+                unsigned a = want >> 24;
+                // Opaque pixels keep their colour exactly; every pixel, once
+                // premultiplied again, is exactly the one drawn.
+                bool same = a == 255 ? (p[3] == 255 && p[0] == ((want >> 16) & 0xFF) &&
+                                        p[1] == ((want >> 8) & 0xFF) && p[2] == (want & 0xFF))
+                                     : premultiply(p[0], p[1], p[2], p[3]) == want;
+                if (!same) {
+                    ++wrong;
+                    ADD_FAILURE() << "pixel " << i << " drew " << std::hex << want << " read back "
+                                  << int(p[0]) << "," << int(p[1]) << "," << int(p[2]) << ","
+                                  << int(p[3]);
+                }
+            }
+        }
+    }
+}
+
+TEST(PngWriter, TranslucentColourComesBackUnpremultiplied) {
+    // Half-transparent pure red: premultiplied 0x80800000, straight 255,0,0,128.
+    Bitmap in(2, 1, 0x80800000u);
+    in.pixels[1] = premultiply(10, 200, 30, 200);
+    std::vector<std::uint8_t> png;
+    ASSERT_EQ(PngWriter().encode(in, png), "");
+    auto out = decode_png(png);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(std::vector<int>(out->rgba.begin(), out->rgba.begin() + 4), (std::vector<int>{255, 0, 0, 128}));
+    EXPECT_NEAR(out->rgba[4], 10, 1);
+    EXPECT_NEAR(out->rgba[5], 200, 1);
+    EXPECT_NEAR(out->rgba[6], 30, 1);
+    EXPECT_EQ(out->rgba[7], 200);
+}
+
+TEST(PngWriter, RefusesPicturesItCannotEncodeWithAMessage) {
+    Bitmap mismatched(4, 4);
+    mismatched.pixels.resize(5);
+    const Bitmap cases[] = {Bitmap(), Bitmap(0, 10), mismatched};
+    for (const auto& b : cases) {
+        std::vector<std::uint8_t> png = {1, 2, 3};
+        EXPECT_NE(PngWriter().encode(b, png), "");
+        EXPECT_TRUE(png.empty());
+    }
+}
+
+TEST(PngWriter, OneWriterEncodesManyPicturesInTurn) {
+    PngWriter writer;
+    std::vector<std::uint8_t> first, second;
+    ASSERT_EQ(writer.encode(big_noisy_with_flat_half(), first), "");
+    ASSERT_EQ(writer.encode(opaque_gradient(), second), "");
+    auto out = decode_png(second);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->width, 7);
+    EXPECT_TRUE(decode_png(first));
+}
+
+}  // namespace
