@@ -1,5 +1,6 @@
 // The backdrop's theme and pattern controls, and their wrapping.
 #include "app/harness.hpp"
+#include "app/pack_copy.hpp"
 
 TEST(Backdrop, ThemeStepsThroughAllThirteenAndWraps) {
     for (int start : {1, 7, 13}) {
@@ -31,4 +32,20 @@ TEST(Backdrop, PatternStepsWrapsAndSurvivesAThemeStep) {
     app.run("tap catbtnbg");
     EXPECT_EQ(app.frame("bg.bgbackground"), 1);
     EXPECT_EQ(app.frame("bg"), 3) << "a pattern step leaves the theme";
+}
+
+TEST(Backdrop, ASinglePatternStaysOnItsFrameAndStillClicks) {
+    PackCopy pack([](nlohmann::json& j) {
+        std::string bg = PackCopy::symbol_of(j, "bg");
+        auto* pattern = PackCopy::child(j, bg, "bgbackground");
+        ASSERT_NE(pattern, nullptr);
+        auto& frames = j["symbols"][(*pattern)["symbol"].get<std::string>()]["frames"];
+        frames.erase(frames.begin() + 1, frames.end());
+    });
+    AppHarness app(pack.dir().string());
+    app.to_dressup();
+    ASSERT_EQ(app.clip("bg.bgbackground")->total_frames(), 1);
+    app.run("tap catbtnbg\ntap catbtnbg");
+    EXPECT_EQ(app.frame("bg.bgbackground"), 1);
+    EXPECT_EQ(app.events_text(), "play clickingsound 1\nplay clickingsound 1\n");
 }

@@ -15,9 +15,9 @@
 
 class AppHarness {
 public:
-    AppHarness() {
+    explicit AppHarness(const std::string& pack = AVATAR_PACK_DIR) {
         std::string error;
-        session_ = platform::headless::Session::open(AVATAR_PACK_DIR, error);
+        session_ = platform::headless::Session::open(pack, error);
         if (!session_) ADD_FAILURE() << error;
         runner_ = std::make_unique<platform::headless::ScriptRunner>(*session_);
     }
