@@ -1,6 +1,8 @@
 #include "controls.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "ads/promotion.hpp"
 #include "artwork.hpp"
@@ -29,6 +31,9 @@ std::string label_of(std::string name, const std::string& strip_prefix, const st
 std::string label_button(Pack& pack, const std::string& symbol, const std::string& label, double w,
                          double h, Color face, double text_size) {
     Symbol& s = add_symbol(pack, symbol);
+    // Long labels shrink to fit the face.
+    double room = w - 6, need = text_width(label, text_size);
+    if (need > room) text_size = std::max(7.0, std::floor(text_size * room / need));
     double th = text_size * 1.2;
     s.frames[0].items = {round_rect(0, 0, w, h, 7, face, kEdge, 1.5),
                          text(2, (h - th) / 2, w - 4, th, label, text_size, kInk)};
