@@ -2,7 +2,9 @@
 
 #include "avatar/catalogue.hpp"
 #include "editor/navigation_tables.hpp"
+#include "ads/promotion.hpp"
 #include "export/banner.hpp"
+#include "shell/sounds.hpp"
 
 namespace shell {
 
@@ -20,6 +22,17 @@ stage::Requirements reached() {
         r.push_back(std::move(q));
         return &r.back();
     };
+
+    for (const char* asset : {kClickAsset, kSaveCompleteAsset, kMusicAsset}) {
+        stage::Requirement q;
+        q.kind = stage::Needs::Sound;
+        q.path = asset;
+        r.push_back(q);
+    }
+    stage::Requirement font;
+    font.kind = stage::Needs::Font;
+    font.path = ads::kFontFamily;
+    r.push_back(font);
 
     need(kStartButton, kTitleScreen, 1, true);
     for (int n = 1; n <= kThemes; ++n) need(theme_button(n), kThemeScreen, 1, true);

@@ -3,12 +3,12 @@
 namespace shell {
 
 void create_sounds(Root& r) {
-    r.selectsound = r.platform.audio.create("clickingsound");
-    r.savecompletesound = r.platform.audio.create("coin23");
+    r.selectsound = r.platform.audio.create(kClickAsset);
+    r.savecompletesound = r.platform.audio.create(kSaveCompleteAsset);
 }
 
 void create_music(Root& r) {
-    r.bgsound = r.platform.audio.create("superjump");
+    r.bgsound = r.platform.audio.create(kMusicAsset);
     r.channelsmallseatest = r.platform.audio.idle_channel();
     r.bgsoundswitch = 0;
 }

@@ -6,6 +6,9 @@
 namespace shell {
 
 inline constexpr int kMusicLoops = 999999;
+inline const char* kClickAsset = "clickingsound";
+inline const char* kSaveCompleteAsset = "coin23";
+inline const char* kMusicAsset = "superjump";
 
 void create_sounds(Root& r);        // title screen: selectsound, savecompletesound
 void create_music(Root& r);         // dress-up set-up: bgsound, an idle channel, switch off

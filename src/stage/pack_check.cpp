@@ -74,10 +74,22 @@ public:
             return;
         }
         if (!cyclic_.empty()) return;  // walking a looped tree proves nothing
-        for (auto& r : reached) requirement(*root, r);
+        for (auto& r : reached) {
+            if (r.kind == Needs::Sound)
+                named("sounds", pack_.sounds, r.path);
+            else if (r.kind == Needs::Font)
+                named("fonts", pack_.fonts, r.path);
+            else
+                requirement(*root, r);
+        }
     }
 
 private:
+    template <class Table>
+    void named(const char* table, const Table& t, const std::string& name) {
+        if (!t.count(name)) out_.push_back(std::string(table) + "." + name + ": missing");
+    }
+
     void stage_info() {
         auto& st = pack_.stage;
         if (st.width < 1 || st.width > 16384)

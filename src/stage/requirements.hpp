@@ -10,8 +10,12 @@
 
 namespace stage {
 
+// A placed clip, or a sound asset or font family the app asks for by name.
+enum class Needs { Clip, Sound, Font };
+
 struct Requirement {
-    std::string path;      // dotted instance path from the root ("bg.bgbackground")
+    Needs kind = Needs::Clip;
+    std::string path;      // dotted instance path from the root, or the asset / family name
     int screen = 1;        // root frame on which the path must exist
     int min_frames = 1;    // least frame count of the clip at the end of the path
     bool every_parent_frame = false;  // present on every frame of its parent

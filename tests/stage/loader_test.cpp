@@ -291,3 +291,18 @@ TEST(Loader, HugeRepeatIsRefusedNotAllocated) {
 }
 
 }  // namespace
+
+TEST(Loader, SoundsAndFontsTheAppAsksForByName) {
+    PackDir d;
+    d.write("pack.json", good_pack().dump(2));
+    auto r = reached();
+    for (auto [kind, name] : {std::pair{stage::Needs::Sound, "nosuchsound"}, std::pair{stage::Needs::Font, "No Such Font"},
+                              std::pair{stage::Needs::Font, "Round"}}) {
+        stage::Requirement q;
+        q.kind = kind;
+        q.path = name;
+        r.push_back(q);
+    }
+    auto res = stage::load_pack(d.dir(), r);
+    EXPECT_EQ(res.problems, (std::vector<std::string>{"sounds.nosuchsound: missing", "fonts.No Such Font: missing"}));
+}

@@ -1,5 +1,7 @@
 #include "sounds.hpp"
 
+#include "shell/sounds.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -106,9 +108,10 @@ std::vector<std::uint8_t> wav_bytes(const std::vector<std::int16_t>& samples) {
 
 std::vector<SoundFile> sound_files() {
     // The asset names the app creates its sounds by.
-    return {{"clickingsound", "clickingsound.wav", click_sound()},
-            {"coin23", "coin23.wav", chime_sound()},
-            {"superjump", "superjump.wav", tune_sound()}};
+    auto file = [](const char* asset) { return std::string(asset) + ".wav"; };
+    return {{shell::kClickAsset, file(shell::kClickAsset), click_sound()},
+            {shell::kSaveCompleteAsset, file(shell::kSaveCompleteAsset), chime_sound()},
+            {shell::kMusicAsset, file(shell::kMusicAsset), tune_sound()}};
 }
 
 }  // namespace gen
