@@ -281,15 +281,19 @@ void BM_Ours(benchmark::State& state) {
     report(state, out);
 }
 BENCHMARK(BM_Ours)
-    ->ArgNames({"level", "filter", "rgb"})
-    ->Args({1, 0, 1})  // the default
+    ->ArgNames({"level", "filter", "rgb"})  // filter: 0 none 1 sub 2 up 3 avg 4 paeth 5 adaptive
+    ->Args({1, 0, 1})
     ->Args({1, 1, 1})
     ->Args({1, 2, 1})
+    ->Args({1, 4, 1})
+    ->Args({1, 5, 1})
     ->Args({1, 0, 0})
-    ->Args({2, 0, 1})
-    ->Args({3, 0, 1})
+    ->Args({3, 5, 1})
+    ->Args({5, 5, 1})
     ->Args({6, 0, 1})
     ->Args({6, 2, 1})
+    ->Args({6, 5, 1})
+    ->Args({9, 5, 1})
     ->Unit(benchmark::kMillisecond);
 
 // Whole saves, capture plus encoding: what the user waits for.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -79,24 +80,71 @@ bool all_opaque(const std::vector<std::uint32_t>& pixels) {
     return (acc >> 24) == 0xFF;
 }
 
-// Writes the filter type byte and the filtered row; `prev` is the row above
-// unfiltered (all zeros for the first row).
+int paeth(int a, int b, int c) {
+    int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+}
+
+// Filters one row of `n` bytes; `prev` is the row above unfiltered (all
+// zeros for the first row).
 void filter_row(PngWriter::Filter f, const std::uint8_t* cur, const std::uint8_t* prev,
                 std::size_t n, unsigned bpp, std::uint8_t* out) {
-    out[0] = std::uint8_t(f);
-    ++out;
+    const std::size_t head = std::min<std::size_t>(bpp, n);
     switch (f) {
     case PngWriter::Filter::None:
+    case PngWriter::Filter::Adaptive:
         std::memcpy(out, cur, n);
         break;
     case PngWriter::Filter::Sub:
-        for (std::size_t i = 0; i < bpp && i < n; ++i) out[i] = cur[i];
+        for (std::size_t i = 0; i < head; ++i) out[i] = cur[i];
         for (std::size_t i = bpp; i < n; ++i) out[i] = std::uint8_t(cur[i] - cur[i - bpp]);
         break;
     case PngWriter::Filter::Up:
         for (std::size_t i = 0; i < n; ++i) out[i] = std::uint8_t(cur[i] - prev[i]);
         break;
+    case PngWriter::Filter::Average:
+        for (std::size_t i = 0; i < head; ++i) out[i] = std::uint8_t(cur[i] - (prev[i] >> 1));
+        for (std::size_t i = bpp; i < n; ++i)
+            out[i] = std::uint8_t(cur[i] - ((unsigned(cur[i - bpp]) + prev[i]) >> 1));
+        break;
+    case PngWriter::Filter::Paeth:
+        for (std::size_t i = 0; i < head; ++i) out[i] = std::uint8_t(cur[i] - prev[i]);
+        for (std::size_t i = bpp; i < n; ++i)
+            out[i] = std::uint8_t(cur[i] - paeth(cur[i - bpp], prev[i], prev[i - bpp]));
+        break;
     }
+}
+
+// Bytes read as signed: small magnitudes compress well.
+std::uint64_t magnitude(const std::uint8_t* p, std::size_t n) {
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += std::uint8_t(p[i] < 128 ? p[i] : 256 - p[i]);
+    return sum;
+}
+
+// Writes the filter type byte and the filtered row.
+void put_row(PngWriter::Filter f, const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n,
+             unsigned bpp, std::vector<std::uint8_t>& trial, std::uint8_t* out) {
+    if (f != PngWriter::Filter::Adaptive) {
+        out[0] = std::uint8_t(f);
+        filter_row(f, cur, prev, n, bpp, out + 1);
+        return;
+    }
+    trial.resize(n);
+    auto best = PngWriter::Filter::None;
+    std::memcpy(out + 1, cur, n);
+    std::uint64_t best_sum = magnitude(cur, n);
+    for (auto f : {PngWriter::Filter::Sub, PngWriter::Filter::Up, PngWriter::Filter::Average,
+                   PngWriter::Filter::Paeth}) {
+        filter_row(f, cur, prev, n, bpp, trial.data());
+        std::uint64_t sum = magnitude(trial.data(), n);
+        if (sum < best_sum) {
+            best_sum = sum;
+            best = f;
+            std::memcpy(out + 1, trial.data(), n);
+        }
+    }
+    out[0] = std::uint8_t(best);
 }
 
 }  // namespace
@@ -133,7 +181,7 @@ std::string PngWriter::encode(const platform::Bitmap& picture, std::vector<std::
                 opaque_rgb(src, picture.width, cur);
             else
                 straight_rgba(src, picture.width, cur);
-            filter_row(options_.filter, cur, prev, stride, bpp, rows_.data() + y * (stride + 1));
+            put_row(options_.filter, cur, prev, stride, bpp, trial_, rows_.data() + y * (stride + 1));
             std::swap(prev, cur);
         }
 

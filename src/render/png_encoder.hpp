@@ -15,8 +15,9 @@ namespace render {
 
 class PngWriter : public platform::PngEncoder {
 public:
-    // The row filter applied before compression (PNG filter types 0 to 2).
-    enum class Filter : std::uint8_t { None = 0, Sub = 1, Up = 2 };
+    // The row filter applied before compression (PNG filter types 0 to 4),
+    // or per row the one whose output has the smallest sum of magnitudes.
+    enum class Filter : std::uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4, Adaptive = 5 };
 
     struct Options {
         int level = 1;                // libdeflate level, 1 (fastest) to 12
@@ -38,6 +39,7 @@ private:
     Options options_;
     libdeflate_compressor* compressor_ = nullptr;
     std::vector<std::uint8_t> rows_;  // filtered scanlines, kept between calls
+    std::vector<std::uint8_t> trial_; // candidate rows of the adaptive filter
 };
 
 }  // namespace render

@@ -64,6 +64,8 @@ const Setting kSettings[] = {
     {1, PngWriter::Filter::None, true}, {1, PngWriter::Filter::Sub, true},
     {1, PngWriter::Filter::Up, true},   {6, PngWriter::Filter::Up, true},
     {12, PngWriter::Filter::Sub, false}, {1, PngWriter::Filter::None, false},
+    {1, PngWriter::Filter::Average, true}, {1, PngWriter::Filter::Paeth, false},
+    {6, PngWriter::Filter::Adaptive, true}, {6, PngWriter::Filter::Adaptive, false},
 };
 
 TEST(PngWriter, DecodesToTheStraightAlphaPixelsInEverySetting) {
