@@ -1,0 +1,137 @@
+// avatar-creator: the app in a desktop window.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <iostream>
+#include <random>
+#include <string>
+
+#include "app/pack_location.hpp"
+#include "platform/desktop/advert.hpp"
+#include "platform/desktop/application.hpp"
+#include "platform/desktop/audio.hpp"
+#include "platform/desktop/gallery.hpp"
+#include "platform/desktop/inbox.hpp"
+#include "platform/desktop/save_dialog.hpp"
+#include "platform/desktop/stderr_log.hpp"
+#include "platform/desktop/urls.hpp"
+#include "platform/desktop/window.hpp"
+#include "render/painter.hpp"
+#include "render/png_encoder.hpp"
+#include "shell/app.hpp"
+#include "shell/reach.hpp"
+#include "stage/loader.hpp"
+#include "stage/stage.hpp"
+
+namespace {
+
+const char* kUsage =
+    "usage: avatar-creator [--content DIR]\n"
+    "Dress up an avatar and save the picture.\n"
+    "\n"
+    "  --content DIR  run the content pack in DIR instead of the one installed\n"
+    "  --help         show this help and exit\n"
+    "  --version      show the version and exit\n";
+
+class SystemRandom : public platform::Random {
+public:
+    double fraction() override { return std::uniform_real_distribution<double>(0.0, 1.0)(gen_); }
+
+private:
+    std::mt19937 gen_{std::random_device{}()};
+};
+
+struct Options {
+    std::filesystem::path pack;
+    bool report_first_frame = false;
+};
+
+// 0 to run, else the exit status.
+int parse(int argc, char** argv, Options& o) {
+    o.pack = app::default_pack_dir(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return -1;
+        } else if (a == "--version") {
+            std::cout << "avatar-creator " << AVATAR_VERSION << "\n";
+            return -1;
+        } else if (a == "--content" && i + 1 < argc) {
+            o.pack = argv[++i];
+        } else if (a.rfind("--content=", 0) == 0) {
+            o.pack = a.substr(10);
+        } else if (a == "--report-first-frame") {  // for the start-up benchmark
+            o.report_first_frame = true;
+        } else {
+            std::cerr << "avatar-creator: " << (a == "--content" ? "--content needs a folder" : "unknown argument " + a)
+                      << "\n"
+                      << kUsage;
+            return 2;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto started = std::chrono::steady_clock::now();
+    Options opt;
+    if (int status = parse(argc, argv, opt)) return status < 0 ? 0 : status;
+
+    // The pack is read while SDL finds the display.
+    auto loading = std::async(std::launch::async, [&opt] { return stage::load_pack(opt.pack, shell::reached()); });
+    std::string why;
+    bool video = platform::desktop::start_video(why);
+    auto loaded = loading.get();
+    if (!loaded.ok()) {
+        std::string message = loaded.message();
+        while (!message.empty() && message.back() == '\n') message.pop_back();
+        std::cerr << message << "\n";
+        if (video) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Avatar Creator", message.c_str(), nullptr);
+        SDL_Quit();
+        return 2;
+    }
+    if (!video) {
+        std::cerr << "avatar-creator: no display to open a window on (" << why << ")\n";
+        return 2;
+    }
+    const stage::Pack& pack = *loaded.pack;
+    auto window = platform::desktop::Window::open("Avatar Creator", pack.stage, why);
+    if (!window) {
+        std::cerr << "avatar-creator: " << why << "\n";
+        SDL_Quit();
+        return 2;
+    }
+
+    int status = 0;
+    {
+        stage::Stage stage(pack);
+        platform::desktop::Inbox inbox(stage);
+        platform::Post post = inbox.poster();
+        platform::desktop::StderrLog log;
+        platform::desktop::DesktopApplication application;
+        platform::desktop::MixerAudio audio(pack, log);
+        platform::desktop::DesktopAdverts adverts;
+        platform::desktop::SdlUrlOpener urls(log);
+        platform::desktop::XdgGallery gallery(post);
+        platform::desktop::FileSaveDialog dialog(post);
+        render::PngWriter png;
+        SystemRandom random;
+        render::CairoPainter painter(pack);
+        platform::Services services{application, audio, adverts, urls, gallery, dialog,
+                                    png,         random, log,    painter, post};
+        shell::App app(stage, services);
+        app.start();
+        platform::desktop::LoopOptions lo;
+        lo.report_first_frame = opt.report_first_frame;
+        lo.started = started;
+        window->run(stage, inbox, painter, application, adverts, lo);
+    }
+    window.reset();
+    SDL_Quit();
+    return status;
+}

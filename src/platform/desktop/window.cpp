@@ -1,0 +1,298 @@
+#include "platform/desktop/window.hpp"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "platform/desktop/letterbox.hpp"
+
+namespace platform::desktop {
+
+bool start_video(std::string& why) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        why = SDL_GetError();
+        why.erase(std::remove(why.begin(), why.end(), '\n'), why.end());
+        return false;
+    }
+    // With no display SDL falls back to drivers that show nothing; those
+    // count only when asked for by name.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        why = "DISPLAY and WAYLAND_DISPLAY are not set";
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Window> Window::open(const std::string& title, const stage::StageInfo& info,
+                                     std::string& error) {
+    int w = std::max(info.width, 1), h = std::max(info.height, 1);
+    // Fit the first window on the screen it opens on.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        double s = std::min({1.0, usable.w * 0.95 / w, usable.h * 0.9 / h});
+        w = std::max(1, int(w * s));
+        h = std::max(1, int(h * s));
+    }
+    std::unique_ptr<Window> win(new Window());
+    win->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!win->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(win->window_, 160, 90);
+    // Every pixel is drawn by cairo on the CPU: the software renderer hands
+    // them straight to the window, where starting a GPU context would cost
+    // more at start-up than it saves. The environment may still choose.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    win->renderer_ = SDL_CreateRenderer(win->window_, -1, 0);
+    if (!win->renderer_) win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!win->renderer_) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    return win;
+}
+
+Window::~Window() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+// One run of the main loop.
+struct Window::Loop {
+    Loop(stage::Stage& s, render::CairoPainter& p, DesktopApplication& a, DesktopAdverts& ad, SDL_Window* w,
+         SDL_Renderer* r)
+        : stage(s), painter(p), app(a), adverts(ad), window(w), renderer(r) {}
+
+    stage::Stage& stage;
+    render::CairoPainter& painter;
+    DesktopApplication& app;
+    DesktopAdverts& adverts;
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+
+    SDL_Texture* texture = nullptr;
+    int pixels_w = 0, pixels_h = 0;
+    Letterbox fit;
+    std::uint64_t drawn_revision = 0;
+    unsigned drawn_advert = ~0u;
+    bool size_changed = true, present_again = false, quit = false;
+    std::set<std::string> reported;  // drawing errors already written out
+
+    // What a press went down on: the advert strip, a clip, or nothing.
+    struct Press {
+        bool advert = false;
+        stage::Clip* clip = nullptr;
+        bool operator==(const Press&) const = default;
+    };
+    std::map<SDL_FingerID, Press> fingers;
+    std::optional<Press> mouse;
+
+    ~Loop() {
+        if (texture) SDL_DestroyTexture(texture);
+    }
+
+    stage::Point stage_point_from_window(double wx, double wy) {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        double px = wx * pixels_w / std::max(ww, 1), py = wy * pixels_h / std::max(wh, 1);
+        return fit.to_stage({px, py});
+    }
+
+    Press press_at(stage::Point p) {
+        if (adverts.covers(p)) return {true, nullptr};
+        return {false, stage.hit_test(p)};
+    }
+
+    // Down and up on the same target make a tap, delivered as a queued
+    // event; it still goes to that target only if the target is there at
+    // delivery, since the frame under way may change the tree first.
+    void release(const Press& down, stage::Point p) {
+        Press up = press_at(p);
+        if (!(up == down) || (!down.advert && !down.clip)) return;
+        if (down.advert) {
+            stage.post([this, p] {
+                if (adverts.covers(p)) adverts.view()->tap(p);
+            });
+            return;
+        }
+        stage::Clip* target = down.clip;
+        stage.post([this, p, target] {
+            if (!adverts.covers(p) && stage.hit_test(p) == target) stage.dispatch_tap(target);
+        });
+    }
+
+    void on_window_event(const SDL_WindowEvent& e) {
+        switch (e.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED: size_changed = true; break;
+            case SDL_WINDOWEVENT_EXPOSED: present_again = true; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: stage.post([this] { app.notify_activate(); }); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: stage.post([this] { app.notify_deactivate(); }); break;
+            default: break;
+        }
+    }
+
+    void on_event(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT: quit = true; break;
+            case SDL_WINDOWEVENT: on_window_event(e.window); break;
+            case SDL_APP_WILLENTERBACKGROUND: stage.post([this] { app.notify_deactivate(); }); break;
+            case SDL_APP_DIDENTERFOREGROUND: stage.post([this] { app.notify_activate(); }); break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) {
+                    KeyPress k = DesktopApplication::key_press(e.key.keysym.sym);
+                    stage.post([this, k] { app.notify_key(k); });
+                }
+                break;
+            // Touch comes as finger events; the mouse events SDL makes from
+            // them are left out so that one touch is one tap.
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                    mouse = press_at(stage_point_from_window(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && mouse) {
+                    release(*mouse, stage_point_from_window(e.button.x, e.button.y));
+                    mouse.reset();
+                }
+                break;
+            case SDL_FINGERDOWN:
+                fingers[e.tfinger.fingerId] = press_at(fit.to_stage({e.tfinger.x * pixels_w, e.tfinger.y * pixels_h}));
+                break;
+            case SDL_FINGERUP: {
+                auto it = fingers.find(e.tfinger.fingerId);
+                if (it == fingers.end()) break;
+                Press down = it->second;
+                fingers.erase(it);
+                release(down, fit.to_stage({e.tfinger.x * pixels_w, e.tfinger.y * pixels_h}));
+                break;
+            }
+            default: break;
+        }
+    }
+
+    void measure() {
+        int pw = 0, ph = 0;
+        if (SDL_GetRendererOutputSize(renderer, &pw, &ph) != 0 || pw <= 0 || ph <= 0) SDL_GetWindowSize(window, &pw, &ph);
+        pw = std::max(pw, 1), ph = std::max(ph, 1);
+        if (pw != pixels_w || ph != pixels_h || !texture) {
+            if (texture) SDL_DestroyTexture(texture);
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
+            pixels_w = pw, pixels_h = ph;
+        }
+        const auto& info = stage.pack().stage;
+        fit = Letterbox::fit(info.width, info.height, pixels_w, pixels_h);
+    }
+
+    void report(const std::string& error) {
+        if (!error.empty() && reported.insert(error).second) std::fprintf(stderr, "drawing: %s\n", error.c_str());
+    }
+
+    bool draw() {
+        measure();
+        if (!texture) return false;
+        void* data = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, nullptr, &data, &pitch) != 0) return false;
+        cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), CAIRO_FORMAT_RGB24,
+                                                                 pixels_w, pixels_h, pitch);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgb(cr, 0, 0, 0);  // the bars
+        cairo_paint(cr);
+
+        const auto& info = stage.pack().stage;
+        cairo_rectangle(cr, fit.x, fit.y, info.width * fit.scale, info.height * fit.scale);
+        cairo_clip(cr);
+        const auto& bg = info.background;
+        cairo_set_source_rgb(cr, bg.r / 255.0, bg.g / 255.0, bg.b / 255.0);
+        cairo_paint(cr);
+        report(painter.draw_to(cr, stage.root(), fit.to_window()));
+
+        if (auto* v = adverts.view(); v && v->attached()) {
+            // A plain banner until the strip shows a page.
+            const auto& r = v->rect();
+            cairo_rectangle(cr, fit.x + r.x * fit.scale, fit.y + r.y * fit.scale, r.w * fit.scale, r.h * fit.scale);
+            cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+            cairo_set_line_width(cr, std::max(1.0, fit.scale));
+            cairo_stroke(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        cairo_surface_destroy(s);
+        SDL_UnlockTexture(texture);
+        drawn_revision = stage.revision();
+        drawn_advert = adverts.revision();
+        size_changed = false;
+        return present();
+    }
+
+    bool present() {
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+        present_again = false;
+        return true;
+    }
+
+    bool needs_draw() const {
+        return size_changed || !texture || stage.revision() != drawn_revision || adverts.revision() != drawn_advert;
+    }
+};
+
+void Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painter,
+                 DesktopApplication& app, DesktopAdverts& adverts, const LoopOptions& options) {
+    Loop loop(stage, painter, app, adverts, window_, renderer_);
+    SDL_DisableScreenSaver();
+    double rate = stage.pack().stage.frame_rate;
+    if (!(rate > 0) || rate > 240) rate = 30;
+    const double freq = double(SDL_GetPerformanceFrequency());
+    const double period = freq / rate;
+    double next = double(SDL_GetPerformanceCounter());
+    bool first = true;
+
+    // The first frame shows what the app's start left on the stage.
+    stage.deliver_queued();
+    while (true) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) loop.on_event(e);
+        if (loop.quit) break;
+        inbox.drain();
+        stage.tick();
+        if (app.exit_requested()) break;
+        if (loop.needs_draw()) {
+            loop.draw();
+        } else if (loop.present_again) {
+            loop.present();
+        }
+        if (first && options.report_first_frame) {
+            auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - options.started);
+            std::fprintf(stderr, "first-frame %.1f ms\n", ms.count());
+            std::fflush(stderr);
+        }
+        first = false;
+
+        next += period;
+        double now = double(SDL_GetPerformanceCounter());
+        if (now < next) {
+            SDL_Delay(Uint32((next - now) * 1000.0 / freq));
+        } else if (now - next > period) {
+            next = now;  // fell behind (a stall): start pacing afresh rather than rush
+        }
+    }
+}
+
+}  // namespace platform::desktop

@@ -1,0 +1,55 @@
+// The desktop program's window and main loop: the stage scaled to fit and
+// letterboxed, drawn by cairo at the window's pixel size; taps, keys and
+// lifecycle notices turned into the stage's queued events; frames paced at
+// the pack's frame rate; a redraw only when something drawn has changed.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/desktop/advert.hpp"
+#include "platform/desktop/application.hpp"
+#include "platform/desktop/inbox.hpp"
+#include "render/painter.hpp"
+#include "stage/stage.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform::desktop {
+
+// Starts SDL's video; false, with the reason on one line, when there is no
+// display to open a window on.
+bool start_video(std::string& why);
+
+struct LoopOptions {
+    // Writes "first-frame N ms" on standard error once the first frame is
+    // on the screen, N counted from `started`.
+    bool report_first_frame = false;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+};
+
+class Window {
+public:
+    // Null with `error` set when no window can be made.
+    static std::unique_ptr<Window> open(const std::string& title, const stage::StageInfo& info,
+                                        std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Runs displayed frames until the app asks to exit or the window is closed.
+    void run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painter,
+             DesktopApplication& app, DesktopAdverts& adverts, const LoopOptions& options);
+
+private:
+    Window() = default;
+    struct Loop;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+}  // namespace platform::desktop
