@@ -1,0 +1,205 @@
+// The real program under a private X server: it opens on the title screen,
+// a click on the start button and one on a theme button take it to the
+// dress-up screen, and the window shows what the same taps draw headless,
+// letterboxed (and clicked through the bars) when the window's shape
+// differs from the stage's.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "platform/desktop/letterbox.hpp"
+#include "platform/headless/script.hpp"
+#include "platform/headless/session.hpp"
+#include "processes.hpp"
+
+namespace {
+
+using platform::desktop::Letterbox;
+
+struct Geometry {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+int channel_gap(std::uint32_t a, std::uint32_t b) {
+    int worst = 0;
+    for (int sh = 0; sh < 24; sh += 8) worst = std::max(worst, std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)));
+    return worst;
+}
+
+class DesktopSmoke : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto xvfb = smoke::find_program("Xvfb");
+        if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
+        auto xdotool = smoke::find_program("xdotool");
+        auto import = smoke::find_program("import");
+        ASSERT_TRUE(xdotool && import) << "xdotool and imagemagick come with the set-up script";
+        xdotool_ = *xdotool, import_ = *import;
+        server_.emplace(*xvfb);
+        ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+        work_ = std::filesystem::temp_directory_path() / ("desktop-smoke-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(work_);
+
+        std::string error;
+        ref_ = platform::headless::Session::open(AVATAR_PACK_DIR, error);
+        ASSERT_TRUE(ref_) << error;
+        app_.emplace(std::vector<std::string>{AVATAR_BINARY_DIR "/avatar-creator", "--content", AVATAR_PACK_DIR},
+                     std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy"}, false,
+                     (work_ / "program.log").string());
+        ASSERT_TRUE(app_->started());
+        window_ = find_window();
+        ASSERT_FALSE(window_.empty()) << "no window appeared; program log: " << log();
+    }
+    void TearDown() override {
+        app_.reset();
+        server_.reset();
+        if (!work_.empty()) std::filesystem::remove_all(work_);
+    }
+
+    std::string log() {
+        std::ifstream in(work_ / "program.log");
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    std::string xdo(std::vector<std::string> args) {
+        args.insert(args.begin(), xdotool_);
+        return smoke::run(args, {"DISPLAY=" + server_->display()});
+    }
+
+    std::string find_window() {
+        for (int i = 0; i < 100; ++i) {
+            std::istringstream ids(xdo({"search", "--onlyvisible", "--name", "^Avatar Creator$"}));
+            std::string id;
+            if (ids >> id) return id;
+            if (!app_->running()) return {};
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return {};
+    }
+
+    Geometry geometry() {
+        Geometry g;
+        std::istringstream in(xdo({"getwindowgeometry", "--shell", window_}));
+        for (std::string line; std::getline(in, line);) {
+            auto eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            int v = std::atoi(line.c_str() + eq + 1);
+            std::string k = line.substr(0, eq);
+            if (k == "X") g.x = v;
+            if (k == "Y") g.y = v;
+            if (k == "WIDTH") g.w = v;
+            if (k == "HEIGHT") g.h = v;
+        }
+        return g;
+    }
+
+    // Where a stage point lies on the X screen now.
+    std::pair<int, int> on_screen(stage::Point p) {
+        Geometry g = geometry();
+        const auto& info = ref_->stage().pack().stage;
+        Letterbox fit = Letterbox::fit(info.width, info.height, g.w, g.h);
+        return {g.x + int(std::floor(p.x * fit.scale + fit.x)), g.y + int(std::floor(p.y * fit.scale + fit.y))};
+    }
+
+    stage::Point centre_of(const std::string& path) {
+        stage::Clip* c = ref_->stage().find(path);
+        EXPECT_NE(c, nullptr) << path;
+        return c ? ref_->stage().bounds(*c, true).centre() : stage::Point{};
+    }
+
+    // Clicks where `path` lies, in the program and in the headless reference.
+    void click(const std::string& path) {
+        auto [x, y] = on_screen(centre_of(path));
+        xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+        platform::headless::ScriptRunner script(*ref_);
+        std::ostringstream out;
+        EXPECT_EQ(script.run("tap " + path, out), "");
+        EXPECT_EQ(script.run("tick 3", out), "");
+    }
+
+    // Waits until the window shows, at each stage point, the colour the
+    // headless drawing has there; reports the points that never matched.
+    void expect_screen(const std::vector<stage::Point>& points) {
+        platform::Bitmap want = ref_->screen();
+        std::string misses;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            auto shot = smoke::screenshot(import_, server_->display(), work_ / "shot.ppm");
+            ASSERT_TRUE(shot) << "no screenshot";
+            misses.clear();
+            for (auto p : points) {
+                auto [sx, sy] = on_screen(p);
+                std::uint32_t expect = want.at(int(p.x), int(p.y)) & 0xFFFFFFu;
+                std::uint32_t got = shot->at(sx, sy);
+                if (channel_gap(expect, got) > 12) {
+                    char buf[160];
+                    std::snprintf(buf, sizeof buf, " (%g,%g): want %06X got %06X;", p.x, p.y, expect, got);
+                    misses += buf;
+                }
+            }
+            if (misses.empty()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << "screen differs at" << misses;
+    }
+
+    std::string xdotool_, import_;
+    std::filesystem::path work_;
+    std::optional<smoke::Xvfb> server_;
+    std::unique_ptr<platform::headless::Session> ref_;
+    std::optional<smoke::Process> app_;
+    std::string window_;
+};
+
+// Inside a clip's bounds, a little in from its top left corner.
+stage::Point inset(stage::Stage& st, const std::string& path, double dx, double dy) {
+    stage::Clip* c = st.find(path);
+    EXPECT_NE(c, nullptr) << path;
+    if (!c) return {};
+    stage::Rect r = st.bounds(*c, true);
+    return {r.x + dx, r.y + dy};
+}
+
+TEST_F(DesktopSmoke, ClicksLeadFromTheTitleToTheDressUpScreen) {
+    auto& st = ref_->stage();
+    expect_screen({centre_of("startbtn"), inset(st, "startbtn", 4, 4), {5, 5}});
+
+    click("startbtn");
+    ASSERT_EQ(st.root().current_frame(), 2);
+    expect_screen({centre_of("defaultbtn1"), centre_of("defaultbtn3"), inset(st, "defaultbtn13", 6, 6), {5, 5}});
+
+    click("defaultbtn3");
+    ASSERT_EQ(st.root().current_frame(), 3);
+    expect_screen({centre_of("saveavi"), inset(st, "saveavi", 6, 6), inset(st, "catbtnbase", 6, 6),
+                   inset(st, "catbtnclothes", 6, 6), inset(st, "bg", 4, 4), inset(st, "sound_mc", 6, 6)});
+    EXPECT_TRUE(app_->running()) << log();
+}
+
+TEST_F(DesktopSmoke, AWiderWindowLetterboxesTheStage) {
+    auto& st = ref_->stage();
+    const auto& info = st.pack().stage;
+    xdo({"windowsize", "--sync", window_, std::to_string(info.width * 3 / 2), std::to_string(info.height)});
+    expect_screen({centre_of("startbtn"), inset(st, "startbtn", 4, 4), {5, 5}});
+    auto shot = smoke::screenshot(import_, server_->display(), work_ / "shot.ppm");
+    ASSERT_TRUE(shot);
+    Geometry g = geometry();
+    ASSERT_EQ(g.w, info.width * 3 / 2);
+    // Bars on both sides; the stage keeps its size, centred.
+    EXPECT_EQ(shot->at(g.x + 5, g.y + g.h / 2), 0x000000u);
+    EXPECT_EQ(shot->at(g.x + g.w - 5, g.y + g.h / 2), 0x000000u);
+    EXPECT_NE(shot->at(g.x + g.w / 4 + 5, g.y + g.h / 2), 0x000000u);
+    // Clicks are mapped back through the bars.
+    click("startbtn");
+    expect_screen({centre_of("defaultbtn1"), inset(st, "defaultbtn13", 6, 6)});
+}
+
+TEST_F(DesktopSmoke, TheBackKeyEndsTheProgram) {
+    expect_screen({centre_of("startbtn")});
+    xdo({"windowfocus", "--sync", window_});
+    xdo({"key", "--window", window_, "Escape"});
+    for (int i = 0; i < 50 && app_->running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(app_->running());
+    EXPECT_EQ(app_->exit_status(), 0);
+}
+
+}  // namespace
