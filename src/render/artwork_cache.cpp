@@ -13,9 +13,17 @@ void ArtworkCache::clear() {
     bytes_ = 0;
 }
 
-bool ArtworkCache::draw(cairo_t* cr, const stage::Symbol& symbol, int frame,
-                        const stage::Rect& local, double pad, const DrawFn& fn,
-                        std::string& error) {
+void ArtworkCache::forget(const void* owner) {
+    auto it = entries_.lower_bound(Key{owner, 0, -1e300, -1e300, -1 << 30, -1 << 30});
+    while (it != entries_.end() && std::get<0>(it->first) == owner) {
+        if (it->second.surface) cairo_surface_destroy(it->second.surface);
+        bytes_ -= it->second.bytes;
+        it = entries_.erase(it);
+    }
+}
+
+bool ArtworkCache::draw(cairo_t* cr, const void* owner, std::uint64_t variant, const stage::Rect& local,
+                        double pad, const DrawFn& fn, std::string& error) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
@@ -26,7 +34,7 @@ bool ArtworkCache::draw(cairo_t* cr, const stage::Symbol& symbol, int frame,
 
     double ix = std::floor(m.x0), iy = std::floor(m.y0);
     int fx = int(std::lround((m.x0 - ix) * 8)), fy = int(std::lround((m.y0 - iy) * 8));
-    Key key{&symbol, frame, m.xx, m.yy, fx, fy};
+    Key key{owner, variant, m.xx, m.yy, fx, fy};
     auto it = entries_.find(key);
     if (it == entries_.end()) {
         Entry e;
@@ -50,6 +58,7 @@ bool ArtworkCache::draw(cairo_t* cr, const stage::Symbol& symbol, int frame,
         cairo_destroy(sub);
         cairo_surface_flush(s);
         e.surface = s;
+        e.bytes = size;
         bytes_ += size;
         it = entries_.emplace(key, e).first;
     }

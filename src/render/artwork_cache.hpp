@@ -1,12 +1,14 @@
-// Rasters of static artwork (a symbol's frame drawn by a `use` item), kept
-// per symbol frame and device scale so that icons repeated on every redraw
-// are one image blit each. Only axis-aligned placements are cached; a
-// placement is snapped to 1/8 device pixel.
+// Rasters of artwork that looks the same from one redraw to the next (a
+// symbol's frame drawn by a `use` item; a clip subtree whose frames and
+// visibility have not changed), kept per owner, variant and device scale
+// so that each is one image blit. Only axis-aligned placements are cached;
+// a placement is snapped to 1/8 device pixel.
 #pragma once
 
 #include <cairo.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -30,22 +32,27 @@ public:
     // it; false when the caller must draw it directly. `local` is the
     // artwork's bounds in its own coordinates, `pad` how far ink may reach
     // beyond them. `error` gets what went wrong when the raster was made.
-    bool draw(cairo_t* cr, const stage::Symbol& symbol, int frame, const stage::Rect& local,
-              double pad, const DrawFn& fn, std::string& error);
+    // `owner` and `variant` name the artwork (a symbol and its frame; a clip
+    // and the signature of its subtree).
+    bool draw(cairo_t* cr, const void* owner, std::uint64_t variant, const stage::Rect& local, double pad,
+              const DrawFn& fn, std::string& error);
+    // Drops every raster of that owner.
+    void forget(const void* owner);
 
     std::size_t bytes() const { return bytes_; }
     std::size_t entries() const { return entries_.size(); }
     void clear();
 
 private:
-    using Key = std::tuple<const stage::Symbol*, int, double, double, int, int>;
+    using Key = std::tuple<const void*, std::uint64_t, double, double, int, int>;
     struct Entry {
         cairo_surface_t* surface = nullptr;  // null: nothing to draw
         int left = 0, top = 0;               // device offset from the snapped origin
         std::string error;
+        std::size_t bytes = 0;
     };
     static constexpr std::size_t kBudget = 48u << 20;
-    static constexpr int kMaxSide = 1024;
+    static constexpr int kMaxSide = 2048;
 
     std::map<Key, Entry> entries_;
     std::size_t bytes_ = 0;

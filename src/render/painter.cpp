@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "render/artwork_cache.hpp"
@@ -58,6 +60,22 @@ Extent artwork_extent(const stage::Pack& pack, const stage::Symbol& s, int frame
     return e;
 }
 
+// What a visible clip subtree draws, gathered before drawing: a signature
+// of its clips' frames and visibility (equal signatures draw the same
+// pixels), a rough cost, and where its ink lies in its own coordinates.
+struct Survey {
+    std::uint64_t signature = 0;
+    double cost = 0;
+    Extent extent;
+};
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+    return (h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2))) * 0x100000001B3ull;
+}
+
+// Subtrees cheaper than this are drawn directly: a blit would not pay.
+constexpr double kWorthCaching = 48;
+
 }  // namespace
 
 struct CairoPainter::Impl {
@@ -69,7 +87,42 @@ struct CairoPainter::Impl {
     ArtworkCache cache;
     bool cache_on = true;
     std::map<std::pair<const stage::Symbol*, int>, Extent> extents;
+    std::unordered_map<const stage::Clip*, Survey> surveys;      // this draw's
+    std::unordered_map<const stage::Clip*, std::uint64_t> last;  // the previous draw's signatures
     std::string error;
+
+    const Survey& survey(const stage::Clip& c) {
+        Survey sv;
+        sv.signature = mix(mix(mix(reinterpret_cast<std::uintptr_t>(&c), reinterpret_cast<std::uintptr_t>(&c.symbol())),
+                               std::uint64_t(c.current_frame())),
+                           c.visible());
+        if (c.visible()) {
+            for (const auto& it : c.frame_def().items) {
+                if (it.kind == stage::ItemKind::Use) {
+                    if (const stage::Symbol* u = pack.find(it.symbol)) {
+                        const Extent& ue = extent(*u, it.frame);
+                        sv.extent.bounds = sv.extent.bounds.united(it.bounds);
+                        sv.extent.pad = std::max(sv.extent.pad, ue.pad * max_scale(it.transform));
+                    }
+                    sv.cost += 8;
+                    continue;
+                }
+                sv.extent.bounds = sv.extent.bounds.united(it.bounds);
+                if (it.paint.stroke) sv.extent.pad = std::max(sv.extent.pad, it.paint.stroke_width / 2);
+                if (it.kind == stage::ItemKind::Text) sv.extent.pad = std::max(sv.extent.pad, it.size / 2);
+                sv.cost += 2 + double(it.path.cmds.size());
+            }
+            for (const stage::Clip* k : c.children()) {
+                const Survey& ks = survey(*k);
+                sv.signature = mix(sv.signature, ks.signature);
+                if (!k->visible()) continue;
+                sv.cost += ks.cost;
+                sv.extent.bounds = sv.extent.bounds.united(k->transform().map(ks.extent.bounds));
+                sv.extent.pad = std::max(sv.extent.pad, ks.extent.pad * max_scale(k->transform()));
+            }
+        }
+        return surveys[&c] = sv;
+    }
 
     void note(const std::string& e) {
         if (error.empty() && !e.empty()) error = e;
@@ -81,9 +134,41 @@ struct CairoPainter::Impl {
         cairo_get_matrix(cr, &saved);
         cairo_matrix_t m = to_cairo(c.transform());
         cairo_transform(cr, &m);
+        if (!(cache_on && cached_subtree(cr, c))) contents(cr, c);
+        cairo_set_matrix(cr, &saved);
+    }
+
+    void contents(cairo_t* cr, const stage::Clip& c) {
         for (const auto& it : c.frame_def().items) item(cr, it, 0);
         for (const stage::Clip* k : c.children()) clip(cr, *k);
-        cairo_set_matrix(cr, &saved);
+    }
+
+    // A costly subtree that drew the same on the previous draw is drawn
+    // once into a raster and blitted from then on, until it changes.
+    bool cached_subtree(cairo_t* cr, const stage::Clip& c) {
+        auto found = surveys.find(&c);
+        if (found == surveys.end() || found->second.cost < kWorthCaching) return false;
+        const Survey& sv = found->second;
+        auto before = last.find(&c);
+        bool steady = before != last.end() && before->second == sv.signature;
+        if (!steady) {
+            cache.forget(&c);
+            return false;
+        }
+        cairo_matrix_t dm;
+        cairo_get_matrix(cr, &dm);
+        double pad = sv.extent.pad * std::max(std::abs(dm.xx), std::abs(dm.yy)) + 1;
+        std::string err;
+        bool done = cache.draw(
+            cr, &c, sv.signature, sv.extent.bounds, pad,
+            [&](cairo_t* sub) {
+                std::string outer = std::exchange(error, {});
+                contents(sub, c);
+                return std::exchange(error, outer);
+            },
+            err);
+        note(err);
+        return done;
     }
 
     void item(cairo_t* cr, const stage::DrawItem& it, int depth) {
@@ -117,7 +202,7 @@ struct CairoPainter::Impl {
             double pad = ext.pad * std::max(std::abs(dm.xx), std::abs(dm.yy)) + 1;
             std::string err;
             done = cache.draw(
-                cr, *s, it.frame, ext.bounds, pad,
+                cr, s, std::uint64_t(it.frame), ext.bounds, pad,
                 [&](cairo_t* sub) {
                     std::string outer = std::exchange(error, {});
                     artwork(sub, *s, it.frame, depth + 1);
@@ -159,7 +244,10 @@ CairoPainter::~CairoPainter() = default;
 
 void CairoPainter::set_raster_cache(bool on) {
     impl_->cache_on = on;
-    if (!on) impl_->cache.clear();
+    if (!on) {
+        impl_->cache.clear();
+        impl_->last.clear();
+    }
 }
 
 std::string CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device) {
@@ -170,7 +258,15 @@ std::string CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const st
     cairo_set_matrix(cr, &m);
     // Even-odd, as the hit test decides what a path covers.
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    if (impl_->cache_on) {
+        impl_->surveys.clear();
+        impl_->survey(clip);
+    }
     impl_->clip(cr, clip);
+    // Merged, not replaced: the window and a saved picture may draw
+    // different subtrees with the same painter in turn.
+    if (impl_->cache_on)
+        for (const auto& [c, sv] : impl_->surveys) impl_->last[c] = sv.signature;
     cairo_restore(cr);
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) impl_->note(cairo_status_to_string(cairo_status(cr)));
     return impl_->error;
