@@ -36,7 +36,8 @@ inline std::optional<std::string> find_program(const std::string& name) {
     return std::nullopt;
 }
 
-// A child process; stdout goes to a pipe when `capture`, stderr to `log`.
+// A child process; stdout goes to a pipe when `capture`, stderr to `log`,
+// or into the same pipe when `log` is empty.
 class Process {
 public:
     Process(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env, bool capture,
@@ -55,10 +56,11 @@ public:
         int fds[2] = {-1, -1};
         if (capture && ::pipe(fds) == 0) {
             posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+            if (log.empty()) posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
             posix_spawn_file_actions_addclose(&fa, fds[0]);
             posix_spawn_file_actions_addclose(&fa, fds[1]);
         }
-        posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (!log.empty()) posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (posix_spawn(&pid_, a[0], &fa, nullptr, a.data(), en.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&fa);
         if (fds[1] >= 0) ::close(fds[1]);

@@ -1,0 +1,111 @@
+// The desktop program under a private X server: the time from starting the
+// process to its first drawn title screen, and the peak memory of a session
+// that goes from the title to the dress-up screen and opens every category.
+#include <benchmark/benchmark.h>
+
+#include <poll.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "../tests/desktop/processes.hpp"
+#include "platform/desktop/letterbox.hpp"
+#include "platform/headless/script.hpp"
+#include "platform/headless/session.hpp"
+
+namespace {
+
+const std::string kProgram = std::filesystem::path(AVATAR_PACK_DIR).parent_path() / "avatar-creator";
+
+smoke::Xvfb* server() {
+    static auto xvfb = smoke::find_program("Xvfb");
+    static std::unique_ptr<smoke::Xvfb> s = xvfb ? std::make_unique<smoke::Xvfb>(*xvfb) : nullptr;
+    return s && !s->display().empty() ? s.get() : nullptr;
+}
+
+// Reads the child's output (stderr joined to stdout) until "first-frame" or the timeout.
+bool wait_first_frame(int fd, int timeout_ms) {
+    std::string seen;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        char buf[512];
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) return false;
+        seen.append(buf, std::size_t(n));
+        if (seen.find("first-frame") != std::string::npos) return true;
+    }
+    return false;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    auto* x = server();
+    if (!x) return state.SkipWithError("Xvfb is not installed");
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        smoke::Process p({kProgram, "--report-first-frame", "--content", AVATAR_PACK_DIR}, {"DISPLAY=" + x->display()},
+                         true, "");
+        bool ok = wait_first_frame(p.out_fd(), 5000);
+        auto t1 = std::chrono::steady_clock::now();
+        p.stop();
+        if (!ok) return state.SkipWithError("no first frame");
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+long peak_kib(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+void BM_SessionPeakMemory(benchmark::State& state) {
+    auto* x = server();
+    auto xdotool = smoke::find_program("xdotool");
+    if (!x || !xdotool) return state.SkipWithError("Xvfb or xdotool is not installed");
+    std::string error;
+    auto ref = platform::headless::Session::open(AVATAR_PACK_DIR, error);
+    if (!ref) return state.SkipWithError(error.c_str());
+    long peak = 0;
+    for (auto _ : state) {
+        smoke::Process p({kProgram, "--report-first-frame", "--content", AVATAR_PACK_DIR},
+                         {"DISPLAY=" + x->display(), "SDL_AUDIODRIVER=dummy"}, true, "");
+        if (!wait_first_frame(p.out_fd(), 5000)) return state.SkipWithError("no first frame");
+        auto xdo = [&](std::vector<std::string> args) {
+            args.insert(args.begin(), *xdotool);
+            return smoke::run(args, {"DISPLAY=" + x->display()});
+        };
+        std::istringstream ids(xdo({"search", "--onlyvisible", "--name", "^Avatar Creator$"}));
+        std::string wid;
+        ids >> wid;
+        std::istringstream geo(xdo({"getwindowgeometry", "--shell", wid}));
+        int gx = 0, gy = 0;
+        for (std::string line; std::getline(geo, line);) {
+            if (line.rfind("X=", 0) == 0) gx = std::atoi(line.c_str() + 2);
+            if (line.rfind("Y=", 0) == 0) gy = std::atoi(line.c_str() + 2);
+        }
+        platform::headless::ScriptRunner script(*ref);
+        std::ostringstream out;
+        for (const char* path : {"startbtn", "defaultbtn5", "catbtnclothes", "clothingbuttons.dresstab",
+                                 "catbtnshoes", "catbtnglasses", "catbtnbase", "bodybuttons.hairtab", "catbtnbg",
+                                 "themeswitchbtn", "catbtnremoveall"}) {
+            stage::Clip* c = ref->stage().find(path);
+            if (!c) continue;
+            auto centre = ref->stage().bounds(*c, true).centre();
+            xdo({"mousemove", "--sync", std::to_string(gx + int(centre.x)), std::to_string(gy + int(centre.y)),
+                 "click", "1"});
+            script.run(std::string("tap ") + path, out);
+            script.run("tick 2", out);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        peak = std::max(peak, peak_kib(p.pid()));
+        p.stop();
+    }
+    state.counters["peak_MiB"] = double(peak) / 1024.0;
+}
+BENCHMARK(BM_SessionPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
