@@ -283,17 +283,22 @@ void BM_Ours(benchmark::State& state) {
 BENCHMARK(BM_Ours)
     ->ArgNames({"level", "filter", "rgb"})  // filter: 0 none 1 sub 2 up 3 avg 4 paeth 5 adaptive
     ->Args({1, 0, 1})
-    ->Args({1, 1, 1})
     ->Args({1, 2, 1})
     ->Args({1, 4, 1})
     ->Args({1, 5, 1})
-    ->Args({1, 0, 0})
+    ->Args({2, 5, 1})
     ->Args({3, 5, 1})
+    ->Args({4, 5, 1})
     ->Args({5, 5, 1})
     ->Args({6, 0, 1})
     ->Args({6, 2, 1})
+    ->Args({6, 4, 1})
     ->Args({6, 5, 1})
-    ->Args({9, 5, 1})
+    ->Args({7, 5, 1})
+    ->Args({8, 2, 1})
+    ->Args({8, 5, 1})
+    ->Args({1, 0, 0})
+    ->Args({6, 5, 0})
     ->Unit(benchmark::kMillisecond);
 
 // Whole saves, capture plus encoding: what the user waits for.
@@ -305,14 +310,17 @@ void BM_Save_Libpng(benchmark::State& state) {
 }
 BENCHMARK(BM_Save_Libpng)->Unit(benchmark::kMillisecond);
 
+// The default writer, then level 1 unfiltered (the fastest setting).
 void BM_Save_Ours(benchmark::State& state) {
-    render::PngWriter writer;
+    render::PngWriter::Options o;
+    if (state.range(0) != 0) o = {int(state.range(0)), render::PngWriter::Filter(state.range(1)), true};
+    render::PngWriter writer(o);
     std::vector<std::uint8_t> out;
     picture();
     for (auto _ : state)
         if (!writer.encode(capture(), out).empty()) break;
     report(state, out);
 }
-BENCHMARK(BM_Save_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save_Ours)->ArgNames({"level", "filter"})->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
 
 }  // namespace

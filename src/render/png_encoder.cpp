@@ -8,6 +8,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace render {
 
 namespace {
@@ -81,70 +85,149 @@ bool all_opaque(const std::vector<std::uint32_t>& pixels) {
 }
 
 int paeth(int a, int b, int c) {
-    int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
     return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
 }
+
+// A filtered byte read as signed: small magnitudes compress well.
+unsigned magnitude(int d) {
+    int s = std::int8_t(std::uint8_t(d));
+    return unsigned(s < 0 ? -s : s);
+}
+
+// The per-row choice weighs these; Average never won a row on our pictures
+// and only made the files larger, so it is no candidate.
+constexpr PngWriter::Filter kCandidates[] = {PngWriter::Filter::None, PngWriter::Filter::Sub,
+                                             PngWriter::Filter::Up, PngWriter::Filter::Paeth};
+constexpr int kNumCandidates = 4;
+
+struct Scores {
+    std::uint64_t of[kNumCandidates] = {};
+};
+
+// Byte i of a row under every filter. `a`, `b`, `c` are the bytes left,
+// above and above-left (zero outside the picture).
+int predict(PngWriter::Filter f, int a, int b, int c) {
+    switch (f) {
+    case PngWriter::Filter::Sub: return a;
+    case PngWriter::Filter::Up: return b;
+    case PngWriter::Filter::Average: return (a + b) >> 1;
+    case PngWriter::Filter::Paeth: return paeth(a, b, c);
+    default: return 0;
+    }
+}
+
+// Scalar path for bytes [from, to): the row's first pixel, the tail the
+// vector loop leaves, and whole rows where no vector unit is known.
+void filter_span(PngWriter::Filter f, const std::uint8_t* cur, const std::uint8_t* prev,
+                 std::size_t from, std::size_t to, unsigned bpp, std::uint8_t* out) {
+    for (std::size_t i = from; i < to; ++i) {
+        int a = i >= bpp ? cur[i - bpp] : 0, c = i >= bpp ? prev[i - bpp] : 0;
+        out[i] = std::uint8_t(cur[i] - predict(f, a, prev[i], c));
+    }
+}
+
+void score_span(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t from, std::size_t to,
+                unsigned bpp, Scores& s) {
+    for (std::size_t i = from; i < to; ++i) {
+        int a = i >= bpp ? cur[i - bpp] : 0, c = i >= bpp ? prev[i - bpp] : 0;
+        for (int k = 0; k < kNumCandidates; ++k)
+            s.of[k] += magnitude(cur[i] - predict(kCandidates[k], a, prev[i], c));
+    }
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at once under None, Sub, Up and Paeth; every input is an
+// unfiltered byte, so nothing depends on the previous result.
+struct Lanes {
+    __m128i of[kNumCandidates];
+};
+
+[[gnu::always_inline]] inline __m128i abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+
+[[gnu::always_inline]] inline __m128i paeth16(__m128i a, __m128i b, __m128i c) {  // eight 16-bit lanes
+    __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
+    __m128i pa = abs16(bc), pb = abs16(ac), pc = abs16(_mm_add_epi16(bc, ac));
+    __m128i not_a = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+    __m128i c_over_b = _mm_cmpgt_epi16(pb, pc);
+    __m128i b_or_c = _mm_or_si128(_mm_andnot_si128(c_over_b, b), _mm_and_si128(c_over_b, c));
+    return _mm_or_si128(_mm_andnot_si128(not_a, a), _mm_and_si128(not_a, b_or_c));
+}
+
+[[gnu::always_inline]] inline Lanes lanes_at(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t i, unsigned bpp) {
+    const __m128i z = _mm_setzero_si128();
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + i));
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + i - bpp));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i));
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i - bpp));
+    __m128i lo = paeth16(_mm_unpacklo_epi8(a, z), _mm_unpacklo_epi8(b, z), _mm_unpacklo_epi8(c, z));
+    __m128i hi = paeth16(_mm_unpackhi_epi8(a, z), _mm_unpackhi_epi8(b, z), _mm_unpackhi_epi8(c, z));
+    return {{x, _mm_sub_epi8(x, a), _mm_sub_epi8(x, b), _mm_sub_epi8(x, _mm_packus_epi16(lo, hi))}};
+}
+
+// |signed byte| summed: min(d, -d) as unsigned bytes, then the SAD unit.
+[[gnu::always_inline]] inline __m128i add_magnitudes(__m128i sum, __m128i d) {
+    __m128i m = _mm_min_epu8(d, _mm_sub_epi8(_mm_setzero_si128(), d));
+    return _mm_add_epi64(sum, _mm_sad_epu8(m, _mm_setzero_si128()));
+}
+
+int candidate_index(PngWriter::Filter f) {
+    for (int k = 0; k < kNumCandidates; ++k)
+        if (kCandidates[k] == f) return k;
+    return -1;
+}
+#endif
 
 // Filters one row of `n` bytes; `prev` is the row above unfiltered (all
 // zeros for the first row).
 void filter_row(PngWriter::Filter f, const std::uint8_t* cur, const std::uint8_t* prev,
                 std::size_t n, unsigned bpp, std::uint8_t* out) {
-    const std::size_t head = std::min<std::size_t>(bpp, n);
-    switch (f) {
-    case PngWriter::Filter::None:
-    case PngWriter::Filter::Adaptive:
+    if (f == PngWriter::Filter::None || f == PngWriter::Filter::Adaptive) {
         std::memcpy(out, cur, n);
-        break;
-    case PngWriter::Filter::Sub:
-        for (std::size_t i = 0; i < head; ++i) out[i] = cur[i];
-        for (std::size_t i = bpp; i < n; ++i) out[i] = std::uint8_t(cur[i] - cur[i - bpp]);
-        break;
-    case PngWriter::Filter::Up:
-        for (std::size_t i = 0; i < n; ++i) out[i] = std::uint8_t(cur[i] - prev[i]);
-        break;
-    case PngWriter::Filter::Average:
-        for (std::size_t i = 0; i < head; ++i) out[i] = std::uint8_t(cur[i] - (prev[i] >> 1));
-        for (std::size_t i = bpp; i < n; ++i)
-            out[i] = std::uint8_t(cur[i] - ((unsigned(cur[i - bpp]) + prev[i]) >> 1));
-        break;
-    case PngWriter::Filter::Paeth:
-        for (std::size_t i = 0; i < head; ++i) out[i] = std::uint8_t(cur[i] - prev[i]);
-        for (std::size_t i = bpp; i < n; ++i)
-            out[i] = std::uint8_t(cur[i] - paeth(cur[i - bpp], prev[i], prev[i - bpp]));
-        break;
-    }
-}
-
-// Bytes read as signed: small magnitudes compress well.
-std::uint64_t magnitude(const std::uint8_t* p, std::size_t n) {
-    std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < n; ++i) sum += std::uint8_t(p[i] < 128 ? p[i] : 256 - p[i]);
-    return sum;
-}
-
-// Writes the filter type byte and the filtered row.
-void put_row(PngWriter::Filter f, const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n,
-             unsigned bpp, std::vector<std::uint8_t>& trial, std::uint8_t* out) {
-    if (f != PngWriter::Filter::Adaptive) {
-        out[0] = std::uint8_t(f);
-        filter_row(f, cur, prev, n, bpp, out + 1);
         return;
     }
-    trial.resize(n);
-    auto best = PngWriter::Filter::None;
-    std::memcpy(out + 1, cur, n);
-    std::uint64_t best_sum = magnitude(cur, n);
-    for (auto f : {PngWriter::Filter::Sub, PngWriter::Filter::Up, PngWriter::Filter::Average,
-                   PngWriter::Filter::Paeth}) {
-        filter_row(f, cur, prev, n, bpp, trial.data());
-        std::uint64_t sum = magnitude(trial.data(), n);
-        if (sum < best_sum) {
-            best_sum = sum;
-            best = f;
-            std::memcpy(out + 1, trial.data(), n);
-        }
+    std::size_t done = std::min<std::size_t>(bpp, n);
+    filter_span(f, cur, prev, 0, done, bpp, out);
+#if defined(__SSE2__)
+    if (int k = candidate_index(f); k >= 0)
+        for (; done + 16 <= n; done += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), lanes_at(cur, prev, done, bpp).of[k]);
+#endif
+    filter_span(f, cur, prev, done, n, bpp, out);
+}
+
+// Sum of magnitudes of the row under each candidate, in one pass, writing nothing.
+Scores score_row(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n, unsigned bpp) {
+    Scores s;
+    std::size_t done = std::min<std::size_t>(bpp, n);
+    score_span(cur, prev, 0, done, bpp, s);
+#if defined(__SSE2__)
+    __m128i sum[kNumCandidates] = {};
+    for (; done + 16 <= n; done += 16) {
+        Lanes l = lanes_at(cur, prev, done, bpp);
+        for (int k = 0; k < kNumCandidates; ++k) sum[k] = add_magnitudes(sum[k], l.of[k]);
     }
-    out[0] = std::uint8_t(best);
+    for (int k = 0; k < kNumCandidates; ++k)
+        s.of[k] += std::uint64_t(_mm_cvtsi128_si64(sum[k])) +
+                   std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sum[k], sum[k])));
+#endif
+    score_span(cur, prev, done, n, bpp, s);
+    return s;
+}
+
+// Writes the filter type byte and the filtered row; Adaptive picks per row
+// the candidate with the smallest sum of magnitudes.
+void put_row(PngWriter::Filter f, const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n,
+             unsigned bpp, std::uint8_t* out) {
+    if (f == PngWriter::Filter::Adaptive) {
+        Scores s = score_row(cur, prev, n, bpp);
+        int best = 0;
+        for (int k = 1; k < kNumCandidates; ++k)
+            if (s.of[k] < s.of[best]) best = k;
+        f = kCandidates[best];
+    }
+    out[0] = std::uint8_t(f);
+    filter_row(f, cur, prev, n, bpp, out + 1);
 }
 
 }  // namespace
@@ -181,7 +264,7 @@ std::string PngWriter::encode(const platform::Bitmap& picture, std::vector<std::
                 opaque_rgb(src, picture.width, cur);
             else
                 straight_rgba(src, picture.width, cur);
-            put_row(options_.filter, cur, prev, stride, bpp, trial_, rows_.data() + y * (stride + 1));
+            put_row(options_.filter, cur, prev, stride, bpp, rows_.data() + y * (stride + 1));
             std::swap(prev, cur);
         }
 

@@ -1,6 +1,7 @@
 // Our PNG writer: premultiplied ARGB in, a standard 8-bit PNG out, the
-// pixel data compressed by libdeflate at a fast level. Saving a picture
-// must fit within one frame, so speed matters as much as size here.
+// pixel data filtered per row and compressed by libdeflate in one zlib
+// stream. Saving a picture must fit within one frame, and the file should
+// be no larger than what libpng's defaults make.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +17,16 @@ namespace render {
 class PngWriter : public platform::PngEncoder {
 public:
     // The row filter applied before compression (PNG filter types 0 to 4),
-    // or per row the one whose output has the smallest sum of magnitudes.
+    // or per row whichever of None, Sub, Up and Paeth leaves the smallest
+    // sum of magnitudes.
     enum class Filter : std::uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4, Adaptive = 5 };
 
     struct Options {
-        int level = 1;                // libdeflate level, 1 (fastest) to 12
-        Filter filter = Filter::None; // measured: smallest and fastest on our pictures
+        // Measured on the dress-up picture: level 6 with per-row filters is
+        // the fastest setting whose file is no larger than libpng's; level 1
+        // unfiltered is twice as fast but its file is an eighth larger.
+        int level = 6;                    // libdeflate level, 1 (fastest) to 12
+        Filter filter = Filter::Adaptive;
         bool rgb_when_opaque = true;  // colour type 2 when every pixel is opaque
     };
 
@@ -39,7 +44,6 @@ private:
     Options options_;
     libdeflate_compressor* compressor_ = nullptr;
     std::vector<std::uint8_t> rows_;  // filtered scanlines, kept between calls
-    std::vector<std::uint8_t> trial_; // candidate rows of the adaptive filter
 };
 
 }  // namespace render

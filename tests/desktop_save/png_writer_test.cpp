@@ -3,6 +3,8 @@
 // and level, in RGB when the picture is opaque and RGBA when it is not.
 #include <gtest/gtest.h>
 
+#include <libdeflate.h>
+
 #include "render/png_encoder.hpp"
 #include "support.hpp"
 
@@ -60,12 +62,15 @@ struct Setting {
     bool rgb;
 };
 
+// Every filter in RGB (3 bytes a pixel) and RGBA (4), at a fast and a slow level.
 const Setting kSettings[] = {
-    {1, PngWriter::Filter::None, true}, {1, PngWriter::Filter::Sub, true},
-    {1, PngWriter::Filter::Up, true},   {6, PngWriter::Filter::Up, true},
-    {12, PngWriter::Filter::Sub, false}, {1, PngWriter::Filter::None, false},
-    {1, PngWriter::Filter::Average, true}, {1, PngWriter::Filter::Paeth, false},
-    {6, PngWriter::Filter::Adaptive, true}, {6, PngWriter::Filter::Adaptive, false},
+    {1, PngWriter::Filter::None, true},     {1, PngWriter::Filter::None, false},
+    {1, PngWriter::Filter::Sub, true},      {12, PngWriter::Filter::Sub, false},
+    {1, PngWriter::Filter::Up, true},       {6, PngWriter::Filter::Up, false},
+    {1, PngWriter::Filter::Average, true},  {6, PngWriter::Filter::Average, false},
+    {6, PngWriter::Filter::Paeth, true},    {1, PngWriter::Filter::Paeth, false},
+    {1, PngWriter::Filter::Adaptive, true}, {6, PngWriter::Filter::Adaptive, true},
+    {6, PngWriter::Filter::Adaptive, false},
 };
 
 TEST(PngWriter, DecodesToTheStraightAlphaPixelsInEverySetting) {
@@ -102,6 +107,68 @@ TEST(PngWriter, DecodesToTheStraightAlphaPixelsInEverySetting) {
                 }
             }
         }
+    }
+}
+
+// The filter type byte that starts each scanline, read from the zlib stream.
+std::vector<int> row_filters(const std::vector<std::uint8_t>& png, int width, int height, int bpp) {
+    std::vector<std::uint8_t> idat;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        std::size_t len = std::size_t(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+        if (std::equal(png.begin() + at + 4, png.begin() + at + 8, "IDAT"))
+            idat.insert(idat.end(), png.begin() + at + 8, png.begin() + at + 8 + len);
+        at += 12 + len;
+    }
+    const std::size_t stride = std::size_t(width) * bpp + 1;
+    std::vector<std::uint8_t> raw(stride * height);
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    auto result = libdeflate_zlib_decompress(d, idat.data(), idat.size(), raw.data(), raw.size(), nullptr);
+    libdeflate_free_decompressor(d);
+    if (result != LIBDEFLATE_SUCCESS) return {};
+    std::vector<int> types;
+    for (int y = 0; y < height; ++y) types.push_back(raw[y * stride]);
+    return types;
+}
+
+// Pictures each made so that one filter leaves the least in every row after
+// the first (flat rows: Paeth ties Sub but also predicts the first pixel);
+// wide enough to run the vector path and its scalar tail.
+struct Pattern {
+    const char* name;
+    std::uint32_t (*colour)(int x, int y);
+    PngWriter::Filter wins;
+};
+
+const Pattern kPatterns[] = {
+    {"sparse faint dots", [](int x, int y) { return (x * 5 + y * 3) % 11 ? 0xFF000000u : 0xFF010101u; },
+     PngWriter::Filter::None},
+    {"ramps across, rows far apart",
+     [](int x, int y) { return premultiply((3 * x + 100 * (y & 1)) & 0xFF, (5 * x + 100 * (y & 1)) & 0xFF, 7, 255); },
+     PngWriter::Filter::Sub},
+    {"columns each one flat colour", [](int x, int) { return premultiply(x * 7, x * 13, 200 - x, 255); },
+     PngWriter::Filter::Up},
+    {"a diagonal ramp", [](int x, int y) { return premultiply(x + y, 2 * x + y, 3 * y + x, 255); },
+     PngWriter::Filter::Paeth},
+    {"rows each one flat colour", [](int, int y) { return premultiply(y * 5, 255 - y * 3, y * 11, 255); },
+     PngWriter::Filter::Paeth},
+    {"translucent columns", [](int x, int) { return premultiply(x * 7, 90, 30, 60 + x); },
+     PngWriter::Filter::Up},
+};
+
+TEST(PngWriter, AdaptiveFilterPicksPerRowTheOneThatLeavesLeast) {
+    const int w = 61, h = 9;
+    for (const auto& pattern : kPatterns) {
+        SCOPED_TRACE(pattern.name);
+        Bitmap in(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) in.pixels[y * w + x] = pattern.colour(x, y);
+        std::vector<std::uint8_t> png;
+        ASSERT_EQ(PngWriter({6, PngWriter::Filter::Adaptive, true}).encode(in, png), "");
+        const int bpp = png[25] == 2 ? 3 : 4;
+        auto types = row_filters(png, w, h, bpp);
+        ASSERT_EQ(types.size(), std::size_t(h));
+        for (int y = 1; y < h; ++y) EXPECT_EQ(types[y], int(pattern.wins)) << "row " << y;
+        EXPECT_TRUE(decode_png(png));
     }
 }
 
