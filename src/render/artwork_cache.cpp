@@ -10,16 +10,20 @@ void ArtworkCache::clear() {
     for (auto& [k, e] : entries_)
         if (e.surface) cairo_surface_destroy(e.surface);
     entries_.clear();
+    order_.clear();
     bytes_ = 0;
+}
+
+void ArtworkCache::drop(std::map<Key, Entry>::iterator it) {
+    if (it->second.surface) cairo_surface_destroy(it->second.surface);
+    bytes_ -= it->second.bytes;
+    order_.erase(it->second.use);
+    entries_.erase(it);
 }
 
 void ArtworkCache::forget(const void* owner) {
     auto it = entries_.lower_bound(Key{owner, 0, -1e300, -1e300, -1 << 30, -1 << 30});
-    while (it != entries_.end() && std::get<0>(it->first) == owner) {
-        if (it->second.surface) cairo_surface_destroy(it->second.surface);
-        bytes_ -= it->second.bytes;
-        it = entries_.erase(it);
-    }
+    while (it != entries_.end() && std::get<0>(it->first) == owner) drop(it++);
 }
 
 bool ArtworkCache::draw(cairo_t* cr, const void* owner, std::uint64_t variant, const stage::Rect& local,
@@ -30,7 +34,7 @@ bool ArtworkCache::draw(cairo_t* cr, const void* owner, std::uint64_t variant, c
     if (local.empty()) return true;
     // Device-pixel size, checked before anything is allocated.
     double dw = local.w * m.xx + 2 * pad + 2, dh = local.h * m.yy + 2 * pad + 2;
-    if (dw > kMaxSide || dh > kMaxSide) return false;
+    if (dw > kMaxSide || dh > kMaxSide || dw * dh * 4 > double(budget_)) return false;
 
     double ix = std::floor(m.x0), iy = std::floor(m.y0);
     int fx = int(std::lround((m.x0 - ix) * 8)), fy = int(std::lround((m.y0 - iy) * 8));
@@ -44,7 +48,7 @@ bool ArtworkCache::draw(cairo_t* cr, const void* owner, std::uint64_t variant, c
         int w = int(std::ceil(local.w * m.xx + 2 * pad)) + 3;
         int h = int(std::ceil(local.h * m.yy + 2 * pad)) + 3;
         std::size_t size = std::size_t(w) * std::size_t(h) * 4;
-        if (bytes_ + size > kBudget) clear();
+        while (!order_.empty() && bytes_ + size > budget_) drop(entries_.find(order_.back()));
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(s);
@@ -60,7 +64,11 @@ bool ArtworkCache::draw(cairo_t* cr, const void* owner, std::uint64_t variant, c
         e.surface = s;
         e.bytes = size;
         bytes_ += size;
+        order_.push_front(key);
+        e.use = order_.begin();
         it = entries_.emplace(key, e).first;
+    } else if (it->second.use != order_.begin()) {
+        order_.splice(order_.begin(), order_, it->second.use);
     }
     const Entry& e = it->second;
     error = e.error;

@@ -2,7 +2,8 @@
 // symbol's frame drawn by a `use` item; a clip subtree whose frames and
 // visibility have not changed), kept per owner, variant and device scale
 // so that each is one image blit. Only axis-aligned placements are cached;
-// a placement is snapped to 1/8 device pixel.
+// a placement is snapped to 1/8 device pixel. Memory is capped: past the
+// cap the rasters used longest ago go first.
 #pragma once
 
 #include <cairo.h>
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <string>
 #include <tuple>
@@ -23,7 +25,7 @@ public:
     // Draws the artwork in its own coordinates; returns an error or "".
     using DrawFn = std::function<std::string(cairo_t*)>;
 
-    ArtworkCache() = default;
+    explicit ArtworkCache(std::size_t budget = kBudget) : budget_(budget) {}
     ~ArtworkCache();
     ArtworkCache(const ArtworkCache&) = delete;
     ArtworkCache& operator=(const ArtworkCache&) = delete;
@@ -50,12 +52,17 @@ private:
         int left = 0, top = 0;               // device offset from the snapped origin
         std::string error;
         std::size_t bytes = 0;
+        std::list<Key>::iterator use;        // place in the use order
     };
     static constexpr std::size_t kBudget = 48u << 20;
     static constexpr int kMaxSide = 2048;
 
+    void drop(std::map<Key, Entry>::iterator it);
+
     std::map<Key, Entry> entries_;
+    std::list<Key> order_;  // most recently drawn first
     std::size_t bytes_ = 0;
+    std::size_t budget_;
 };
 
 }  // namespace render

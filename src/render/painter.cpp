@@ -75,6 +75,12 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
 
 // Subtrees cheaper than this are drawn directly: a blit would not pay.
 constexpr double kWorthCaching = 48;
+// A clip with no children draws its symbol's frame and nothing else, so its
+// raster is kept by symbol and frame for the whole run: a layer put back on
+// a frame it showed before is a blit at once. One path already pays.
+constexpr double kLeafWorthCaching = 8;
+// Tags the leaf rasters apart from `use` rasters of the same symbol frame.
+constexpr std::uint64_t kLeafVariant = std::uint64_t(1) << 40;
 
 }  // namespace
 
@@ -134,13 +140,34 @@ struct CairoPainter::Impl {
         cairo_get_matrix(cr, &saved);
         cairo_matrix_t m = to_cairo(c.transform());
         cairo_transform(cr, &m);
-        if (!(cache_on && cached_subtree(cr, c))) contents(cr, c);
+        if (!(cache_on && (c.children().empty() ? cached_leaf(cr, c) : cached_subtree(cr, c)))) contents(cr, c);
         cairo_set_matrix(cr, &saved);
     }
 
     void contents(cairo_t* cr, const stage::Clip& c) {
         for (const auto& it : c.frame_def().items) item(cr, it, 0);
         for (const stage::Clip* k : c.children()) clip(cr, *k);
+    }
+
+    bool cached_leaf(cairo_t* cr, const stage::Clip& c) {
+        auto found = surveys.find(&c);
+        if (found == surveys.end() || found->second.cost < kLeafWorthCaching) return false;
+        const stage::Symbol& s = c.symbol();
+        const Extent& ext = extent(s, c.current_frame());
+        cairo_matrix_t dm;
+        cairo_get_matrix(cr, &dm);
+        double pad = ext.pad * std::max(std::abs(dm.xx), std::abs(dm.yy)) + 1;
+        std::string err;
+        bool done = cache.draw(
+            cr, &s, kLeafVariant | std::uint64_t(c.current_frame()), ext.bounds, pad,
+            [&](cairo_t* sub) {
+                std::string outer = std::exchange(error, {});
+                contents(sub, c);
+                return std::exchange(error, outer);
+            },
+            err);
+        note(err);
+        return done;
     }
 
     // A costly subtree that drew the same on the previous draw is drawn
