@@ -153,13 +153,20 @@ struct CairoPainter::Impl {
         auto found = surveys.find(&c);
         if (found == surveys.end() || found->second.cost < kLeafWorthCaching) return false;
         const stage::Symbol& s = c.symbol();
-        const Extent& ext = extent(s, c.current_frame());
+        return draw_cached(cr, &s, kLeafVariant | std::uint64_t(c.current_frame()),
+                           extent(s, c.current_frame()), c);
+    }
+
+    // Draws the clip's contents through the raster cache under `owner` and
+    // `variant`; false when the cache would not take it.
+    bool draw_cached(cairo_t* cr, const void* owner, std::uint64_t variant, const Extent& ext,
+                     const stage::Clip& c) {
         cairo_matrix_t dm;
         cairo_get_matrix(cr, &dm);
         double pad = ext.pad * std::max(std::abs(dm.xx), std::abs(dm.yy)) + 1;
         std::string err;
         bool done = cache.draw(
-            cr, &s, kLeafVariant | std::uint64_t(c.current_frame()), ext.bounds, pad,
+            cr, owner, variant, ext.bounds, pad,
             [&](cairo_t* sub) {
                 std::string outer = std::exchange(error, {});
                 contents(sub, c);
@@ -182,20 +189,7 @@ struct CairoPainter::Impl {
             cache.forget(&c);
             return false;
         }
-        cairo_matrix_t dm;
-        cairo_get_matrix(cr, &dm);
-        double pad = sv.extent.pad * std::max(std::abs(dm.xx), std::abs(dm.yy)) + 1;
-        std::string err;
-        bool done = cache.draw(
-            cr, &c, sv.signature, sv.extent.bounds, pad,
-            [&](cairo_t* sub) {
-                std::string outer = std::exchange(error, {});
-                contents(sub, c);
-                return std::exchange(error, outer);
-            },
-            err);
-        note(err);
-        return done;
+        return draw_cached(cr, &c, sv.signature, sv.extent, c);
     }
 
     void item(cairo_t* cr, const stage::DrawItem& it, int depth) {

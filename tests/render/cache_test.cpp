@@ -41,20 +41,7 @@ Scene& panel_scene(Scene& s) {
     return s;
 }
 
-platform::Bitmap direct(Scene& s) {
-    s.painter->set_raster_cache(false);
-    auto b = s.draw();
-    s.painter->set_raster_cache(true);
-    return b;
-}
 
-int worst_gap(const platform::Bitmap& a, const platform::Bitmap& b) {
-    int worst = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i)
-        for (int sh = 0; sh < 32; sh += 8)
-            worst = std::max(worst, std::abs(int((a.pixels[i] >> sh) & 255) - int((b.pixels[i] >> sh) & 255)));
-    return worst;
-}
 
 TEST(SubtreeCache, MatchesDirectDrawingAndFollowsEveryChange) {
     Scene s;
@@ -65,12 +52,12 @@ TEST(SubtreeCache, MatchesDirectDrawingAndFollowsEveryChange) {
     ASSERT_TRUE(light && lamp);
 
     for (int i = 0; i < 3; ++i) s.draw();  // now from the raster
-    EXPECT_LE(worst_gap(s.draw(), direct(s)), 40);  // 1/8 pixel snapping at most
+    EXPECT_LE(worst_gap(s.draw(), s.direct()), 40);  // 1/8 pixel snapping at most
 
     light->goto_and_stop(2);
     auto after_frame = s.draw();
     EXPECT_EQ(after_frame.at(15, 46), argb(kGreen));
-    EXPECT_LE(worst_gap(after_frame, direct(s)), 40);
+    EXPECT_LE(worst_gap(after_frame, s.direct()), 40);
 
     s.draw();
     lamp->set_visible(false);

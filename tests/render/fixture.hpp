@@ -2,7 +2,9 @@
 // and placed children, linked and staged, drawn into a bitmap.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -68,7 +70,23 @@ struct Scene {
         if (error) *error = e;
         return b;
     }
+    // The same draw straight from the vectors, every raster cache bypassed.
+    platform::Bitmap direct(const stage::Matrix& to_bitmap = {}, double scale = 1) {
+        painter->set_raster_cache(false);
+        auto b = draw(to_bitmap, scale);
+        painter->set_raster_cache(true);
+        return b;
+    }
 };
+
+// The largest difference of any channel of any pixel.
+inline int worst_gap(const platform::Bitmap& a, const platform::Bitmap& b) {
+    int worst = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        for (int sh = 0; sh < 32; sh += 8)
+            worst = std::max(worst, std::abs(int((a.pixels[i] >> sh) & 255) - int((b.pixels[i] >> sh) & 255)));
+    return worst;
+}
 
 // Counts pixels in [x0,x1)x[y0,y1) that satisfy the predicate.
 template <class F>

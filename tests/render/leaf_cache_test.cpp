@@ -42,20 +42,7 @@ Scene& layer_scene(Scene& s) {
     return s;
 }
 
-platform::Bitmap direct(Scene& s, const stage::Matrix& m = {}, double scale = 1) {
-    s.painter->set_raster_cache(false);
-    auto b = s.draw(m, scale);
-    s.painter->set_raster_cache(true);
-    return b;
-}
 
-int worst_gap(const platform::Bitmap& a, const platform::Bitmap& b) {
-    int worst = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i)
-        for (int sh = 0; sh < 32; sh += 8)
-            worst = std::max(worst, std::abs(int((a.pixels[i] >> sh) & 255) - int((b.pixels[i] >> sh) & 255)));
-    return worst;
-}
 
 TEST(LeafCache, EveryChangeShowsOnTheNextDraw) {
     Scene s;
@@ -90,7 +77,7 @@ TEST(LeafCache, EveryChangeShowsOnTheNextDraw) {
         EXPECT_EQ(cached.at(22, 21), step.a_at);
         EXPECT_EQ(cached.at(62, 51), step.b_at);
         EXPECT_EQ(cached.at(23, 17) == argb(kWhite), step.badge);
-        EXPECT_LE(worst_gap(cached, direct(s)), 40);  // 1/8 pixel snapping at most
+        EXPECT_LE(worst_gap(cached, s.direct()), 40);  // 1/8 pixel snapping at most
         // Drawn twice more: the subtree rasters take over, still the same.
         s.draw();
         EXPECT_LE(worst_gap(s.draw(), cached), 40);
@@ -104,7 +91,7 @@ TEST(LeafCache, EachScaleGetsItsOwnSharpRaster) {
     const stage::Matrix twice = stage::Matrix::place(0, 0, 2, 2, 0);
     for (int i = 0; i < 3; ++i) s.draw();  // rasters at 1x
     auto big = s.draw(twice, 2);
-    auto want = direct(s, twice, 2);
+    auto want = s.direct(twice, 2);
     EXPECT_LE(worst_gap(big, want), 40);
     // The stroke keeps its solid core, 3 device pixels wide, as drawn
     // from the vectors (snapping moves a pixel or two).
