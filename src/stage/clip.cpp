@@ -27,12 +27,12 @@ Clip::~Clip() = default;
 
 void Clip::goto_and_stop(int frame) {
     set_playing(false);
-    enter(frame, false);
+    enter(frame);
 }
 
 void Clip::goto_and_play(int frame) {
     set_playing(true);
-    enter(frame, false);
+    enter(frame);
 }
 
 void Clip::stop() { set_playing(false); }
@@ -81,16 +81,16 @@ std::string Clip::path() const {
 void Clip::advance() {
     int n = total_frames();
     if (n <= 1) return;
-    enter(current_ == n ? 1 : current_ + 1, false);
+    enter(current_ == n ? 1 : current_ + 1);
 }
 
 void Clip::enter_current() { run_action(current_); }
 
-void Clip::enter(int frame, bool force) {
+void Clip::enter(int frame) {
     int n = total_frames();
     if (n == 0) return;
     frame = std::clamp(frame, 1, n);
-    if (frame == current_ && !force) return;
+    if (frame == current_) return;
     current_ = frame;
     stage_.touch();
     sync_children();
@@ -131,11 +131,11 @@ void Clip::run_action(int frame) {
         case ActionKind::Stop: set_playing(false); break;
         case ActionKind::GotoStop:
             set_playing(false);
-            enter(a.frame, false);
+            enter(a.frame);
             break;
         case ActionKind::GotoPlay:
             set_playing(true);
-            enter(a.frame, false);
+            enter(a.frame);
             break;
     }
     // App scripts of the frame run while the clip still stands on it.

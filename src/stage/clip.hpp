@@ -85,7 +85,7 @@ public:
 
 private:
     friend class Stage;
-    void enter(int frame, bool force);
+    void enter(int frame);
     void sync_children();
     void run_action(int frame);
     void mark_retired();

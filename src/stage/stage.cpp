@@ -90,10 +90,6 @@ Rect tree_bounds(const Clip& c, const Matrix& outer, bool include_hidden) {
 
 }  // namespace
 
-bool item_contains(const Pack& pack, const DrawItem& item, Point p) {
-    return item_contains_at(pack, item, p, 0);
-}
-
 Stage::Stage(const Pack& pack) : pack_(pack) {
     const Symbol* rs = pack.find(pack.root);
     if (!rs || rs->frame_count() == 0) rs = &empty_symbol();
@@ -107,7 +103,6 @@ Stage::~Stage() {
 }
 
 void Stage::tick() {
-    ++frames_;
     // 1. Every playing clip advances one frame. Clips made during this step
     //    start advancing on the next frame.
     std::vector<Clip*> now = playing_;
@@ -188,10 +183,8 @@ void Stage::retire(std::unique_ptr<Clip> clip) {
 }
 
 void Stage::collect() {
-    if (delivering_ > 0 || graveyard_.empty()) {
-        if (delivering_ == 0) compact_playing();
-        return;
-    }
+    // Clips retired during an event stay until it is over.
+    if (delivering_ > 0) return;
     compact_playing();
     graveyard_.clear();
 }

@@ -36,7 +36,6 @@ public:
     void post(std::function<void()> event);
     // Delivers every queued event now, each to its end, in order.
     void deliver_queued();
-    bool has_queued() const { return !queue_.empty(); }
 
     void add_frame_listener(std::string name, std::function<void()> fn);
     const std::vector<FrameListener>& frame_listeners() const { return frame_listeners_; }
@@ -58,8 +57,6 @@ public:
     // Clip pointers resolved from a dotted path ("bg.bgbackground", "root").
     Clip* find(const std::string& path);
 
-    std::uint64_t frames_run() const { return frames_; }
-
 private:
     friend class Clip;
     void retire(std::unique_ptr<Clip> clip);  // freed after the event under way
@@ -74,11 +71,7 @@ private:
     std::vector<Clip*> playing_;
     std::vector<std::unique_ptr<Clip>> graveyard_;
     std::uint64_t revision_ = 1;
-    std::uint64_t frames_ = 0;
     int delivering_ = 0;
 };
-
-// Whether a drawing item, in its own coordinates, covers the point.
-bool item_contains(const Pack& pack, const DrawItem& item, Point p);
 
 }  // namespace stage
