@@ -35,11 +35,8 @@ void resetstage(shell::Root& r) {
                 slot->set_visible(false);
                 slot->set_cue(true);
             }
-    for (const char* name : {"bodybuttons", "basebtns"})
-        if (Clip* c = r.clip(name)) {
-            c->set_visible(true);
-            c->set_cue(true);
-        }
+    shell::show_cued(r.clip("bodybuttons"));
+    shell::show_cued(r.clip("basebtns"));
 }
 
 }  // namespace avatar

@@ -14,21 +14,14 @@ shell::ClipList by_name(shell::Root& r, const std::vector<std::string>& names) {
     return out;
 }
 
-void show(Clip* c, bool cue) {
-    if (!c) return;
-    c->set_visible(true);
-    c->set_cue(cue);
-}
-
 void hide_all(const shell::ClipList& list) {
-    for (Clip* c : list)
-        if (c) c->set_visible(false);
+    for (Clip* c : list) shell::hide(c);
 }
 
 // Panel c shows with its cue; the other three hide with theirs off.
 void open_category(shell::Root& r, int c) {
     shell::play_click(r);
-    show(r.categoryslots[c], true);
+    shell::show_cued(r.categoryslots[c]);
     for (int i = 0; i < static_cast<int>(r.categoryslots.size()); ++i)
         if (i != c && r.categoryslots[i]) {
             r.categoryslots[i]->set_visible(false);

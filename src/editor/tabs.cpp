@@ -6,9 +6,7 @@ namespace editor {
 
 namespace {
 
-void hide(Clip* c) {
-    if (c) c->set_visible(false);
-}
+using shell::hide;
 
 bool hidden(Clip* c) { return !c || !c->visible(); }
 
@@ -37,10 +35,7 @@ void tab_tap(shell::Root& r, int t) {
     const HairPages& hp = hair_pages();
     Clip* switcher = r.clip(hp.switcher);
     if (tab.tab == hp.tab) {
-        if (switcher) {
-            switcher->set_visible(true);
-            switcher->set_cue(true);
-        }
+        shell::show_cued(switcher);
         hide(r.clip(hp.page2));
     } else {
         hide(switcher);  // page 2 goes with the next tick
@@ -55,10 +50,7 @@ void hairpgbtnspgs1(shell::Root& r, const stage::TapEvent&) {
 
 void hairpgbtnspgs2(shell::Root& r, const stage::TapEvent&) {
     const HairPages& hp = hair_pages();
-    if (Clip* p2 = r.clip(hp.page2)) {
-        p2->set_visible(true);
-        p2->set_cue(true);
-    }
+    shell::show_cued(r.clip(hp.page2));
     hide(r.clip(hp.page1));
 }
 

@@ -25,6 +25,16 @@ ClipList& Root::subcat(int category) {
     return *lists[category];
 }
 
+void show_cued(Clip* clip) {
+    if (!clip) return;
+    clip->set_visible(true);
+    clip->set_cue(true);
+}
+
+void hide(Clip* clip) {
+    if (clip) clip->set_visible(false);
+}
+
 void listen(Clip* clip, std::string handler_name, std::function<void(const stage::TapEvent&)> fn) {
     if (clip) clip->add_tap_listener(std::move(handler_name), std::move(fn));
 }

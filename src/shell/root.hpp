@@ -68,6 +68,11 @@ struct Root {
     ClipList& subcat(int category);
 };
 
+// Shows a clip with its pointer cue on / hides it leaving the cue alone;
+// a missing clip is skipped.
+void show_cued(Clip* clip);
+void hide(Clip* clip);
+
 // Attaches a named tap handler to a clip; a missing clip is skipped (the
 // loader has already refused packs that lack what the app reaches).
 void listen(Clip* clip, std::string handler_name, std::function<void(const stage::TapEvent&)> fn);
