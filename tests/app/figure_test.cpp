@@ -22,8 +22,6 @@ void press(AppHarness& app, const std::string& stem, int n) {
     FAIL() << "no family " << stem;
 }
 
-bool slot_shown(AppHarness& app, const std::string& path) { return app.visible(path); }
-
 }  // namespace
 
 TEST(Figure, ResetLeavesEveryLayerOnFrameOneAndEverySlotHiddenWithItsCue) {
@@ -121,7 +119,7 @@ TEST(ItemRules, EachBehaviourOverASequenceOfTaps) {
             auto* target = app.clip(t.target);
             ASSERT_NE(target, nullptr) << t.target;
             bool is_slot = std::string(t.target).find('.') != std::string::npos;
-            int got = is_slot ? (slot_shown(app, t.target) ? 1 : 0) : target->current_frame();
+            int got = is_slot ? (app.visible(t.target) ? 1 : 0) : target->current_frame();
             EXPECT_EQ(got, t.expect) << c.story << ", tap " << step << " (" << t.stem << " " << t.item << ")";
         }
     }

@@ -72,16 +72,15 @@ const char* outcome_text(SaveOutcome k) {
 
 }  // namespace
 
-std::string ScriptRunner::tap_at(double x, double y, std::ostream& out) {
+void ScriptRunner::tap_at(double x, double y, std::ostream& out) {
     auto* view = s_.adverts().view();
     if (view && view->attached() && view->rect().contains({x, y})) {
         out << "hit advert\n";
-        return {};
+        return;
     }
     stage::Clip* target = s_.stage().hit_test({x, y});
     out << "hit " << (target ? target->path() : "none") << "\n";
     if (target) s_.stage().dispatch_tap(target);
-    return {};
 }
 
 std::string ScriptRunner::run(const std::string& raw, std::ostream& out) {
@@ -92,7 +91,6 @@ std::string ScriptRunner::run(const std::string& raw, std::ostream& out) {
     auto args = [&](std::size_t lo, std::size_t hi) { return w.size() - 1 >= lo && w.size() - 1 <= hi; };
     stage::Stage& st = s_.stage();
     shell::Root& r = s_.root();
-    std::string err;
 
     if (cmd == "tap") {
         if (!args(1, 1)) return "usage: tap PATH";
@@ -102,11 +100,11 @@ std::string ScriptRunner::run(const std::string& raw, std::ostream& out) {
             return {};
         }
         stage::Point p = st.bounds(*c, true).centre();
-        err = tap_at(p.x, p.y, out);
+        tap_at(p.x, p.y, out);
     } else if (cmd == "tap-at") {
         double x, y;
         if (!args(2, 2) || !parse_number(w[1], x) || !parse_number(w[2], y)) return "usage: tap-at X Y";
-        err = tap_at(x, y, out);
+        tap_at(x, y, out);
     } else if (cmd == "key") {
         if (!args(1, 1)) return "usage: key back | key NAME";
         KeyPress k{w[1] == "back" ? kBackKey : kOtherKey, w[1]};
@@ -206,7 +204,7 @@ std::string ScriptRunner::run(const std::string& raw, std::ostream& out) {
     }
     // Events the handler posted run now, each after it returned.
     st.deliver_queued();
-    return err;
+    return {};
 }
 
 int run_script(std::istream& in, Session& session, std::ostream& out, std::ostream& err) {

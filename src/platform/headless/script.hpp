@@ -16,7 +16,7 @@ public:
     std::string run(const std::string& line, std::ostream& out);
 
 private:
-    std::string tap_at(double x, double y, std::ostream& out);
+    void tap_at(double x, double y, std::ostream& out);
     Session& s_;
 };
 
