@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages this project builds, runs and tests with.
-# Idempotent: installs only what is missing.
+# Idempotent: installs only what is missing. Each part of the project that needs
+# more lists its packages in setup.d/NAME.packages (one a line, # comments) and
+# any other install step in setup.d/NAME.sh, run after the packages are in.
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 
 packages=(
   cmake g++ make pkg-config
@@ -14,15 +17,26 @@ packages=(
   xvfb xdotool x11-apps imagemagick
   zenity
 )
+shopt -s nullglob
+for list in "$here"/setup.d/*.packages; do
+  while read -r p; do
+    p="${p%%#*}"; p="${p//[[:space:]]/}"
+    [ -n "$p" ] && packages+=("$p")
+  done < "$list"
+done
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -ne 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+for step in "$here"/setup.d/*.sh; do
+  bash "$step"
+done
