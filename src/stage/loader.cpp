@@ -1,10 +1,8 @@
 #include "stage/loader.hpp"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <system_error>
 
+#include "stage/pack_file.hpp"
 #include "stage/pack_json.hpp"
 
 namespace stage {
@@ -20,13 +18,6 @@ std::string LoadResult::message() const {
 
 namespace {
 
-bool read_text(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 LoadResult load(const std::filesystem::path& dir, const Requirements& reached) {
     LoadResult res;
     res.dir = dir;
@@ -38,8 +29,8 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached) {
     auto pack = std::make_unique<Pack>();
     pack->dir = dir;
     std::string text;
-    if (!read_text(dir / "pack.json", text)) {
-        res.problems.push_back("pack.json: missing or unreadable");
+    if (std::string problem = read_pack_file(dir / "pack.json", text); !problem.empty()) {
+        res.problems.push_back(std::move(problem));
         return res;
     }
     if (!read_pack_json(text, *pack, res.problems)) return res;
