@@ -5,6 +5,7 @@
 
 #include <libdeflate.h>
 
+#include "render/deflate_join.hpp"
 #include "render/png_encoder.hpp"
 #include "support.hpp"
 
@@ -210,3 +211,56 @@ TEST(PngWriter, OneWriterEncodesManyPicturesInTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Wide and short, tall and narrow, noisy (stored blocks) and smooth
+// (long matches across segment boundaries): every split must decode to the
+// same pixels as one segment.
+Bitmap smooth_wide() {
+    Bitmap b(3000, 5);
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x) b.pixels[y * b.width + x] = premultiply(x / 12, y * 50, (x * y) & 0xFF, 255);
+    return b;
+}
+
+Bitmap stripes_tall() {
+    Bitmap b(64, 3000);
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x) b.pixels[y * b.width + x] = premultiply((y / 7) & 0xFF, x * 4, 90, 200);
+    return b;
+}
+
+}  // namespace
+
+TEST(PngWriter, SegmentsCompressedApartJoinIntoOneStream) {
+    const Picture pictures[] = {{"big_noisy_with_flat_half", big_noisy_with_flat_half, 6},
+                                {"smooth_wide", smooth_wide, 2},
+                                {"stripes_tall", stripes_tall, 6}};
+    for (const auto& pic : pictures) {
+        Bitmap in = pic.make();
+        std::vector<std::uint8_t> one;
+        ASSERT_EQ(PngWriter({6, PngWriter::Filter::Adaptive, true, 1}).encode(in, one), "");
+        auto want = decode_png(one);
+        ASSERT_TRUE(want);
+        for (int threads : {2, 3, 4, 7, 8, 0}) {
+            SCOPED_TRACE(std::string(pic.name) + " threads " + std::to_string(threads));
+            std::vector<std::uint8_t> png;
+            ASSERT_EQ(PngWriter({6, PngWriter::Filter::Adaptive, true, threads}).encode(in, png), "");
+            auto out = decode_png(png);
+            ASSERT_TRUE(out) << "libpng could not read it";
+            EXPECT_EQ(out->rgba, want->rgba);
+            // Each cut loses the matches across it and adds a block's code tables.
+            EXPECT_LE(png.size(), one.size() + one.size() / 50 + 100 * 8);
+        }
+    }
+}
+
+TEST(PngWriter, SegmentJoinRefusesWhatIsNotDeflate) {
+    std::uint8_t junk[64];
+    for (std::size_t i = 0; i < sizeof junk; ++i) junk[i] = std::uint8_t(i * 37 + 11);
+    junk[0] = 0x07;  // a block type that does not exist
+    EXPECT_EQ(render::make_non_final(junk, sizeof junk, sizeof junk), 0u);
+    std::uint8_t cut[] = {0x05};  // a dynamic block header and nothing more
+    EXPECT_EQ(render::make_non_final(cut, sizeof cut, sizeof cut), 0u);
+}
