@@ -108,14 +108,14 @@ public:
         return false;
     }
 
-    void fields(const Json& obj, const std::string& path, std::initializer_list<const char*> known) {
+    void fields(const Json& obj, const std::string& path, std::initializer_list<std::string_view> known) {
         for (auto& m : obj) {
             bool ok = false;
-            for (const char* k : known)
+            for (std::string_view k : known)
                 if (m.key == k) ok = true;
             if (ok) continue;
             std::string list;
-            for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + k;
+            for (std::string_view k : known) list += std::string(list.empty() ? "" : ", ") + std::string(k);
             bad(join(path, std::string(m.key)), "unknown field (known here: " + list + ")");
         }
     }

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -15,7 +16,14 @@
 namespace platform::desktop {
 
 bool start_video(std::string& why) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // Nothing is typed into the app, yet X's input method parses the
+    // locale's whole compose table while SDL starts (a fifth of start-up).
+    // An empty table while SDL starts; children (the save dialog) get the
+    // environment as it was.
+    const bool own_compose = !SDL_getenv("XCOMPOSEFILE") && ::setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
+    int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (own_compose) ::unsetenv("XCOMPOSEFILE");
+    if (started != 0) {
         why = SDL_GetError();
         why.erase(std::remove(why.begin(), why.end(), '\n'), why.end());
         return false;
