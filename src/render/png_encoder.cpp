@@ -86,7 +86,7 @@ void opaque_rgb(const std::uint32_t* src, int width, std::uint8_t* dst) {
     }
 }
 
-bool all_opaque(const std::vector<std::uint32_t>& pixels) {
+bool all_opaque(std::span<const std::uint32_t> pixels) {
     std::uint32_t acc = 0xFF000000u;
     for (std::uint32_t p : pixels) acc &= p;
     return (acc >> 24) == 0xFF;
@@ -256,18 +256,18 @@ PngWriter::~PngWriter() {
 // row's predecessor is converted again here, so segments share nothing.
 std::string PngWriter::encode_segment(const platform::Bitmap& picture, bool rgb, Segment& seg,
                                       libdeflate_compressor* compressor, bool last) {
-    const std::size_t w = std::size_t(picture.width);
+    const std::size_t w = std::size_t(picture.width());
     const unsigned bpp = rgb ? 3 : 4;
     const std::size_t stride = w * bpp;
     std::vector<std::uint8_t> lines(2 * stride, 0);
     std::uint8_t* prev = lines.data();
     std::uint8_t* cur = prev + stride;
     auto convert = [&](std::size_t y, std::uint8_t* dst) {
-        const std::uint32_t* src = picture.pixels.data() + y * w;
+        const std::uint32_t* src = picture.row(int(y)).data();
         if (rgb)
-            opaque_rgb(src, picture.width, dst);
+            opaque_rgb(src, picture.width(), dst);
         else
-            straight_rgba(src, picture.width, dst);
+            straight_rgba(src, picture.width(), dst);
     };
     if (seg.y0 > 0) convert(seg.y0 - 1, prev);
     for (std::size_t y = seg.y0; y < seg.y1; ++y) {
@@ -287,14 +287,13 @@ std::string PngWriter::encode_segment(const platform::Bitmap& picture, bool rgb,
     return {};
 }
 
-std::string PngWriter::encode(const platform::Bitmap& picture, std::vector<std::uint8_t>& out) {
-    out.clear();
-    if (picture.width <= 0 || picture.height <= 0) return "cannot encode an empty picture";
-    const std::size_t w = std::size_t(picture.width), h = std::size_t(picture.height);
-    if (picture.pixels.size() != w * h) return "picture pixels do not match its size";
-    if (!compressor_) return "PNG compressor unavailable (out of memory)";
+platform::Result<std::vector<std::uint8_t>> PngWriter::encode(const platform::Bitmap& picture) {
+    if (picture.empty()) return platform::fail("cannot encode an empty picture");
+    const std::size_t w = std::size_t(picture.width()), h = std::size_t(picture.height());
+    if (!compressor_) return platform::fail("PNG compressor unavailable (out of memory)");
+
     try {
-        const bool rgb = options_.rgb_when_opaque && all_opaque(picture.pixels);
+        const bool rgb = options_.rgb_when_opaque && all_opaque(picture.pixels());
         const unsigned bpp = rgb ? 3 : 4;
         const std::size_t stride = w * bpp;
         rows_.resize(h * (stride + 1));
@@ -305,7 +304,7 @@ std::string PngWriter::encode(const platform::Bitmap& picture, std::vector<std::
         count = std::min(count, h);
         while (extra_.size() + 1 < count) {
             libdeflate_compressor* c = libdeflate_alloc_compressor(options_.level);
-            if (!c) return "PNG compressor unavailable (out of memory)";
+            if (!c) return platform::fail("PNG compressor unavailable (out of memory)");
             extra_.push_back(c);
         }
         segments_.resize(count);
@@ -334,7 +333,7 @@ std::string PngWriter::encode(const platform::Bitmap& picture, std::vector<std::
         work();
         for (auto& t : workers) t.join();
         for (auto& e : errors)
-            if (!e.empty()) return e;
+            if (!e.empty()) return platform::fail(e);
 
         std::size_t zsize = 2 + 4;
         for (auto& seg : segments_) zsize += seg.size;
@@ -351,6 +350,7 @@ std::string PngWriter::encode(const platform::Bitmap& picture, std::vector<std::
         put_be32(adler, libdeflate_adler32(1, rows_.data(), rows_.size()));
         z.insert(z.end(), adler, adler + 4);
 
+        std::vector<std::uint8_t> out;
         out.reserve(8 + 25 + zsize + 12 * (zsize / kMaxIdat + 1) + 12);
         out.assign(kSignature, kSignature + 8);
         std::uint8_t ihdr[13];
@@ -363,11 +363,10 @@ std::string PngWriter::encode(const platform::Bitmap& picture, std::vector<std::
         for (std::size_t at = 0; at < z.size(); at += kMaxIdat)
             put_chunk(out, "IDAT", z.data() + at, std::min(kMaxIdat, z.size() - at));
         put_chunk(out, "IEND", nullptr, 0);
+        return out;
     } catch (const std::bad_alloc&) {
-        out.clear();
-        return "out of memory while encoding the picture";
+        return platform::fail("out of memory while encoding the picture");
     }
-    return {};
 }
 
 }  // namespace render
