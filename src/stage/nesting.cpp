@@ -53,9 +53,11 @@ std::string chain(const std::vector<std::string>& names) {
     return s;
 }
 
-std::string number(double v) {
-    std::string s = std::to_string(std::llround(v));
-    return v >= 1e15 ? "more than " + std::to_string(1000000000000000LL) : s;
+std::string number(double v) { return std::to_string(std::llround(v)); }
+
+// A measure past its limit: exact below the point where counting stopped.
+std::string amount(double v, double limit) {
+    return v >= 2 * limit ? "more than " + number(2 * limit) : number(v);
 }
 
 Measure measure(const Symbol& s, const std::vector<Edge>& edges,
@@ -93,9 +95,10 @@ Measure measure(const Symbol& s, const std::vector<Edge>& edges,
 class Capped {
 public:
     explicit Capped(std::vector<std::string>& out) : out_(out) {}
-    void add(std::string line) {
-        if (++count_ <= kShown) out_.push_back(std::move(line));
-    }
+    // Counts one more; true when its line is to be shown (then `add` it).
+    bool next() { return ++count_ <= kShown; }
+    bool any() const { return count_ > 0; }
+    void add(std::string line) { out_.push_back(std::move(line)); }
     void close(const std::string& what) {
         if (count_ > kShown) out_.push_back("... and " + std::to_string(count_ - kShown) + " more symbols " + what);
     }
@@ -128,11 +131,12 @@ bool check_nesting(const Pack& pack, const std::vector<const Symbol*>& by_name, 
             if (top.next < top.edges.size()) {
                 const Symbol* t = top.edges[top.next++].to;
                 if (auto at = on_path.find(t); at != on_path.end()) {
-                    std::vector<std::string> names;
-                    for (std::size_t i = at->second; i < path.size(); ++i) names.push_back(path[i].s->name);
-                    names.push_back(t->name);
-                    if (cyclic.insert(t->name).second)
+                    if (cyclic.insert(t->name).second && loops.next()) {
+                        std::vector<std::string> names;
+                        for (std::size_t i = at->second; i < path.size(); ++i) names.push_back(path[i].s->name);
+                        names.push_back(t->name);
                         loops.add("symbols." + t->name + ": contains itself (" + chain(names) + ")");
+                    }
                 } else if (!done.count(t)) {
                     on_path[t] = path.size();
                     path.push_back({t, edges_of(pack, *t)});
@@ -146,34 +150,33 @@ bool check_nesting(const Pack& pack, const std::vector<const Symbol*>& by_name, 
     }
     loops.close("contain themselves");
     if (!cyclic.empty()) return false;  // the measures below mean nothing in a loop
-    const std::size_t before = out.size();
 
     Capped deep(out), many(out), large(out), text(out);
     for (const Symbol* s : by_name) {
         const Measure& m = done[s];
         const std::string at = "symbols." + s->name + ": ";
-        if (m.depth > kMaxArtworkDepth) {
+        if (m.depth > kMaxArtworkDepth && deep.next()) {
             std::vector<std::string> names{s->name};
             for (const Symbol* d = m.deepest; d && names.size() <= std::size_t(m.depth); d = done[d].deepest)
                 names.push_back(d->name);
             deep.add(at + "nests " + std::to_string(m.depth) + " levels deep (" + chain(names) +
                      "), more than the " + std::to_string(kMaxArtworkDepth) + " that are drawn and tapped");
         }
-        if (m.items > kMaxExpandedItems)
-            many.add(at + "expands to " + number(m.items) + " drawing items and clips, more than the " +
+        if (m.items > kMaxExpandedItems && many.next())
+            many.add(at + "expands to " + amount(m.items, kMaxExpandedItems) + " drawing items and clips, more than the " +
                      number(kMaxExpandedItems) + " a draw may take (a symbol placed many times at each of many levels)");
-        if (m.scale > kMaxNestedScale)
-            large.add(at + "enlarges what it holds " + number(m.scale) + " times through its nesting, more than " +
+        if (m.scale > kMaxNestedScale && large.next())
+            large.add(at + "enlarges what it holds " + amount(m.scale, kMaxNestedScale) + " times through its nesting, more than " +
                       number(kMaxNestedScale));
-        if (m.text > kMaxDrawnTextSize)
-            text.add(at + "draws text " + number(m.text) + " pixels high through its nesting, more than " +
+        if (m.text > kMaxDrawnTextSize && text.next())
+            text.add(at + "draws text " + amount(m.text, kMaxDrawnTextSize) + " pixels high through its nesting, more than " +
                      number(kMaxDrawnTextSize));
     }
     deep.close("nest too deep");
     many.close("expand too far");
     large.close("enlarge too far");
     text.close("draw text too large");
-    return out.size() == before;
+    return !deep.any() && !many.any() && !large.any() && !text.any();
 }
 
 }  // namespace stage
