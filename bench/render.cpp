@@ -5,6 +5,9 @@
 // desktop's idle frame, a tick that finds nothing to redraw.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <random>
 #include <sstream>
 
 #include "driver/script.hpp"
@@ -35,6 +38,13 @@ std::unique_ptr<Session> dressed() {
     return s;
 }
 
+void report_cache(benchmark::State& state, const render::CairoPainter& painter) {
+    auto st = painter.cache_stats();
+    state.counters["cache_MiB"] = double(st.bytes) / (1 << 20);
+    state.counters["budget_MiB"] = double(st.budget) / (1 << 20);
+    state.counters["signatures"] = double(st.signatures);
+}
+
 // state.range(1): 1 = raster cache on, and one layer changes before each
 // draw as a tap would change it; 0 = no cache, nothing reused.
 void BM_FullRedraw(benchmark::State& state) {
@@ -46,6 +56,7 @@ void BM_FullRedraw(benchmark::State& state) {
     painter.set_raster_cache(cache);
     const auto& info = s->stage().pack().stage;
     platform::Bitmap b = platform::Bitmap::make(int(info.width * scale), int(info.height * scale)).value();
+    painter.set_device_size(b.width(), b.height());  // as the window does
     stage::Matrix m = stage::Matrix::place(0, 0, scale, scale, 0);
     stage::Clip* layer = nullptr;
     for (auto& e : s->root().layerslots)
@@ -66,6 +77,7 @@ void BM_FullRedraw(benchmark::State& state) {
         benchmark::DoNotOptimize(b.pixels().data());
     }
     state.counters["pixels"] = double(b.pixels().size());
+    report_cache(state, painter);
 }
 BENCHMARK(BM_FullRedraw)
     ->ArgNames({"scale", "after_tap_cached"})
@@ -73,6 +85,8 @@ BENCHMARK(BM_FullRedraw)
     ->Args({1, 1})
     ->Args({2, 0})
     ->Args({2, 1})
+    ->Args({3, 1})
+    ->Args({4, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The first draw after start: fonts opened, text laid out, rasters made.
@@ -107,5 +121,66 @@ void BM_IdleFrame(benchmark::State& state) {
     state.counters["redraws"] = double(redraws);
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
+// A frame while the window is being resized: each draw at a scale a little
+// off the last one, as a drag makes them, with nothing else changed.
+void BM_ResizeFrame(benchmark::State& state) {
+    auto s = dressed();
+    if (!s) return state.SkipWithError("no pack");
+    auto& painter = static_cast<render::CairoPainter&>(s->painter());
+    const auto& info = s->stage().pack().stage;
+    const double base = double(state.range(0));
+    int step = 0;
+    for (auto _ : state) {
+        double scale = base * (1 + 0.004 * (step++ % 50));  // about a pixel wider each frame
+        state.PauseTiming();
+        platform::Bitmap b = platform::Bitmap::make(int(info.width * scale), int(info.height * scale)).value();
+        painter.set_device_size(b.width(), b.height());
+        state.ResumeTiming();
+        auto drawn = painter.draw(s->stage(), s->stage().root(), b, stage::Matrix::place(0, 0, scale, scale, 0));
+        benchmark::DoNotOptimize(drawn);
+    }
+}
+BENCHMARK(BM_ResizeFrame)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Memory after a long random session: taps anywhere, a tick and a draw per
+// step, the window resized every fifty steps between 1x and 4x. Reports the
+// heap in use (rasters are most of it) at the end, and its peak.
+void BM_LongSession(benchmark::State& state) {
+    auto s = dressed();
+    if (!s) return state.SkipWithError("no pack");
+    auto& painter = static_cast<render::CairoPainter&>(s->painter());
+    auto& st = s->stage();
+    const auto& info = st.pack().stage;
+    const double scales[] = {1, 1.5, 2, 2.5, 3, 4};
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> px(0, info.width), py(0, info.height);
+    double peak = 0, heap = 0;
+    auto in_use = [] {
+        struct mallinfo2 m = mallinfo2();
+        return double(m.uordblks + m.hblkhd) / (1 << 20);
+    };
+    for (auto _ : state) {
+        double scale = 1;
+        platform::Bitmap b = platform::Bitmap::make(info.width, info.height).value();
+        for (int step = 0; step < int(state.range(0)); ++step) {
+            if (step % 50 == 49) {
+                scale = scales[rng() % 6];
+                b = platform::Bitmap::make(int(info.width * scale), int(info.height * scale)).value();
+                painter.set_device_size(b.width(), b.height());
+            }
+            if (stage::Clip* c = st.hit_test({px(rng), py(rng)})) st.dispatch_tap(c);
+            st.tick();
+            auto drawn = painter.draw(st, st.root(), b, stage::Matrix::place(0, 0, scale, scale, 0));
+            benchmark::DoNotOptimize(drawn);
+            peak = std::max(peak, in_use());
+        }
+        heap = in_use();
+    }
+    state.counters["heap_MiB"] = heap;
+    state.counters["peak_MiB"] = peak;
+    report_cache(state, painter);
+}
+BENCHMARK(BM_LongSession)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

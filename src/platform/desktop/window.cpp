@@ -195,6 +195,7 @@ struct Window::Loop {
             if (texture) SDL_DestroyTexture(texture);
             texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
             pixels_w = pw, pixels_h = ph;
+            painter.set_device_size(pw, ph);
         }
         const auto& info = stage.pack().stage;
         fit = Letterbox::fit(info.width, info.height, pixels_w, pixels_h);
