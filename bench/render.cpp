@@ -4,6 +4,7 @@
 // one layer (cached rasters reused where nothing changed). And the
 // desktop's idle frame, a tick that finds nothing to redraw.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <malloc.h>
 
@@ -13,6 +14,7 @@
 #include "driver/script.hpp"
 #include "driver/session.hpp"
 #include "render/painter.hpp"
+#include "render/resize_frames.hpp"
 #include "shell/root.hpp"
 
 namespace {
@@ -123,25 +125,41 @@ void BM_IdleFrame(benchmark::State& state) {
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 
 // A frame while the window is being resized: each draw at a scale a little
-// off the last one, as a drag makes them, with nothing else changed.
+// off the last one, as a drag makes them, with nothing else changed; drawn
+// exactly (stretched:0) or stretched from the last exact drawing, as the
+// window does until the size stays put (stretched:1).
 void BM_ResizeFrame(benchmark::State& state) {
     auto s = dressed();
     if (!s) return state.SkipWithError("no pack");
     auto& painter = static_cast<render::CairoPainter&>(s->painter());
     const auto& info = s->stage().pack().stage;
     const double base = double(state.range(0));
+    const bool stretch = state.range(1) != 0;
+    render::ResizeFrames frames;
+    auto frame = [&](double scale, bool resizing) {
+        int w = int(info.width * scale), h = int(info.height * scale);
+        cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        cairo_t* cr = cairo_create(target);
+        painter.set_device_size(w, h);
+        auto drawn = frames.draw(cr, painter, s->stage().root(), info.width, info.height, 0, 0, scale, resizing);
+        cairo_destroy(cr);
+        cairo_surface_destroy(target);
+        return drawn;
+    };
+    for (int warm = 0; warm < 3; ++warm) (void)frame(base, false);
     int step = 0;
     for (auto _ : state) {
-        double scale = base * (1 + 0.004 * (step++ % 50));  // about a pixel wider each frame
-        state.PauseTiming();
-        platform::Bitmap b = platform::Bitmap::make(int(info.width * scale), int(info.height * scale)).value();
-        painter.set_device_size(b.width(), b.height());
-        state.ResumeTiming();
-        auto drawn = painter.draw(s->stage(), s->stage().root(), b, stage::Matrix::place(0, 0, scale, scale, 0));
-        benchmark::DoNotOptimize(drawn);
+        double scale = base * (1 + 0.004 * (1 + step++ % 50));  // about a pixel wider each frame
+        benchmark::DoNotOptimize(frame(scale, stretch));
     }
 }
-BENCHMARK(BM_ResizeFrame)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeFrame)
+    ->ArgNames({"scale", "stretched"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Memory after a long random session: taps anywhere, a tick and a draw per
 // step, the window resized every fifty steps between 1x and 4x. Reports the

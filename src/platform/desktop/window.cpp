@@ -12,6 +12,7 @@
 #include <set>
 
 #include "platform/desktop/letterbox.hpp"
+#include "render/resize_frames.hpp"
 
 namespace platform::desktop {
 
@@ -93,6 +94,9 @@ struct Window::Loop {
     unsigned drawn_advert = ~0u;
     bool size_changed = true, present_again = false, quit = false;
     std::set<std::string> reported;  // drawing errors already written out
+    render::ResizeFrames frames;
+    static constexpr Uint64 kSettleMs = 150;
+    Uint64 resized_at = 0;
 
     // What a press went down on: the advert strip, a clip, or nothing.
     struct Press {
@@ -140,7 +144,10 @@ struct Window::Loop {
     void on_window_event(const SDL_WindowEvent& e) {
         switch (e.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESIZED: size_changed = true; break;
+            case SDL_WINDOWEVENT_RESIZED:
+                size_changed = true;
+                resized_at = SDL_GetTicks64();
+                break;
             case SDL_WINDOWEVENT_EXPOSED: present_again = true; break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: stage.post([this] { app.notify_activate(); }); break;
             case SDL_WINDOWEVENT_FOCUS_LOST: stage.post([this] { app.notify_deactivate(); }); break;
@@ -226,7 +233,7 @@ struct Window::Loop {
         const auto& bg = info.background;
         cairo_set_source_rgb(cr, bg.r / 255.0, bg.g / 255.0, bg.b / 255.0);
         cairo_paint(cr);
-        report(painter.draw_to(cr, stage.root(), fit.to_window()));
+        report(frames.draw(cr, painter, stage.root(), info.width, info.height, fit.x, fit.y, fit.scale, resizing()));
 
         if (auto* v = adverts.view(); v && v->attached()) {
             // A plain banner until the strip shows a page.
@@ -256,7 +263,12 @@ struct Window::Loop {
         return done();
     }
 
+    // A drag sends a size a frame; until it has stopped for a moment the
+    // frames are stretched from the last exact drawing.
+    bool resizing() const { return resized_at && SDL_GetTicks64() - resized_at < kSettleMs; }
+
     bool needs_draw() const {
+        if (frames.stretched() && !resizing()) return true;
         return size_changed || !texture || stage.revision() != drawn_revision || adverts.revision() != drawn_advert;
     }
 };
