@@ -63,7 +63,6 @@ std::string span_text(int from, int to) {
 // short of what makes a draw or a save never end.
 constexpr double kMaxCoordinate = 100000;  // positions, sizes, radii, path points
 constexpr double kMaxScale = 100;          // each entry of a scale-and-rotate
-constexpr double kMaxTextSize = 1000;
 constexpr double kMaxLineHeight = 100;
 constexpr double kMaxStroke = 1000;
 
