@@ -42,6 +42,10 @@ std::string action_text(const FrameAction& a) {
 }
 
 std::string num(double v) {
+    // Whole numbers skip the float formatting: most messages are built
+    // whether or not they are needed.
+    if (v == std::floor(v) && std::abs(v) < 1e15 && !std::signbit(v)) return std::to_string(static_cast<long long>(v));
+    if (v == std::floor(v) && std::abs(v) < 1e15) return "-" + std::to_string(static_cast<long long>(-v));
     if (!(std::abs(v) < 1e15)) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%g", v);
@@ -62,7 +66,6 @@ std::string span_text(int from, int to) {
 // short of what makes a draw or a save never end.
 constexpr double kMaxCoordinate = 100000;  // positions, sizes, radii, path points
 constexpr double kMaxScale = 100;          // each entry of a scale-and-rotate
-constexpr double kMaxTextSize = 1000;
 constexpr double kMaxLineHeight = 100;
 constexpr double kMaxStroke = 1000;
 
