@@ -104,6 +104,31 @@ void BM_FirstRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstRedraw)->Unit(benchmark::kMillisecond);
 
+// The first draw of the dress-up screen as the program makes it: the same
+// painter drew the title and theme screens before (fonts open), nothing of
+// the dress-up screen is cached yet.
+void BM_FirstDressUpRedraw(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto opened = Session::open(AVATAR_PACK_DIR);
+        if (!opened) return state.SkipWithError("no pack");
+        auto s = std::move(opened.value());
+        auto& painter = static_cast<render::CairoPainter&>(s->painter());
+        const auto& info = s->stage().pack().stage;
+        platform::Bitmap b = platform::Bitmap::make(info.width, info.height).value();
+        std::ostringstream out;
+        driver::ScriptRunner run(*s);
+        (void)painter.draw(s->stage(), s->stage().root(), b, {});  // title
+        run.run("tap startbtn", out);
+        (void)painter.draw(s->stage(), s->stage().root(), b, {});  // themes
+        run.run("tap defaultbtn3", out);
+        run.run("tick", out);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(painter.draw(s->stage(), s->stage().root(), b, {}));
+    }
+}
+BENCHMARK(BM_FirstDressUpRedraw)->Iterations(20)->Unit(benchmark::kMillisecond);
+
 // What the desktop loop does on a frame where nothing changed: the tick and
 // the revision check that finds no redraw due.
 void BM_IdleFrame(benchmark::State& state) {
