@@ -426,6 +426,8 @@ bool parse(std::string_view text, Document& doc, ParseError& err) {
         err = {0, "the text is too long"};
         return false;
     }
+    // About one member per dozen bytes of a pack: one allocation, no regrowth.
+    doc.members.reserve(text.size() / 12 + 16);
     return Parser(text, doc, err).run();
 }
 
