@@ -84,6 +84,7 @@ public:
     // What the strip shows at that scale.
     htmlview::Surface picture(double scale);
     bool showing_page() const { return page_ != nullptr; }
+    int pictures() const { return page_ ? page_->pictures() : 0; }
 
 private:
     friend class DesktopAdverts;
