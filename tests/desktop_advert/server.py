@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The advert tests' web server on 127.0.0.1: the files of the folder given
-as its argument, and a few answers no file gives. Prints its port on the
+as its argument, and a few answers no file gives; with "silent" after the
+folder it takes every request and never answers. Prints its port on the
 first line, and notes every request's path in requests.log there."""
 import http.server
 import os
@@ -9,6 +10,7 @@ import sys
 import time
 
 ROOT = sys.argv[1]
+SILENT = sys.argv[2:] == ["silent"]
 BIG = 50 * 1024 * 1024
 
 
@@ -35,7 +37,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
         self.note()
         path = self.path.split("?")[0]
-        if path == "/redirect":
+        if SILENT:
+            time.sleep(3600)
+        elif path == "/redirect":
             self.head(302, "text/html", 0, [("Location", "/moved.html?from=ad")])
         elif path == "/hang":
             time.sleep(3600)  # accepts, never answers

@@ -73,11 +73,12 @@ inline std::string png_claiming(std::uint32_t w, std::uint32_t h) {
 // server.py over a folder of its own, stopped with the object.
 class Server {
 public:
-    explicit Server(const fs::path& root) : root_(root) {
+    explicit Server(const fs::path& root, bool silent = false) : root_(root) {
         fs::create_directories(root_);
-        process_.emplace(std::vector<std::string>{"/usr/bin/python3", AVATAR_SOURCE_DIR "/tests/desktop_advert/server.py",
-                                                  root_.string()},
-                         std::vector<std::string>{}, true);
+        std::vector<std::string> argv{"/usr/bin/python3", AVATAR_SOURCE_DIR "/tests/desktop_advert/server.py",
+                                      root_.string()};
+        if (silent) argv.push_back("silent");
+        process_.emplace(argv, std::vector<std::string>{}, true);
         std::string line;
         char c;
         while (::read(process_->out_fd(), &c, 1) == 1 && c != '\n') line += c;
