@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "platform/desktop/letterbox.hpp"
-#include "platform/headless/script.hpp"
-#include "platform/headless/session.hpp"
+#include "driver/script.hpp"
+#include "driver/session.hpp"
 #include "support.hpp"
 
 namespace {
@@ -35,8 +35,9 @@ protected:
         x_.emplace(*xvfb);
         ASSERT_FALSE(x_->display().empty());
         work_ = fs::temp_directory_path() / ("advert-program-" + std::to_string(::getpid()));
-        std::string error;
-        ref_ = platform::headless::Session::open(AVATAR_PACK_DIR, error);
+        auto opened = driver::Session::open(AVATAR_PACK_DIR);
+        std::string error = opened.error();
+        ref_ = opened ? std::move(opened.value()) : nullptr;
         ASSERT_TRUE(ref_) << error;
     }
     void TearDown() override {
@@ -108,7 +109,7 @@ protected:
     std::string xdotool_, import_, window_;
     fs::path work_;
     std::optional<smoke::Xvfb> x_;
-    std::unique_ptr<platform::headless::Session> ref_;
+    std::unique_ptr<driver::Session> ref_;
     std::optional<smoke::Process> app_;
     int wx_ = 0, wy_ = 0;
     platform::desktop::Letterbox fit_;
@@ -129,7 +130,7 @@ TEST_F(Program, TheStripShowsThePageAndALinkClosesIt) {
         ASSERT_TRUE(wait_for(kInStrip, run.strip)) << std::hex << colour_at(kInStrip) << "\n" << log();
         if (run.silent) {
             // Frames keep coming: the next screen shows while the page is still awaited.
-            platform::headless::ScriptRunner script(*ref_);
+            driver::ScriptRunner script(*ref_);
             std::ostringstream out;
             script.run("tap startbtn", out);
             script.run("tick 3", out);

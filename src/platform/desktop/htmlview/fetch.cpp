@@ -39,18 +39,13 @@ void global_init() {
 
 }  // namespace
 
-Response fetch(const std::string& url, const Transfer& t) {
-    Response r;
-    if (!fetchable(url)) {
-        r.error = "not an http or https address";
-        return r;
-    }
+platform::Result<Response> fetch(const std::string& url, const Transfer& t) {
+    using platform::fail;
+    if (!fetchable(url)) return fail("not an http or https address");
     global_init();
     CURL* c = curl_easy_init();
-    if (!c) {
-        r.error = "cannot start a transfer";
-        return r;
-    }
+    if (!c) return fail("cannot start a transfer");
+    Response r;
     Sink sink{&r.body, t.max_bytes};
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -70,33 +65,24 @@ Response fetch(const std::string& url, const Transfer& t) {
 
     CURLcode rc = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+    std::string error;
     if (rc != CURLE_OK) {
-        r.kind = Response::Kind::Failed;
-        if (sink.overflow || rc == CURLE_FILESIZE_EXCEEDED)
-            r.error = "larger than " + std::to_string(t.max_bytes) + " bytes";
-        else
-            r.error = curl_easy_strerror(rc);
-        r.body.clear();
-        r.body.shrink_to_fit();
+        error = sink.overflow || rc == CURLE_FILESIZE_EXCEEDED ? "larger than " + std::to_string(t.max_bytes) + " bytes"
+                                                               : curl_easy_strerror(rc);
     } else if (r.status >= 300 && r.status < 400) {
         curl_header* h = nullptr;
         if (curl_easy_header(c, "Location", 0, CURLH_HEADER, -1, &h) == CURLHE_OK && h && h->value) {
             char* effective = nullptr;
             curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective);
-            if (auto to = resolve(effective ? effective : url, h->value)) {
-                r.kind = Response::Kind::Redirect;
-                r.location = *to;
-            }
+            if (auto to = resolve(effective ? effective : url, h->value)) r.location = *to;
         }
-        if (r.kind != Response::Kind::Redirect) r.error = "HTTP " + std::to_string(r.status) + " without a usable Location";
         r.body.clear();
-    } else if (r.status >= 200 && r.status < 300) {
-        r.kind = Response::Kind::Ok;
-    } else {
-        r.error = "HTTP " + std::to_string(r.status);
-        r.body.clear();
+        if (r.location.empty()) error = "HTTP " + std::to_string(r.status) + " without a usable Location";
+    } else if (r.status < 200 || r.status >= 300) {
+        error = "HTTP " + std::to_string(r.status);
     }
     curl_easy_cleanup(c);
+    if (!error.empty()) return fail(error);
     return r;
 }
 

@@ -6,15 +6,15 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/result.hpp"
+
 namespace htmlview {
 
+// A 2xx answer with its body, or a 3xx with its target.
 struct Response {
-    enum class Kind { Ok, Redirect, Failed };
-    Kind kind = Kind::Failed;
     long status = 0;
     std::string body;
-    std::string location;  // a redirect's target, absolute
-    std::string error;     // why it failed, for the log
+    std::string location;  // a redirect's target, absolute; empty for a page
 };
 
 struct Transfer {
@@ -24,6 +24,7 @@ struct Transfer {
     const std::atomic<bool>* cancel = nullptr;  // checked while waiting
 };
 
-Response fetch(const std::string& url, const Transfer& t);
+// Fails on any other answer, a transfer error, a refused scheme or a cap.
+platform::Result<Response> fetch(const std::string& url, const Transfer& t);
 
 }  // namespace htmlview

@@ -16,36 +16,25 @@
 
 namespace htmlview {
 
-Decoded decode_image(const std::string& bytes, std::uint64_t max_pixels) {
-    Decoded d;
-    if (bytes.empty() || bytes.size() > std::size_t(INT_MAX)) {
-        d.error = "no picture";
-        return d;
-    }
+platform::Result<Surface> decode_image(const std::string& bytes, std::uint64_t max_pixels) {
+    using platform::fail;
+    if (bytes.empty() || bytes.size() > std::size_t(INT_MAX)) return fail("no picture");
     auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     int len = int(bytes.size());
     int w = 0, h = 0, n = 0;
     // The header alone says how large the picture is: a small file may
     // claim a huge one.
-    if (!stbi_info_from_memory(data, len, &w, &h, &n)) {
-        d.error = std::string("not a PNG, JPEG or GIF picture (") + stbi_failure_reason() + ")";
-        return d;
-    }
-    if (w <= 0 || h <= 0 || std::uint64_t(w) * std::uint64_t(h) > max_pixels) {
-        d.error = std::to_string(w) + "x" + std::to_string(h) + " pixels is more than " + std::to_string(max_pixels);
-        return d;
-    }
+    if (!stbi_info_from_memory(data, len, &w, &h, &n))
+        return fail(std::string("not a PNG, JPEG or GIF picture (") + stbi_failure_reason() + ")");
+    if (w <= 0 || h <= 0 || std::uint64_t(w) * std::uint64_t(h) > max_pixels)
+        return fail(std::to_string(w) + "x" + std::to_string(h) + " pixels is more than " + std::to_string(max_pixels));
     stbi_uc* rgba = stbi_load_from_memory(data, len, &w, &h, &n, 4);
-    if (!rgba) {
-        d.error = std::string("cannot decode the picture (") + stbi_failure_reason() + ")";
-        return d;
-    }
+    if (!rgba) return fail(std::string("cannot decode the picture (") + stbi_failure_reason() + ")");
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         stbi_image_free(rgba);
         cairo_surface_destroy(s);
-        d.error = "no memory for the picture";
-        return d;
+        return fail("no memory for the picture");
     }
     cairo_surface_flush(s);
     unsigned char* out = cairo_image_surface_get_data(s);
@@ -62,8 +51,7 @@ Decoded decode_image(const std::string& bytes, std::uint64_t max_pixels) {
     }
     cairo_surface_mark_dirty(s);
     stbi_image_free(rgba);
-    d.surface = Surface(s, cairo_surface_destroy);
-    return d;
+    return Surface(s, cairo_surface_destroy);
 }
 
 namespace {
@@ -86,10 +74,12 @@ int hex_value(char c) {
 
 }  // namespace
 
-std::optional<std::string> data_url_bytes(const std::string& url, std::size_t max_bytes) {
-    if (url.size() < 5 || strncasecmp(url.c_str(), "data:", 5) != 0) return std::nullopt;
+platform::Result<std::string> data_url_bytes(const std::string& url, std::size_t max_bytes) {
+    using platform::fail;
+    if (url.size() < 5 || strncasecmp(url.c_str(), "data:", 5) != 0) return fail("not a data: address");
     std::size_t comma = url.find(',');
-    if (comma == std::string::npos) return std::nullopt;
+    if (comma == std::string::npos) return fail("a data: address without its data");
+    const auto too_large = fail("more than " + std::to_string(max_bytes) + " bytes");
     std::string meta = url.substr(5, comma - 5);
     bool base64 = meta.size() >= 7 && strcasecmp(meta.c_str() + meta.size() - 7, ";base64") == 0;
     std::string out;
@@ -101,13 +91,13 @@ std::optional<std::string> data_url_bytes(const std::string& url, std::size_t ma
             if (c == '=') break;
             if (c <= ' ') continue;
             int v = base64_value(c);
-            if (v < 0) return std::nullopt;
+            if (v < 0) return fail("bad base64 in a data: address");
             acc = (acc << 6) | unsigned(v);
             bits += 6;
             if (bits >= 8) {
                 bits -= 8;
                 out += char((acc >> bits) & 0xff);
-                if (out.size() > max_bytes) return std::nullopt;
+                if (out.size() > max_bytes) return too_large;
             }
         }
     } else {
@@ -118,7 +108,7 @@ std::optional<std::string> data_url_bytes(const std::string& url, std::size_t ma
             } else {
                 out += url[i];
             }
-            if (out.size() > max_bytes) return std::nullopt;
+            if (out.size() > max_bytes) return too_large;
         }
     }
     return out;

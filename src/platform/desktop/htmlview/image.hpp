@@ -9,19 +9,15 @@
 #include <optional>
 #include <string>
 
+#include "platform/result.hpp"
+
 namespace htmlview {
 
 using Surface = std::shared_ptr<cairo_surface_t>;
 
-struct Decoded {
-    Surface surface;  // null when refused
-    std::string error;
-};
+platform::Result<Surface> decode_image(const std::string& bytes, std::uint64_t max_pixels);
 
-Decoded decode_image(const std::string& bytes, std::uint64_t max_pixels);
-
-// The bytes of a data: address (base64 or percent-encoded); nothing when
-// it is not one or is malformed.
-std::optional<std::string> data_url_bytes(const std::string& url, std::size_t max_bytes);
+// The bytes of a data: address (base64 or percent-encoded).
+platform::Result<std::string> data_url_bytes(const std::string& url, std::size_t max_bytes);
 
 }  // namespace htmlview

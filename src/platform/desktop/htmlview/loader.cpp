@@ -22,23 +22,26 @@ Loaded load_page(const LoadRequest& req, const std::atomic<bool>& cancel) {
         out.error = req.url + ": only http and https pages are shown";
         return out;
     }
-    Response page = fetch(req.url, transfer(req.limits.page_bytes));
-    if (page.kind == Response::Kind::Redirect) {
-        out.redirect = page.location;
+    auto page = fetch(req.url, transfer(req.limits.page_bytes));
+    if (!page) {
+        out.error = req.url + ": " + page.error();
         return out;
     }
-    if (page.kind == Response::Kind::Failed) {
-        out.error = req.url + ": " + page.error;
+    if (!page->location.empty()) {
+        out.redirect = page->location;
         return out;
     }
-    auto get = [&](const std::string& url, std::size_t max_bytes) -> std::optional<std::string> {
-        if (cancel || clock::now() >= deadline) return std::nullopt;
-        Response r = fetch(url, transfer(max_bytes));
-        if (r.kind != Response::Kind::Ok) return std::nullopt;
-        return std::move(r.body);
+    auto get = [&](const std::string& url, std::size_t max_bytes) -> platform::Result<std::string> {
+        if (cancel || clock::now() >= deadline) return platform::fail("out of time");
+        auto r = fetch(url, transfer(max_bytes));
+        if (!r) return platform::fail(r.error());
+        return std::move(r->body);
     };
-    out.page = Page::build(page.body, req.url, req.width, req.height, req.fonts, req.limits, get);
-    if (!out.page) out.error = req.url + ": not a page";
+    auto built = Page::build(page->body, req.url, req.width, req.height, req.fonts, req.limits, get);
+    if (built)
+        out.page = std::move(built.value());
+    else
+        out.error = req.url + ": " + built.error();
     return out;
 }
 

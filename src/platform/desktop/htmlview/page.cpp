@@ -9,7 +9,7 @@
 
 namespace htmlview {
 
-std::unique_ptr<Page> Page::build(const std::string& html, const std::string& url, int width, int height,
+platform::Result<std::unique_ptr<Page>> Page::build(const std::string& html, const std::string& url, int width, int height,
                                   const PackFonts& fonts, const Limits& limits, const Get& get) {
     std::unique_ptr<Page> p(new Page());
     p->width_ = width, p->height_ = height;
@@ -17,7 +17,8 @@ std::unique_ptr<Page> Page::build(const std::string& html, const std::string& ur
     auto styles = [&](const std::string& css_url) -> std::optional<std::string> {
         if (budget <= 0 || !fetchable(css_url)) return std::nullopt;
         --budget;
-        return get(css_url, limits.style_bytes);
+        auto css = get(css_url, limits.style_bytes);
+        return css ? std::optional<std::string>(std::move(css.value())) : std::nullopt;
     };
     p->context_ = std::make_unique<litehtml::context>();
     p->context_->load_master_stylesheet(kDefaultStyle);
@@ -25,25 +26,22 @@ std::unique_ptr<Page> Page::build(const std::string& html, const std::string& ur
     // The parser reads up to the first NUL; what follows is not HTML anyway.
     p->document_ = litehtml::document::createFromUTF8(html.c_str(), p->container_.get(), p->context_.get());
     p->container_->close_styles();
-    if (!p->document_) return nullptr;
+    if (!p->document_) return platform::fail("not a page");
 
     std::uint64_t pixels = 0;
     for (const auto& src : p->container_->wanted()) {
         if (budget <= 0) break;
-        std::optional<std::string> bytes;
-        if (scheme_of(src) == "data") {
-            bytes = data_url_bytes(src, limits.image_bytes);  // inline: costs no fetch
-        } else if (fetchable(src)) {
-            --budget;
-            bytes = get(src, limits.image_bytes);
-        }
+        bool inline_data = scheme_of(src) == "data";  // costs no fetch
+        if (!inline_data && !fetchable(src)) continue;
+        if (!inline_data) --budget;
+        auto bytes = inline_data ? data_url_bytes(src, limits.image_bytes) : get(src, limits.image_bytes);
         if (!bytes) continue;
         std::uint64_t left = limits.total_pixels > pixels ? limits.total_pixels - pixels : 0;
-        Decoded d = decode_image(*bytes, std::min(limits.image_pixels, left));
-        if (!d.surface) continue;
-        pixels += std::uint64_t(cairo_image_surface_get_width(d.surface.get())) *
-                  cairo_image_surface_get_height(d.surface.get());
-        p->container_->add_image(src, std::move(d.surface));
+        auto picture = decode_image(bytes.value(), std::min(limits.image_pixels, left));
+        if (!picture) continue;
+        cairo_surface_t* s = picture.value().get();
+        pixels += std::uint64_t(cairo_image_surface_get_width(s)) * cairo_image_surface_get_height(s);
+        p->container_->add_image(src, std::move(picture.value()));
         ++p->pictures_;
     }
     p->document_->render(width);
