@@ -15,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 const fs::path kSample = fs::path(AVATAR_SOURCE_DIR) / "tools/advert-sample";
-const char* kPath = "/mobileads/dressupbrisvelavatar.html";
 
 std::string read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

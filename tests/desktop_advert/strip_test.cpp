@@ -53,12 +53,20 @@ protected:
         write_file(root_ / "broken.html",
                    "<html><body><div><table><tr><td><a href='x'>unclosed <b><i></div></span><img src=><p "
                    "style='width:-5px;font-size:999999px'>&#xffffffff;&bogus;<<<>>></td></tr></body></htm");
+        write_file(root_ / "deep.html", repeat("<div>", 20000));
+        write_file(root_ / "wordy.html", repeat("word ", 24000));
         server_ = new Server(root_);
     }
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
         fs::remove_all(root_);
+    }
+
+    static std::string repeat(const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
     }
 
     static std::string base64(const std::string& in) {
@@ -128,6 +136,8 @@ TEST_F(Pages, EachPageShowsReportsOrStaysBlankAsItShould) {
         {"a file: link is reported as it is", "/file.html", Outcome::Shown, {}, -1, "", Probe{200, 30, 0},
          "file:///etc/passwd"},
         {"malformed HTML", "/broken.html", Outcome::Shown, {}},
+        {"20000 nested elements are refused before parsing", "/deep.html", Outcome::Blank, {{50, 30, kWhite}}},
+        {"24000 words are refused before parsing", "/wordy.html", Outcome::Blank, {{50, 30, kWhite}}},
         {"binary junk", "/junk", Outcome::Shown, {}},
         {"only http and https are loaded", "file:///etc/hostname", Outcome::Blank, {{50, 30, kWhite}}},
     };

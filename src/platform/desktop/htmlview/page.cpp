@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "platform/desktop/htmlview/default_style.hpp"
+#include "platform/desktop/htmlview/markup_check.hpp"
 #include "platform/desktop/htmlview/url.hpp"
 
 namespace htmlview {
 
 platform::Result<std::unique_ptr<Page>> Page::build(const std::string& html, const std::string& url, int width, int height,
                                   const PackFonts& fonts, const Limits& limits, const Get& get) {
+    if (auto ok = check_markup(html, limits); !ok) return platform::fail(ok.error());
     std::unique_ptr<Page> p(new Page());
     p->width_ = width, p->height_ = height;
     int budget = limits.resources;
