@@ -69,7 +69,8 @@ int parse(int argc, char** argv, Options& o) {
         } else if ((a == "--advert-host" && i + 1 < argc) || a.rfind("--advert-host=", 0) == 0) {
             std::string host = a == "--advert-host" ? argv[++i] : a.substr(14);
             if (!ads::set_advert_host(host)) {
-                std::cerr << "avatar-creator: --advert-host " << host << ": not a host name with an optional port\n";
+                std::cerr << "avatar-creator: --advert-host " << host << ": not a host name with an optional port\n"
+                          << kUsage;
                 return 2;
             }
         } else if (a == "--report-first-frame") {  // for the start-up benchmark
