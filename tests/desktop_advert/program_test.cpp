@@ -24,7 +24,7 @@ struct Row {
     std::uint32_t strip;       // what the strip shows once the theme screen is up
 };
 
-class Program : public ::testing::Test {
+class AdvertProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         auto xvfb = smoke::find_program("Xvfb");
@@ -115,7 +115,7 @@ protected:
     platform::desktop::Letterbox fit_;
 };
 
-TEST_F(Program, TheStripShowsThePageAndALinkClosesIt) {
+TEST_F(AdvertProgram, TheStripShowsThePageAndALinkClosesIt) {
     for (const Row& run : {Row{"a page with a link", false, kRed}, Row{"a server that never answers", true, kWhite}}) {
         SCOPED_TRACE(run.name);
         window_.clear();
