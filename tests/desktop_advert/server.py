@@ -41,6 +41,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             time.sleep(3600)
         elif path == "/redirect":
             self.head(302, "text/html", 0, [("Location", "/moved.html?from=ad")])
+        elif path == "/redirect-script":
+            self.head(301, "text/html", 0, [("Location", "javascript:alert(1)")])
         elif path == "/hang":
             time.sleep(3600)  # accepts, never answers
         elif path in ("/big-sized", "/big-streamed"):

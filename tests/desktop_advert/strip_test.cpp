@@ -122,6 +122,8 @@ TEST_F(Pages, EachPageShowsReportsOrStaysBlankAsItShould) {
         {"a style sheet of its own", "/styled.html", Outcome::Shown, {{100, 30, kGreen}, {205, 30, kRed}}},
         {"a redirect is a location change and draws nothing", "/redirect", Outcome::Moved, {{50, 30, kWhite}}, -1,
          server_->url("/moved.html?from=ad")},
+        {"a redirect to a script address is reported as it is", "/redirect-script", Outcome::Moved, {}, -1,
+         "javascript:alert(1)"},
         {"a missing page is blank and not asked again", "/missing.html", Outcome::Blank, {{50, 30, kWhite}}, -1, "",
          std::nullopt, "", "/missing.html", 1},
         {"a refused connection is blank", refused, Outcome::Blank, {{50, 30, kWhite}}},
