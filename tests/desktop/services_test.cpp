@@ -64,7 +64,10 @@ TEST(Letterbox, FitsCentresAndMapsBack) {
 }
 
 TEST(AdvertStrip, CoversItsRectOnlyWhileAttached) {
-    DesktopAdverts ads;
+    struct : platform::DebugLog {
+        void log(const std::string&) override {}
+    } log;
+    DesktopAdverts ads([](std::function<void()>) {}, log);
     EXPECT_FALSE(ads.covers({400, 450}));
     auto view = ads.create();
     view->set_rect({321, 420, 480, 60});
