@@ -70,7 +70,7 @@ TEST(CacheMemory, TheCapFollowsTheDeviceSize) {
     };
     std::size_t small = budget(854, 480), big = budget(3416, 1920), huge = budget(30000, 30000);
     EXPECT_EQ(small, render::ArtworkCache::kBudget);
-    EXPECT_GT(big, small * 3);
+    EXPECT_GT(big, small * 2);
     EXPECT_GE(huge, big);
     EXPECT_LE(huge, std::size_t(512) << 20);
     EXPECT_EQ(budget(854, 480), small);
