@@ -166,7 +166,8 @@ void BM_ResizeFrame(benchmark::State& state) {
         cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
         cairo_t* cr = cairo_create(target);
         painter.set_device_size(w, h);
-        auto drawn = frames.draw(cr, painter, s->stage().root(), info.width, info.height, 0, 0, scale, resizing);
+        auto drawn = frames.draw(cr, painter, s->stage().root(), info.width, info.height, 0, 0, scale, resizing,
+                                 s->stage().revision());
         cairo_destroy(cr);
         cairo_surface_destroy(target);
         return drawn;

@@ -11,10 +11,12 @@ ResizeFrames::~ResizeFrames() {
 }
 
 platform::Result<> ResizeFrames::draw(cairo_t* cr, CairoPainter& painter, const stage::Clip& root, int width,
-                                      int height, double x, double y, double scale, bool resizing) {
+                                      int height, double x, double y, double scale, bool resizing,
+                                      std::uint64_t revision) {
     if (!resizing || !(settled_ > 0) || settled_ == scale) {
         if (held_) cairo_surface_destroy(held_);
         held_ = nullptr;
+        held_valid_ = false;
         settled_ = scale;
         stretched_ = false;
         return painter.draw_to(cr, root, stage::Matrix::place(x, y, scale, scale, 0));
@@ -24,20 +26,28 @@ platform::Result<> ResizeFrames::draw(cairo_t* cr, CairoPainter& painter, const 
         cairo_surface_destroy(held_);
         held_ = nullptr;
     }
-    if (!held_) held_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (!held_) {
+        held_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        held_valid_ = false;
+    }
     if (cairo_surface_status(held_) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(held_);
         held_ = nullptr;
         settled_ = scale;
         return painter.draw_to(cr, root, stage::Matrix::place(x, y, scale, scale, 0));
     }
-    cairo_t* sub = cairo_create(held_);
-    cairo_set_operator(sub, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(sub);
-    cairo_set_operator(sub, CAIRO_OPERATOR_OVER);
-    auto drawn = painter.draw_to(sub, root, stage::Matrix::place(0, 0, settled_, settled_, 0));
-    cairo_destroy(sub);
-    cairo_surface_mark_dirty(held_);
+    platform::Result<> drawn;
+    if (!held_valid_ || held_revision_ != revision) {
+        cairo_t* sub = cairo_create(held_);
+        cairo_set_operator(sub, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(sub);
+        cairo_set_operator(sub, CAIRO_OPERATOR_OVER);
+        drawn = painter.draw_to(sub, root, stage::Matrix::place(0, 0, settled_, settled_, 0));
+        cairo_destroy(sub);
+        cairo_surface_mark_dirty(held_);
+        held_valid_ = drawn.ok();
+        held_revision_ = revision;
+    }
 
     cairo_save(cr);
     cairo_translate(cr, x, y);

@@ -4,6 +4,8 @@
 // one; the exact drawing follows once the size stays put.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/result.hpp"
 #include "render/painter.hpp"
 #include "stage/clip.hpp"
@@ -21,9 +23,10 @@ public:
 
     // Draws `root` (a stage of width x height) into cr at `scale`, its
     // corner at (x, y) in device pixels: exactly, or while `resizing`
-    // stretched from the last exact scale.
+    // stretched from the last exact scale. `revision` tells whether the
+    // stage changed since the last frame; if not, its held drawing serves.
     platform::Result<> draw(cairo_t* cr, CairoPainter& painter, const stage::Clip& root, int width, int height,
-                            double x, double y, double scale, bool resizing);
+                            double x, double y, double scale, bool resizing, std::uint64_t revision);
 
     // Whether the last frame was a stretched one, to be drawn exactly soon.
     bool stretched() const { return stretched_; }
@@ -32,6 +35,8 @@ private:
     double settled_ = 0;                // scale of the last exact drawing
     cairo_surface_t* held_ = nullptr;  // the stage at that scale, while resizing
     bool stretched_ = false;
+    bool held_valid_ = false;
+    std::uint64_t held_revision_ = 0;
 };
 
 }  // namespace render

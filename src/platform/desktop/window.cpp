@@ -233,7 +233,8 @@ struct Window::Loop {
         const auto& bg = info.background;
         cairo_set_source_rgb(cr, bg.r / 255.0, bg.g / 255.0, bg.b / 255.0);
         cairo_paint(cr);
-        report(frames.draw(cr, painter, stage.root(), info.width, info.height, fit.x, fit.y, fit.scale, resizing()));
+        report(frames.draw(cr, painter, stage.root(), info.width, info.height, fit.x, fit.y, fit.scale, resizing(),
+                           stage.revision()));
 
         if (auto* v = adverts.view(); v && v->attached()) {
             const auto& r = v->rect();
