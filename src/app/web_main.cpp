@@ -75,6 +75,25 @@ EMSCRIPTEN_KEEPALIVE void web_advert_location(int view, const char* url) {
     if (session) session->adverts().location_changed(view, url);
 }
 
+// For tests and automation: a clip's state and where it lies on the stage,
+// as JSON ({"found":false} when the path reaches nothing).
+EMSCRIPTEN_KEEPALIVE const char* web_probe(const char* path) {
+    static std::string out;
+    stage::Clip* c = session ? session->stage().find(path) : nullptr;
+    if (!c) {
+        out = "{\"found\":false}";
+        return out.c_str();
+    }
+    stage::Rect b = session->stage().bounds(*c, true);
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "{\"found\":true,\"frame\":%d,\"frames\":%d,\"visible\":%s,\"cue\":%s,\"playing\":%s,"
+                  "\"x\":%.3f,\"y\":%.3f,\"w\":%.3f,\"h\":%.3f}",
+                  c->current_frame(), c->total_frames(), c->visible() ? "true" : "false", c->cue() ? "true" : "false",
+                  c->playing() ? "true" : "false", b.x, b.y, b.w, b.h);
+    return (out = buf).c_str();
+}
+
 }  // extern "C"
 
 int main() { return 0; }

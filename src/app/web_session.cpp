@@ -88,8 +88,11 @@ void WebSession::key(const std::string& key) {
     post([this, k] { application_.notify_key(k); });
 }
 
+// Delivered at once: a hidden page gets no more frames, so a notice left
+// for the next frame would arrive only when the page is back.
 void WebSession::set_active(bool active) {
     post([this, active] { application_.set_active(active); });
+    stage_->deliver_queued();
 }
 
 }  // namespace app

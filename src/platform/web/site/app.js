@@ -79,6 +79,7 @@
     if (t - last < period - 2) return;
     last = t - last > 2 * period ? t : last + period;  // after a stall, pace afresh
     if (!Module._web_frame()) return;
+    Module.avatar.frames++;
     if (Module.avatar.dirty) Module._web_redraw();
   }
   function resume() {
@@ -183,6 +184,7 @@
       M.avatar.canvas = canvas;
       M.avatar.overlay = document.getElementById('overlay');
       M.avatar.onExit = exitPage;
+      M.avatar.frames = 0;
       var status = M.ccall('web_start', 'number', ['string'], ['/pack']);
       if (status !== 0) {
         show('The content pack is broken:\n' + errors.join('\n'));
