@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/pack_location.hpp"
-#include "platform/headless/script.hpp"
-#include "platform/headless/session.hpp"
+#include "driver/script.hpp"
+#include "driver/session.hpp"
 
 namespace {
 
@@ -35,17 +35,16 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::string error;
-    auto session = platform::headless::Session::open(pack, error);
+    auto session = driver::Session::open(pack);
     if (!session) {
-        std::cerr << error << "\n";
+        std::cerr << session.error() << "\n";
         return 2;
     }
-    if (file.empty() || file == "-") return platform::headless::run_script(std::cin, *session, std::cout, std::cerr);
+    if (file.empty() || file == "-") return driver::run_script(std::cin, *session.value(), std::cout, std::cerr);
     std::ifstream in(file);
     if (!in) {
         std::cerr << "avatar-script: cannot read " << file << "\n";
         return 2;
     }
-    return platform::headless::run_script(in, *session, std::cout, std::cerr);
+    return driver::run_script(in, *session.value(), std::cout, std::cerr);
 }

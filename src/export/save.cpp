@@ -36,6 +36,13 @@ std::shared_ptr<platform::SaveTarget> failed_target(shell::Root& r, const std::s
     return target;
 }
 
+// Whole pixels of a stage length; what is past any picture's limit stays
+// past it without overflowing.
+int picture_side(double v) {
+    if (!(v > 0)) return 0;
+    return static_cast<int>(std::floor(std::min(v, 1e9)));
+}
+
 }  // namespace
 
 std::int64_t random_number(double fraction) {
@@ -59,27 +66,23 @@ void saveaviclick(shell::Root& r, const stage::TapEvent&) {
 void createJPG(shell::Root& r, Clip* clip) {
     r.randomnum = static_cast<double>(random_number(r.platform.random.fraction()));
     stage::Rect size = clip ? r.stage.bounds(*clip) : stage::Rect{};
-    int w = static_cast<int>(std::floor(size.w)), h = static_cast<int>(std::floor(size.h));
-    r.latest_picture = platform::Bitmap(w, h, 0xFFFFFFFFu);
-    std::string error;
-    if (r.latest_picture.empty())
-        error = "the picture has no size";
-    else
-        error = r.platform.painter.draw(r.stage, r.timeline, r.latest_picture, stage::Matrix{});
+    auto made = platform::Bitmap::make(picture_side(size.w), picture_side(size.h), 0xFFFFFFFFu);
+    platform::Result<> drawn = made ? r.platform.painter.draw(r.stage, r.timeline, made.value(), stage::Matrix{})
+                                    : platform::fail(made.error());
+    r.latest_picture = made ? std::move(made.value()) : platform::Bitmap();
 
     std::shared_ptr<platform::SaveTarget> target;
-    if (!error.empty()) {
-        target = failed_target(r, error);
+    if (!drawn) {
+        target = failed_target(r, drawn.error());
     } else if (r.platform.gallery.takes_bitmaps()) {
         target = r.platform.gallery.add(r.latest_picture);
     } else {
-        std::vector<std::uint8_t> png;
-        error = r.platform.png.encode(r.latest_picture, png);
-        if (!error.empty()) {
-            target = failed_target(r, error);
+        auto png = r.platform.png.encode(r.latest_picture);
+        if (!png) {
+            target = failed_target(r, png.error());
         } else {
-            r.latest_png = png;
-            target = r.platform.save_dialog.save(std::move(png), suggested_name(r.randomnum));
+            r.latest_png = png.value();
+            target = r.platform.save_dialog.save(std::move(png.value()), suggested_name(r.randomnum));
         }
     }
     if (!target) target = failed_target(r, "the save could not be started");

@@ -12,6 +12,7 @@
 #include "render/artwork_cache.hpp"
 #include "render/fonts.hpp"
 #include "render/images.hpp"
+#include "render/matrix_guard.hpp"
 #include "render/shapes.hpp"
 
 namespace render {
@@ -20,8 +21,6 @@ namespace {
 
 // The same limit as the hit test: artwork nested deeper is not drawn.
 constexpr int kMaxDepth = 16;
-
-cairo_matrix_t to_cairo(const stage::Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
 
 double max_scale(const stage::Matrix& m) {
     return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
@@ -95,7 +94,7 @@ struct CairoPainter::Impl {
     std::map<std::pair<const stage::Symbol*, int>, Extent> extents;
     std::unordered_map<const stage::Clip*, Survey> surveys;      // this draw's
     std::unordered_map<const stage::Clip*, std::uint64_t> last;  // the previous draw's signatures
-    std::string error;
+    platform::Result<> status;  // this draw's first failure
 
     const Survey& survey(const stage::Clip& c) {
         Survey sv;
@@ -130,18 +129,14 @@ struct CairoPainter::Impl {
         return surveys[&c] = sv;
     }
 
-    void note(const std::string& e) {
-        if (error.empty() && !e.empty()) error = e;
+    void note(platform::Result<> r) {
+        if (status.ok() && !r.ok()) status = std::move(r);
     }
 
     void clip(cairo_t* cr, const stage::Clip& c) {
         if (!c.visible()) return;
-        cairo_matrix_t saved;
-        cairo_get_matrix(cr, &saved);
-        cairo_matrix_t m = to_cairo(c.transform());
-        cairo_transform(cr, &m);
+        MatrixGuard keep(cr, c.transform());
         if (!(cache_on && (c.children().empty() ? cached_leaf(cr, c) : cached_subtree(cr, c)))) contents(cr, c);
-        cairo_set_matrix(cr, &saved);
     }
 
     void contents(cairo_t* cr, const stage::Clip& c) {
@@ -154,27 +149,24 @@ struct CairoPainter::Impl {
         if (found == surveys.end() || found->second.cost < kLeafWorthCaching) return false;
         const stage::Symbol& s = c.symbol();
         return draw_cached(cr, &s, kLeafVariant | std::uint64_t(c.current_frame()),
-                           extent(s, c.current_frame()), c);
+                           extent(s, c.current_frame()), [&](cairo_t* sub) { contents(sub, c); });
     }
 
-    // Draws the clip's contents through the raster cache under `owner` and
-    // `variant`; false when the cache would not take it.
-    bool draw_cached(cairo_t* cr, const void* owner, std::uint64_t variant, const Extent& ext,
-                     const stage::Clip& c) {
+    // Draws through the raster cache under `owner` and `variant`, `body`
+    // making the raster; false when the cache would not take it.
+    template <class Body>
+    bool draw_cached(cairo_t* cr, const void* owner, std::uint64_t variant, const Extent& ext, Body&& body) {
         cairo_matrix_t dm;
         cairo_get_matrix(cr, &dm);
         double pad = ext.pad * std::max(std::abs(dm.xx), std::abs(dm.yy)) + 1;
-        std::string err;
-        bool done = cache.draw(
-            cr, owner, variant, ext.bounds, pad,
-            [&](cairo_t* sub) {
-                std::string outer = std::exchange(error, {});
-                contents(sub, c);
-                return std::exchange(error, outer);
-            },
-            err);
-        note(err);
-        return done;
+        auto drawn = cache.draw(cr, owner, variant, ext.bounds, pad, [&](cairo_t* sub) {
+            platform::Result<> outer = std::exchange(status, {});
+            body(sub);
+            return std::exchange(status, std::move(outer));
+        });
+        if (!drawn) return false;
+        note(std::move(*drawn));
+        return true;
     }
 
     // A costly subtree that drew the same on the previous draw is drawn
@@ -189,7 +181,7 @@ struct CairoPainter::Impl {
             cache.forget(&c);
             return false;
         }
-        return draw_cached(cr, &c, sv.signature, sv.extent, c);
+        return draw_cached(cr, &c, sv.signature, sv.extent, [&](cairo_t* sub) { contents(sub, c); });
     }
 
     void item(cairo_t* cr, const stage::DrawItem& it, int depth) {
@@ -207,33 +199,14 @@ struct CairoPainter::Impl {
     void use(cairo_t* cr, const stage::DrawItem& it, int depth) {
         const stage::Symbol* s = pack.find(it.symbol);
         if (!s) {
-            note("use of " + it.symbol + ": no such symbol");
+            note(platform::fail("use of " + it.symbol + ": no such symbol"));
             return;
         }
         if (depth >= kMaxDepth || it.frame < 1 || it.frame > s->frame_count()) return;
-        cairo_matrix_t saved;
-        cairo_get_matrix(cr, &saved);
-        cairo_matrix_t m = to_cairo(it.transform);
-        cairo_transform(cr, &m);
-        bool done = false;
-        if (cache_on && depth == 0) {
-            const Extent& ext = extent(*s, it.frame);
-            cairo_matrix_t dm;
-            cairo_get_matrix(cr, &dm);
-            double pad = ext.pad * std::max(std::abs(dm.xx), std::abs(dm.yy)) + 1;
-            std::string err;
-            done = cache.draw(
-                cr, s, std::uint64_t(it.frame), ext.bounds, pad,
-                [&](cairo_t* sub) {
-                    std::string outer = std::exchange(error, {});
-                    artwork(sub, *s, it.frame, depth + 1);
-                    return std::exchange(error, outer);
-                },
-                err);
-            note(err);
-        }
-        if (!done) artwork(cr, *s, it.frame, depth + 1);
-        cairo_set_matrix(cr, &saved);
+        MatrixGuard keep(cr, it.transform);
+        auto body = [&](cairo_t* into) { artwork(into, *s, it.frame, depth + 1); };
+        if (!(cache_on && depth == 0 && draw_cached(cr, s, std::uint64_t(it.frame), extent(*s, it.frame), body)))
+            body(cr);
     }
 
     // A symbol's frame as static artwork: its items, then the children
@@ -243,12 +216,8 @@ struct CairoPainter::Impl {
         for (const auto& it : s.frames[frame - 1].items) item(cr, it, depth);
         for (const auto& pl : s.children) {
             if (!pl.resolved || frame < pl.from || frame > pl.to) continue;
-            cairo_matrix_t saved;
-            cairo_get_matrix(cr, &saved);
-            cairo_matrix_t m = to_cairo(pl.transform);
-            cairo_transform(cr, &m);
+            MatrixGuard keep(cr, pl.transform);
             artwork(cr, *pl.resolved, 1, depth + 1);
-            cairo_set_matrix(cr, &saved);
         }
     }
 
@@ -271,8 +240,8 @@ void CairoPainter::set_raster_cache(bool on) {
     }
 }
 
-std::string CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device) {
-    impl_->error.clear();
+platform::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device) {
+    impl_->status = {};
     cairo_save(cr);
     stage::Matrix outer = clip.parent() ? to_device * clip.parent()->to_stage() : to_device;
     cairo_matrix_t m = to_cairo(outer);
@@ -289,29 +258,27 @@ std::string CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const st
     if (impl_->cache_on)
         for (const auto& [c, sv] : impl_->surveys) impl_->last[c] = sv.signature;
     cairo_restore(cr);
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) impl_->note(cairo_status_to_string(cairo_status(cr)));
-    return impl_->error;
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) impl_->note(platform::fail(cairo_status_to_string(cairo_status(cr))));
+    return std::exchange(impl_->status, {});
 }
 
-std::string CairoPainter::draw(const stage::Stage&, const stage::Clip& clip, platform::Bitmap& into,
-                               const stage::Matrix& to_bitmap) {
-    if (into.empty()) return {};
-    if (into.pixels.size() != std::size_t(into.width) * std::size_t(into.height))
-        return "bitmap: pixel count does not match its size";
-    auto* data = reinterpret_cast<unsigned char*>(into.pixels.data());
-    cairo_surface_t* s =
-        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, into.width, into.height, into.width * 4);
+platform::Result<> CairoPainter::draw(const stage::Stage&, const stage::Clip& clip, platform::Bitmap& into,
+                                      const stage::Matrix& to_bitmap) {
+    if (into.empty()) return platform::done();
+    auto* data = reinterpret_cast<unsigned char*>(into.pixels().data());
+    cairo_surface_t* s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, into.width(),
+                                                             into.height(), into.stride());
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         std::string e = cairo_status_to_string(cairo_surface_status(s));
         cairo_surface_destroy(s);
-        return "bitmap: " + e;
+        return platform::fail("bitmap: " + e);
     }
     cairo_t* cr = cairo_create(s);
-    std::string e = draw_to(cr, clip, to_bitmap);
+    auto drawn = draw_to(cr, clip, to_bitmap);
     cairo_destroy(cr);
     cairo_surface_flush(s);
     cairo_surface_destroy(s);
-    return e;
+    return drawn;
 }
 
 }  // namespace render

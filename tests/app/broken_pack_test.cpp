@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/pack_copy.hpp"
-#include "platform/headless/session.hpp"
+#include "driver/session.hpp"
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,8 +52,9 @@ TEST(BrokenPack, ScriptDriverReportsEveryProblemAndExitsTwo) {
 
 TEST(BrokenPack, SessionRefusesItWithTheSameMessage) {
     PackCopy pack = broken();
-    std::string error;
-    auto s = platform::headless::Session::open(pack.dir(), error);
+    auto opened = driver::Session::open(pack.dir());
+    std::string error = opened.error();
+    std::unique_ptr<driver::Session> s = opened ? std::move(opened.value()) : nullptr;
     EXPECT_EQ(s, nullptr);
     EXPECT_NE(error.find("accessories.ac7: missing"), std::string::npos) << error;
 }

@@ -119,12 +119,12 @@ TEST(Save, ThePictureIsSpacesSizeFromTheOriginOnOpaqueWhite) {
     app.clip("bg")->set_visible(false);  // leave some of the region undrawn
     app.run("tap saveavi");
     auto& pic = app.root().latest_picture;
-    EXPECT_EQ(pic.width, static_cast<int>(b.w));
-    EXPECT_EQ(pic.height, static_cast<int>(b.h));
+    EXPECT_EQ(pic.width(), static_cast<int>(b.w));
+    EXPECT_EQ(pic.height(), static_cast<int>(b.h));
     EXPECT_EQ(line_with(app.events(), "gallery-add "),
-              "gallery-add " + std::to_string(pic.width) + " " + std::to_string(pic.height));
+              "gallery-add " + std::to_string(pic.width()) + " " + std::to_string(pic.height()));
     int white = 0;
-    for (auto p : pic.pixels) {
+    for (auto p : pic.pixels()) {
         EXPECT_EQ(p >> 24, 0xFFu) << "every pixel opaque";
         white += p == 0xFFFFFFFFu;
         if (p >> 24 != 0xFFu) break;

@@ -75,16 +75,16 @@ TEST(Use, CacheMatchesDirectDrawingAtOddScalesAndOffsets) {
         auto first = s.draw(m, scale);
         auto again = s.draw(m, scale);  // from the cache
         int worst = 0;
-        for (std::size_t i = 0; i < direct.pixels.size(); ++i)
+        for (std::size_t i = 0; i < direct.pixels().size(); ++i)
             for (int sh = 0; sh < 32; sh += 8) {
-                int d = int((direct.pixels[i] >> sh) & 255) - int((again.pixels[i] >> sh) & 255);
+                int d = int((direct.pixels()[i] >> sh) & 255) - int((again.pixels()[i] >> sh) & 255);
                 worst = std::max(worst, std::abs(d));
             }
         // Snapping to 1/8 pixel may move an edge's coverage a little, never more.
         EXPECT_LE(worst, 40);
-        EXPECT_EQ(first.pixels, again.pixels);
-        int inked = count(direct, 0, 0, direct.width, direct.height, [](std::uint32_t p) { return p != 0; });
-        int inked_cached = count(again, 0, 0, again.width, again.height, [](std::uint32_t p) { return p != 0; });
+        EXPECT_EQ(first, again);
+        int inked = count(direct, 0, 0, direct.width(), direct.height(), [](std::uint32_t p) { return p != 0; });
+        int inked_cached = count(again, 0, 0, again.width(), again.height(), [](std::uint32_t p) { return p != 0; });
         EXPECT_NEAR(inked, inked_cached, inked / 50);
     }
 }

@@ -83,7 +83,7 @@ void HeadlessAdvertView::go_to(const std::string& url) {
 }
 
 std::shared_ptr<SaveTarget> HeadlessGallery::add(const Bitmap& picture) {
-    log_.add("gallery-add " + std::to_string(picture.width) + " " + std::to_string(picture.height));
+    log_.add("gallery-add " + std::to_string(picture.width()) + " " + std::to_string(picture.height()));
     if (fail_requests) return nullptr;
     auto t = std::make_shared<SaveTarget>();
     pending_.push(t);

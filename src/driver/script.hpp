@@ -4,9 +4,9 @@
 #include <iosfwd>
 #include <string>
 
-#include "platform/headless/session.hpp"
+#include "driver/session.hpp"
 
-namespace platform::headless {
+namespace driver {
 
 class ScriptRunner {
 public:
@@ -24,4 +24,4 @@ private:
 // returns 2, otherwise 0.
 int run_script(std::istream& in, Session& session, std::ostream& out, std::ostream& err);
 
-}  // namespace platform::headless
+}  // namespace driver

@@ -1,4 +1,4 @@
-#include "platform/headless/script.hpp"
+#include "driver/script.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,7 +9,13 @@
 
 #include "shell/root.hpp"
 
-namespace platform::headless {
+namespace driver {
+
+using platform::Bitmap;
+using platform::KeyPress;
+using platform::SaveOutcome;
+using platform::headless::kBackKey;
+using platform::headless::kOtherKey;
 
 namespace {
 
@@ -35,20 +41,19 @@ std::string format_number(double v) {
     return o.str();
 }
 
-std::string write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+platform::Result<> write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) return "cannot write " + path;
+    if (!f) return platform::fail("cannot write " + path);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     f.close();
-    if (!f) return "cannot write " + path;
-    return {};
+    if (!f) return platform::fail("cannot write " + path);
+    return platform::done();
 }
 
-std::string write_png(Session& s, const Bitmap& b, const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    std::string err = s.png().encode(b, bytes);
-    if (!err.empty()) return err;
-    return write_file(path, bytes);
+platform::Result<> write_png(Session& s, const Bitmap& b, const std::string& path) {
+    auto bytes = s.png().encode(b);
+    if (!bytes) return platform::fail(bytes.error());
+    return write_file(path, bytes.value());
 }
 
 bool outcome_kind(const std::string& w, SaveOutcome& k) {
@@ -190,15 +195,17 @@ std::string ScriptRunner::run(const std::string& raw, std::ostream& out) {
         return {};
     } else if (cmd == "snapshot") {
         if (!args(1, 1)) return "usage: snapshot FILE";
-        return write_png(s_, s_.screen(), w[1]);
+        auto shown = s_.screen();
+        if (!shown) return shown.error();
+        return write_png(s_, shown.value(), w[1]).error();
     } else if (cmd == "picture") {
         if (!args(1, 1)) return "usage: picture FILE";
         if (r.latest_picture.empty()) return "no picture has been saved yet";
-        return write_png(s_, r.latest_picture, w[1]);
+        return write_png(s_, r.latest_picture, w[1]).error();
     } else if (cmd == "png") {
         if (!args(1, 1)) return "usage: png FILE";
         if (!s_.save_dialog().has_bytes()) return "no PNG has been offered to a file save dialog yet";
-        return write_file(w[1], s_.save_dialog().latest_bytes());
+        return write_file(w[1], s_.save_dialog().latest_bytes()).error();
     } else {
         return "unknown command: " + cmd;
     }
@@ -221,4 +228,4 @@ int run_script(std::istream& in, Session& session, std::ostream& out, std::ostre
     return 0;
 }
 
-}  // namespace platform::headless
+}  // namespace driver
