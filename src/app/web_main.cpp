@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "app/web_session.hpp"
+#include "driver/web/session.hpp"
 
 namespace {
 
-std::unique_ptr<app::WebSession> session;
+std::unique_ptr<driver::WebSession> session;
 
 platform::SaveOutcome outcome_kind(int kind) {
     switch (kind) {
@@ -30,7 +30,7 @@ extern "C" {
 // 0 once the app runs; 2 with the loader's problems on standard error.
 EMSCRIPTEN_KEEPALIVE int web_start(const char* pack_dir) {
     std::string error;
-    session = app::WebSession::open(pack_dir, error);
+    session = driver::WebSession::open(pack_dir, error);
     if (!session) {
         while (!error.empty() && error.back() == '\n') error.pop_back();
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -49,19 +49,27 @@ void draw(cairo_t* cr) {
 }
 
 bool write(const std::filesystem::path& file, int size, std::string& error) {
-    platform::Bitmap b(size, size);
-    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(b.pixels.data()),
-                                                             CAIRO_FORMAT_ARGB32, size, size, size * 4);
+    auto made = platform::Bitmap::make(size, size);
+    if (!made) {
+        error = made.error();
+        return false;
+    }
+    platform::Bitmap& b = made.value();
+    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(b.pixels().data()),
+                                                             CAIRO_FORMAT_ARGB32, size, size, b.stride());
     cairo_t* cr = cairo_create(s);
     cairo_scale(cr, size, size);
     draw(cr);
     cairo_destroy(cr);
     cairo_surface_flush(s);
     cairo_surface_destroy(s);
-    std::vector<std::uint8_t> bytes;
     render::PngWriter png;
-    error = png.encode(b, bytes);
-    if (!error.empty()) return false;
+    auto encoded = png.encode(b);
+    if (!encoded) {
+        error = encoded.error();
+        return false;
+    }
+    const auto& bytes = encoded.value();
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     out.close();

@@ -187,25 +187,25 @@ void CanvasPainter::collect(const stage::Clip& c, const stage::Matrix& to_device
     clip(c, c.parent() ? to_device * c.parent()->to_stage() : to_device);
 }
 
-std::string CanvasPainter::draw_screen(const stage::Clip& root, const Fit& fit) {
+Result<> CanvasPainter::draw_screen(const stage::Clip& root, const Fit& fit) {
     collect(root, fit.to_canvas());
     const auto& info = pack_.stage;
     const auto& bg = info.background;
     double frame[10] = {0, 0, 0, double(bg.r), double(bg.g), double(bg.b),
                         fit.x, fit.y, info.width * fit.scale, info.height * fit.scale};
     avatar_draw_screen(frame, list_.data(), int(list_.size()));
-    return error_;
+    if (!error_.empty()) return fail(error_);
+    return done();
 }
 
-std::string CanvasPainter::draw(const stage::Stage&, const stage::Clip& c, Bitmap& into,
-                                const stage::Matrix& to_bitmap) {
-    if (into.empty()) return {};
-    if (into.pixels.size() != std::size_t(into.width) * std::size_t(into.height))
-        return "bitmap: pixel count does not match its size";
+Result<> CanvasPainter::draw(const stage::Stage&, const stage::Clip& c, Bitmap& into,
+                             const stage::Matrix& to_bitmap) {
+    if (into.empty()) return done();
     collect(c, to_bitmap);
-    if (!avatar_draw_bitmap(into.pixels.data(), into.width, into.height, list_.data(), int(list_.size())))
-        return "bitmap: the browser gave no canvas to draw it on";
-    return error_;
+    if (!avatar_draw_bitmap(into.pixels().data(), into.width(), into.height(), list_.data(), int(list_.size())))
+        return fail("bitmap: the browser gave no canvas to draw it on");
+    if (!error_.empty()) return fail(error_);
+    return done();
 }
 
 }  // namespace platform::web

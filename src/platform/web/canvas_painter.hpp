@@ -28,11 +28,11 @@ public:
     explicit CanvasPainter(const stage::Pack& pack) : pack_(pack) {}
 
     // Composites the clip over what the bitmap holds already.
-    std::string draw(const stage::Stage& stage, const stage::Clip& clip, Bitmap& into,
-                     const stage::Matrix& to_bitmap) override;
+    Result<> draw(const stage::Stage& stage, const stage::Clip& clip, Bitmap& into,
+                  const stage::Matrix& to_bitmap) override;
 
     // The whole screen: black bars, the stage's colour, the tree on top.
-    std::string draw_screen(const stage::Clip& root, const Fit& fit);
+    Result<> draw_screen(const stage::Clip& root, const Fit& fit);
 
     // The list of the last draw: 7 numbers an item (id, then the matrix).
     const std::vector<double>& list() const { return list_; }

@@ -22,17 +22,14 @@ void WebSaveDialog::outcome(int id, SaveOutcome kind, const std::string& text) {
     post_([target, kind, text] { target->report({kind, text}); });
 }
 
-std::string CanvasPngEncoder::encode(const Bitmap& picture, std::vector<std::uint8_t>& out) {
-    out.clear();
-    if (picture.empty()) return "png: the picture has no size";
-    if (picture.pixels.size() != std::size_t(picture.width) * std::size_t(picture.height))
-        return "png: pixel count does not match the size";
+Result<std::vector<std::uint8_t>> CanvasPngEncoder::encode(const Bitmap& picture) {
+    if (picture.empty()) return fail("png: the picture has no size");
     int len = 0;
-    std::uint8_t* bytes = avatar_encode_png(picture.pixels.data(), picture.width, picture.height, &len);
-    if (!bytes) return "png: the browser could not encode the picture";
-    out.assign(bytes, bytes + len);
+    std::uint8_t* bytes = avatar_encode_png(picture.pixels().data(), picture.width(), picture.height(), &len);
+    if (!bytes) return fail("png: the browser could not encode the picture");
+    std::vector<std::uint8_t> out(bytes, bytes + len);
     std::free(bytes);
-    return {};
+    return out;
 }
 
 }  // namespace platform::web

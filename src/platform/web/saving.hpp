@@ -32,7 +32,7 @@ private:
 
 class CanvasPngEncoder : public PngEncoder {
 public:
-    std::string encode(const Bitmap& picture, std::vector<std::uint8_t>& out) override;
+    Result<std::vector<std::uint8_t>> encode(const Bitmap& picture) override;
 };
 
 }  // namespace platform::web

@@ -17,7 +17,7 @@
 #include "shell/app.hpp"
 #include "stage/stage.hpp"
 
-namespace app {
+namespace driver {
 
 class WebSession {
 public:
@@ -73,4 +73,4 @@ private:
     std::map<int, stage::Clip*> presses_;  // what each pointer went down on
 };
 
-}  // namespace app
+}  // namespace driver

@@ -1,4 +1,4 @@
-#include "app/web_session.hpp"
+#include "driver/web/session.hpp"
 
 #include <cstdio>
 
@@ -6,7 +6,7 @@
 #include "shell/reach.hpp"
 #include "stage/loader.hpp"
 
-namespace app {
+namespace driver {
 
 std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_dir, std::string& error) {
     auto loaded = stage::load_pack(pack_dir, shell::reached());
@@ -45,8 +45,9 @@ bool WebSession::frame() {
 }
 
 void WebSession::draw() {
-    std::string error = painter_->draw_screen(stage_->root(), fit_);
-    if (!error.empty() && error != reported_) {
+    auto drawn = painter_->draw_screen(stage_->root(), fit_);
+    const std::string& error = drawn.error();
+    if (!drawn.ok() && error != reported_) {
         std::fprintf(stderr, "drawing: %s\n", error.c_str());
         reported_ = error;
     }
@@ -95,4 +96,4 @@ void WebSession::set_active(bool active) {
     stage_->deliver_queued();
 }
 
-}  // namespace app
+}  // namespace driver
