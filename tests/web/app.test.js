@@ -204,3 +204,43 @@ test('offline start from the service worker', async () => {
     assert.equal(await app.screen(), 2);
   } finally { await app.close(); }
 });
+
+// The advert page is outside input: routed here to pages of our own.
+async function advertApp(page) {
+  const app = await site.app();
+  await app.context.route('http://ads.avatar-creator.invalid/**', (route) => {
+    const url = route.request().url();
+    const body = url.includes('next') ? '<p>next page</p>' : page;
+    return route.fulfill({ status: 200, contentType: 'text/html', body });
+  });
+  await app.tap('startbtn');
+  await app.page.waitForSelector('iframe.advert', { state: 'visible' });
+  return app;
+}
+
+test('advert strip: location changes', async (t) => {
+  await t.test('an address sent by the page is opened outside and the strip closes', async () => {
+    const app = await advertApp('<script>setTimeout(() => parent.postMessage({ location: "https://shop.example/offer" }, "*"), 300)</script>');
+    try {
+      await app.page.waitForFunction(() => window.__opened.length > 0, null, { timeout: 10000 });
+      assert.deepEqual(await app.page.evaluate(() => window.__opened), [['https://shop.example/offer', '_blank']]);
+      await app.page.waitForSelector('iframe.advert', { state: 'detached' });
+    } finally { await app.close(); }
+  });
+  await t.test('a load whose address cannot be read closes the strip and opens nothing', async () => {
+    const app = await advertApp('<script>setTimeout(() => { location.href = "next.html" }, 300)</script>');
+    try {
+      await app.waitForLog('advert: not opening about:unreadable');
+      await app.page.waitForSelector('iframe.advert', { state: 'detached' });
+      assert.deepEqual(await app.page.evaluate(() => window.__opened), []);
+    } finally { await app.close(); }
+  });
+  await t.test('the strip may not navigate the app', async () => {
+    const app = await advertApp('<script>setTimeout(() => { try { top.location.href = "http://ads.avatar-creator.invalid/next" } catch (e) {} }, 200)</script>');
+    try {
+      await app.page.waitForTimeout(800);
+      assert.equal(new URL(app.page.url()).hostname, '127.0.0.1');
+      assert.equal(await app.screen(), 2);
+    } finally { await app.close(); }
+  });
+});
