@@ -11,7 +11,7 @@ cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j"$(nproc)" --target content webicons
 "$root/build/webicons" --out "$root/build/web-icons"
 
-emcmake cmake -S "$root" -B "$root/build-web" -DCMAKE_BUILD_TYPE=MinSizeRel \
+emcmake cmake -S "$root" -B "$root/build-web" -DCMAKE_BUILD_TYPE=Release \
   -DAVATAR_NATIVE_PACK="$root/build/content" -DAVATAR_ICON_DIR="$root/build/web-icons" >/dev/null
 cmake --build "$root/build-web" -j"$(nproc)"
 echo "site: $root/build-web/site"

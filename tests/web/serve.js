@@ -5,6 +5,7 @@ const http = require('http');
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
+const crypto = require('crypto');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm',
@@ -34,7 +35,15 @@ function start(dir, port = 0, extra = null) {
     fs.readFile(file, (err, data) => {
       if (err) { res.writeHead(404, { 'content-type': 'text/plain' }); res.end('not found'); return; }
       const ext = path.extname(file);
-      const headers = { 'content-type': TYPES[ext] || 'application/octet-stream', 'cache-control': 'no-cache' };
+      // Revalidated on each use, as static hosts do: unchanged files cost a 304.
+      const etag = '"' + crypto.createHash('sha1').update(data).digest('hex').slice(0, 20) + '"';
+      const headers = { 'content-type': TYPES[ext] || 'application/octet-stream', 'cache-control': 'no-cache', etag };
+      if (req.headers['if-none-match'] === etag) {
+        served.requests.push({ url: req.url, bytes: 0 });
+        res.writeHead(304, headers);
+        res.end();
+        return;
+      }
       let body = data;
       if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && !COMPRESSED.has(ext)) {
         body = zlib.gzipSync(data, { level: 9 });

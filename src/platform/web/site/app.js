@@ -185,7 +185,9 @@
       M.avatar.overlay = document.getElementById('overlay');
       M.avatar.onExit = exitPage;
       M.avatar.frames = 0;
+      var loadStart = performance.now();
       var status = M.ccall('web_start', 'number', ['string'], ['/pack']);
+      performance.measure('avatar-pack-load', { start: loadStart, end: performance.now() });
       if (status !== 0) {
         show('The content pack is broken:\n' + errors.join('\n'));
         return;
