@@ -32,11 +32,15 @@ Rgba mix(const Rgba& x, const Rgba& y, double t) {
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
 
-// A gradient in the item's coordinates, padded past its ends.
+Rgba straight(const stage::Color& c) { return {c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0}; }
+Rgba premultiply(const Rgba& c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
+
+// A gradient in the item's coordinates, padded past its ends; colours mix
+// before alpha is applied, as cairo mixes them.
 Paint gradient(const stage::Gradient& g, const stage::Matrix& m) {
     stage::Matrix inv = m.inverted();
     std::vector<std::pair<double, Rgba>> stops;
-    for (const auto& s : g.stops) stops.push_back({std::clamp(s.offset, 0.0, 1.0), premultiplied(s.color)});
+    for (const auto& s : g.stops) stops.push_back({std::clamp(s.offset, 0.0, 1.0), straight(s.color)});
     if (stops.empty()) return [](double, double) { return Rgba{}; };
     double dx = g.x1 - g.x0, dy = g.y1 - g.y0, len2 = dx * dx + dy * dy;
     return [=](double x, double y) {
@@ -44,15 +48,15 @@ Paint gradient(const stage::Gradient& g, const stage::Matrix& m) {
         double t = g.radial ? (g.r > 0 ? std::hypot(p.x - g.x0, p.y - g.y0) / g.r : 1)
                             : (len2 > 0 ? ((p.x - g.x0) * dx + (p.y - g.y0) * dy) / len2 : 0);
         t = std::clamp(t, 0.0, 1.0);
-        if (t <= stops.front().first) return stops.front().second;
+        if (t <= stops.front().first) return premultiply(stops.front().second);
         for (std::size_t i = 1; i < stops.size(); ++i) {
             if (t <= stops[i].first) {
                 double span = stops[i].first - stops[i - 1].first;
-                return span > 0 ? mix(stops[i - 1].second, stops[i].second, (t - stops[i - 1].first) / span)
-                                : stops[i].second;
+                return premultiply(span > 0 ? mix(stops[i - 1].second, stops[i].second, (t - stops[i - 1].first) / span)
+                                            : stops[i].second);
             }
         }
-        return stops.back().second;
+        return premultiply(stops.back().second);
     };
 }
 

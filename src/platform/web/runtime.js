@@ -27,7 +27,8 @@ Module.avatar = (function () {
     } else if (code === 2 || code === 3) {
       var g = { radial: code === 3, x0: p[i], y0: p[i + 1], x1: p[i + 2], y1: p[i + 3], r: p[i + 4], stops: [] };
       var n = p[i + 5]; i += 6;
-      for (var s = 0; s < n; s++, i += 5) g.stops.push([p[i], rgba(p[i + 1], p[i + 2], p[i + 3], p[i + 4])]);
+      for (var s = 0; s < n; s++, i += 5)
+        g.stops.push([p[i], rgba(p[i + 1], p[i + 2], p[i + 3], p[i + 4]), [p[i + 1], p[i + 2], p[i + 3], p[i + 4]]]);
       out.gradient = g;
     }
     if (p[i++] === 1) { out.stroke = rgba(p[i], p[i + 1], p[i + 2], p[i + 3]); out.width = p[i + 4]; }
@@ -88,7 +89,18 @@ Module.avatar = (function () {
     var d = it.paint.gradient;
     g = d.radial ? ctx.createRadialGradient(d.x0, d.y0, 0, d.x0, d.y0, d.r)
                  : ctx.createLinearGradient(d.x0, d.y0, d.x1, d.y1);
-    d.stops.forEach(function (s) { g.addColorStop(s[0], s[1]); });
+    // Canvas mixes stops premultiplied, cairo mixes the colours first: where
+    // alpha changes, stops between the pack's carry cairo's mix.
+    d.stops.forEach(function (s, i) {
+      var p = d.stops[i - 1];
+      if (p && p[2][3] !== s[2][3] && s[0] > p[0]) {
+        for (var k = 1; k < 8; k++) {
+          var t = k / 8, c = p[2].map(function (v, j) { return v + (s[2][j] - v) * t; });
+          g.addColorStop(p[0] + (s[0] - p[0]) * t, rgba(Math.round(c[0]), Math.round(c[1]), Math.round(c[2]), c[3]));
+        }
+      }
+      g.addColorStop(s[0], s[1]);
+    });
     it.gradients.set(ctx, g);
     return g;
   }
