@@ -42,6 +42,8 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* pack_dir) {
 // 1 while the app runs, 0 once it has asked to exit.
 EMSCRIPTEN_KEEPALIVE int web_frame() { return session && session->frame() ? 1 : 0; }
 
+EMSCRIPTEN_KEEPALIVE double web_frame_rate() { return session ? session->stage().pack().stage.frame_rate : 0; }
+
 EMSCRIPTEN_KEEPALIVE void web_redraw() {
     if (session) session->redraw();
 }

@@ -244,3 +244,28 @@ test('advert strip: location changes', async (t) => {
     } finally { await app.close(); }
   });
 });
+
+test('a broken pack is listed on the page, and nothing runs', async () => {
+  const app = await site.app({}, null, undefined, {
+    started: false,
+    before: (context) => context.route('**/pack/pack.json', (route) =>
+      route.fulfill({ status: 200, contentType: 'application/json', body: '{"stage": {"width": 854,\n "height": }' })),
+  });
+  try {
+    await app.page.waitForFunction(() => /content pack is broken/.test(document.getElementById('status').innerText), null, { timeout: 20000 });
+    const text = await app.page.innerText('#status');
+    assert.match(text, /line 2, column/);
+    assert.equal(await app.page.evaluate(() => Module.avatar.frames), undefined);
+  } finally { await app.close(); }
+});
+
+test('no audio in the browser is silence, never a failure', async () => {
+  const app = await site.app({}, () => { delete window.AudioContext; delete window.webkitAudioContext; });
+  try {
+    await app.dressUp();
+    await app.tap('sound_mc');
+    await app.tap('catbtnclothes');
+    assert.equal((await app.probe('clothingbuttons')).visible, true);
+    assert.deepEqual(app.log.filter((l) => l.startsWith('pageerror')), []);
+  } finally { await app.close(); }
+});

@@ -39,9 +39,11 @@ class Site {
     if (this.server) await this.server.close();
   }
 
-  // A fresh context with the app on its title screen.
-  async app(options = {}, init = null, arg = undefined) {
+  // A fresh context with the app on its title screen. `init` runs in the
+  // page before its scripts (with `arg`); `before` gets the context first.
+  async app(options = {}, init = null, arg = undefined, { before = null, started = true } = {}) {
     const context = await this.browser.newContext({ viewport: { width: 854, height: 480 }, acceptDownloads: true, ...options });
+    if (before) await before(context);
     const page = await context.newPage();
     const log = [];
     page.on('console', (m) => log.push(m.text()));
@@ -49,7 +51,7 @@ class Site {
     await page.addInitScript(spies);
     if (init) await page.addInitScript(init, arg);
     await page.goto(this.server.url);
-    await page.waitForFunction(() => window.Module && Module.avatar && Module.avatar.frames > 0, null, { timeout: 20000 });
+    if (started) await page.waitForFunction(() => window.Module && Module.avatar && Module.avatar.frames > 0, null, { timeout: 20000 });
     return new App(context, page, log);
   }
 }

@@ -30,11 +30,9 @@
   function loadPack(M) {
     M.addRunDependency('pack');
     var FS = M.FS;
-    Promise.all([get('pack/files.json').then(function (r) { return r.json(); }),
-                 get('pack/pack.json').then(function (r) { return r.json(); })])
-      .then(function (got) {
-        var files = got[0], pack = got[1];
-        if (pack && pack.stage && pack.stage.frameRate > 0 && pack.stage.frameRate <= 240) frameRate = pack.stage.frameRate;
+    // The pack's own text is read by the app's loader, which names every fault.
+    get('pack/files.json').then(function (r) { return r.json(); })
+      .then(function (files) {
         var fonts = [];
         return Promise.all(files.map(function (f) {
           var path = '/pack/' + f.file, dir = path.slice(0, path.lastIndexOf('/'));
@@ -184,7 +182,6 @@
       M.avatar.canvas = canvas;
       M.avatar.overlay = document.getElementById('overlay');
       M.avatar.onExit = exitPage;
-      M.avatar.frames = 0;
       var loadStart = performance.now();
       var status = M.ccall('web_start', 'number', ['string'], ['/pack']);
       performance.measure('avatar-pack-load', { start: loadStart, end: performance.now() });
@@ -193,6 +190,9 @@
         return;
       }
       statusBox.style.display = 'none';
+      M.avatar.frames = 0;
+      var rate = M._web_frame_rate();
+      if (rate > 0 && rate <= 240) frameRate = rate;
       running = true;
       wireInput();
       wireLifecycle();
