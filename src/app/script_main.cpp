@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--content" && i + 1 < argc) {
             pack = argv[++i];
+            if (pack.empty()) {
+                std::cerr << "avatar-script: --content needs a pack folder, not an empty name\n";
+                return 2;
+            }
         } else if (!a.empty() && a[0] == '-' && a != "-") {
             std::cerr << "avatar-script: unknown option " << a << "\n" << kUsage;
             return 2;
@@ -41,6 +45,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (file.empty() || file == "-") return driver::run_script(std::cin, *session.value(), std::cout, std::cerr);
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        std::cerr << "avatar-script: " << file << " is a folder, not a script\n";
+        return 2;
+    }
     std::ifstream in(file);
     if (!in) {
         std::cerr << "avatar-script: cannot read " << file << "\n";

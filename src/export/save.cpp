@@ -20,12 +20,12 @@ void outcome(shell::Root& r, platform::SaveOutcome kind, const platform::SaveRep
         if (s.outcome == kind) seg = &s;
     if (!seg) return;
     r.platform.log.log(seg->handler + ": " + report.text);
-    if (Clip* banner = r.clip("saving")) banner->goto_and_play(seg->start);
+    if (Clip* banner = r.clip(kSavingBanner)) banner->goto_and_play(seg->start);
     if (kind == platform::SaveOutcome::Complete) shell::play_save_complete(r);
     r.saveswitchclick = 0;
     set_visible(r, "advertforapp", true);
-    set_visible(r, "saveavi", true);
-    set_visible(r, "space", false);
+    set_visible(r, kSaveButton, true);
+    set_visible(r, kPictureArea, false);
 }
 
 // A failure that happens within the request itself still reaches the user
@@ -55,12 +55,12 @@ std::string suggested_name(double randomnum) {
 
 void saveaviclick(shell::Root& r, const stage::TapEvent&) {
     if (r.saveswitchclick != 0) return;
-    set_visible(r, "space", true);
+    set_visible(r, kPictureArea, true);
     shell::play_click(r);
-    createJPG(r, r.clip("space"));
+    createJPG(r, r.clip(kPictureArea));
     r.saveswitchclick = 1;
     set_visible(r, "advertforapp", false);
-    set_visible(r, "saveavi", false);
+    set_visible(r, kSaveButton, false);
 }
 
 void createJPG(shell::Root& r, Clip* clip) {

@@ -14,13 +14,11 @@
 #include "render/images.hpp"
 #include "render/matrix_guard.hpp"
 #include "render/shapes.hpp"
+#include "stage/artwork.hpp"
 
 namespace render {
 
 namespace {
-
-// The same limit as the hit test: artwork nested deeper is not drawn.
-constexpr int kMaxDepth = 16;
 
 double max_scale(const stage::Matrix& m) {
     return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
@@ -32,31 +30,37 @@ double max_scale(const stage::Matrix& m) {
 struct Extent {
     stage::Rect bounds;
     double pad = 0;
+
+    void add(const stage::DrawItem& it) {
+        bounds = bounds.united(it.bounds);
+        if (it.paint.stroke) pad = std::max(pad, it.paint.stroke_width / 2);
+        if (it.kind == stage::ItemKind::Text) pad = std::max(pad, it.size / 2);
+    }
+    void add(const Extent& inner, const stage::Matrix& m) {
+        bounds = bounds.united(m.map(inner.bounds));
+        pad = std::max(pad, inner.pad * max_scale(m));
+    }
 };
 
-Extent artwork_extent(const stage::Pack& pack, const stage::Symbol& s, int frame, int depth) {
-    Extent e;
-    if (depth > kMaxDepth || frame < 1 || frame > s.frame_count()) return e;
-    for (const auto& it : s.frames[frame - 1].items) {
-        if (it.kind == stage::ItemKind::Use) {
-            if (const stage::Symbol* u = pack.find(it.symbol)) {
-                Extent sub = artwork_extent(pack, *u, it.frame, depth + 1);
-                e.bounds = e.bounds.united(it.transform.map(sub.bounds));
-                e.pad = std::max(e.pad, sub.pad * max_scale(it.transform));
-            }
-            continue;
+Extent artwork_extent(const stage::Pack& pack, const stage::Symbol& s, int frame) {
+    struct Gather {
+        std::vector<Extent> open{Extent{}};
+        bool item(const stage::DrawItem& it) {
+            open.back().add(it);
+            return true;
         }
-        e.bounds = e.bounds.united(it.bounds);
-        if (it.paint.stroke) e.pad = std::max(e.pad, it.paint.stroke_width / 2);
-        if (it.kind == stage::ItemKind::Text) e.pad = std::max(e.pad, it.size / 2);
-    }
-    for (const auto& pl : s.children) {
-        if (!pl.resolved || frame < pl.from || frame > pl.to) continue;
-        Extent sub = artwork_extent(pack, *pl.resolved, 1, depth + 1);
-        e.bounds = e.bounds.united(pl.transform.map(sub.bounds));
-        e.pad = std::max(e.pad, sub.pad * max_scale(pl.transform));
-    }
-    return e;
+        stage::Visit enter(const stage::Nested&) {
+            open.emplace_back();
+            return stage::Visit::Descend;
+        }
+        void leave(const stage::Nested& n) {
+            Extent inner = open.back();
+            open.pop_back();
+            open.back().add(inner, n.transform);
+        }
+    } g;
+    stage::walk_artwork(pack, s, frame, g);
+    return g.open.back();
 }
 
 // What a visible clip subtree draws, gathered before drawing: a signature
@@ -112,9 +116,7 @@ struct CairoPainter::Impl {
                     sv.cost += 8;
                     continue;
                 }
-                sv.extent.bounds = sv.extent.bounds.united(it.bounds);
-                if (it.paint.stroke) sv.extent.pad = std::max(sv.extent.pad, it.paint.stroke_width / 2);
-                if (it.kind == stage::ItemKind::Text) sv.extent.pad = std::max(sv.extent.pad, it.size / 2);
+                sv.extent.add(it);
                 sv.cost += 2 + double(it.path.cmds.size());
             }
             for (const stage::Clip* k : c.children()) {
@@ -122,8 +124,7 @@ struct CairoPainter::Impl {
                 sv.signature = mix(sv.signature, ks.signature);
                 if (!k->visible()) continue;
                 sv.cost += ks.cost;
-                sv.extent.bounds = sv.extent.bounds.united(k->transform().map(ks.extent.bounds));
-                sv.extent.pad = std::max(sv.extent.pad, ks.extent.pad * max_scale(k->transform()));
+                sv.extent.add(ks.extent, k->transform());
             }
         }
         return surveys[&c] = sv;
@@ -140,7 +141,7 @@ struct CairoPainter::Impl {
     }
 
     void contents(cairo_t* cr, const stage::Clip& c) {
-        for (const auto& it : c.frame_def().items) item(cr, it, 0);
+        for (const auto& it : c.frame_def().items) item(cr, it);
         for (const stage::Clip* k : c.children()) clip(cr, *k);
     }
 
@@ -184,7 +185,15 @@ struct CairoPainter::Impl {
         return draw_cached(cr, &c, sv.signature, sv.extent, [&](cairo_t* sub) { contents(sub, c); });
     }
 
-    void item(cairo_t* cr, const stage::DrawItem& it, int depth) {
+    // An item of a live clip's frame; its `use` artwork may come from the cache.
+    void item(cairo_t* cr, const stage::DrawItem& it) {
+        if (it.kind == stage::ItemKind::Use)
+            use(cr, it);
+        else
+            shape(cr, it);
+    }
+
+    void shape(cairo_t* cr, const stage::DrawItem& it) {
         switch (it.kind) {
             case stage::ItemKind::Rect:
             case stage::ItemKind::RoundRect:
@@ -192,39 +201,52 @@ struct CairoPainter::Impl {
             case stage::ItemKind::Path: draw_shape(cr, it); break;
             case stage::ItemKind::Text: note(fonts.draw(cr, it)); break;
             case stage::ItemKind::Image: note(images.draw(cr, it)); break;
-            case stage::ItemKind::Use: use(cr, it, depth); break;
+            case stage::ItemKind::Use: break;  // walked as artwork
         }
     }
 
-    void use(cairo_t* cr, const stage::DrawItem& it, int depth) {
+    void use(cairo_t* cr, const stage::DrawItem& it) {
         const stage::Symbol* s = pack.find(it.symbol);
         if (!s) {
             note(platform::fail("use of " + it.symbol + ": no such symbol"));
             return;
         }
-        if (depth >= kMaxDepth || it.frame < 1 || it.frame > s->frame_count()) return;
+        if (it.frame < 1 || it.frame > s->frame_count()) return;
         MatrixGuard keep(cr, it.transform);
-        auto body = [&](cairo_t* into) { artwork(into, *s, it.frame, depth + 1); };
-        if (!(cache_on && depth == 0 && draw_cached(cr, s, std::uint64_t(it.frame), extent(*s, it.frame), body)))
-            body(cr);
+        auto body = [&](cairo_t* into) { artwork(into, *s, it.frame); };
+        if (!(cache_on && draw_cached(cr, s, std::uint64_t(it.frame), extent(*s, it.frame), body))) body(cr);
     }
 
     // A symbol's frame as static artwork: its items, then the children
     // placed on that frame, each at its own frame 1.
-    void artwork(cairo_t* cr, const stage::Symbol& s, int frame, int depth) {
-        if (depth > kMaxDepth || frame < 1 || frame > s.frame_count()) return;
-        for (const auto& it : s.frames[frame - 1].items) item(cr, it, depth);
-        for (const auto& pl : s.children) {
-            if (!pl.resolved || frame < pl.from || frame > pl.to) continue;
-            MatrixGuard keep(cr, pl.transform);
-            artwork(cr, *pl.resolved, 1, depth + 1);
-        }
+    void artwork(cairo_t* cr, const stage::Symbol& s, int frame) {
+        struct Draw {
+            Impl& impl;
+            cairo_t* cr;
+            std::vector<cairo_matrix_t> kept;
+            bool item(const stage::DrawItem& it) {
+                impl.shape(cr, it);
+                return true;
+            }
+            stage::Visit enter(const stage::Nested& n) {
+                kept.emplace_back();
+                cairo_get_matrix(cr, &kept.back());
+                cairo_matrix_t m = to_cairo(n.transform);
+                cairo_transform(cr, &m);
+                return stage::Visit::Descend;
+            }
+            void leave(const stage::Nested&) {
+                cairo_set_matrix(cr, &kept.back());
+                kept.pop_back();
+            }
+        } d{*this, cr, {}};
+        stage::walk_artwork(pack, s, frame, d);
     }
 
     const Extent& extent(const stage::Symbol& s, int frame) {
         auto key = std::make_pair(&s, frame);
         auto it = extents.find(key);
-        if (it == extents.end()) it = extents.emplace(key, artwork_extent(pack, s, frame, 0)).first;
+        if (it == extents.end()) it = extents.emplace(key, artwork_extent(pack, s, frame)).first;
         return it->second;
     }
 };
