@@ -13,7 +13,7 @@ cd "$root"
 find src/stage src/shell src/avatar src/editor src/scenery src/export src/ads src/platform/headless \
      src/platform/web src/driver/web src/driver/node src/raster -name '*.cpp' -print0 |
   timeout 300 xargs -0 -n 4 -P "$(nproc)" em++ -std=c++20 -fsyntax-only -fwasm-exceptions -Wall -Wextra \
-    -Wno-unused-parameter -Werror -Isrc -isystem build-web/json-include
+    -Wno-unused-parameter -Werror -Isrc -isystem build-web/json-include -isystem build-web/stb-include
 
 echo "-- avatar-script scenarios under node: exactly what the native build prints"
 tmp="$(mktemp -d)"

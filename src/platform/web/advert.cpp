@@ -24,21 +24,24 @@ WebAdvertView::~WebAdvertView() {
     owner_.forget(id_);
 }
 
-void WebAdvertView::set_rect(const stage::Rect& r) { avatar_advert_rect(id_, r.x, r.y, r.w, r.h); }
+void WebAdvertView::set_rect(const stage::Rect& r) {
+    rect_ = r;
+    avatar_advert_rect(id_, r.x, r.y, r.w, r.h);
+}
 
 void WebAdvertView::load(const std::string& url) {
     location_ = url;
     avatar_advert_load(id_, url.c_str());
 }
 
-void WebAdvertView::attach() { avatar_advert_show(id_, 1); }
-void WebAdvertView::detach() { avatar_advert_show(id_, 0); }
+void WebAdvertView::attach() {
+    attached_ = true;
+    avatar_advert_show(id_, 1);
+}
 
-void WebAdvertView::went_to(const std::string& url) {
-    location_ = url;
-    // Listeners may drop this view: run copies.
-    auto listeners = listeners_;
-    for (auto& f : listeners) f(url);
+void WebAdvertView::detach() {
+    attached_ = false;
+    avatar_advert_show(id_, 0);
 }
 
 }  // namespace platform::web

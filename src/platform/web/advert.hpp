@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "platform/services.hpp"
+#include "platform/advert_view.hpp"
 
 namespace platform::web {
 
@@ -27,26 +27,20 @@ private:
     std::map<int, WebAdvertView*> views_;
 };
 
-class WebAdvertView : public AdvertView {
+class WebAdvertView : public AdvertViewState {
 public:
     WebAdvertView(WebAdverts& owner, int id) : owner_(owner), id_(id) {}
     ~WebAdvertView() override;
     void set_rect(const stage::Rect& r) override;
     void load(const std::string& url) override;
-    std::string location() const override { return location_; }
-    void on_location_change(std::function<void(const std::string&)> fn) override {
-        listeners_.push_back(std::move(fn));
-    }
     void attach() override;
     void detach() override;
 
-    void went_to(const std::string& url);
+    void went_to(const std::string& url) { report_location(url); }
 
 private:
     WebAdverts& owner_;
     int id_;
-    std::string location_;
-    std::vector<std::function<void(const std::string&)>> listeners_;
 };
 
 }  // namespace platform::web
