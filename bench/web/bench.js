@@ -50,7 +50,17 @@ async function drawing(site) {
       return xs[2];
     };
     Module.avatar.frames = -1e9;  // stop the page's own loop from counting
-    return { redraw: time(() => Module._web_redraw(), 40, true), idle: time(() => Module._web_frame(), 400, false) };
+    // The saved picture's size: drawn into a bitmap, then the canvas's PNG encoder.
+    const w = 320, h = 480, px = Module._malloc(w * h * 4);
+    const shot = ctx.getImageData(0, 0, w, h).data;  // the dressed figure, as the save takes it
+    for (let i = 0; i < w * h * 4; i += 4) {
+      Module.HEAPU8[px + i] = shot[i + 2]; Module.HEAPU8[px + i + 1] = shot[i + 1];
+      Module.HEAPU8[px + i + 2] = shot[i]; Module.HEAPU8[px + i + 3] = 255;
+    }
+    const r = { redraw: time(() => Module._web_redraw(), 40, true), idle: time(() => Module._web_frame(), 400, false),
+                png: time(() => Module.avatar.encodePng(px, w, h), 10, false) };
+    Module._free(px);
+    return r;
   });
   await app.close();
   return r;
@@ -67,6 +77,7 @@ async function drawing(site) {
     console.log(`pack load in wasm: ${v.load.toFixed(1)} ms`);
     console.log(`full redraw of the dressed figure: ${d.redraw.toFixed(2)} ms`);
     console.log(`idle frame: ${d.idle.toFixed(3)} ms`);
+    console.log(`PNG of a 320 x 480 picture through the canvas: ${d.png.toFixed(1)} ms`);
   } finally {
     await site.close();
   }
