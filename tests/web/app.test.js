@@ -269,3 +269,58 @@ test('no audio in the browser is silence, never a failure', async () => {
     assert.deepEqual(app.log.filter((l) => l.startsWith('pageerror')), []);
   } finally { await app.close(); }
 });
+
+test('save through the share sheet on phones that offer it', async (t) => {
+  for (const c of [{ name: 'shared', fails: null, log: 'completeHandler: complete' },
+                   { name: 'dismissed', fails: 'AbortError', log: 'cancelHandler: cancel' }]) {
+    await t.test(c.name, async () => {
+      const app = await site.app(PHONE, (fails) => {
+        delete window.showSaveFilePicker;
+        window.__shared = [];
+        navigator.canShare = (data) => !!(data && data.files && data.files.length);
+        navigator.share = async (data) => {
+          window.__shared.push({ name: data.files[0].name, bytes: Array.from(new Uint8Array(await data.files[0].arrayBuffer())) });
+          if (fails) throw new DOMException('no', fails);
+        };
+      }, c.fails);
+      try {
+        await app.dressUp('touch');
+        const expected = await pictureSize(app);
+        await app.tap('saveavi', 'touch');
+        await app.waitForLog(c.log);
+        const shared = await app.page.evaluate(() => window.__shared);
+        assert.match(shared[0].name, /^\d+\.png$/);
+        assert.deepEqual(pngSize(Buffer.from(shared[0].bytes)), expected);
+      } finally { await app.close(); }
+    });
+  }
+});
+
+test('the screen wake lock is asked for, and again when the page comes back', async () => {
+  const app = await site.app({}, () => {
+    window.__locks = 0;
+    Object.defineProperty(navigator, 'wakeLock', { configurable: true, value: {
+      request: async () => {
+        window.__locks++;
+        const l = new EventTarget();
+        l.release = async () => l.dispatchEvent(new Event('release'));
+        window.__lock = l;
+        return l;
+      },
+    } });
+  });
+  try {
+    await app.page.waitForFunction(() => window.__locks === 1);
+    // The browser drops the lock while the page is hidden.
+    await app.page.evaluate(() => {
+      window.__lock.release();
+      for (const [hidden, state] of [[true, 'hidden'], [false, 'visible']]) {
+        Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { value: state, configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }
+    });
+    await app.page.waitForFunction(() => window.__locks === 2, null, { timeout: 5000 });
+    await app.frames(2);  // and frames run again
+  } finally { await app.close(); }
+});
