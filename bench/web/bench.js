@@ -21,7 +21,20 @@ async function firstVisit(site) {
     loads.push(await app.page.evaluate(() => performance.getEntriesByName('avatar-pack-load')[0].duration));
     await app.close();
   }
-  return { bytes: median(sizes), title: median(titles), load: median(loads) };
+  // Visits after the first start from the service worker's copy, with the
+  // browser's cache of compiled wasm.
+  const app = await site.app();
+  const again = [], againTitles = [];
+  await app.page.evaluate(() => navigator.serviceWorker.ready);
+  for (let run = 0; run < 5; run++) {
+    await app.page.waitForTimeout(1000);
+    await app.page.reload();
+    await app.page.waitForFunction(() => window.Module && Module.avatar && Module.avatar.frames > 0);
+    again.push(await app.page.evaluate(() => performance.getEntriesByName('avatar-pack-load')[0].duration));
+    againTitles.push(await app.page.evaluate(() => performance.getEntriesByName('avatar-first-frame')[0].startTime));
+  }
+  await app.close();
+  return { bytes: median(sizes), title: median(titles), load: median(loads), again: median(again), againTitle: median(againTitles) };
 }
 
 async function drawing(site) {
@@ -74,7 +87,8 @@ async function drawing(site) {
     const d = await drawing(site);
     console.log(`first-visit transfer: ${(v.bytes / 1024).toFixed(0)} KiB gzip`);
     console.log(`navigation to first drawn title: ${v.title.toFixed(0)} ms (median of 7)`);
-    console.log(`pack load in wasm: ${v.load.toFixed(1)} ms`);
+    console.log(`pack load in wasm: ${v.load.toFixed(1)} ms first visit, ${v.again.toFixed(1)} ms on later visits`);
+    console.log(`navigation to first drawn title on later visits: ${v.againTitle.toFixed(0)} ms`);
     console.log(`full redraw of the dressed figure: ${d.redraw.toFixed(2)} ms`);
     console.log(`idle frame: ${d.idle.toFixed(3)} ms`);
     console.log(`PNG of a 320 x 480 picture through the canvas: ${d.png.toFixed(1)} ms`);

@@ -38,7 +38,9 @@ WebSession::~WebSession() {
 
 bool WebSession::frame() {
     if (application_.exit_requested()) return false;
+    in_frame_ = true;
     stage_->tick();
+    in_frame_ = false;
     if (application_.exit_requested()) return false;
     if (size_changed_ || stage_->revision() != drawn_revision_) draw();
     return true;
@@ -90,10 +92,12 @@ void WebSession::key(const std::string& key) {
 }
 
 // Delivered at once: a hidden page gets no more frames, so a notice left
-// for the next frame would arrive only when the page is back.
+// for the next frame would arrive only when the page is back. A notice the
+// browser sends while a frame runs (a call out to the page may move focus)
+// waits for that frame's events.
 void WebSession::set_active(bool active) {
     post([this, active] { application_.set_active(active); });
-    stage_->deliver_queued();
+    if (!in_frame_) stage_->deliver_queued();
 }
 
 }  // namespace driver

@@ -69,6 +69,7 @@ private:
     platform::web::Fit fit_;
     std::uint64_t drawn_revision_ = 0;
     bool size_changed_ = true;
+    bool in_frame_ = false;
     std::string reported_;  // the last drawing error written out
     std::map<int, stage::Clip*> presses_;  // what each pointer went down on
 };
