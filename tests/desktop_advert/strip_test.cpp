@@ -159,7 +159,9 @@ TEST_F(Pages, EachPageShowsReportsOrStaysBlankAsItShould) {
             view->load(address);
             view->attach();
             bool fetched = c.address.rfind("http", 0) == 0 || c.address[0] == '/';
-            if (fetched) ASSERT_TRUE(events.pump([&] { return events.delivered > 0; }, 15000)) << "no result";
+            if (fetched) {
+                ASSERT_TRUE(events.pump([&] { return events.delivered > 0; }, 15000)) << "no result";
+            }
             EXPECT_EQ(events.delivered, fetched ? 1 : 0) << "one result, no retry";
 
             switch (c.outcome) {
@@ -175,7 +177,9 @@ TEST_F(Pages, EachPageShowsReportsOrStaysBlankAsItShould) {
                 EXPECT_TRUE(reports.empty()) << reports.front();
                 EXPECT_EQ(view->location(), address) << "the address it was loaded from";
             }
-            if (c.pictures >= 0 && v->showing_page()) EXPECT_EQ(v->pictures(), c.pictures);
+            if (c.pictures >= 0 && v->showing_page()) {
+                EXPECT_EQ(v->pictures(), c.pictures);
+            }
             for (double scale : {1.0, 2.0}) {
                 auto s = v->picture(scale);
                 ASSERT_EQ(cairo_image_surface_get_width(s.get()), int(480 * scale));
@@ -198,7 +202,9 @@ TEST_F(Pages, EachPageShowsReportsOrStaysBlankAsItShould) {
             events.pump([] { return false; }, 100);  // nothing else arrives
             EXPECT_EQ(events.delivered, fetched ? 1 : 0);
         }
-        if (!c.at_most_asked.empty()) EXPECT_LE(server_->requests(c.at_most_asked), c.asked);
+        if (!c.at_most_asked.empty()) {
+            EXPECT_LE(server_->requests(c.at_most_asked), c.asked);
+        }
     }
     // Neither the 50 MB page nor the 3.6 GB picture was ever held.
     EXPECT_LT(peak_kib() - peak_before, 40 * 1024);

@@ -101,10 +101,7 @@ void DesktopAdvertView::accept(htmlview::Loaded loaded) {
 }
 
 void DesktopAdvertView::go_to(const std::string& url) {
-    location_ = url;
-    // A listener may drop this view: run copies, touch nothing after.
-    auto listeners = listeners_;
-    for (auto& f : listeners) f(url);
+    report_location(url);  // may drop this view: touch nothing after
 }
 
 void DesktopAdvertView::tap(stage::Point p) {

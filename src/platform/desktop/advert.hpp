@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/advert_view.hpp"
 #include "platform/desktop/htmlview/loader.hpp"
 #include "platform/desktop/worker.hpp"
 #include "platform/services.hpp"
@@ -61,21 +62,15 @@ private:
     Worker worker_;  // last: stopped first
 };
 
-class DesktopAdvertView : public AdvertView {
+class DesktopAdvertView : public AdvertViewState {
 public:
     explicit DesktopAdvertView(DesktopAdverts& owner) : owner_(owner) {}
     ~DesktopAdvertView() override;
     void set_rect(const stage::Rect& r) override;
     void load(const std::string& url) override;
-    std::string location() const override { return location_; }
-    void on_location_change(std::function<void(const std::string&)> fn) override {
-        listeners_.push_back(std::move(fn));
-    }
     void attach() override;
     void detach() override;
 
-    bool attached() const { return attached_; }
-    const stage::Rect& rect() const { return rect_; }
     // A tap inside the strip follows the link there, if any.
     void tap(stage::Point p);
     // Draws the strip with its top left at window pixel (x, y), `scale`
@@ -93,10 +88,6 @@ private:
     void drop_page();
 
     DesktopAdverts& owner_;
-    stage::Rect rect_;
-    std::string location_;
-    bool attached_ = false;
-    std::vector<std::function<void(const std::string&)>> listeners_;
     std::shared_ptr<DesktopAdverts::Ticket> ticket_;
     std::unique_ptr<htmlview::Page> page_;
     htmlview::Surface raster_;
