@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "art/library.hpp"
 #include "avatar/catalogue.hpp"
 
 namespace gen {
@@ -388,32 +389,37 @@ std::vector<Placed> add_figure(Pack& pack) {
     };
     std::vector<Entry> out;
     auto z_of = [](const std::string& name) {
+        if (const art::Library* l = art::library(name)) return l->z;
         const Style* s = style_of(name);
         return s ? s->z : 50;
     };
     for (auto& row : avatar::layer_rows()) {
         if (row.slot_group) continue;
         const Style* st = style_of(row.name);
+        const art::Library* lib = art::library(row.name);
         // Pick families show an item on frame 1 too; the others show nothing there.
         bool picks = false;
         for (auto& fam : avatar::families())
             if (fam.target == row.name && fam.behaviour == avatar::Behaviour::Pick) picks = true;
-        Symbol& s = add_symbol(pack, layer_symbol(row.name), row.needed);
+        add_symbol(pack, layer_symbol(row.name), row.needed);
         for (int fr = 1; fr <= row.needed; ++fr) {
             int item = picks ? fr : fr - 1;
             if (item < 1) continue;
-            s.frames[fr - 1].items = st && st->art ? st->art(item) : plain_art(item);
+            Items art = lib ? lib->draw(pack, lib->look(item), item) : st && st->art ? st->art(item) : plain_art(item);
+            pack.symbols[layer_symbol(row.name)].frames[fr - 1].items = std::move(art);
         }
-        out.push_back({z_of(row.name), {row.name, s.name}});
+        out.push_back({z_of(row.name), {row.name, layer_symbol(row.name)}});
     }
     for (auto& g : avatar::slot_groups()) {
-        Symbol& box = add_symbol(pack, "figure/" + g.container);
+        add_symbol(pack, "figure/" + g.container);
+        const art::Library* lib = art::library(g.container);
         for (int k = 1; k <= g.count; ++k) {
             std::string slot = g.slot_stem + std::to_string(k);
-            add_symbol(pack, slot_symbol(slot)).frames[0].items = slot_art(g.container, k, g.count);
-            place(pack.symbols[box.name], slot, slot_symbol(slot), 0, 0);
+            Items art = lib ? lib->draw(pack, lib->look(k), k) : slot_art(g.container, k, g.count);
+            add_symbol(pack, slot_symbol(slot)).frames[0].items = std::move(art);
+            place(pack.symbols["figure/" + g.container], slot, slot_symbol(slot), 0, 0);
         }
-        out.push_back({z_of(g.container), {g.container, box.name}});
+        out.push_back({z_of(g.container), {g.container, "figure/" + g.container}});
     }
     std::string under = "figure/" + std::string(avatar::kUntouchedLayer);
     add_symbol(pack, under).frames[0].items = brapanties_art();

@@ -1,0 +1,11 @@
+#include "library.hpp"
+namespace gen::art {
+
+std::vector<Library> top_libraries() { return {}; }
+std::vector<Library> bottom_libraries() { return {}; }
+std::vector<Library> shoe_libraries() { return {}; }
+std::vector<Library> hat_libraries() { return {}; }
+std::vector<Library> jewel_libraries() { return {}; }
+std::vector<Library> gear_libraries() { return {}; }
+std::vector<Library> accessory_libraries() { return {}; }
+}
