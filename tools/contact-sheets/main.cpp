@@ -4,6 +4,7 @@
 // patterns, the title and theme screens, and a dozen outfits.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -93,18 +94,21 @@ struct Sheets {
         return {0, 0, 320, 480};
     }
 
-    void families() {
+    // `only` names one family to draw large, with its first `first`.. items.
+    void families(const std::string& only = "", int first = 1) {
         for (auto& fam : avatar::families()) {
+            if (!only.empty() && fam.stem != only) continue;
             stage::Rect r = region_of(fam.target);
-            double scale = r.w == 320 ? 0.5 : r.w == 200 ? 0.7 : 1.4;
-            int cols = std::min(fam.count, 12), rows = (fam.count + cols - 1) / cols;
+            double scale = (r.w == 320 ? 0.5 : r.w == 200 ? 0.7 : 1.4) * (only.empty() ? 1 : 2);
+            int cols = std::min(fam.count, only.empty() ? 12 : 6), rows = (fam.count + cols - 1) / cols;
+            if (!only.empty()) rows = std::min(rows, 2);
             platform::Bitmap sheet = grid(cols, rows, r, scale);
-            for (int n = 1; n <= fam.count; ++n) {
+            for (int n = first; n <= fam.count && n < first + cols * rows; ++n) {
                 reset();
                 wear(fam, n);
-                tile(sheet, (n - 1) % cols, (n - 1) / cols, r, scale, st.root());
+                tile(sheet, (n - first) % cols, (n - first) / cols, r, scale, st.root());
             }
-            save(sheet, "family/" + fam.stem);
+            save(sheet, (only.empty() ? "family/" : "large/") + fam.stem);
         }
     }
 
@@ -187,17 +191,21 @@ struct Sheets {
 
 int main(int argc, char** argv) {
     fs::path content, out;
-    std::string only;
+    std::string only, family;
+    int first = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--content") == 0 && i + 1 < argc) content = argv[++i];
         else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
         else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
-        else return std::fprintf(stderr, "usage: contact-sheets --content DIR --out DIR [--only families|buttons|themes|screens|outfits]\n"), 2;
+        else if (std::strcmp(argv[i], "--family") == 0 && i + 2 < argc) family = argv[++i], first = std::atoi(argv[++i]);
+        else return std::fprintf(stderr, "usage: contact-sheets --content DIR --out DIR [--only families|buttons|themes|screens|outfits] [--family STEM FIRST]\n"), 2;
     }
     if (content.empty() || out.empty()) return std::fprintf(stderr, "usage: contact-sheets --content DIR --out DIR\n"), 2;
     stage::LoadResult res = stage::load_pack(content, shell::reached());
     if (!res.ok()) return std::fprintf(stderr, "%s", res.message().c_str()), 2;
     Sheets s(*res.pack, out);
+    if (!family.empty()) only = "large";
+    if (only == "large") s.families(family, std::max(first, 1));
     if (only.empty() || only == "families") s.families();
     if (only.empty() || only == "buttons") s.panels();
     if (only.empty() || only == "themes") s.themes();

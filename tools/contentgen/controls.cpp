@@ -51,9 +51,21 @@ std::string item_button(Pack& pack, const avatar::FamilyRow& family, int n) {
     }
     Rect picture;
     if (const Symbol* a = pack.find(art)) picture = extent(pack, *a, frame);
-    Symbol& s = add_symbol(pack, "button/" + family.button_name(n));
-    s.frames[0].items = {round_rect(0, 0, kItemButton, kItemButton, 6, rgb(0xffffff), kEdge, 1),
-                         use(art, frame, fit(picture, {3, 3, kItemButton - 6, kItemButton - 6}))};
+    // The face is one symbol that every item button draws.
+    const std::string face = "ui/itemface";
+    if (!pack.find(face)) {
+        DrawItem card = round_rect(0, 0, kItemButton, kItemButton, 6, rgb(0xffffff), kEdge, 1.2);
+        stage::Gradient g;
+        g.y1 = kItemButton;
+        g.stops = {{0, rgb(0xffffff)}, {1, rgb(0xf1eaf8)}};
+        card.paint.gradient = g;
+        add_symbol(pack, face).frames[0].items = {card};
+    }
+    Matrix m = fit(picture, {2.5, 2.5, kItemButton - 5, kItemButton - 5});
+    auto r2 = [](double v) { return std::round(v * 100) / 100; };
+    m = {r2(m.a), 0, 0, r2(m.d), r2(m.tx), r2(m.ty)};
+    Symbol& s = add_symbol(pack, "b/" + family.button_name(n).substr(10));
+    s.frames[0].items = {use(face, 1, Matrix{}), use(art, frame, m)};
     return s.name;
 }
 

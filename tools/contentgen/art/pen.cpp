@@ -15,15 +15,40 @@ std::string num(double v) {
 }
 
 namespace {
-std::string pt(Point p) { return num(p.x) + " " + num(p.y); }
+double snap(double v) { return std::round(v * 2) / 2; }
+std::string short_num(double v) {
+    std::string s = num(v);
+    if (s.compare(0, 2, "0.") == 0) s.erase(0, 1);
+    else if (s.compare(0, 3, "-0.") == 0) s.erase(1, 1);
+    return s;
+}
 }  // namespace
 
-Pen& Pen::M(Point p) { d_ += (d_.empty() ? "M" : " M") + pt(p); return *this; }
-Pen& Pen::L(Point p) { d_ += " L" + pt(p); return *this; }
-Pen& Pen::C(Point a, Point b, Point p) { d_ += " C" + pt(a) + " " + pt(b) + " " + pt(p); return *this; }
-Pen& Pen::Q(Point c, Point p) { d_ += " Q" + pt(c) + " " + pt(p); return *this; }
-Pen& Pen::Z() { d_ += " Z"; return *this; }
-Pen& Pen::add(const std::string& d) { d_ += (d_.empty() ? "" : " ") + d; return *this; }
+void Pen::put(char cmd, std::initializer_list<Point> pts) {
+    bool absolute = cmd == 'M';
+    if (cmd != last_ || cmd == 'M') d_ += cmd;
+    bool first = cmd != last_ || cmd == 'M';
+    last_ = cmd;
+    Point end = at_;
+    for (Point p : pts) {
+        p = {snap(p.x), snap(p.y)};
+        for (double v : {absolute ? p.x : p.x - at_.x, absolute ? p.y : p.y - at_.y}) {
+            std::string s = short_num(v);
+            if (!first && s[0] != '-') d_ += ' ';
+            d_ += s;
+            first = false;
+        }
+        end = p;
+    }
+    at_ = end;
+    if (cmd == 'M') start_ = end;
+}
+
+Pen& Pen::M(Point p) { put('M', {p}); return *this; }
+Pen& Pen::L(Point p) { put('l', {p}); return *this; }
+Pen& Pen::C(Point a, Point b, Point p) { put('c', {a, b, p}); return *this; }
+Pen& Pen::Q(Point c, Point p) { put('q', {c, p}); return *this; }
+Pen& Pen::Z() { d_ += 'z'; at_ = start_; last_ = 'z'; return *this; }
 
 std::string smooth(const Outline& k, bool closed) {
     const int n = static_cast<int>(k.size());
@@ -120,10 +145,9 @@ DrawItem shaded(const std::string& d, Color c, bool outline, bool vertical) {
     DrawItem it = outline ? path(d, c, kInk, kLineW) : path(d, c);
     const Rect& b = it.bounds;
     stage::Gradient g;
-    g.x0 = b.x;
-    g.y0 = b.y;
-    g.x1 = vertical ? b.x : b.x + b.w;
-    g.y1 = vertical ? b.y + b.h : b.y;
+    // Only the axis that changes is written; the other stays at 0.
+    if (vertical) g.y0 = b.y, g.y1 = b.y + b.h;
+    else g.x0 = b.x, g.x1 = b.x + b.w;
     g.stops = {{0, light(c, 0.3)}, {0.35, c}, {1, dark(c, 0.3)}};
     it.paint.gradient = g;
     return it;
@@ -137,10 +161,8 @@ DrawItem banded(const std::string& d, Color a, Color b, int bands, bool vertical
     DrawItem it = outline ? path(d, a, kInk, kLineW) : path(d, a);
     const Rect& r = it.bounds;
     stage::Gradient g;
-    g.x0 = r.x;
-    g.y0 = r.y;
-    g.x1 = vertical ? r.x + r.w : r.x;
-    g.y1 = vertical ? r.y : r.y + r.h;
+    if (vertical) g.x0 = r.x, g.x1 = r.x + r.w;
+    else g.y0 = r.y, g.y1 = r.y + r.h;
     for (int i = 0; i < bands; ++i) {
         Color c = i % 2 ? b : a;
         g.stops.push_back({double(i) / bands, c});

@@ -22,7 +22,8 @@ inline constexpr double kLineW = 1.6;
 // Whole and half pixels only: the figure is drawn at 320 x 480.
 std::string num(double v);
 
-// Absolute path text built step by step.
+// Path text built step by step from absolute points, written as relative
+// steps with the fewest separators: the pack is read at every start.
 class Pen {
 public:
     Pen& M(Point p);
@@ -30,11 +31,13 @@ public:
     Pen& C(Point c1, Point c2, Point p);
     Pen& Q(Point c, Point p);
     Pen& Z();
-    Pen& add(const std::string& d);
     const std::string& str() const { return d_; }
 
 private:
+    void put(char cmd, std::initializer_list<Point> pts);
     std::string d_;
+    Point at_{0, 0}, start_{0, 0};
+    char last_ = 0;
 };
 
 // A point of an outline; a corner keeps its sharp turn, others are smoothed.

@@ -1,7 +1,7 @@
 #include "library.hpp"
 namespace gen::art {
 
-std::vector<Library> top_libraries() { return {}; }
+
 std::vector<Library> bottom_libraries() { return {}; }
 std::vector<Library> shoe_libraries() { return {}; }
 std::vector<Library> hat_libraries() { return {}; }
