@@ -2,8 +2,8 @@
 namespace gen::art {
 
 
-std::vector<Library> bottom_libraries() { return {}; }
-std::vector<Library> shoe_libraries() { return {}; }
+
+
 std::vector<Library> hat_libraries() { return {}; }
 std::vector<Library> jewel_libraries() { return {}; }
 std::vector<Library> gear_libraries() { return {}; }
