@@ -164,6 +164,9 @@ std::string signature(const stage::FrameDef& f) {
         s += std::to_string(static_cast<int>(it.kind)) + it.path_data + std::to_string(it.x) + std::to_string(it.w);
         for (auto& c : {it.paint.fill, it.paint.stroke})
             if (c) s += "/" + std::to_string(c->r * 65536 + c->g * 256 + c->b);
+        if (it.paint.gradient)
+            for (auto& st : it.paint.gradient->stops) s += "|" + std::to_string(st.color.r * 65536 + st.color.g * 256 + st.color.b);
+        s += it.symbol;
         s += ";";
     }
     return s;

@@ -35,8 +35,8 @@ Items hat_art(Pack& pack, const Look& look) {
         case 8: return {piece("M92 58q12 16 68 16t68-16q-6 22-68 22t-68-22z", c),
                         piece("M132 66q-4-36 14-36q14 6 28 0q18 0 14 36z", c), flat("M132 58h56v6h-56z", band)};
         case 9: return {piece("M112 80l16-22q32-8 64 0l16 22q-48 8-96 0z", c), piece(mirrored({{160, 32}, {180, 36}, {190, 60, true}, {160, 62}}), c)};
-        case 10: return {banded("M136 62L166 2l24 60z", c, rgb(0xffffff), 8, false),
-                         detail([] { return Items{path(circle(166, 4, 6), kGold, kInk, 1)}; })};
+        case 10: return {banded("M136 64L166 12l24 52z", c, rgb(0xffffff), 8, false),
+                         detail([] { return Items{path(circle(166, 13, 6), kGold, kInk, 1)}; })};
         case 11: return {piece("M122 68q38-48 76 0l-4 6q-34-36-68 0z", c), piece("M126 58l2-26 16 14zM194 58l-2-26-16 14z", c),
                          detail([] { return Items{flat("M129 52l1-12 8 7zM191 52l-1-12-8 7z", rgb(0xf29ac0))}; })};
         case 12: return {piece("M122 68q38-48 76 0l-4 6q-34-36-68 0z", c), piece("M134 50q-10-44 4-48q10 6 6 48zM186 50q10-44-4-48q-10 6-6 48z", c)};
