@@ -24,7 +24,7 @@ DrawItem flower(double x, double y, double r, Color c) {
     std::string d;
     for (int i = 0; i < 5; ++i) {
         double a = i * 2 * M_PI / 5 - M_PI / 2;
-        d += circle(x + r * std::cos(a), y + r * std::sin(a), r * 0.62) + " ";
+        d += circle(x + r * std::cos(a), y + r * std::sin(a), r * 0.56) + " ";
     }
     return path(d, c, kInk, 0.8);
 }
