@@ -11,8 +11,7 @@ namespace gen::art::body {
 // Head and face.
 inline constexpr double kHeadTop = 48, kChin = 136, kHeadHalf = 38;
 inline constexpr double kEyeY = 98, kEyeDX = 14;  // eyes at 160 -+ 14
-inline constexpr double kBrowY = 86;              // hair stops above this
-inline constexpr double kFringeMax = 82;          // lowest a fringe may reach
+inline constexpr double kBrowY = 86;  // fringes end above the brows
 inline constexpr double kMouthY = 121, kNoseY = 110;
 inline constexpr double kEarX = 198, kEarY = 100, kLobeY = 110;  // right ear
 

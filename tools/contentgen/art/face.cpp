@@ -105,11 +105,11 @@ Items eye_art(Pack& pack, const Look& look) {
                     if (e.lower)
                         lash += Pen().M({cx - side * 3, kEyeY + e.h * 0.95}).Q({cx + side * 3, kEyeY + e.h * 0.9},
                                                                                {out.x - side, out.y + 2}).str() + " ";
-                    double by = kBrowY - (e.brow == 2 ? 2 : 0);
+                    double by = kBrowY - (e.brow == 2 ? 1 : 0);
                     Pen b;
                     b.M({cx - side * 8, by + 2});
                     if (e.brow == 1) b.Q({cx, by - 1}, {cx + side * 9, by + 1});
-                    else b.Q({cx + side * 1, by - 4}, {cx + side * 9, by + 1.5});
+                    else b.Q({cx + side * 1, by - 3.5}, {cx + side * 9, by + 1.5});
                     brow += b.str() + " ";
                 }
                 t.push_back(line(lid, 2.4, rgb(0x2a1a22)));
@@ -280,8 +280,9 @@ Items tattoo_art(int k) {
 
 std::vector<Library> face_libraries() {
     return {
-        {"bases", 10, 16, [](int n) { return Look{n - 1, 0}; },
-         [](Pack& p, const Look& l, int) { return base_art(p, l.shape + 1); }},
+        // One figure in 16 skin tones: one shape, 16 colourways.
+        {"bases", 10, 1, [](int n) { return Look{0, n - 1}; },
+         [](Pack& p, const Look& l, int) { return base_art(p, l.tone + 1); }},
         {"tattoos", 12, 9, [](int n) { return Look{n - 1, 0}; },
          [](Pack&, const Look& l, int) { return tattoo_art(l.shape + 1); }},
         {"facemarks", 14, 4, [](int n) { return cycle(n, 4); }, [](Pack&, const Look& l, int) { return facemark_art(l); }},
