@@ -35,9 +35,9 @@ struct Sheets {
     Sheets(const stage::Pack& p, fs::path dir) : pack(p), st(p), painter(p), out(std::move(dir)) {}
 
     bool save(const platform::Bitmap& b, const std::string& name) {
-        std::vector<std::uint8_t> bytes;
-        std::string err = png.encode(b, bytes);
-        if (!err.empty()) return std::fprintf(stderr, "contact-sheets: %s\n", err.c_str()), false;
+        auto encoded = png.encode(b);
+        if (!encoded) return std::fprintf(stderr, "contact-sheets: %s\n", encoded.error().c_str()), false;
+        const std::vector<std::uint8_t>& bytes = encoded.value();
         fs::path file = out / (name + ".png");
         fs::create_directories(file.parent_path());
         std::ofstream f(file, std::ios::binary);
@@ -70,20 +70,25 @@ struct Sheets {
     // Draws stage region `r` at `scale` into the tile at column/row of `sheet`.
     void tile(platform::Bitmap& sheet, int col, int row, const stage::Rect& r, double scale, const stage::Clip& what) {
         int w = int(std::lround(r.w * scale)), h = int(std::lround(r.h * scale));
-        platform::Bitmap t(w, h, 0xFFFFFFFFu);
-        painter.draw(st, what, t, stage::Matrix::place(-r.x * scale, -r.y * scale, scale, scale, 0));
+        auto made = platform::Bitmap::make(w, h, 0xFFFFFFFFu);
+        if (!made) return;
+        platform::Bitmap& t = made.value();
+        auto drawn = painter.draw(st, what, t, stage::Matrix::place(-r.x * scale, -r.y * scale, scale, scale, 0));
+        if (!drawn) std::fprintf(stderr, "contact-sheets: %s\n", drawn.error().c_str());
         const int gap = 4;
         int x0 = gap + col * (w + gap), y0 = gap + row * (h + gap);
-        for (int y = 0; y < h; ++y)
+        for (int y = 0; y < h; ++y) {
+            auto out = sheet.row(y0 + y);
             for (int x = 0; x < w; ++x)
-                if (x0 + x < sheet.width && y0 + y < sheet.height)
-                    sheet.pixels[std::size_t(y0 + y) * sheet.width + x0 + x] = t.at(x, y);
+                if (std::size_t(x0 + x) < out.size()) out[std::size_t(x0 + x)] = t.at(x, y);
+        }
     }
 
     platform::Bitmap grid(int cols, int rows, const stage::Rect& r, double scale) {
         const int gap = 4;
         int w = int(std::lround(r.w * scale)), h = int(std::lround(r.h * scale));
-        return platform::Bitmap(gap + cols * (w + gap), gap + rows * (h + gap), 0xFFB8B0C0u);
+        auto b = platform::Bitmap::make(gap + cols * (w + gap), gap + rows * (h + gap), 0xFFB8B0C0u);
+        return b ? std::move(b).value() : platform::Bitmap();
     }
 
     // Faces are looked at close up; the rest on the whole figure.
