@@ -49,17 +49,23 @@ std::string item_button(Pack& pack, const avatar::FamilyRow& family, int n) {
         art = layer_symbol(family.target);
         frame = family.behaviour == avatar::Behaviour::Pick ? n : n + 1;
     }
+    // A pair (earrings, bracelets) is drawn as its right and left pieces;
+    // the button shows the right one alone, large enough to read.
+    if (const Symbol* a = pack.find(art); a && frame <= a->frame_count()) {
+        const auto& items = a->frames[frame - 1].items;
+        auto ends = [](const std::string& s, const char* tail) {
+            return s.size() > 2 && s.compare(s.size() - 2, 2, tail) == 0;
+        };
+        if (items.size() == 2 && items[0].kind == stage::ItemKind::Use && ends(items[0].symbol, "/r") &&
+            items[1].kind == stage::ItemKind::Use && ends(items[1].symbol, "/l"))
+            art = items[0].symbol, frame = items[0].frame;
+    }
     Rect picture;
     if (const Symbol* a = pack.find(art)) picture = extent(pack, *a, frame);
     // The face is one symbol that every item button draws.
     const std::string face = "ui/itemface";
     if (!pack.find(face)) {
-        DrawItem card = round_rect(0, 0, kItemButton, kItemButton, 6, rgb(0xffffff), kEdge, 1.2);
-        stage::Gradient g;
-        g.y1 = kItemButton;
-        g.stops = {{0, rgb(0xffffff)}, {1, rgb(0xf1eaf8)}};
-        card.paint.gradient = g;
-        add_symbol(pack, face).frames[0].items = {card};
+        add_symbol(pack, face).frames[0].items = {round_rect(0, 0, kItemButton, kItemButton, 6, rgb(0xffffff), kEdge, 1.2)};
     }
     Matrix m = fit(picture, {2.5, 2.5, kItemButton - 5, kItemButton - 5});
     auto r2 = [](double v) { return std::round(v * 100) / 100; };

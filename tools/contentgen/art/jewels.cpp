@@ -1,5 +1,7 @@
 // Things worn on the body: necklaces at the neck, earrings from the lobes,
 // bracelets at the wrists, belts at the waist and bags from the shoulder.
+#include <functional>
+
 #include "body.hpp"
 #include "library.hpp"
 
@@ -46,42 +48,54 @@ Items necklace_art(const Look& look) {
     }
 }
 
-Items earring_art(const Look& look) {
-    Color c = pick(kMetal, look, 1);
-    // Both lobes; each earring hangs from its lobe.
-    std::string d;
-    for (double x : {kEarX + 1, 320 - kEarX - 1}) {
-        double y = kLobeY + 1;
-        switch (look.shape) {
-            case 0: d += circle(x, y + 1, 2.2) + " "; break;                                       // stud
-            case 1: d += circle(x, y + 7, 6) + " " + circle(x, y + 7, 4.4) + " "; break;            // hoop
-            case 2: d += "M" + num(x) + " " + num(y) + "l4 10-4 8-4-8z "; break;                  // drop
-            case 3: d += star(x, y + 8, 5) + " "; break;
-            case 4: d += heart(x, y + 7, 4.5) + " "; break;
-            default: d += oval(x, y + 10, 2.6, 4.5) + " " + circle(x, y + 2, 1.6) + " "; break;   // pearl drop
-        }
-    }
-    Items v{path(d, c, kInk, 0.8)};
-    if (look.shape == 2 || look.shape == 5) v.insert(v.begin(), line("M199 111v3M121 111v3", 1, kInk));
-    return v;
+// A pair drawn as its right and its left piece, each a symbol of its own,
+// so that the item's button can show one of them.
+Items pair(Pack& pack, const std::string& key, const std::function<Items(int side)>& make) {
+    return {shared(pack, key + "/r", [&] { return make(1); }), shared(pack, key + "/l", [&] { return make(-1); })};
 }
 
-Items bracelet_art(const Look& look) {
-    Color c = pick(kMetal, look, 2);
-    double y = 283;
-    auto band = [&](double h) {
-        return both({{arm_out_x(y) + 2, y, true}, {arm_out_x(y + h) + 2, y + h, true}, {arm_in_x(y + h) - 2, y + h, true}, {arm_in_x(y) - 2, y, true}});
-    };
-    switch (look.shape) {
-        case 0: return {piece(band(4), c)};
-        case 1: return {piece(band(8), c), flat(circle(220, 287, 1.6) + " " + circle(100, 287, 1.6), rgb(0xffffff))};
-        case 2: {  // beads
-            std::string d;
-            for (int i = 0; i < 4; ++i) d += circle(215 + i * 3.4, 284 + i * 0.6, 1.9) + " " + circle(105 - i * 3.4, 284 + i * 0.6, 1.9) + " ";
-            return {path(d, c, kInk, 0.6)};
+Items earring_art(Pack& pack, const Look& look, int n) {
+    Color c = pick(kMetal, look, 1);
+    int shape = look.shape;
+    // Each earring hangs from its lobe.
+    return pair(pack, "ears/" + std::to_string(n), [c, shape](int side) {
+        double x = kMid + side * (kEarX + 1 - kMid), y = kLobeY + 1;
+        std::string d;
+        switch (shape) {
+            case 0: d = circle(x, y + 1, 2.2); break;                                   // stud
+            case 1: d = circle(x, y + 7, 6) + " " + circle(x, y + 7, 4.4); break;       // hoop
+            case 2: d = "M" + num(x) + " " + num(y) + "l4 10-4 8-4-8z"; break;         // drop
+            case 3: d = star(x, y + 8, 5); break;
+            case 4: d = heart(x, y + 7, 4.5); break;
+            default: d = oval(x, y + 10, 2.6, 4.5) + " " + circle(x, y + 2, 1.6); break;  // pearl drop
         }
-        default: return {piece(band(5), c), path(heart(227, 293, 2.6) + " " + heart(93, 293, 2.6), c, kInk, 0.6)};
-    }
+        Items v{path(d, c, kInk, 0.8)};
+        if (shape == 2 || shape == 5) v.insert(v.begin(), line("M" + num(x) + " 111v3", 1, kInk));
+        return v;
+    });
+}
+
+Items bracelet_art(Pack& pack, const Look& look, int n) {
+    Color c = pick(kMetal, look, 2);
+    int shape = look.shape;
+    return pair(pack, "bracelet/" + std::to_string(n), [c, shape](int side) {
+        const double y = 283;
+        auto x_of = [side](double x) { return kMid + side * (x - kMid); };
+        auto band = [&](double h) {
+            Outline o{{arm_out_x(y) + 2, y, true}, {arm_out_x(y + h) + 2, y + h, true}, {arm_in_x(y + h) - 2, y + h, true}, {arm_in_x(y) - 2, y, true}};
+            return side > 0 ? smooth(o) : smooth(reflect(o));
+        };
+        switch (shape) {
+            case 0: return Items{piece(band(4), c)};
+            case 1: return Items{piece(band(8), c), flat(circle(x_of(220), 287, 1.6), rgb(0xffffff))};
+            case 2: {  // beads
+                std::string d;
+                for (int i = 0; i < 4; ++i) d += circle(x_of(215 + i * 3.4), 284 + i * 0.6, 1.9) + " ";
+                return Items{path(d, c, kInk, 0.6)};
+            }
+            default: return Items{piece(band(5), c), path(heart(x_of(227), 293, 2.6), c, kInk, 0.6)};
+        }
+    });
 }
 
 Items belt_art(const Look& look) {
@@ -121,9 +135,9 @@ Items bag_art(const Look& look) {
 std::vector<Library> jewel_libraries() {
     return {
         {"belt", 50, 4, [](int n) { return cycle(n, 4); }, [](Pack&, const Look& l, int) { return belt_art(l); }},
-        {"bracelet", 56, 4, [](int n) { return cycle(n, 4); }, [](Pack&, const Look& l, int) { return bracelet_art(l); }},
+        {"bracelet", 56, 4, [](int n) { return cycle(n, 4); }, [](Pack& p, const Look& l, int n) { return bracelet_art(p, l, n); }},
         {"necklace", 58, 10, [](int n) { return cycle(n, 10); }, [](Pack&, const Look& l, int) { return necklace_art(l); }},
-        {"ears", 60, 6, [](int n) { return cycle(n, 6); }, [](Pack&, const Look& l, int) { return earring_art(l); }},
+        {"ears", 60, 6, [](int n) { return cycle(n, 6); }, [](Pack& p, const Look& l, int n) { return earring_art(p, l, n); }},
         {"bags", 68, 5, [](int n) { return cycle(n, 5); }, [](Pack&, const Look& l, int) { return bag_art(l); }},
     };
 }

@@ -146,10 +146,11 @@ DrawItem shaded(const std::string& d, Color c, bool outline, bool vertical) {
     const Rect& b = it.bounds;
     stage::Gradient g;
     // Only the axis that changes is written; the other stays at 0.
-    if (vertical) g.y0 = b.y, g.y1 = b.y + b.h;
-    else g.x0 = b.x, g.x1 = b.x + b.w;
+    if (vertical) g.y0 = std::floor(b.y), g.y1 = std::ceil(b.y + b.h);
+    else g.x0 = std::floor(b.x), g.x1 = std::ceil(b.x + b.w);
     g.stops = {{0, light(c, 0.3)}, {0.35, c}, {1, dark(c, 0.3)}};
     it.paint.gradient = g;
+    it.paint.fill.reset();  // the gradient is the fill
     return it;
 }
 }  // namespace
@@ -161,14 +162,15 @@ DrawItem banded(const std::string& d, Color a, Color b, int bands, bool vertical
     DrawItem it = outline ? path(d, a, kInk, kLineW) : path(d, a);
     const Rect& r = it.bounds;
     stage::Gradient g;
-    if (vertical) g.x0 = r.x, g.x1 = r.x + r.w;
-    else g.y0 = r.y, g.y1 = r.y + r.h;
+    if (vertical) g.x0 = std::floor(r.x), g.x1 = std::ceil(r.x + r.w);
+    else g.y0 = std::floor(r.y), g.y1 = std::ceil(r.y + r.h);
     for (int i = 0; i < bands; ++i) {
         Color c = i % 2 ? b : a;
         g.stops.push_back({double(i) / bands, c});
         g.stops.push_back({double(i + 1) / bands, c});
     }
     it.paint.gradient = g;
+    it.paint.fill.reset();
     return it;
 }
 
