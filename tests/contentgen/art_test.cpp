@@ -115,3 +115,30 @@ TEST(HairAndEyes, NoHairStyleCoversAnyEyeOfTheResetFigure) {
 }
 
 }  // namespace
+
+#include "sounds.hpp"
+
+namespace {
+
+TEST(Sounds, MusicSitsUnderTheChimeAndLoopsWithoutAStep) {
+    auto music = gen::tune_sound(), chime = gen::chime_sound(), click = gen::click_sound();
+    double under = gen::rms_db(chime) - gen::rms_db(music);
+    EXPECT_GE(under, 6);
+    EXPECT_LE(under, 8);
+    // Across the loop point the wave moves no more than it does elsewhere.
+    int worst = 0;
+    for (std::size_t i = 1; i < music.size(); ++i) worst = std::max(worst, std::abs(music[i] - music[i - 1]));
+    EXPECT_LE(std::abs(music.front() - music.back()), worst);
+    // Legato: the line never falls silent between notes.
+    const std::size_t window = gen::kSampleRate / 100;
+    for (std::size_t at = 0; at + window <= music.size(); at += window) {
+        int peak = 0;
+        for (std::size_t i = at; i < at + window; ++i) peak = std::max(peak, std::abs(int(music[i])));
+        ASSERT_GT(peak, 300) << "a gap at " << double(at) / gen::kSampleRate << " s";
+    }
+    // The click is short and soft.
+    EXPECT_LE(click.size(), std::size_t(gen::kSampleRate * 0.03));
+    EXPECT_GE(gen::rms_db(chime) - gen::rms_db(click), 6);
+}
+
+}  // namespace

@@ -79,6 +79,10 @@ std::vector<Library> gear_libraries() {
              Items v = back_art(l.shape + 1);
              // A second one of a kind in a new colour.
              if (l.tone > 0 && !v.empty()) v[0] = piece(v[0].path_data, pick(kGear, l));
+             // Back pieces are large and mostly hidden: flat paint draws them
+             // at a fraction of a shaded fill's cost.
+             for (auto& it : v)
+                 if (it.paint.gradient) it.paint.fill = it.paint.gradient->stops[1].color, it.paint.gradient.reset();
              return v;
          }},
         {"weapons", 70, 12, [](int n) { return cycle(n, 12); }, [](Pack&, const Look& l, int) { return weapon_art(l); }},
