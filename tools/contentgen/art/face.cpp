@@ -26,9 +26,11 @@ Items base_art(Pack& pack, int n) {
         return Items{flat(oval(140, 113, 7, 4) + " " + oval(180, 113, 7, 4), rgb(0xff7a8a, 60)),
                      line("M158 106 Q156 112 160 113 Q163 113 163 111", 1.3, rgb(0x8a4a38, 170)),
                      line("M153 121 Q160 126 167 121", 1.6, rgb(0x9a3a3a, 220)),
-                     line("M140 158 Q150 161 156 158 M164 158 Q170 161 180 158", 1, shade),
-                     line("M174 352 Q178 356 182 352 M138 352 Q142 356 146 352", 1, shade),
-                     line("M224 312 L226 320 M219 313 L220 321 M96 312 L94 320 M101 313 L100 321", 0.9, shade),
+                     // Collarbones, knees and fingers: one line item, drawn in one pass.
+                     line("M140 158 Q150 161 156 158 M164 158 Q170 161 180 158 M174 352 Q178 356 182 352 "
+                          "M138 352 Q142 356 146 352 M224 312 L226 320 M219 313 L220 321 M96 312 L94 320 "
+                          "M101 313 L100 321",
+                          1, shade),
                      flat(oval(160, 250, 1.6, 2.4), rgb(0x6a3020, 110))};
     }));
     return v;

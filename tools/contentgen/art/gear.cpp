@@ -66,7 +66,9 @@ Items back_art(int k) {
         case 4: return {piece(mirrored({{160, 146}, {200, 154, true}, {232, 430}, {212, 440}, {190, 434}, {160, 442}}), rgb(0xb0203a))};  // cape
         case 5: return {piece("M130 160h60q8 0 8 8v70q0 8-8 8h-60q-8 0-8-8v-70q0-8 8-8z", rgb(0x4a7ae0)), line("M136 160l-4 60M184 160l4 60", 3, rgb(0x2a3a6a))};  // backpack
         case 6: return {piece("M200 120l12-4 22 130-12 4z", rgb(0x9a6a3a)), line("M206 118l-6-14M212 116l2-14M218 116l8-10", 2, rgb(0xd02a4a))};  // quiver
-        default: return {piece("M128 176h28v60h-28zM164 176h28v60h-28z", rgb(0xb8bcc8)), path("M132 236l10 26 10-26zM168 236l10 26 10-26z", rgb(0xf07a3a), kInk, 1)};  // jet pack
+        default:  // jet pack: tanks over the shoulders, fins past the arms
+            return {piece("M122 128q0-8 12-8t12 8v90h-24zM174 128q0-8 12-8t12 8v90h-24z", rgb(0xb8bcc8)),
+                    piece("M124 196l-44 16v12l44-8zM196 196l44 16v12l-44-8z", rgb(0xf07a3a))};
     }
 }
 
