@@ -15,8 +15,9 @@ const Color kWhite = rgb(0xffffff);
 
 Items base_art(Pack& pack, int n) {
     Color s = skin(n);
-    Items v = {piece(both(leg_right()), s), piece(mirrored(trunk_half()), s),
-               piece(both(arm_right()), s), piece(mirrored(neck_half()), dark(s, 0.1)),
+    // The neck under the trunk and the head, so only its middle shows.
+    Items v = {piece(both(leg_right()), s), piece(mirrored(neck_half()), dark(s, 0.1)),
+               piece(mirrored(trunk_half()), s), piece(both(arm_right()), s),
                piece(both({{196, 92}, {203, 94}, {204, 104}, {198, 112}, {194, 104}}), s),
                piece(mirrored(head_half()), s)};
     // Nose, smile, cheeks, collarbones, knees and fingers: neutral tints
