@@ -40,10 +40,9 @@ inline constexpr Point kFoot{174, 450};
 
 // Outlines of the body parts (right halves or right parts).
 Outline head_half();   // axis top to axis chin, right side
-Outline trunk_half();  // axis neck to axis crotch
+Outline trunk_half();  // axis under the chin to axis crotch, the neck included
 Outline leg_right();   // with the foot
 Outline arm_right();   // with the hand
-Outline neck_half();
 
 // The body's upper contour from the right shoulder tip over the neck and
 // round the right of the face up to the crown (for hair behind the head).

@@ -15,16 +15,15 @@ const Color kWhite = rgb(0xffffff);
 
 Items base_art(Pack& pack, int n) {
     Color s = skin(n);
-    // The neck under the trunk and the head, so only its middle shows.
-    Items v = {piece(both(leg_right()), s), piece(mirrored(neck_half()), dark(s, 0.1)),
-               piece(mirrored(trunk_half()), s), piece(both(arm_right()), s),
+    Items v = {piece(both(leg_right()), s), piece(mirrored(trunk_half()), s), piece(both(arm_right()), s),
                piece(both({{196, 92}, {203, 94}, {204, 104}, {198, 112}, {194, 104}}), s),
                piece(mirrored(head_half()), s)};
     // Nose, smile, cheeks, collarbones, knees and fingers: neutral tints
     // that suit every skin, kept once.
     v.push_back(shared(pack, "figure/detail", [] {
         Color shade = rgb(0x6a3020, 90);
-        return Items{flat(oval(140, 113, 7, 4) + " " + oval(180, 113, 7, 4), rgb(0xff7a8a, 60)),
+        return Items{flat("M151 133q9 8 18 0v8q-9 6-18 0z", rgb(0x6a3020, 45)),  // shade under the chin
+                     flat(oval(140, 113, 7, 4) + " " + oval(180, 113, 7, 4), rgb(0xff7a8a, 60)),
                      line("M158 106 Q156 112 160 113 Q163 113 163 111", 1.3, rgb(0x8a4a38, 170)),
                      line("M153 121 Q160 126 167 121", 1.6, rgb(0x9a3a3a, 220)),
                      // Collarbones, knees and fingers: one line item, drawn in one pass.

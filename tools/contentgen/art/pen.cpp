@@ -15,7 +15,7 @@ std::string num(double v) {
 }
 
 namespace {
-double snap(double v) { return std::round(v * 2) / 2; }
+double snap(double v) { return std::round(v); }
 std::string short_num(double v) {
     std::string s = num(v);
     if (s.compare(0, 2, "0.") == 0) s.erase(0, 1);
