@@ -54,7 +54,7 @@ Items stocking_art(const Look& look) {
     switch (look.shape) {
         case 0: return {path(trousers(434, 0.6, 0) + " " + leg_cover(420, 0.6, true), k)};  // tights
         case 1: return {path(leg_cover(318, 0.8, true), k), line("M134 320h24M162 320h24", 3, alpha(k, 255))};
-        default: return {banded(leg_cover(300, 0.8, false), k, alpha(light(k, 0.6), 160), 22, false, false)};
+        default: return {banded(leg_cover(300, 0.8, false), k, alpha(light(k, 0.6), 160), 14, false, false)};
     }
 }
 
@@ -64,7 +64,7 @@ Items sock_art(Pack& pack, const Look& look) {
     static const double top[] = {418, 392, 358, 324, 360, 376};
     int s = look.shape;
     std::string d = leg_cover(top[s], s == 5 ? 3.5 : 1.4, true);
-    Items v{look.tone % 2 ? banded(d, k, s == 1 ? rgb(0xf0f0f0) : dark(k, 0.35), 14, false) : piece(d, k)};
+    Items v{look.tone % 2 ? banded(d, k, s == 1 ? rgb(0xf0f0f0) : dark(k, 0.35), 10, false) : piece(d, k)};
     v.push_back(shared(pack, "sock/" + std::to_string(s), [&] {
         double y = top[s];
         Color ink = rgb(0x000000, 60);

@@ -112,8 +112,8 @@ std::string leg_cover(double y0, double widen, bool foot) {
 
 DrawItem fabric(const std::string& d, Color c, int tone, int salt) {
     switch ((tone + salt) % 4) {
-        case 1: return banded(d, c, light(c, 0.7), 16, false);
-        case 3: return banded(d, c, dark(c, 0.25), 12, true);
+        case 1: return banded(d, c, light(c, 0.7), 10, false);
+        case 3: return banded(d, c, dark(c, 0.25), 8, true);
         default: return piece(d, c);
     }
 }
