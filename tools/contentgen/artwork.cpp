@@ -13,12 +13,12 @@ namespace {
 
 using art::Items;
 
-// The underwear the figure always wears: a soft bra and briefs.
+// The underwear the figure always wears: a strapless bra and briefs, so
+// that nothing shows above a strapless or off-shoulder garment.
 Items brapanties_art() {
     using namespace art::body;
     Color c = rgb(0xf8e4ee);
     return {art::piece(art::both({{161, 196, true}, {166, 178}, {176, 171}, {189, 177}, {194, 194, true}, {178, 198}}), c),
-            art::line("M176 171l-6-20M144 171l6-20", 1.2, art::kInk),
             art::piece(art::mirrored({{160, 246}, {trunk_x(246) + 1, 246, true}, {198.5, 270, true}, {178, 284}, {160, 296}}), c)};
 }
 
