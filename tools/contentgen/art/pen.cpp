@@ -144,6 +144,9 @@ namespace {
 DrawItem shaded(const std::string& d, Color c, bool outline, bool vertical) {
     DrawItem it = outline ? path(d, c, kInk, kLineW) : path(d, c);
     const Rect& b = it.bounds;
+    // Each shaded fill costs the painter far more than a flat one, and on
+    // small pieces the shading hardly shows: those stay flat.
+    if (b.w * b.h < 2000) return it;
     stage::Gradient g;
     // Only the axis that changes is written; the other stays at 0.
     if (vertical) g.y0 = std::floor(b.y), g.y1 = std::ceil(b.y + b.h);
