@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "render/painter.hpp"
-#include "render/png_encoder.hpp"
+#include "driver/drawing.hpp"
 #include "shell/reach.hpp"
 #include "stage/loader.hpp"
 
@@ -15,8 +14,8 @@ platform::Result<std::unique_ptr<Session>> Session::open(const std::filesystem::
     std::unique_ptr<Session> s(new Session());
     s->pack_ = std::move(loaded.pack);
     s->stage_ = std::make_unique<stage::Stage>(*s->pack_);
-    s->painter_ = std::make_unique<render::CairoPainter>(*s->pack_);
-    s->png_ = std::make_unique<render::PngWriter>();
+    s->painter_ = make_painter(*s->pack_);
+    s->png_ = make_png_encoder();
     Session* self = s.get();
     s->services_.reset(new platform::Services{
         s->application_, s->audio_, s->adverts_, s->urls_, s->gallery_, s->dialog_, *s->png_, s->random_,
