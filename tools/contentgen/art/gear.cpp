@@ -77,7 +77,7 @@ Items back_art(int k) {
 std::vector<Library> gear_libraries() {
     return {
         {"backs", 0, 8, [](int n) { return cycle(n, 8); },
-         [](Pack&, const Look& l, int n) {
+         [](Pack&, const Look& l, int) {
              Items v = back_art(l.shape + 1);
              // A second one of a kind in a new colour.
              if (l.tone > 0 && !v.empty()) v[0] = piece(v[0].path_data, pick(kGear, l));
