@@ -13,6 +13,7 @@
 
 #include "driver/script.hpp"
 #include "driver/session.hpp"
+#include "render/damage.hpp"
 #include "render/painter.hpp"
 #include "render/resize_frames.hpp"
 #include "shell/root.hpp"
@@ -90,6 +91,51 @@ BENCHMARK(BM_FullRedraw)
     ->Args({3, 1})
     ->Args({4, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The window's redraw after a tap changed one layer: only the damaged
+// rectangles painted over the last frame, kept between frames (compare
+// BM_FullRedraw with after_tap_cached:1, which paints every pixel).
+void BM_DamagedRedraw(benchmark::State& state) {
+    auto s = dressed();
+    if (!s) return state.SkipWithError("no pack");
+    double scale = double(state.range(0));
+    auto& painter = static_cast<render::CairoPainter&>(s->painter());
+    const auto& info = s->stage().pack().stage;
+    int w = int(info.width * scale), h = int(info.height * scale);
+    cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    painter.set_device_size(w, h);
+    stage::Matrix m = stage::Matrix::place(0, 0, scale, scale, 0);
+    stage::Clip* layer = nullptr;
+    for (auto& e : s->root().layerslots)
+        if (e.clip && e.clip->total_frames() >= 3) layer = e.clip;
+    if (!layer) return state.SkipWithError("no layer with three frames");
+    render::Damage damage;
+    double painted = 0;
+    auto frame = [&] {
+        auto rects = damage.update(painter, s->stage().root(), m, w, h);
+        for (const auto& r : rects) painted += double(r.w) * r.h;
+        if (rects.empty()) return;
+        cairo_t* cr = cairo_create(canvas);
+        render::Damage::clip_to(cr, rects);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        benchmark::DoNotOptimize(painter.draw_to(cr, s->stage().root(), m));
+        cairo_destroy(cr);
+        cairo_surface_flush(canvas);
+    };
+    for (int warm = 0; warm < 3; ++warm) frame();
+    painted = 0;
+    int f = 2;
+    for (auto _ : state) {
+        f = f == 2 ? 3 : 2;
+        layer->goto_and_stop(f);
+        frame();
+    }
+    cairo_surface_destroy(canvas);
+    state.counters["painted_share"] = painted / (double(w) * h * double(state.iterations()));
+    report_cache(state, painter);
+}
+BENCHMARK(BM_DamagedRedraw)->ArgName("scale")->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 
 // The first draw after start: fonts opened, text laid out, rasters made.
 void BM_FirstRedraw(benchmark::State& state) {

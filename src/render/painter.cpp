@@ -121,25 +121,32 @@ struct CairoPainter::Impl {
     std::uint64_t draws = 0;
     platform::Result<> status;  // this draw's first failure
 
+    // The clip's own items: where their ink lies, and their rough cost.
+    double own(const stage::Clip& c, Extent& ext) {
+        double cost = 0;
+        for (const auto& it : c.frame_def().items) {
+            if (it.kind == stage::ItemKind::Use) {
+                if (const stage::Symbol* u = pack.find(it.symbol)) {
+                    const Extent& ue = extent(*u, it.frame);
+                    ext.bounds = ext.bounds.united(it.bounds);
+                    ext.pad = std::max(ext.pad, ue.pad * max_scale(it.transform));
+                }
+                cost += 8;
+                continue;
+            }
+            ext.add(it);
+            cost += 2 + double(it.path.cmds.size());
+        }
+        return cost;
+    }
+
     const Survey& survey(const stage::Clip& c) {
         Survey sv;
         sv.signature = mix(mix(mix(reinterpret_cast<std::uintptr_t>(&c), reinterpret_cast<std::uintptr_t>(&c.symbol())),
                                std::uint64_t(c.current_frame())),
                            c.visible());
         if (c.visible()) {
-            for (const auto& it : c.frame_def().items) {
-                if (it.kind == stage::ItemKind::Use) {
-                    if (const stage::Symbol* u = pack.find(it.symbol)) {
-                        const Extent& ue = extent(*u, it.frame);
-                        sv.extent.bounds = sv.extent.bounds.united(it.bounds);
-                        sv.extent.pad = std::max(sv.extent.pad, ue.pad * max_scale(it.transform));
-                    }
-                    sv.cost += 8;
-                    continue;
-                }
-                sv.extent.add(it);
-                sv.cost += 2 + double(it.path.cmds.size());
-            }
+            sv.cost = own(c, sv.extent);
             for (const stage::Clip* k : c.children()) {
                 const Survey& ks = survey(*k);
                 sv.signature = mix(sv.signature, ks.signature);
@@ -302,6 +309,12 @@ void CairoPainter::set_raster_cache(bool on) {
 void CairoPainter::set_device_size(int width, int height) {
     double area = double(std::max(width, 1)) * double(std::max(height, 1));
     impl_->cache.set_budget(raster_budget(area));
+}
+
+CairoPainter::Ink CairoPainter::own_ink(const stage::Clip& clip) {
+    Extent ext;
+    impl_->own(clip, ext);
+    return {ext.bounds, ext.pad};
 }
 
 CairoPainter::CacheStats CairoPainter::cache_stats() const {

@@ -43,6 +43,14 @@ public:
     };
     CacheStats cache_stats() const;
 
+    // Where a clip's own items (not its children) may put ink, in its own
+    // coordinates, and how far strokes and text reach past that.
+    struct Ink {
+        stage::Rect bounds;
+        double pad = 0;
+    };
+    Ink own_ink(const stage::Clip& clip);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

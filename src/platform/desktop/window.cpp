@@ -12,6 +12,7 @@
 #include <set>
 
 #include "platform/desktop/letterbox.hpp"
+#include "render/damage.hpp"
 #include "render/resize_frames.hpp"
 
 namespace platform::desktop {
@@ -88,6 +89,11 @@ struct Window::Loop {
     SDL_Renderer* renderer;
 
     SDL_Texture* texture = nullptr;
+    // The window's picture, kept between frames so that a redraw paints
+    // only where something changed; the texture gets only those pixels.
+    cairo_surface_t* canvas = nullptr;
+    render::Damage damage;
+    render::PixelRect drawn_advert_rect;
     int pixels_w = 0, pixels_h = 0;
     Letterbox fit;
     std::uint64_t drawn_revision = 0;
@@ -109,6 +115,7 @@ struct Window::Loop {
 
     ~Loop() {
         if (texture) SDL_DestroyTexture(texture);
+        if (canvas) cairo_surface_destroy(canvas);
     }
 
     stage::Point stage_point_from_window(double wx, double wy) {
@@ -203,6 +210,11 @@ struct Window::Loop {
             texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
             pixels_w = pw, pixels_h = ph;
             painter.set_device_size(pw, ph);
+            if (canvas) cairo_surface_destroy(canvas);
+            canvas = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
+            damage.invalidate();
+            drawn_advert = ~0u;
+            drawn_advert_rect = {};
         }
         const auto& info = stage.pack().stage;
         fit = Letterbox::fit(info.width, info.height, pixels_w, pixels_h);
@@ -214,20 +226,45 @@ struct Window::Loop {
             std::fprintf(stderr, "drawing: %s\n", drawn.error().c_str());
     }
 
+    // The device pixels the advert strip covers.
+    render::PixelRect advert_rect() const {
+        auto* v = adverts.view();
+        if (!v || !v->attached()) return {};
+        const auto& r = v->rect();
+        int l = int(std::floor(fit.x + r.x * fit.scale)) - 1, t = int(std::floor(fit.y + r.y * fit.scale)) - 1;
+        int rr = int(std::ceil(fit.x + (r.x + r.w) * fit.scale)) + 1;
+        int b = int(std::ceil(fit.y + (r.y + r.h) * fit.scale)) + 1;
+        l = std::max(l, 0), t = std::max(t, 0), rr = std::min(rr, pixels_w), b = std::min(b, pixels_h);
+        return {l, t, rr - l, b - t};
+    }
+
     Result<> draw() {
         measure();
         if (!texture) return fail(std::string("no texture to draw into: ") + SDL_GetError());
-        void* data = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture, nullptr, &data, &pitch) != 0)
-            return fail(std::string("cannot lock the window's texture: ") + SDL_GetError());
-        cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), CAIRO_FORMAT_RGB24,
-                                                                 pixels_w, pixels_h, pitch);
-        cairo_t* cr = cairo_create(s);
+        if (!canvas || cairo_surface_status(canvas) != CAIRO_STATUS_SUCCESS)
+            return fail(std::string("cannot make the window's picture: ") +
+                        cairo_status_to_string(canvas ? cairo_surface_status(canvas) : CAIRO_STATUS_NO_MEMORY));
+        const auto& info = stage.pack().stage;
+        // Stretched frames change every pixel; so does the first exact one after them.
+        if (resizing() || frames.stretched()) damage.invalidate();
+        auto rects = damage.update(painter, stage.root(), stage::Matrix::place(fit.x, fit.y, fit.scale, fit.scale, 0),
+                                   pixels_w, pixels_h);
+        if (adverts.revision() != drawn_advert) {
+            // Where the strip was and where it is: it may have come or gone.
+            rects.push_back(drawn_advert_rect);
+            drawn_advert_rect = advert_rect();
+            rects.push_back(drawn_advert_rect);
+            rects = render::Damage::merged(std::move(rects));
+        }
+        drawn_revision = stage.revision();
+        drawn_advert = adverts.revision();
+        size_changed = false;
+        if (rects.empty()) return done();  // nothing on screen changed
+
+        cairo_t* cr = cairo_create(canvas);
+        render::Damage::clip_to(cr, rects);
         cairo_set_source_rgb(cr, 0, 0, 0);  // the bars
         cairo_paint(cr);
-
-        const auto& info = stage.pack().stage;
         cairo_rectangle(cr, fit.x, fit.y, info.width * fit.scale, info.height * fit.scale);
         cairo_clip(cr);
         const auto& bg = info.background;
@@ -241,12 +278,14 @@ struct Window::Loop {
             v->draw(cr, fit.x + r.x * fit.scale, fit.y + r.y * fit.scale, fit.scale);
         }
         cairo_destroy(cr);
-        cairo_surface_flush(s);
-        cairo_surface_destroy(s);
-        SDL_UnlockTexture(texture);
-        drawn_revision = stage.revision();
-        drawn_advert = adverts.revision();
-        size_changed = false;
+        cairo_surface_flush(canvas);
+        const unsigned char* px = cairo_image_surface_get_data(canvas);
+        const int stride = cairo_image_surface_get_stride(canvas);
+        for (const auto& r : rects) {
+            SDL_Rect sr{r.x, r.y, r.w, r.h};
+            if (SDL_UpdateTexture(texture, &sr, px + std::size_t(r.y) * stride + std::size_t(r.x) * 4, stride) != 0)
+                return fail(std::string("cannot update the window's texture: ") + SDL_GetError());
+        }
         return present();
     }
 
