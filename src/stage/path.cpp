@@ -13,9 +13,10 @@ namespace {
 class Reader {
 public:
     explicit Reader(std::string_view s) : s_(s) {}
+    // The C locale's spaces, tested inline: in wasm isspace() is a call per byte.
+    static bool separator(char c) { return c == ' ' || c == ',' || (c >= '\t' && c <= '\r'); }
     void skip() {
-        while (i_ < s_.size() && (std::isspace(static_cast<unsigned char>(s_[i_])) || s_[i_] == ','))
-            ++i_;
+        while (i_ < s_.size() && separator(s_[i_])) ++i_;
     }
     bool done() {
         skip();
@@ -169,6 +170,24 @@ std::string parse_path(std::string_view data, Path& out) {
 
 namespace {
 
+// A cubic is flattened into this many lines.
+constexpr int kCubicSteps = 12;
+
+struct CubicWeights {
+    double w[kCubicSteps][4];
+    constexpr CubicWeights() : w() {
+        for (int i = 1; i <= kCubicSteps; ++i) {
+            double t = double(i) / kCubicSteps, u = 1 - t;
+            w[i - 1][0] = u * u * u;
+            w[i - 1][1] = 3 * u * u * t;
+            w[i - 1][2] = 3 * u * t * t;
+            w[i - 1][3] = t * t * t;
+        }
+    }
+};
+constexpr CubicWeights kWeights;
+constexpr const auto& kCubicWeights = kWeights.w;
+
 template <class F>
 void flatten(const Path& path, F&& segment) {
     Point cur, start;
@@ -184,13 +203,11 @@ void flatten(const Path& path, F&& segment) {
                 break;
             case PathOp::Cubic: {
                 Point a = cur;
-                const int n = 12;
-                for (int i = 1; i <= n; ++i) {
-                    double t = double(i) / n, u = 1 - t;
-                    Point b{u * u * u * cur.x + 3 * u * u * t * c.p[0].x + 3 * u * t * t * c.p[1].x +
-                                t * t * t * c.p[2].x,
-                            u * u * u * cur.y + 3 * u * u * t * c.p[0].y + 3 * u * t * t * c.p[1].y +
-                                t * t * t * c.p[2].y};
+                for (const auto& k : kCubicWeights) {
+                    // Grouped as (((3 u) u) t) p: the same roundings as
+                    // the polynomial written out, with its weights computed once.
+                    Point b{k[0] * cur.x + k[1] * c.p[0].x + k[2] * c.p[1].x + k[3] * c.p[2].x,
+                            k[0] * cur.y + k[1] * c.p[0].y + k[2] * c.p[1].y + k[3] * c.p[2].y};
                     segment(a, b);
                     a = b;
                 }
