@@ -152,8 +152,11 @@ BENCHMARK(BM_FirstRedraw)->Unit(benchmark::kMillisecond);
 
 // The first draw of the dress-up screen as the program makes it: the same
 // painter drew the title and theme screens before (fonts open), nothing of
-// the dress-up screen is cached yet.
+// the dress-up screen is cached yet (prepared:0), or its rasters were drawn
+// ahead while the theme screen showed, as the window's idle frames do
+// (prepared:1).
 void BM_FirstDressUpRedraw(benchmark::State& state) {
+    const bool prepared = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto opened = Session::open(AVATAR_PACK_DIR);
@@ -167,13 +170,18 @@ void BM_FirstDressUpRedraw(benchmark::State& state) {
         (void)painter.draw(s->stage(), s->stage().root(), b, {});  // title
         run.run("tap startbtn", out);
         (void)painter.draw(s->stage(), s->stage().root(), b, {});  // themes
+        if (prepared) {
+            auto& root = s->stage().root();
+            while (!painter.prepare(root, root.current_frame() + 1, {}, 4)) {
+            }
+        }
         run.run("tap defaultbtn3", out);
         run.run("tick", out);
         state.ResumeTiming();
         benchmark::DoNotOptimize(painter.draw(s->stage(), s->stage().root(), b, {}));
     }
 }
-BENCHMARK(BM_FirstDressUpRedraw)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstDressUpRedraw)->ArgName("prepared")->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // What the desktop loop does on a frame where nothing changed: the tick and
 // the revision check that finds no redraw due.

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -121,10 +122,10 @@ struct CairoPainter::Impl {
     std::uint64_t draws = 0;
     platform::Result<> status;  // this draw's first failure
 
-    // The clip's own items: where their ink lies, and their rough cost.
-    double own(const stage::Clip& c, Extent& ext) {
+    // A frame's own items: where their ink lies, and their rough cost.
+    double own(const stage::FrameDef& f, Extent& ext) {
         double cost = 0;
-        for (const auto& it : c.frame_def().items) {
+        for (const auto& it : f.items) {
             if (it.kind == stage::ItemKind::Use) {
                 if (const stage::Symbol* u = pack.find(it.symbol)) {
                     const Extent& ue = extent(*u, it.frame);
@@ -146,7 +147,7 @@ struct CairoPainter::Impl {
                                std::uint64_t(c.current_frame())),
                            c.visible());
         if (c.visible()) {
-            sv.cost = own(c, sv.extent);
+            sv.cost = own(c.frame_def(), sv.extent);
             for (const stage::Clip* k : c.children()) {
                 const Survey& ks = survey(*k);
                 sv.signature = mix(sv.signature, ks.signature);
@@ -287,6 +288,86 @@ struct CairoPainter::Impl {
         stage::walk_artwork(pack, s, frame, d);
     }
 
+    // What prepare() has still to draw, and for which frame and placement.
+    struct Job {
+        const stage::Symbol* symbol;
+        int frame;
+        bool leaf;  // a childless clip's frame; else a `use` item's artwork
+        cairo_matrix_t at;
+    };
+    std::vector<Job> jobs;
+    std::size_t next_job = 0;
+    const stage::Clip* prepared_root = nullptr;
+    int prepared_frame = 0;
+    stage::Matrix prepared_at;
+
+    static bool same(const stage::Matrix& x, const stage::Matrix& y) {
+        return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
+    }
+
+    // The clips a symbol's frame places, each on its first frame, as the
+    // stage would make them.
+    void plan(const stage::Symbol& s, int frame, const stage::Matrix& m, int depth) {
+        if (depth > 64 || frame < 1 || frame > s.frame_count()) return;
+        for (const auto& it : s.frames[std::size_t(frame - 1)].items)
+            if (it.kind == stage::ItemKind::Use)
+                if (const stage::Symbol* u = pack.find(it.symbol); u && it.frame >= 1 && it.frame <= u->frame_count())
+                    jobs.push_back({u, it.frame, false, to_cairo(m * it.transform)});
+        for (const auto& pl : s.children) {
+            if (!pl.resolved || frame < pl.from || frame > pl.to) continue;
+            const stage::Symbol& k = *pl.resolved;
+            if (k.frame_count() < 1) continue;
+            stage::Matrix km = m * pl.transform;
+            bool childless = std::none_of(k.children.begin(), k.children.end(),
+                                          [](const stage::Placement& q) { return q.resolved && q.from <= 1 && 1 <= q.to; });
+            Extent ext;
+            if (childless) {
+                if (own(k.frames[0], ext) >= kLeafWorthCaching) jobs.push_back({&k, 1, true, to_cairo(km)});
+            } else {
+                plan(k, 1, km, depth + 1);
+            }
+        }
+    }
+
+    bool prepare(const stage::Clip& root, int frame, const stage::Matrix& to_device, double budget_ms) {
+        if (!cache_on) return true;
+        if (prepared_root != &root || prepared_frame != frame || !same(prepared_at, to_device)) {
+            jobs.clear();
+            next_job = 0;
+            prepared_root = &root, prepared_frame = frame, prepared_at = to_device;
+            stage::Matrix outer = root.parent() ? to_device * root.parent()->to_stage() : to_device;
+            plan(root.symbol(), frame, outer * root.transform(), 0);
+        }
+        if (next_job >= jobs.size()) return true;
+        // The rasters are made as a draw would make them; the blit lands in
+        // a pixel nobody sees.
+        cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* cr = cairo_create(scratch);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        auto start = std::chrono::steady_clock::now();
+        platform::Result<> outer = std::exchange(status, {});
+        while (next_job < jobs.size()) {
+            const Job& j = jobs[next_job++];
+            cairo_set_matrix(cr, &j.at);
+            const stage::Symbol& s = *j.symbol;
+            if (j.leaf) {
+                const stage::FrameDef& f = s.frames[std::size_t(j.frame - 1)];
+                draw_cached(cr, &s, kLeafVariant | std::uint64_t(j.frame), extent(s, j.frame), [&](cairo_t* sub) {
+                    for (const auto& it : f.items) item(sub, it);
+                });
+            } else {
+                draw_cached(cr, &s, std::uint64_t(j.frame), extent(s, j.frame),
+                            [&](cairo_t* sub) { artwork(sub, s, j.frame); });
+            }
+            if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() > budget_ms)
+                break;
+        }
+        status = std::move(outer);  // failures show when the frame is drawn for real
+        cairo_destroy(cr);
+        cairo_surface_destroy(scratch);
+        return next_job >= jobs.size();
+    }
+
     const Extent& extent(const stage::Symbol& s, int frame) {
         auto key = std::make_pair(&s, frame);
         auto it = extents.find(key);
@@ -311,9 +392,13 @@ void CairoPainter::set_device_size(int width, int height) {
     impl_->cache.set_budget(raster_budget(area));
 }
 
+bool CairoPainter::prepare(const stage::Clip& root, int frame, const stage::Matrix& to_device, double budget_ms) {
+    return impl_->prepare(root, frame, to_device, budget_ms);
+}
+
 CairoPainter::Ink CairoPainter::own_ink(const stage::Clip& clip) {
     Extent ext;
-    impl_->own(clip, ext);
+    impl_->own(clip.frame_def(), ext);
     return {ext.bounds, ext.pad};
 }
 

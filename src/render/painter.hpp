@@ -51,6 +51,13 @@ public:
     };
     Ink own_ink(const stage::Clip& clip);
 
+    // Draws ahead, into the raster cache, what frame `frame` of `root` will
+    // show as far as the pack tells it (each clip on its first frame), at
+    // the placement `to_device` gives it; the live tree is not touched.
+    // Works for about `budget_ms` a call and goes on where it stopped;
+    // true once all is prepared. A new frame or placement starts afresh.
+    bool prepare(const stage::Clip& root, int frame, const stage::Matrix& to_device, double budget_ms);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -297,6 +297,16 @@ struct Window::Loop {
         return done();
     }
 
+    // Idle time draws ahead the rasters of the root's next frame (the next
+    // screen), so that its first frame is mostly blits.
+    void prepare_ahead(double budget_ms) {
+        if (!texture || resizing() || !(budget_ms > 0)) return;
+        const stage::Clip& root = stage.root();
+        int next = root.current_frame() + 1;
+        if (next > root.total_frames()) return;
+        painter.prepare(root, next, stage::Matrix::place(fit.x, fit.y, fit.scale, fit.scale, 0), budget_ms);
+    }
+
     // A drag sends a size a frame; until it has stopped for a moment the
     // frames are stretched from the last exact drawing.
     bool resizing() const { return resized_at && SDL_GetTicks64() - resized_at < kSettleMs; }
@@ -306,6 +316,10 @@ struct Window::Loop {
         return size_changed || !texture || stage.revision() != drawn_revision || adverts.revision() != drawn_advert;
     }
 };
+
+namespace {
+constexpr double kAheadMs = 4;
+}
 
 void Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painter,
                  DesktopApplication& app, DesktopAdverts& adverts, const LoopOptions& options) {
@@ -327,10 +341,13 @@ void Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painte
         inbox.drain();
         stage.tick();
         if (app.exit_requested()) break;
+        bool idle = false;
         if (loop.needs_draw()) {
             loop.report(loop.draw());
         } else if (loop.present_again) {
             loop.report(loop.present());
+        } else {
+            idle = true;
         }
         if (first && options.report_first_frame) {
             auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - options.started);
@@ -340,6 +357,11 @@ void Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painte
         first = false;
 
         next += period;
+        if (idle) {
+            // At most half of what is left of the frame.
+            double left = (next - double(SDL_GetPerformanceCounter())) * 1000.0 / freq;
+            loop.prepare_ahead(std::min(kAheadMs, left / 2));
+        }
         double now = double(SDL_GetPerformanceCounter());
         if (now < next) {
             SDL_Delay(Uint32((next - now) * 1000.0 / freq));
