@@ -18,6 +18,7 @@
 #include "platform/desktop/stderr_log.hpp"
 #include "platform/desktop/urls.hpp"
 #include "platform/desktop/window.hpp"
+#include "render/fonts.hpp"
 #include "render/painter.hpp"
 #include "render/png_encoder.hpp"
 #include "shell/app.hpp"
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
     if (int status = parse(argc, argv, opt)) return status < 0 ? 0 : status;
 
     // The pack is read while SDL finds the display.
-    auto loading = std::async(std::launch::async, [&opt] { return stage::load_pack(opt.pack, shell::reached()); });
+    auto loading = std::async(std::launch::async, [&opt] { return stage::load_pack(opt.pack, shell::reached(), render::pack_file_checks()); });
     std::string why;
     bool video = platform::desktop::start_video(why);
     auto loaded = loading.get();

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "stage/pack_files.hpp"
 #include "stage/pack_json.hpp"
 
 namespace stage {
@@ -27,7 +28,20 @@ bool read_text(const std::filesystem::path& file, std::string& out) {
     return !in.bad();
 }
 
-LoadResult load(const std::filesystem::path& dir, const Requirements& reached) {
+// Fonts that are files inside the pack but no font: found now, not when
+// every save of a picture with text fails.
+void check_fonts(const Pack& pack, const FileChecks& checks, std::vector<std::string>& problems) {
+    if (!checks.font) return;
+    for (auto& [family, file] : pack.fonts) {
+        std::filesystem::path real;
+        if (!resolve_pack_file(pack.dir, file, real).empty()) continue;  // reported by validate
+        if (std::string why = checks.font(real); !why.empty())
+            problems.push_back("fonts." + family + ": file " + file.generic_string() + " is not a usable font (" +
+                               why + ")");
+    }
+}
+
+LoadResult load(const std::filesystem::path& dir, const Requirements& reached, const FileChecks& checks) {
     LoadResult res;
     res.dir = dir;
     std::error_code ec;
@@ -37,6 +51,11 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached) {
     }
     auto pack = std::make_unique<Pack>();
     pack->dir = dir;
+    std::filesystem::path real;
+    if (std::string why = resolve_pack_file(dir, "pack.json", real); !why.empty() && why != "not found") {
+        res.problems.push_back("pack.json: " + why);
+        return res;
+    }
     std::string text;
     if (!read_text(dir / "pack.json", text)) {
         res.problems.push_back("pack.json: missing or unreadable");
@@ -46,15 +65,16 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached) {
     link(*pack);  // unknown symbols are reported by validate, with where they are used
     auto more = validate(*pack, reached);
     res.problems.insert(res.problems.end(), more.begin(), more.end());
+    check_fonts(*pack, checks, res.problems);
     if (res.problems.empty()) res.pack = std::move(pack);
     return res;
 }
 
 }  // namespace
 
-LoadResult load_pack(const std::filesystem::path& dir, const Requirements& reached) {
+LoadResult load_pack(const std::filesystem::path& dir, const Requirements& reached, const FileChecks& checks) {
     try {
-        return load(dir, reached);
+        return load(dir, reached, checks);
     } catch (const std::exception& e) {
         LoadResult res;
         res.dir = dir;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "stage/loader.hpp"
+#include "stage/pack_files.hpp"
 
 namespace stage {
 
@@ -48,9 +49,13 @@ std::string span_text(int from, int to) {
                       : "frames " + std::to_string(from) + "-" + std::to_string(to);
 }
 
-bool file_exists(const std::filesystem::path& p) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(p, ec);
+// "" when `file` is a file inside the pack, else the end of a problem line.
+std::string file_problem(const std::filesystem::path& dir, const std::filesystem::path& file, const char* folder) {
+    std::filesystem::path resolved;
+    std::string why = resolve_pack_file(dir, file, resolved);
+    if (why.empty()) return why;
+    if (why == "not found") return "file " + file.filename().string() + " not found in " + folder + "/";
+    return "file " + file.generic_string() + " " + why;
 }
 
 class Checker {
@@ -102,9 +107,8 @@ private:
 
     void files(const char* table, const std::map<std::string, std::filesystem::path>& t) {
         for (auto& [name, file] : t)
-            if (!file_exists(file.is_relative() ? pack_.dir / file : file))
-                out_.push_back(std::string(table) + "." + name + ": file " + file.filename().string() +
-                               " not found in " + table + "/");
+            if (std::string why = file_problem(pack_.dir, file, table); !why.empty())
+                out_.push_back(std::string(table) + "." + name + ": " + why);
     }
 
     // Problems of one frame, without the frame's locator.
@@ -148,8 +152,10 @@ private:
                              "font \"" + it.font + "\" is not in the pack's fonts table");
                     break;
                 case ItemKind::Image:
-                    need(it.image.empty() || file_exists(pack_.dir / "images" / it.image),
-                         "file " + it.image + " not found in images/");
+                    if (!it.image.empty())
+                        if (std::string why = file_problem(pack_.dir, std::filesystem::path("images") / it.image, "images");
+                            !why.empty())
+                            p.push_back(at + why);
                     break;
                 case ItemKind::Use: {
                     const Symbol* u = pack_.find(it.symbol);

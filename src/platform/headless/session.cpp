@@ -1,5 +1,6 @@
 #include "platform/headless/session.hpp"
 
+#include "render/fonts.hpp"
 #include "render/painter.hpp"
 #include "render/png_encoder.hpp"
 #include "shell/reach.hpp"
@@ -8,7 +9,7 @@
 namespace platform::headless {
 
 std::unique_ptr<Session> Session::open(const std::filesystem::path& pack_dir, std::string& error) {
-    auto loaded = stage::load_pack(pack_dir, shell::reached());
+    auto loaded = stage::load_pack(pack_dir, shell::reached(), render::pack_file_checks());
     if (!loaded.ok()) {
         error = loaded.message();
         return nullptr;
