@@ -384,7 +384,7 @@ TEST(Loader, FontThatIsNoFontIsRefusedAtLoad) {
     };
     const std::vector<Case> cases = {
         {"text", "not really a font", "fonts.Round: file fonts/round.ttf is not a usable font (FreeType: unknown file format)"},
-        {"empty file", "\x01", "fonts.Round: file fonts/round.ttf is not a usable font (FreeType: "},
+        {"a single byte", "\x01", "fonts.Round: file fonts/round.ttf is not a usable font (FreeType: "},
         {"a real font", "", ""},
     };
     for (auto& c : cases) {

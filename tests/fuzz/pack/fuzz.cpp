@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
     auto loaded = stage::load_pack(dir, reached, render::pack_file_checks());
-    if (loaded.ok() == loaded.message().empty()) {
+    if (loaded.ok() != loaded.message().empty()) {
         std::fprintf(stderr, "a pack with problems, or a refusal without a message\n");
         std::abort();
     }
