@@ -7,8 +7,8 @@
 #include "editor/categories.hpp"
 #include "editor/tabs.hpp"
 #include "platform/headless/headless.hpp"
-#include "platform/headless/script.hpp"
-#include "platform/headless/session.hpp"
+#include "driver/script.hpp"
+#include "driver/session.hpp"
 #include "render/painter.hpp"
 #include "render/png_encoder.hpp"
 #include "shell/reach.hpp"
@@ -18,14 +18,14 @@
 
 namespace {
 
-using platform::headless::Session;
+using driver::Session;
 
 std::unique_ptr<Session> dressup() {
-    std::string error;
-    auto s = Session::open(AVATAR_PACK_DIR, error);
+    auto opened = Session::open(AVATAR_PACK_DIR);
+    std::unique_ptr<driver::Session> s = opened ? std::move(opened.value()) : nullptr;
     if (!s) return nullptr;
     std::ostringstream out;
-    platform::headless::ScriptRunner run(*s);
+    driver::ScriptRunner run(*s);
     run.run("tap startbtn", out);
     run.run("tap defaultbtn3", out);
     run.run("tap catbtnclothes", out);

@@ -10,8 +10,8 @@
 
 #include "../tests/desktop/processes.hpp"
 #include "platform/desktop/letterbox.hpp"
-#include "platform/headless/script.hpp"
-#include "platform/headless/session.hpp"
+#include "driver/script.hpp"
+#include "driver/session.hpp"
 
 namespace {
 
@@ -66,8 +66,9 @@ void BM_SessionPeakMemory(benchmark::State& state) {
     auto* x = server();
     auto xdotool = smoke::find_program("xdotool");
     if (!x || !xdotool) return state.SkipWithError("Xvfb or xdotool is not installed");
-    std::string error;
-    auto ref = platform::headless::Session::open(AVATAR_PACK_DIR, error);
+    auto opened = driver::Session::open(AVATAR_PACK_DIR);
+    std::string error = opened.error();
+    std::unique_ptr<driver::Session> ref = opened ? std::move(opened.value()) : nullptr;
     if (!ref) return state.SkipWithError(error.c_str());
     long peak = 0;
     for (auto _ : state) {
@@ -87,7 +88,7 @@ void BM_SessionPeakMemory(benchmark::State& state) {
             if (line.rfind("X=", 0) == 0) gx = std::atoi(line.c_str() + 2);
             if (line.rfind("Y=", 0) == 0) gy = std::atoi(line.c_str() + 2);
         }
-        platform::headless::ScriptRunner script(*ref);
+        driver::ScriptRunner script(*ref);
         std::ostringstream out;
         for (const char* path : {"startbtn", "defaultbtn5", "catbtnclothes", "clothingbuttons.dresstab",
                                  "catbtnshoes", "catbtnglasses", "catbtnbase", "bodybuttons.hairtab", "catbtnbg",

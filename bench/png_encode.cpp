@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/script.hpp"
-#include "platform/headless/session.hpp"
+#include "driver/script.hpp"
+#include "driver/session.hpp"
 #include "render/png_encoder.hpp"
 
 namespace {
@@ -108,27 +108,26 @@ Bitmap synthetic_picture() {
     cairo_destroy(cr);
     cairo_surface_flush(s);
 
-    Bitmap b(w, h);
+    Bitmap b = Bitmap::make(w, h).value();
     const unsigned char* data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&b.pixels[std::size_t(y) * w], data + std::size_t(y) * stride, std::size_t(w) * 4);
+    for (int y = 0; y < h; ++y) std::memcpy(b.row(y).data(), data + std::size_t(y) * stride, std::size_t(w) * 4);
     cairo_surface_destroy(s);
     return b;
 }
 
 // The real dress-up screen, drawn as a save draws it.
 struct RealScreen {
-    std::unique_ptr<platform::headless::Session> session;
+    std::unique_ptr<driver::Session> session;
     stage::Clip* space = nullptr;
     int width = 0, height = 0;
 
     bool open() {
         if (!std::filesystem::exists(std::filesystem::path(AVATAR_PACK_DIR) / "pack.json")) return false;
-        std::string error;
-        session = platform::headless::Session::open(AVATAR_PACK_DIR, error);
+        auto opened = driver::Session::open(AVATAR_PACK_DIR);
+        session = opened ? std::move(opened.value()) : nullptr;
         if (!session) return false;
-        platform::headless::ScriptRunner run(*session);
+        driver::ScriptRunner run(*session);
         std::ostringstream sink;
         for (const char* line : {"tap startbtn", "tick", "tap defaultbtn4", "tick 2"}) run.run(line, sink);
         space = session->stage().find("space");
@@ -140,10 +139,11 @@ struct RealScreen {
     }
 
     Bitmap capture() {
-        Bitmap b(width, height, 0xFFFFFFFFu);
+        Bitmap b = Bitmap::make(width, height, 0xFFFFFFFFu).value();
         bool was = space->visible();
         space->set_visible(true);
-        session->painter().draw(session->stage(), session->stage().root(), b, stage::Matrix{});
+        if (!session->painter().draw(session->stage(), session->stage().root(), b, stage::Matrix{}))
+            std::fprintf(stderr, "picture: the dress-up screen did not draw cleanly\n");
         space->set_visible(was);
         return b;
     }
@@ -187,11 +187,11 @@ struct Straight {
 Straight to_straight(const Bitmap& b) {
     Straight s;
     bool opaque = true;
-    for (auto p : b.pixels) opaque = opaque && (p >> 24) == 0xFF;
+    for (auto p : b.pixels()) opaque = opaque && (p >> 24) == 0xFF;
     s.channels = opaque ? 3 : 4;
-    s.data.resize(b.pixels.size() * s.channels);
+    s.data.resize(b.pixels().size() * s.channels);
     std::uint8_t* d = s.data.data();
-    for (auto p : b.pixels) {
+    for (auto p : b.pixels()) {
         unsigned a = p >> 24, c[3] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF};
         for (unsigned& v : c)
             if (a != 255) v = a ? (v * 255 + a / 2) / a : 0;
@@ -218,12 +218,12 @@ std::vector<std::uint8_t> encode_libpng(const Bitmap& b) {
         return {};
     }
     png_set_write_fn(png, &out, png_to_vector, nullptr);
-    png_set_IHDR(png, info, b.width, b.height, 8,
+    png_set_IHDR(png, info, b.width(), b.height(), 8,
                  s.channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::size_t stride = std::size_t(b.width) * s.channels;
-    for (int y = 0; y < b.height; ++y) png_write_row(png, s.data.data() + stride * y);
+    std::size_t stride = std::size_t(b.width()) * s.channels;
+    for (int y = 0; y < b.height(); ++y) png_write_row(png, s.data.data() + stride * y);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;
@@ -238,8 +238,8 @@ void stb_to_vector(void* ctx, void* data, int n) {
 std::vector<std::uint8_t> encode_stb(const Bitmap& b) {
     std::vector<std::uint8_t> out;
     Straight s = to_straight(b);
-    stbi_write_png_to_func(stb_to_vector, &out, b.width, b.height, s.channels, s.data.data(),
-                           b.width * s.channels);
+    stbi_write_png_to_func(stb_to_vector, &out, b.width(), b.height(), s.channels, s.data.data(),
+                           b.width() * s.channels);
     return out;
 }
 
@@ -276,8 +276,11 @@ void BM_Ours(benchmark::State& state) {
     o.rgb_when_opaque = state.range(2) != 0;
     render::PngWriter writer(o);
     std::vector<std::uint8_t> out;
-    for (auto _ : state)
-        if (!writer.encode(picture(), out).empty()) break;
+    for (auto _ : state) {
+        auto png = writer.encode(picture());
+        if (!png) break;
+        out = std::move(png.value());
+    }
     report(state, out);
 }
 BENCHMARK(BM_Ours)
@@ -317,8 +320,11 @@ void BM_Save_Ours(benchmark::State& state) {
     render::PngWriter writer(o);
     std::vector<std::uint8_t> out;
     picture();
-    for (auto _ : state)
-        if (!writer.encode(capture(), out).empty()) break;
+    for (auto _ : state) {
+        auto png = writer.encode(capture());
+        if (!png) break;
+        out = std::move(png.value());
+    }
     report(state, out);
 }
 BENCHMARK(BM_Save_Ours)->ArgNames({"level", "filter"})->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);

@@ -7,21 +7,21 @@
 
 #include <sstream>
 
-#include "platform/headless/script.hpp"
-#include "platform/headless/session.hpp"
+#include "driver/script.hpp"
+#include "driver/session.hpp"
 #include "render/painter.hpp"
 #include "shell/root.hpp"
 
 namespace {
 
-using platform::headless::Session;
+using driver::Session;
 
 std::unique_ptr<Session> dressed() {
-    std::string error;
-    auto s = Session::open(AVATAR_PACK_DIR, error);
+    auto opened = Session::open(AVATAR_PACK_DIR);
+    std::unique_ptr<driver::Session> s = opened ? std::move(opened.value()) : nullptr;
     if (!s) return nullptr;
     std::ostringstream out;
-    platform::headless::ScriptRunner run(*s);
+    driver::ScriptRunner run(*s);
     for (const char* line : {"tap startbtn", "tap defaultbtn3", "tap catbtnclothes", "tap clothingbuttons.dresstab",
                              "tick 2"})
         run.run(line, out);
@@ -45,15 +45,15 @@ void BM_FullRedraw(benchmark::State& state) {
     auto& painter = static_cast<render::CairoPainter&>(s->painter());
     painter.set_raster_cache(cache);
     const auto& info = s->stage().pack().stage;
-    platform::Bitmap b(int(info.width * scale), int(info.height * scale));
+    platform::Bitmap b = platform::Bitmap::make(int(info.width * scale), int(info.height * scale)).value();
     stage::Matrix m = stage::Matrix::place(0, 0, scale, scale, 0);
     stage::Clip* layer = nullptr;
     for (auto& e : s->root().layerslots)
         if (e.clip && e.clip->total_frames() >= 3) layer = e.clip;
     if (!layer) return state.SkipWithError("no layer with three frames");
     for (int warm = 0; warm < 3; ++warm) {
-        std::string error = painter.draw(s->stage(), s->stage().root(), b, m);
-        if (!error.empty()) return state.SkipWithError(error.c_str());
+        auto drawn = painter.draw(s->stage(), s->stage().root(), b, m);
+        if (!drawn) return state.SkipWithError(drawn.error().c_str());
     }
     int frame = 2;
     for (auto _ : state) {
@@ -61,11 +61,11 @@ void BM_FullRedraw(benchmark::State& state) {
             frame = frame == 2 ? 3 : 2;
             layer->goto_and_stop(frame);
         }
-        std::fill(b.pixels.begin(), b.pixels.end(), 0xFFFFFFFFu);
-        painter.draw(s->stage(), s->stage().root(), b, m);
-        benchmark::DoNotOptimize(b.pixels.data());
+        std::fill(b.pixels().begin(), b.pixels().end(), 0xFFFFFFFFu);
+        benchmark::DoNotOptimize(painter.draw(s->stage(), s->stage().root(), b, m));
+        benchmark::DoNotOptimize(b.pixels().data());
     }
-    state.counters["pixels"] = double(b.pixels.size());
+    state.counters["pixels"] = double(b.pixels().size());
 }
 BENCHMARK(BM_FullRedraw)
     ->ArgNames({"scale", "after_tap_cached"})
@@ -80,10 +80,10 @@ void BM_FirstRedraw(benchmark::State& state) {
     auto s = dressed();
     if (!s) return state.SkipWithError("no pack");
     const auto& info = s->stage().pack().stage;
-    platform::Bitmap b(info.width, info.height);
+    platform::Bitmap b = platform::Bitmap::make(info.width, info.height).value();
     for (auto _ : state) {
         render::CairoPainter fresh(s->stage().pack());
-        fresh.draw(s->stage(), s->stage().root(), b, {});
+        benchmark::DoNotOptimize(fresh.draw(s->stage(), s->stage().root(), b, {}));
     }
 }
 BENCHMARK(BM_FirstRedraw)->Unit(benchmark::kMillisecond);

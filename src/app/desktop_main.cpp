@@ -85,8 +85,7 @@ int main(int argc, char** argv) {
 
     // The pack is read while SDL finds the display.
     auto loading = std::async(std::launch::async, [&opt] { return stage::load_pack(opt.pack, shell::reached(), render::pack_file_checks()); });
-    std::string why;
-    bool video = platform::desktop::start_video(why);
+    auto video = platform::desktop::start_video();
     auto loaded = loading.get();
     if (!loaded.ok()) {
         std::string message = loaded.message();
@@ -97,16 +96,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!video) {
-        std::cerr << "avatar-creator: no display to open a window on (" << why << ")\n";
+        std::cerr << "avatar-creator: no display to open a window on (" << video.error() << ")\n";
         return 2;
     }
     const stage::Pack& pack = *loaded.pack;
-    auto window = platform::desktop::Window::open("Avatar Creator", pack.stage, why);
-    if (!window) {
-        std::cerr << "avatar-creator: " << why << "\n";
+    auto opened = platform::desktop::Window::open("Avatar Creator", pack.stage);
+    if (!opened) {
+        std::cerr << "avatar-creator: " << opened.error() << "\n";
         SDL_Quit();
         return 2;
     }
+    std::unique_ptr<platform::desktop::Window> window = std::move(opened.value());
 
     int status = 0;
     {

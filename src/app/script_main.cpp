@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/pack_location.hpp"
-#include "platform/headless/script.hpp"
-#include "platform/headless/session.hpp"
+#include "driver/script.hpp"
+#include "driver/session.hpp"
 
 namespace {
 
@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--content" && i + 1 < argc) {
             pack = argv[++i];
+            if (pack.empty()) {
+                std::cerr << "avatar-script: --content needs a pack folder, not an empty name\n";
+                return 2;
+            }
         } else if (!a.empty() && a[0] == '-' && a != "-") {
             std::cerr << "avatar-script: unknown option " << a << "\n" << kUsage;
             return 2;
@@ -35,17 +39,21 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::string error;
-    auto session = platform::headless::Session::open(pack, error);
+    auto session = driver::Session::open(pack);
     if (!session) {
-        std::cerr << error << "\n";
+        std::cerr << session.error() << "\n";
         return 2;
     }
-    if (file.empty() || file == "-") return platform::headless::run_script(std::cin, *session, std::cout, std::cerr);
+    if (file.empty() || file == "-") return driver::run_script(std::cin, *session.value(), std::cout, std::cerr);
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        std::cerr << "avatar-script: " << file << " is a folder, not a script\n";
+        return 2;
+    }
     std::ifstream in(file);
     if (!in) {
         std::cerr << "avatar-script: cannot read " << file << "\n";
         return 2;
     }
-    return platform::headless::run_script(in, *session, std::cout, std::cerr);
+    return driver::run_script(in, *session.value(), std::cout, std::cerr);
 }

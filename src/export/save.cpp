@@ -20,12 +20,12 @@ void outcome(shell::Root& r, platform::SaveOutcome kind, const platform::SaveRep
         if (s.outcome == kind) seg = &s;
     if (!seg) return;
     r.platform.log.log(seg->handler + ": " + report.text);
-    if (Clip* banner = r.clip("saving")) banner->goto_and_play(seg->start);
+    if (Clip* banner = r.clip(kSavingBanner)) banner->goto_and_play(seg->start);
     if (kind == platform::SaveOutcome::Complete) shell::play_save_complete(r);
     r.saveswitchclick = 0;
     set_visible(r, "advertforapp", true);
-    set_visible(r, "saveavi", true);
-    set_visible(r, "space", false);
+    set_visible(r, kSaveButton, true);
+    set_visible(r, kPictureArea, false);
 }
 
 // A failure that happens within the request itself still reaches the user
@@ -34,6 +34,13 @@ std::shared_ptr<platform::SaveTarget> failed_target(shell::Root& r, const std::s
     auto target = std::make_shared<platform::SaveTarget>();
     r.platform.post([target, why] { target->report({platform::SaveOutcome::IoError, why}); });
     return target;
+}
+
+// Whole pixels of a stage length; what is past any picture's limit stays
+// past it without overflowing.
+int picture_side(double v) {
+    if (!(v > 0)) return 0;
+    return static_cast<int>(std::floor(std::min(v, 1e9)));
 }
 
 }  // namespace
@@ -48,38 +55,34 @@ std::string suggested_name(double randomnum) {
 
 void saveaviclick(shell::Root& r, const stage::TapEvent&) {
     if (r.saveswitchclick != 0) return;
-    set_visible(r, "space", true);
+    set_visible(r, kPictureArea, true);
     shell::play_click(r);
-    createJPG(r, r.clip("space"));
+    createJPG(r, r.clip(kPictureArea));
     r.saveswitchclick = 1;
     set_visible(r, "advertforapp", false);
-    set_visible(r, "saveavi", false);
+    set_visible(r, kSaveButton, false);
 }
 
 void createJPG(shell::Root& r, Clip* clip) {
     r.randomnum = static_cast<double>(random_number(r.platform.random.fraction()));
     stage::Rect size = clip ? r.stage.bounds(*clip) : stage::Rect{};
-    int w = static_cast<int>(std::floor(size.w)), h = static_cast<int>(std::floor(size.h));
-    r.latest_picture = platform::Bitmap(w, h, 0xFFFFFFFFu);
-    std::string error;
-    if (r.latest_picture.empty())
-        error = "the picture has no size";
-    else
-        error = r.platform.painter.draw(r.stage, r.timeline, r.latest_picture, stage::Matrix{});
+    auto made = platform::Bitmap::make(picture_side(size.w), picture_side(size.h), 0xFFFFFFFFu);
+    platform::Result<> drawn = made ? r.platform.painter.draw(r.stage, r.timeline, made.value(), stage::Matrix{})
+                                    : platform::fail(made.error());
+    r.latest_picture = made ? std::move(made.value()) : platform::Bitmap();
 
     std::shared_ptr<platform::SaveTarget> target;
-    if (!error.empty()) {
-        target = failed_target(r, error);
+    if (!drawn) {
+        target = failed_target(r, drawn.error());
     } else if (r.platform.gallery.takes_bitmaps()) {
         target = r.platform.gallery.add(r.latest_picture);
     } else {
-        std::vector<std::uint8_t> png;
-        error = r.platform.png.encode(r.latest_picture, png);
-        if (!error.empty()) {
-            target = failed_target(r, error);
+        auto png = r.platform.png.encode(r.latest_picture);
+        if (!png) {
+            target = failed_target(r, png.error());
         } else {
-            r.latest_png = png;
-            target = r.platform.save_dialog.save(std::move(png), suggested_name(r.randomnum));
+            r.latest_png = png.value();
+            target = r.platform.save_dialog.save(std::move(png.value()), suggested_name(r.randomnum));
         }
     }
     if (!target) target = failed_target(r, "the save could not be started");

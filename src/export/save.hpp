@@ -12,6 +12,12 @@ namespace exporting {
 
 using shell::Clip;
 
+// The clips of the dress-up screen that a save shows and hides, spelled
+// once for the save and for the list the validator checks.
+inline const char* kSaveButton = "saveavi";
+inline const char* kPictureArea = "space";
+inline const char* kSavingBanner = "saving";
+
 void saveaviclick(shell::Root& r, const stage::TapEvent& e);
 void createJPG(shell::Root& r, Clip* clip);
 void configureListeners(shell::Root& r, platform::SaveTarget& target);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/bitmap.hpp"
+#include "platform/result.hpp"
 #include "stage/geometry.hpp"
 
 namespace stage {
@@ -132,8 +133,8 @@ public:
 class PngEncoder {
 public:
     virtual ~PngEncoder() = default;
-    // Empty error on success.
-    virtual std::string encode(const Bitmap& picture, std::vector<std::uint8_t>& out) = 0;
+    // The PNG file's bytes.
+    virtual Result<std::vector<std::uint8_t>> encode(const Bitmap& picture) = 0;
 };
 
 class Random {
@@ -149,11 +150,11 @@ public:
 };
 
 // Draws a clip tree into a bitmap: the clip's stage coordinates map through
-// `offset` (a translation) into the bitmap. Empty error on success.
+// `to_bitmap` into the bitmap.
 class Painter {
 public:
     virtual ~Painter() = default;
-    virtual std::string draw(const stage::Stage& stage, const stage::Clip& clip,
+    virtual Result<> draw(const stage::Stage& stage, const stage::Clip& clip,
                              Bitmap& into, const stage::Matrix& to_bitmap) = 0;
 };
 

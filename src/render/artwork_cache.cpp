@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "render/matrix_guard.hpp"
+
 namespace render {
 
 ArtworkCache::~ArtworkCache() { clear(); }
@@ -26,15 +28,15 @@ void ArtworkCache::forget(const void* owner) {
     while (it != entries_.end() && std::get<0>(it->first) == owner) drop(it++);
 }
 
-bool ArtworkCache::draw(cairo_t* cr, const void* owner, std::uint64_t variant, const stage::Rect& local,
-                        double pad, const DrawFn& fn, std::string& error) {
+std::optional<platform::Result<>> ArtworkCache::draw(cairo_t* cr, const void* owner, std::uint64_t variant,
+                                                     const stage::Rect& local, double pad, const DrawFn& fn) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
-    if (local.empty()) return true;
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return std::nullopt;
+    if (local.empty()) return platform::done();
     // Device-pixel size, checked before anything is allocated.
     double dw = local.w * m.xx + 2 * pad + 2, dh = local.h * m.yy + 2 * pad + 2;
-    if (dw > kMaxSide || dh > kMaxSide || dw * dh * 4 > double(budget_)) return false;
+    if (dw > kMaxSide || dh > kMaxSide || dw * dh * 4 > double(budget_)) return std::nullopt;
 
     double ix = std::floor(m.x0), iy = std::floor(m.y0);
     int fx = int(std::lround((m.x0 - ix) * 8)), fy = int(std::lround((m.y0 - iy) * 8));
@@ -52,13 +54,13 @@ bool ArtworkCache::draw(cairo_t* cr, const void* owner, std::uint64_t variant, c
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(s);
-            return false;
+            return std::nullopt;
         }
         cairo_t* sub = cairo_create(s);
         cairo_set_fill_rule(sub, cairo_get_fill_rule(cr));
         cairo_matrix_t at{m.xx, 0, 0, m.yy, ox - e.left, oy - e.top};
         cairo_set_matrix(sub, &at);
-        e.error = fn(sub);
+        e.drawn = fn(sub);
         cairo_destroy(sub);
         cairo_surface_flush(s);
         e.surface = s;
@@ -71,12 +73,13 @@ bool ArtworkCache::draw(cairo_t* cr, const void* owner, std::uint64_t variant, c
         order_.splice(order_.begin(), order_, it->second.use);
     }
     const Entry& e = it->second;
-    error = e.error;
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, e.surface, ix + e.left, iy + e.top);
-    cairo_paint(cr);
-    cairo_set_matrix(cr, &m);
-    return true;
+    {
+        MatrixGuard keep(cr);
+        cairo_identity_matrix(cr);
+        cairo_set_source_surface(cr, e.surface, ix + e.left, iy + e.top);
+        cairo_paint(cr);
+    }
+    return e.drawn;
 }
 
 }  // namespace render

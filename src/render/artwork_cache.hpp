@@ -13,17 +13,19 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
+#include "platform/result.hpp"
 #include "stage/content.hpp"
 
 namespace render {
 
 class ArtworkCache {
 public:
-    // Draws the artwork in its own coordinates; returns an error or "".
-    using DrawFn = std::function<std::string(cairo_t*)>;
+    // Draws the artwork in its own coordinates.
+    using DrawFn = std::function<platform::Result<>(cairo_t*)>;
 
     explicit ArtworkCache(std::size_t budget = kBudget) : budget_(budget) {}
     ~ArtworkCache();
@@ -31,13 +33,13 @@ public:
     ArtworkCache& operator=(const ArtworkCache&) = delete;
 
     // Draws the artwork through the cache when the context's matrix allows
-    // it; false when the caller must draw it directly. `local` is the
-    // artwork's bounds in its own coordinates, `pad` how far ink may reach
-    // beyond them. `error` gets what went wrong when the raster was made.
-    // `owner` and `variant` name the artwork (a symbol and its frame; a clip
-    // and the signature of its subtree).
-    bool draw(cairo_t* cr, const void* owner, std::uint64_t variant, const stage::Rect& local, double pad,
-              const DrawFn& fn, std::string& error);
+    // it, giving how the raster's drawing went; nothing when the caller must
+    // draw it directly. `local` is the artwork's bounds in its own
+    // coordinates, `pad` how far ink may reach beyond them. `owner` and
+    // `variant` name the artwork (a symbol and its frame; a clip and the
+    // signature of its subtree).
+    std::optional<platform::Result<>> draw(cairo_t* cr, const void* owner, std::uint64_t variant,
+                                           const stage::Rect& local, double pad, const DrawFn& fn);
     // Drops every raster of that owner.
     void forget(const void* owner);
 
@@ -50,7 +52,7 @@ private:
     struct Entry {
         cairo_surface_t* surface = nullptr;  // null: nothing to draw
         int left = 0, top = 0;               // device offset from the snapped origin
-        std::string error;
+        platform::Result<> drawn;
         std::size_t bytes = 0;
         std::list<Key>::iterator use;        // place in the use order
     };

@@ -126,7 +126,7 @@ Fonts::Layout Fonts::lay_out(const stage::DrawItem& item) {
     return out;
 }
 
-std::string Fonts::draw(cairo_t* cr, const stage::DrawItem& item) {
+platform::Result<> Fonts::draw(cairo_t* cr, const stage::DrawItem& item) {
     auto it = layouts_.find(&item);
     if (it == layouts_.end()) it = layouts_.emplace(&item, lay_out(item)).first;
     const Layout& l = it->second;
@@ -138,7 +138,8 @@ std::string Fonts::draw(cairo_t* cr, const stage::DrawItem& item) {
         cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
         cairo_show_glyphs(cr, l.glyphs.data(), int(l.glyphs.size()));
     }
-    return l.error;
+    if (!l.error.empty()) return platform::fail(l.error);
+    return platform::done();
 }
 
 }  // namespace render

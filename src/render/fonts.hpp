@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/result.hpp"
 #include "stage/content.hpp"
 #include "stage/loader.hpp"
 
@@ -22,8 +23,7 @@ public:
     Fonts& operator=(const Fonts&) = delete;
 
     // Draws a text item in its own coordinates with the context's matrix.
-    // Empty error on success.
-    std::string draw(cairo_t* cr, const stage::DrawItem& item);
+    platform::Result<> draw(cairo_t* cr, const stage::DrawItem& item);
 
 private:
     struct Face {

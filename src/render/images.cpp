@@ -1,5 +1,7 @@
 #include "render/images.hpp"
 
+#include "render/matrix_guard.hpp"
+
 #include <filesystem>
 
 namespace render {
@@ -41,13 +43,12 @@ const Images::Entry& Images::get(const std::string& name) {
     return entries_.emplace(name, std::move(e)).first->second;
 }
 
-std::string Images::draw(cairo_t* cr, const stage::DrawItem& item) {
+platform::Result<> Images::draw(cairo_t* cr, const stage::DrawItem& item) {
     const Entry& e = get(item.image);
-    if (!e.surface) return e.error;
+    if (!e.surface) return platform::fail(e.error);
     int iw = cairo_image_surface_get_width(e.surface), ih = cairo_image_surface_get_height(e.surface);
-    if (iw <= 0 || ih <= 0 || item.w <= 0 || item.h <= 0) return {};
-    cairo_matrix_t saved;
-    cairo_get_matrix(cr, &saved);
+    if (iw <= 0 || ih <= 0 || item.w <= 0 || item.h <= 0) return platform::done();
+    MatrixGuard keep(cr);
     cairo_translate(cr, item.x, item.y);
     cairo_scale(cr, item.w / iw, item.h / ih);
     cairo_set_source_surface(cr, e.surface, 0, 0);
@@ -55,8 +56,7 @@ std::string Images::draw(cairo_t* cr, const stage::DrawItem& item) {
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr, 0, 0, iw, ih);
     cairo_fill(cr);
-    cairo_set_matrix(cr, &saved);
-    return {};
+    return platform::done();
 }
 
 }  // namespace render

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/result.hpp"
 #include "stage/content.hpp"
 
 namespace render {
@@ -17,8 +18,8 @@ public:
     Images(const Images&) = delete;
     Images& operator=(const Images&) = delete;
 
-    // Draws an image item scaled into its box. Empty error on success.
-    std::string draw(cairo_t* cr, const stage::DrawItem& item);
+    // Draws an image item scaled into its box.
+    platform::Result<> draw(cairo_t* cr, const stage::DrawItem& item);
 
 private:
     struct Entry {

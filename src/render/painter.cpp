@@ -12,16 +12,13 @@
 #include "render/artwork_cache.hpp"
 #include "render/fonts.hpp"
 #include "render/images.hpp"
+#include "render/matrix_guard.hpp"
 #include "render/shapes.hpp"
+#include "stage/artwork.hpp"
 
 namespace render {
 
 namespace {
-
-// The same limit as the hit test: artwork nested deeper is not drawn.
-constexpr int kMaxDepth = 16;
-
-cairo_matrix_t to_cairo(const stage::Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
 
 double max_scale(const stage::Matrix& m) {
     return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
@@ -33,31 +30,37 @@ double max_scale(const stage::Matrix& m) {
 struct Extent {
     stage::Rect bounds;
     double pad = 0;
+
+    void add(const stage::DrawItem& it) {
+        bounds = bounds.united(it.bounds);
+        if (it.paint.stroke) pad = std::max(pad, it.paint.stroke_width / 2);
+        if (it.kind == stage::ItemKind::Text) pad = std::max(pad, it.size / 2);
+    }
+    void add(const Extent& inner, const stage::Matrix& m) {
+        bounds = bounds.united(m.map(inner.bounds));
+        pad = std::max(pad, inner.pad * max_scale(m));
+    }
 };
 
-Extent artwork_extent(const stage::Pack& pack, const stage::Symbol& s, int frame, int depth) {
-    Extent e;
-    if (depth > kMaxDepth || frame < 1 || frame > s.frame_count()) return e;
-    for (const auto& it : s.frames[frame - 1].items) {
-        if (it.kind == stage::ItemKind::Use) {
-            if (const stage::Symbol* u = pack.find(it.symbol)) {
-                Extent sub = artwork_extent(pack, *u, it.frame, depth + 1);
-                e.bounds = e.bounds.united(it.transform.map(sub.bounds));
-                e.pad = std::max(e.pad, sub.pad * max_scale(it.transform));
-            }
-            continue;
+Extent artwork_extent(const stage::Pack& pack, const stage::Symbol& s, int frame) {
+    struct Gather {
+        std::vector<Extent> open{Extent{}};
+        bool item(const stage::DrawItem& it) {
+            open.back().add(it);
+            return true;
         }
-        e.bounds = e.bounds.united(it.bounds);
-        if (it.paint.stroke) e.pad = std::max(e.pad, it.paint.stroke_width / 2);
-        if (it.kind == stage::ItemKind::Text) e.pad = std::max(e.pad, it.size / 2);
-    }
-    for (const auto& pl : s.children) {
-        if (!pl.resolved || frame < pl.from || frame > pl.to) continue;
-        Extent sub = artwork_extent(pack, *pl.resolved, 1, depth + 1);
-        e.bounds = e.bounds.united(pl.transform.map(sub.bounds));
-        e.pad = std::max(e.pad, sub.pad * max_scale(pl.transform));
-    }
-    return e;
+        stage::Visit enter(const stage::Nested&) {
+            open.emplace_back();
+            return stage::Visit::Descend;
+        }
+        void leave(const stage::Nested& n) {
+            Extent inner = open.back();
+            open.pop_back();
+            open.back().add(inner, n.transform);
+        }
+    } g;
+    stage::walk_artwork(pack, s, frame, g);
+    return g.open.back();
 }
 
 // What a visible clip subtree draws, gathered before drawing: a signature
@@ -95,7 +98,7 @@ struct CairoPainter::Impl {
     std::map<std::pair<const stage::Symbol*, int>, Extent> extents;
     std::unordered_map<const stage::Clip*, Survey> surveys;      // this draw's
     std::unordered_map<const stage::Clip*, std::uint64_t> last;  // the previous draw's signatures
-    std::string error;
+    platform::Result<> status;  // this draw's first failure
 
     const Survey& survey(const stage::Clip& c) {
         Survey sv;
@@ -113,9 +116,7 @@ struct CairoPainter::Impl {
                     sv.cost += 8;
                     continue;
                 }
-                sv.extent.bounds = sv.extent.bounds.united(it.bounds);
-                if (it.paint.stroke) sv.extent.pad = std::max(sv.extent.pad, it.paint.stroke_width / 2);
-                if (it.kind == stage::ItemKind::Text) sv.extent.pad = std::max(sv.extent.pad, it.size / 2);
+                sv.extent.add(it);
                 sv.cost += 2 + double(it.path.cmds.size());
             }
             for (const stage::Clip* k : c.children()) {
@@ -123,29 +124,24 @@ struct CairoPainter::Impl {
                 sv.signature = mix(sv.signature, ks.signature);
                 if (!k->visible()) continue;
                 sv.cost += ks.cost;
-                sv.extent.bounds = sv.extent.bounds.united(k->transform().map(ks.extent.bounds));
-                sv.extent.pad = std::max(sv.extent.pad, ks.extent.pad * max_scale(k->transform()));
+                sv.extent.add(ks.extent, k->transform());
             }
         }
         return surveys[&c] = sv;
     }
 
-    void note(const std::string& e) {
-        if (error.empty() && !e.empty()) error = e;
+    void note(platform::Result<> r) {
+        if (status.ok() && !r.ok()) status = std::move(r);
     }
 
     void clip(cairo_t* cr, const stage::Clip& c) {
         if (!c.visible()) return;
-        cairo_matrix_t saved;
-        cairo_get_matrix(cr, &saved);
-        cairo_matrix_t m = to_cairo(c.transform());
-        cairo_transform(cr, &m);
+        MatrixGuard keep(cr, c.transform());
         if (!(cache_on && (c.children().empty() ? cached_leaf(cr, c) : cached_subtree(cr, c)))) contents(cr, c);
-        cairo_set_matrix(cr, &saved);
     }
 
     void contents(cairo_t* cr, const stage::Clip& c) {
-        for (const auto& it : c.frame_def().items) item(cr, it, 0);
+        for (const auto& it : c.frame_def().items) item(cr, it);
         for (const stage::Clip* k : c.children()) clip(cr, *k);
     }
 
@@ -154,27 +150,24 @@ struct CairoPainter::Impl {
         if (found == surveys.end() || found->second.cost < kLeafWorthCaching) return false;
         const stage::Symbol& s = c.symbol();
         return draw_cached(cr, &s, kLeafVariant | std::uint64_t(c.current_frame()),
-                           extent(s, c.current_frame()), c);
+                           extent(s, c.current_frame()), [&](cairo_t* sub) { contents(sub, c); });
     }
 
-    // Draws the clip's contents through the raster cache under `owner` and
-    // `variant`; false when the cache would not take it.
-    bool draw_cached(cairo_t* cr, const void* owner, std::uint64_t variant, const Extent& ext,
-                     const stage::Clip& c) {
+    // Draws through the raster cache under `owner` and `variant`, `body`
+    // making the raster; false when the cache would not take it.
+    template <class Body>
+    bool draw_cached(cairo_t* cr, const void* owner, std::uint64_t variant, const Extent& ext, Body&& body) {
         cairo_matrix_t dm;
         cairo_get_matrix(cr, &dm);
         double pad = ext.pad * std::max(std::abs(dm.xx), std::abs(dm.yy)) + 1;
-        std::string err;
-        bool done = cache.draw(
-            cr, owner, variant, ext.bounds, pad,
-            [&](cairo_t* sub) {
-                std::string outer = std::exchange(error, {});
-                contents(sub, c);
-                return std::exchange(error, outer);
-            },
-            err);
-        note(err);
-        return done;
+        auto drawn = cache.draw(cr, owner, variant, ext.bounds, pad, [&](cairo_t* sub) {
+            platform::Result<> outer = std::exchange(status, {});
+            body(sub);
+            return std::exchange(status, std::move(outer));
+        });
+        if (!drawn) return false;
+        note(std::move(*drawn));
+        return true;
     }
 
     // A costly subtree that drew the same on the previous draw is drawn
@@ -189,10 +182,18 @@ struct CairoPainter::Impl {
             cache.forget(&c);
             return false;
         }
-        return draw_cached(cr, &c, sv.signature, sv.extent, c);
+        return draw_cached(cr, &c, sv.signature, sv.extent, [&](cairo_t* sub) { contents(sub, c); });
     }
 
-    void item(cairo_t* cr, const stage::DrawItem& it, int depth) {
+    // An item of a live clip's frame; its `use` artwork may come from the cache.
+    void item(cairo_t* cr, const stage::DrawItem& it) {
+        if (it.kind == stage::ItemKind::Use)
+            use(cr, it);
+        else
+            shape(cr, it);
+    }
+
+    void shape(cairo_t* cr, const stage::DrawItem& it) {
         switch (it.kind) {
             case stage::ItemKind::Rect:
             case stage::ItemKind::RoundRect:
@@ -200,62 +201,52 @@ struct CairoPainter::Impl {
             case stage::ItemKind::Path: draw_shape(cr, it); break;
             case stage::ItemKind::Text: note(fonts.draw(cr, it)); break;
             case stage::ItemKind::Image: note(images.draw(cr, it)); break;
-            case stage::ItemKind::Use: use(cr, it, depth); break;
+            case stage::ItemKind::Use: break;  // walked as artwork
         }
     }
 
-    void use(cairo_t* cr, const stage::DrawItem& it, int depth) {
+    void use(cairo_t* cr, const stage::DrawItem& it) {
         const stage::Symbol* s = pack.find(it.symbol);
         if (!s) {
-            note("use of " + it.symbol + ": no such symbol");
+            note(platform::fail("use of " + it.symbol + ": no such symbol"));
             return;
         }
-        if (depth >= kMaxDepth || it.frame < 1 || it.frame > s->frame_count()) return;
-        cairo_matrix_t saved;
-        cairo_get_matrix(cr, &saved);
-        cairo_matrix_t m = to_cairo(it.transform);
-        cairo_transform(cr, &m);
-        bool done = false;
-        if (cache_on && depth == 0) {
-            const Extent& ext = extent(*s, it.frame);
-            cairo_matrix_t dm;
-            cairo_get_matrix(cr, &dm);
-            double pad = ext.pad * std::max(std::abs(dm.xx), std::abs(dm.yy)) + 1;
-            std::string err;
-            done = cache.draw(
-                cr, s, std::uint64_t(it.frame), ext.bounds, pad,
-                [&](cairo_t* sub) {
-                    std::string outer = std::exchange(error, {});
-                    artwork(sub, *s, it.frame, depth + 1);
-                    return std::exchange(error, outer);
-                },
-                err);
-            note(err);
-        }
-        if (!done) artwork(cr, *s, it.frame, depth + 1);
-        cairo_set_matrix(cr, &saved);
+        if (it.frame < 1 || it.frame > s->frame_count()) return;
+        MatrixGuard keep(cr, it.transform);
+        auto body = [&](cairo_t* into) { artwork(into, *s, it.frame); };
+        if (!(cache_on && draw_cached(cr, s, std::uint64_t(it.frame), extent(*s, it.frame), body))) body(cr);
     }
 
     // A symbol's frame as static artwork: its items, then the children
     // placed on that frame, each at its own frame 1.
-    void artwork(cairo_t* cr, const stage::Symbol& s, int frame, int depth) {
-        if (depth > kMaxDepth || frame < 1 || frame > s.frame_count()) return;
-        for (const auto& it : s.frames[frame - 1].items) item(cr, it, depth);
-        for (const auto& pl : s.children) {
-            if (!pl.resolved || frame < pl.from || frame > pl.to) continue;
-            cairo_matrix_t saved;
-            cairo_get_matrix(cr, &saved);
-            cairo_matrix_t m = to_cairo(pl.transform);
-            cairo_transform(cr, &m);
-            artwork(cr, *pl.resolved, 1, depth + 1);
-            cairo_set_matrix(cr, &saved);
-        }
+    void artwork(cairo_t* cr, const stage::Symbol& s, int frame) {
+        struct Draw {
+            Impl& impl;
+            cairo_t* cr;
+            std::vector<cairo_matrix_t> kept;
+            bool item(const stage::DrawItem& it) {
+                impl.shape(cr, it);
+                return true;
+            }
+            stage::Visit enter(const stage::Nested& n) {
+                kept.emplace_back();
+                cairo_get_matrix(cr, &kept.back());
+                cairo_matrix_t m = to_cairo(n.transform);
+                cairo_transform(cr, &m);
+                return stage::Visit::Descend;
+            }
+            void leave(const stage::Nested&) {
+                cairo_set_matrix(cr, &kept.back());
+                kept.pop_back();
+            }
+        } d{*this, cr, {}};
+        stage::walk_artwork(pack, s, frame, d);
     }
 
     const Extent& extent(const stage::Symbol& s, int frame) {
         auto key = std::make_pair(&s, frame);
         auto it = extents.find(key);
-        if (it == extents.end()) it = extents.emplace(key, artwork_extent(pack, s, frame, 0)).first;
+        if (it == extents.end()) it = extents.emplace(key, artwork_extent(pack, s, frame)).first;
         return it->second;
     }
 };
@@ -271,8 +262,8 @@ void CairoPainter::set_raster_cache(bool on) {
     }
 }
 
-std::string CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device) {
-    impl_->error.clear();
+platform::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device) {
+    impl_->status = {};
     cairo_save(cr);
     stage::Matrix outer = clip.parent() ? to_device * clip.parent()->to_stage() : to_device;
     cairo_matrix_t m = to_cairo(outer);
@@ -289,29 +280,27 @@ std::string CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const st
     if (impl_->cache_on)
         for (const auto& [c, sv] : impl_->surveys) impl_->last[c] = sv.signature;
     cairo_restore(cr);
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) impl_->note(cairo_status_to_string(cairo_status(cr)));
-    return impl_->error;
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) impl_->note(platform::fail(cairo_status_to_string(cairo_status(cr))));
+    return std::exchange(impl_->status, {});
 }
 
-std::string CairoPainter::draw(const stage::Stage&, const stage::Clip& clip, platform::Bitmap& into,
-                               const stage::Matrix& to_bitmap) {
-    if (into.empty()) return {};
-    if (into.pixels.size() != std::size_t(into.width) * std::size_t(into.height))
-        return "bitmap: pixel count does not match its size";
-    auto* data = reinterpret_cast<unsigned char*>(into.pixels.data());
-    cairo_surface_t* s =
-        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, into.width, into.height, into.width * 4);
+platform::Result<> CairoPainter::draw(const stage::Stage&, const stage::Clip& clip, platform::Bitmap& into,
+                                      const stage::Matrix& to_bitmap) {
+    if (into.empty()) return platform::done();
+    auto* data = reinterpret_cast<unsigned char*>(into.pixels().data());
+    cairo_surface_t* s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, into.width(),
+                                                             into.height(), into.stride());
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         std::string e = cairo_status_to_string(cairo_surface_status(s));
         cairo_surface_destroy(s);
-        return "bitmap: " + e;
+        return platform::fail("bitmap: " + e);
     }
     cairo_t* cr = cairo_create(s);
-    std::string e = draw_to(cr, clip, to_bitmap);
+    auto drawn = draw_to(cr, clip, to_bitmap);
     cairo_destroy(cr);
     cairo_surface_flush(s);
     cairo_surface_destroy(s);
-    return e;
+    return drawn;
 }
 
 }  // namespace render

@@ -22,12 +22,12 @@ public:
     CairoPainter& operator=(const CairoPainter&) = delete;
 
     // Composites the clip over what the bitmap holds already.
-    std::string draw(const stage::Stage& stage, const stage::Clip& clip, platform::Bitmap& into,
+    platform::Result<> draw(const stage::Stage& stage, const stage::Clip& clip, platform::Bitmap& into,
                      const stage::Matrix& to_bitmap) override;
 
     // `to_device` maps stage coordinates into the context's device space.
     // The context's target, clip region and operator stay the caller's.
-    std::string draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device);
+    platform::Result<> draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device);
 
     // Static artwork (`use` items) drawn once per symbol frame and scale and
     // reused; on by default.

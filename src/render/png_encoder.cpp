@@ -78,7 +78,7 @@ void opaque_rgb(const std::uint32_t* src, int width, std::uint8_t* dst) {
     }
 }
 
-bool all_opaque(const std::vector<std::uint32_t>& pixels) {
+bool all_opaque(std::span<const std::uint32_t> pixels) {
     std::uint32_t acc = 0xFF000000u;
     for (std::uint32_t p : pixels) acc &= p;
     return (acc >> 24) == 0xFF;
@@ -243,15 +243,13 @@ PngWriter::~PngWriter() {
     if (compressor_) libdeflate_free_compressor(compressor_);
 }
 
-std::string PngWriter::encode(const platform::Bitmap& picture, std::vector<std::uint8_t>& out) {
-    out.clear();
-    if (picture.width <= 0 || picture.height <= 0) return "cannot encode an empty picture";
-    const std::size_t w = std::size_t(picture.width), h = std::size_t(picture.height);
-    if (picture.pixels.size() != w * h) return "picture pixels do not match its size";
-    if (!compressor_) return "PNG compressor unavailable (out of memory)";
+platform::Result<std::vector<std::uint8_t>> PngWriter::encode(const platform::Bitmap& picture) {
+    if (picture.empty()) return platform::fail("cannot encode an empty picture");
+    const std::size_t w = std::size_t(picture.width()), h = std::size_t(picture.height());
+    if (!compressor_) return platform::fail("PNG compressor unavailable (out of memory)");
 
     try {
-        const bool rgb = options_.rgb_when_opaque && all_opaque(picture.pixels);
+        const bool rgb = options_.rgb_when_opaque && all_opaque(picture.pixels());
         const unsigned bpp = rgb ? 3 : 4;
         const std::size_t stride = w * bpp;
         rows_.resize(h * (stride + 1));
@@ -259,11 +257,11 @@ std::string PngWriter::encode(const platform::Bitmap& picture, std::vector<std::
         std::uint8_t* prev = lines.data();
         std::uint8_t* cur = prev + stride;
         for (std::size_t y = 0; y < h; ++y) {
-            const std::uint32_t* src = picture.pixels.data() + y * w;
+            const std::uint32_t* src = picture.row(int(y)).data();
             if (rgb)
-                opaque_rgb(src, picture.width, cur);
+                opaque_rgb(src, picture.width(), cur);
             else
-                straight_rgba(src, picture.width, cur);
+                straight_rgba(src, picture.width(), cur);
             put_row(options_.filter, cur, prev, stride, bpp, rows_.data() + y * (stride + 1));
             std::swap(prev, cur);
         }
@@ -271,8 +269,9 @@ std::string PngWriter::encode(const platform::Bitmap& picture, std::vector<std::
         std::vector<std::uint8_t> z(libdeflate_zlib_compress_bound(compressor_, rows_.size()));
         std::size_t zsize =
             libdeflate_zlib_compress(compressor_, rows_.data(), rows_.size(), z.data(), z.size());
-        if (zsize == 0) return "PNG compression failed";
+        if (zsize == 0) return platform::fail("PNG compression failed");
 
+        std::vector<std::uint8_t> out;
         out.reserve(8 + 25 + zsize + 12 * (zsize / kMaxIdat + 1) + 12);
         out.assign(kSignature, kSignature + 8);
         std::uint8_t ihdr[13];
@@ -285,11 +284,10 @@ std::string PngWriter::encode(const platform::Bitmap& picture, std::vector<std::
         for (std::size_t at = 0; at < zsize; at += kMaxIdat)
             put_chunk(out, "IDAT", z.data() + at, std::min(kMaxIdat, zsize - at));
         put_chunk(out, "IEND", nullptr, 0);
+        return out;
     } catch (const std::bad_alloc&) {
-        out.clear();
-        return "out of memory while encoding the picture";
+        return platform::fail("out of memory while encoding the picture");
     }
-    return {};
 }
 
 }  // namespace render

@@ -36,9 +36,8 @@ public:
     PngWriter(const PngWriter&) = delete;
     PngWriter& operator=(const PngWriter&) = delete;
 
-    // Replaces `out` with the PNG file's bytes. Empty error on success;
-    // on failure `out` is left empty. One writer serves one thread at a time.
-    std::string encode(const platform::Bitmap& picture, std::vector<std::uint8_t>& out) override;
+    // The PNG file's bytes. One writer serves one thread at a time.
+    platform::Result<std::vector<std::uint8_t>> encode(const platform::Bitmap& picture) override;
 
 private:
     Options options_;

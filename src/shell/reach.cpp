@@ -4,6 +4,7 @@
 #include "editor/navigation_tables.hpp"
 #include "ads/promotion.hpp"
 #include "export/banner.hpp"
+#include "export/save.hpp"
 #include "shell/sounds.hpp"
 
 namespace shell {
@@ -62,9 +63,9 @@ stage::Requirements reached() {
     }
     need(avatar::kUntouchedLayer, D);
 
-    need("saveavi", D, 1, true);
-    need("space", D);
-    auto* saving = need("saving", D, exporting::kBannerFrames);
+    need(exporting::kSaveButton, D, 1, true);
+    need(exporting::kPictureArea, D);
+    auto* saving = need(exporting::kSavingBanner, D, exporting::kBannerFrames);
     saving->actions.push_back({1, {ActionKind::Stop, 0}});
     for (auto& s : exporting::banner_segments())
         saving->actions.push_back({s.start + exporting::kMessageFrames, {ActionKind::GotoStop, 1}});

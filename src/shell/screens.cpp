@@ -88,8 +88,8 @@ void dressup_setup(Root& r) {
     editor::build_buttonslots(r);                                // 12
     editor::build_subcategory_lists(r);                          // 13
     avatar::build_button_arrays(r);                              // 14
-    if (Clip* space = r.clip("space")) space->set_visible(false);  // 15
-    wire(r, "saveavi", "saveaviclick", exporting::saveaviclick); // 16
+    if (Clip* space = r.clip(exporting::kPictureArea)) space->set_visible(false);  // 15
+    wire(r, exporting::kSaveButton, "saveaviclick", exporting::saveaviclick);    // 16
     editor::cue_bar(r);                                          // 17
     editor::resetbuttons(r);                                     // 18
     editor::resetcategories(r);

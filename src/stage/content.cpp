@@ -1,6 +1,11 @@
 #include "stage/content.hpp"
 
+#include <map>
 #include <set>
+#include <utility>
+#include <vector>
+
+#include "stage/artwork.hpp"
 
 namespace stage {
 
@@ -14,24 +19,39 @@ Rect own_bounds(const DrawItem& it) {
     }
 }
 
-// Bounds of a symbol's frame drawn as artwork: its items and the children
-// placed on that frame at their frame 1.
-Rect frame_bounds(const Pack& pack, const Symbol& s, int frame, int depth) {
-    if (depth > 16 || frame < 1 || frame > s.frame_count()) return {};
-    Rect r;
-    for (auto& it : s.frames[frame - 1].items) {
-        if (it.kind == ItemKind::Use) {
-            const Symbol* u = pack.find(it.symbol);
-            if (u) r = r.united(it.transform.map(frame_bounds(pack, *u, it.frame, depth + 1)));
-        } else {
-            r = r.united(it.bounds);
-        }
+// Bounds of symbol frames drawn as artwork, each walked once: a frame met
+// again takes its bounds from the memo.
+struct UseBounds {
+    const Pack& pack;
+    std::map<std::pair<const Symbol*, int>, Rect> memo;
+    std::vector<Rect> open;
+
+    Rect of(const Symbol& s, int frame) {
+        auto key = std::make_pair(&s, frame);
+        if (auto it = memo.find(key); it != memo.end()) return it->second;
+        open.assign(1, Rect{});
+        walk_artwork(pack, s, frame, *this);
+        return memo[key] = open.back();
     }
-    for (auto& pl : s.children)
-        if (frame >= pl.from && frame <= pl.to && pl.resolved)
-            r = r.united(pl.transform.map(frame_bounds(pack, *pl.resolved, 1, depth + 1)));
-    return r;
-}
+    bool item(const DrawItem& it) {
+        open.back() = open.back().united(it.bounds);
+        return true;
+    }
+    Visit enter(const Nested& n) {
+        if (auto it = memo.find({&n.symbol, n.frame}); it != memo.end()) {
+            open.back() = open.back().united(n.transform.map(it->second));
+            return Visit::Skip;
+        }
+        open.emplace_back();
+        return Visit::Descend;
+    }
+    void leave(const Nested& n) {
+        Rect inner = open.back();
+        open.pop_back();
+        memo[{&n.symbol, n.frame}] = inner;
+        open.back() = open.back().united(n.transform.map(inner));
+    }
+};
 
 }  // namespace
 
@@ -51,12 +71,12 @@ std::vector<std::string> link(Pack& pack) {
                 if (it.kind == ItemKind::Use && !pack.find(it.symbol)) unknown.insert(it.symbol);
             }
     }
+    UseBounds bounds{pack, {}, {}};
     for (auto& [name, sym] : pack.symbols)
         for (auto& f : sym.frames)
             for (auto& it : f.items)
                 if (it.kind == ItemKind::Use)
-                    if (const Symbol* u = pack.find(it.symbol))
-                        it.bounds = it.transform.map(frame_bounds(pack, *u, it.frame, 0));
+                    if (const Symbol* u = pack.find(it.symbol)) it.bounds = it.transform.map(bounds.of(*u, it.frame));
     return {unknown.begin(), unknown.end()};
 }
 

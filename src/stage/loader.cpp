@@ -62,11 +62,14 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached, c
         return res;
     }
     if (!read_pack_json(text, *pack, res.problems)) return res;
-    link(*pack);  // unknown symbols are reported by validate, with where they are used
+    // Checked before anything walks the artwork: a loop or an endless tree
+    // is refused before bounds are computed.
     auto more = validate(*pack, reached);
     res.problems.insert(res.problems.end(), more.begin(), more.end());
     check_fonts(*pack, checks, res.problems);
-    if (res.problems.empty()) res.pack = std::move(pack);
+    if (!res.problems.empty()) return res;
+    link(*pack);  // unknown symbols are reported by validate, with where they are used
+    res.pack = std::move(pack);
     return res;
 }
 

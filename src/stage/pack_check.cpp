@@ -2,12 +2,14 @@
 // reaches. Each problem is one line an artist can act on.
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <system_error>
 
+#include "stage/artwork.hpp"
 #include "stage/loader.hpp"
+#include "stage/nesting.hpp"
 #include "stage/pack_files.hpp"
 
 namespace stage {
@@ -38,6 +40,11 @@ std::string action_text(const FrameAction& a) {
 }
 
 std::string num(double v) {
+    if (!(std::abs(v) < 1e15)) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", v);
+        return buf;
+    }
     std::string s = std::to_string(v);
     s.erase(s.find_last_not_of('0') + 1);
     if (!s.empty() && s.back() == '.') s.pop_back();
@@ -47,6 +54,40 @@ std::string num(double v) {
 std::string span_text(int from, int to) {
     return from == to ? "frame " + std::to_string(from)
                       : "frames " + std::to_string(from) + "-" + std::to_string(to);
+}
+
+// Sane ranges for the numbers the walk multiplies: far past any stage,
+// short of what makes a draw or a save never end.
+constexpr double kMaxCoordinate = 100000;  // positions, sizes, radii, path points
+constexpr double kMaxScale = 100;          // each entry of a scale-and-rotate
+constexpr double kMaxTextSize = 1000;
+constexpr double kMaxLineHeight = 100;
+constexpr double kMaxStroke = 1000;
+
+// "" when `v` lies in [lo, hi], else what is wrong with it.
+std::string outside(const char* field, double v, double lo, double hi) {
+    if (v >= lo && v <= hi) return {};
+    return std::string(field) + " is " + (std::isfinite(v) ? num(v) : std::string("not finite")) + ", outside " +
+           num(lo) + " to " + num(hi);
+}
+
+// What is wrong with a transform, or "".
+std::string transform_problem(const Matrix& m) {
+    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
+        if (!std::isfinite(v)) return "transform is not finite";
+    for (double v : {m.a, m.b, m.c, m.d})
+        if (std::abs(v) > kMaxScale) return "transform scales by " + num(axis_scale(m)) + ", more than " + num(kMaxScale);
+    for (double v : {m.tx, m.ty})
+        if (std::abs(v) > kMaxCoordinate) return "transform moves by " + num(v) + ", beyond " + num(kMaxCoordinate);
+    return {};
+}
+
+std::string path_problem(const Path& path) {
+    for (const PathCmd& c : path.cmds)
+        for (const Point& q : c.p)
+            if (!(std::abs(q.x) <= kMaxCoordinate && std::abs(q.y) <= kMaxCoordinate))
+                return "path reaches (" + num(q.x) + ", " + num(q.y) + "), beyond " + num(kMaxCoordinate);
+    return {};
 }
 
 // "" when `file` is a file inside the pack, else the end of a problem line.
@@ -72,13 +113,13 @@ public:
         std::sort(syms.begin(), syms.end(),
                   [](const Symbol* a, const Symbol* b) { return a->name < b->name; });
         for (const Symbol* s : syms) symbol(*s);
-        cycles(syms);
+        bool walkable = check_nesting(pack_, syms, out_, cyclic_);
         const Symbol* root = pack_.find(pack_.root);
         if (!root) {
             out_.push_back("root: the root symbol \"" + pack_.root + "\" is not among the symbols");
             return;
         }
-        if (!cyclic_.empty()) return;  // walking a looped tree proves nothing
+        if (!walkable) return;  // walking a looped or endless tree proves nothing
         for (auto& r : reached) {
             if (r.kind == Needs::Sound)
                 named("sounds", pack_.sounds, r.path);
@@ -126,10 +167,19 @@ private:
             auto need = [&](bool ok, const std::string& what) {
                 if (!ok) p.push_back(at + what);
             };
+            auto range = [&](const char* field, double v, double lo, double hi) {
+                if (std::string bad = outside(field, v, lo, hi); !bad.empty()) p.push_back(at + bad);
+            };
             if (it.kind != ItemKind::Use && it.kind != ItemKind::Path) {
                 need(it.w >= 0, "w is " + num(it.w) + ", a size cannot be negative");
                 need(it.h >= 0, "h is " + num(it.h) + ", a size cannot be negative");
+                range("x", it.x, -kMaxCoordinate, kMaxCoordinate);
+                range("y", it.y, -kMaxCoordinate, kMaxCoordinate);
+                if (it.w >= 0) range("w", it.w, 0, kMaxCoordinate);
+                if (it.h >= 0) range("h", it.h, 0, kMaxCoordinate);
             }
+            if (it.radius >= 0) range("radius", it.radius, 0, kMaxCoordinate);
+            if (it.paint.stroke_width >= 0) range("strokeWidth", it.paint.stroke_width, 0, kMaxStroke);
             need(it.radius >= 0, "radius is " + num(it.radius) + ", it cannot be negative");
             need(it.paint.stroke_width >= 0,
                  "strokeWidth is " + num(it.paint.stroke_width) + ", it cannot be negative");
@@ -140,11 +190,16 @@ private:
                     need(st.offset >= 0 && st.offset <= 1,
                          "gradient stop offset " + num(st.offset) + " is outside 0 to 1");
                 need(!g.radial || g.r > 0, "radial gradient needs r above 0");
+                for (double v : {g.x0, g.y0, g.x1, g.y1, g.r})
+                    need(std::abs(v) <= kMaxCoordinate,
+                         "gradient reaches " + num(v) + ", beyond " + num(kMaxCoordinate));
             }
             switch (it.kind) {
                 case ItemKind::Text:
                     need(it.size > 0, "size is " + num(it.size) + ", it must be above 0");
                     need(it.line_height > 0, "lineHeight is " + num(it.line_height) + ", it must be above 0");
+                    if (it.size > 0) range("size", it.size, 0, kMaxTextSize);
+                    if (it.line_height > 0) range("lineHeight", it.line_height, 0, kMaxLineHeight);
                     if (it.font.empty())
                         p.push_back(at + "has no font (give \"font\", a family from the fonts table)");
                     else
@@ -165,12 +220,12 @@ private:
                         need(it.frame >= 1 && it.frame <= u->frame_count(),
                              "frame " + std::to_string(it.frame) + " of \"" + it.symbol +
                                  "\" does not exist (it has " + std::to_string(u->frame_count()) + " frames)");
-                    need(std::isfinite(it.transform.a) && std::isfinite(it.transform.d),
-                         "transform is not finite");
+                    if (std::string bad = transform_problem(it.transform); !bad.empty()) p.push_back(at + bad);
                     break;
                 }
                 case ItemKind::Path:
                     need(!it.path.cmds.empty(), "path has no data (give \"d\")");
+                    if (std::string bad = path_problem(it.path); !bad.empty()) p.push_back(at + bad);
                     break;
                 default: break;
             }
@@ -207,9 +262,7 @@ private:
                 out_.push_back(cp + ": placed on frames " + std::to_string(pl.from) + "-" +
                                std::to_string(pl.to) + ", outside " + s.name + "'s frames 1-" +
                                std::to_string(s.frame_count()));
-            auto& m = pl.transform;
-            if (!std::isfinite(m.a) || !std::isfinite(m.b) || !std::isfinite(m.c) || !std::isfinite(m.d))
-                out_.push_back(cp + ": transform is not finite");
+            if (std::string bad = transform_problem(pl.transform); !bad.empty()) out_.push_back(cp + ": " + bad);
             for (std::size_t j = 0; j < i; ++j) {
                 const Placement& o = s.children[j];
                 if (o.name == pl.name && o.from <= pl.to && pl.from <= o.to) {
@@ -221,60 +274,19 @@ private:
         }
     }
 
-    // A symbol that holds itself, as a child or through `use`, would never end.
-    void cycles(const std::vector<const Symbol*>& syms) {
-        std::unordered_map<const Symbol*, int> state;  // 0 new, 1 on the path, 2 done
-        std::vector<const Symbol*> path;
-        std::function<void(const Symbol*)> visit = [&](const Symbol* s) {
-            state[s] = 1;
-            path.push_back(s);
-            auto step = [&](const std::string& name) {
-                const Symbol* t = pack_.find(name);
-                if (!t) return;
-                int st = state[t];
-                if (st == 1) {
-                    std::string loop;
-                    auto from = std::find(path.begin(), path.end(), t);
-                    for (auto it = from; it != path.end(); ++it) loop += (*it)->name + " > ";
-                    loop += t->name;
-                    if (cyclic_.insert(t->name).second)
-                        out_.push_back("symbols." + t->name + ": contains itself (" + loop + ")");
-                } else if (st == 0) {
-                    visit(t);
-                }
-            };
-            for (auto& pl : s->children) step(pl.symbol);
-            for (auto& f : s->frames)
-                for (auto& it : f.items)
-                    if (it.kind == ItemKind::Use) step(it.symbol);
-            path.pop_back();
-            state[s] = 2;
-        };
-        for (const Symbol* s : syms)
-            if (state[s] == 0) visit(s);
-    }
-
     // Whether anything on that frame has area: the things a tap can hit.
-    bool draws(const Symbol& s, int frame, int depth) const {
-        if (depth > 32 || frame < 1 || frame > s.frame_count()) return false;
-        for (auto& it : s.frames[frame - 1].items) {
-            switch (it.kind) {
-                case ItemKind::Use:
-                    if (const Symbol* u = pack_.find(it.symbol))
-                        if (draws(*u, it.frame, depth + 1)) return true;
-                    break;
-                case ItemKind::Path:
-                    if (!path_bounds(it.path).empty()) return true;
-                    break;
-                default:
-                    if (it.w > 0 && it.h > 0) return true;
+    bool draws(const Symbol& s, int frame) const {
+        struct Area {
+            bool found = false;
+            bool item(const DrawItem& it) {
+                found = it.kind == ItemKind::Path ? !path_bounds(it.path).empty() : it.w > 0 && it.h > 0;
+                return !found;
             }
-        }
-        for (auto& pl : s.children)
-            if (frame >= pl.from && frame <= pl.to)
-                if (const Symbol* c = pack_.find(pl.symbol))
-                    if (draws(*c, 1, depth + 1)) return true;
-        return false;
+            Visit enter(const Nested&) { return Visit::Descend; }
+            void leave(const Nested&) {}
+        } a;
+        walk_artwork(pack_, s, frame, a);
+        return a.found;
     }
 
     static const Placement* placed(const Symbol& parent, const std::string& name, int frame,
@@ -355,7 +367,7 @@ private:
                                action_text(want) + "\", has " +
                                (has.kind == ActionKind::None ? "none" : "\"" + action_text(has) + "\""));
         }
-        if (r.tappable && !draws(s, 1, 0))
+        if (r.tappable && !draws(s, 1))
             out_.push_back(r.path + ": draws nothing on its frame 1, so it cannot be tapped");
     }
 

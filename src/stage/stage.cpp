@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stage/artwork.hpp"
+
 namespace stage {
 
 namespace {
@@ -29,9 +31,8 @@ bool round_rect_contains(const DrawItem& it, Point p) {
     return dx * dx + dy * dy <= r * r;
 }
 
-bool frame_contains(const Pack& pack, const Symbol& s, int frame, Point p, int depth);
-
-bool item_contains_at(const Pack& pack, const DrawItem& it, Point p, int depth) {
+// A drawing item other than `use` covers the point (item coordinates).
+bool shape_contains(const DrawItem& it, Point p) {
     switch (it.kind) {
         case ItemKind::Rect:
         case ItemKind::Text:
@@ -44,26 +45,37 @@ bool item_contains_at(const Pack& pack, const DrawItem& it, Point p, int depth) 
             return dx * dx + dy * dy <= 1;
         }
         case ItemKind::Path: return it.bounds.contains(p) && path_contains(it.path, p);
-        case ItemKind::Use: {
-            if (!it.bounds.contains(p) || !it.transform.invertible()) return false;
-            const Symbol* u = pack.find(it.symbol);
-            return u && frame_contains(pack, *u, it.frame, it.transform.inverted().apply(p), depth + 1);
-        }
+        case ItemKind::Use: return false;
     }
     return false;
 }
 
-// A symbol's frame as static artwork: its items and the children placed on
-// that frame at their frame 1.
-bool frame_contains(const Pack& pack, const Symbol& s, int frame, Point p, int depth) {
-    if (depth > 16 || frame < 1 || frame > s.frame_count()) return false;
-    for (auto& it : s.frames[frame - 1].items)
-        if (item_contains_at(pack, it, p, depth)) return true;
-    for (auto& pl : s.children)
-        if (pl.resolved && frame >= pl.from && frame <= pl.to && pl.transform.invertible() &&
-            frame_contains(pack, *pl.resolved, 1, pl.transform.inverted().apply(p), depth + 1))
-            return true;
-    return false;
+// Whether a symbol frame's artwork covers the point, in the frame's own
+// coordinates: the walk stops at the first item that does.
+struct ArtworkHit {
+    std::vector<Point> at;
+    bool found = false;
+    bool item(const DrawItem& it) {
+        found = shape_contains(it, at.back());
+        return !found;
+    }
+    Visit enter(const Nested& n) {
+        if (n.use && !n.use->bounds.contains(at.back())) return Visit::Skip;
+        if (!n.transform.invertible()) return Visit::Skip;
+        at.push_back(n.transform.inverted().apply(at.back()));
+        return Visit::Descend;
+    }
+    void leave(const Nested&) { at.pop_back(); }
+};
+
+bool item_contains_at(const Pack& pack, const DrawItem& it, Point p) {
+    if (it.kind != ItemKind::Use) return shape_contains(it, p);
+    if (!it.bounds.contains(p) || !it.transform.invertible()) return false;
+    const Symbol* u = pack.find(it.symbol);
+    if (!u) return false;
+    ArtworkHit h{{it.transform.inverted().apply(p)}};
+    walk_artwork(pack, *u, it.frame, h);
+    return h.found;
 }
 
 Clip* hit(const Pack& pack, Clip& c, const Matrix& outer, Point p) {
@@ -75,7 +87,7 @@ Clip* hit(const Pack& pack, Clip& c, const Matrix& outer, Point p) {
     if (!m.invertible()) return nullptr;
     Point local = m.inverted().apply(p);
     for (auto& item : c.frame_def().items)
-        if (item_contains_at(pack, item, local, 0)) return &c;
+        if (item_contains_at(pack, item, local)) return &c;
     return nullptr;
 }
 

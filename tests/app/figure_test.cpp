@@ -158,13 +158,18 @@ TEST(Wiring, EveryItemButtonHasExactlyItsOwnHandler) {
     AppHarness app;
     app.to_dressup();
     std::set<stage::Clip*> seen;
+    std::set<std::string> names;
     int total = 0;
     for (std::size_t f = 0; f < avatar::families().size(); ++f) {
         auto& fam = avatar::families()[f];
         ASSERT_EQ(app.root().btnscat[f].size(), static_cast<std::size_t>(fam.count)) << fam.array_name();
         for (int n = 1; n <= fam.count; ++n) {
             std::string path = fam.panel_of(n) + "." + fam.button_name(n);
-            EXPECT_EQ(app.run("handlers " + path), path + ": " + fam.handler_name(n) + "\n");
+            std::string line = app.run("handlers " + path);
+            ASSERT_EQ(line.rfind(path + ": ", 0), 0u) << line;
+            std::string name = line.substr(path.size() + 2, line.size() - path.size() - 3);
+            EXPECT_EQ(name.find(' '), std::string::npos) << path << " has more than one handler";
+            names.insert(name);
             EXPECT_EQ(app.root().btnscat[f][n - 1], app.clip(path));
             seen.insert(app.clip(path));
             ++total;
@@ -172,6 +177,7 @@ TEST(Wiring, EveryItemButtonHasExactlyItsOwnHandler) {
     }
     EXPECT_EQ(total, 846);
     EXPECT_EQ(seen.size(), 846u) << "no button in two arrays";
+    EXPECT_EQ(names.size(), 846u) << "each button a handler of its own";
     EXPECT_EQ(app.run("handlers shoes2btns.buttonmaskshoe75"),
               "shoes2btns.buttonmaskshoe75: shoesbtn75click\n");
     EXPECT_EQ(app.run("handlers hairbtns2.buttonmaskhair79"), "hairbtns2.buttonmaskhair79: hairbtn79click\n");

@@ -9,17 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/script.hpp"
-#include "platform/headless/session.hpp"
+#include "driver/script.hpp"
+#include "driver/session.hpp"
 #include "shell/root.hpp"
 
 class AppHarness {
 public:
     explicit AppHarness(const std::string& pack = AVATAR_PACK_DIR) {
-        std::string error;
-        session_ = platform::headless::Session::open(pack, error);
+        auto opened = driver::Session::open(pack);
+        std::string error = opened.error();
+        session_ = opened ? std::move(opened.value()) : nullptr;
         if (!session_) ADD_FAILURE() << error;
-        runner_ = std::make_unique<platform::headless::ScriptRunner>(*session_);
+        runner_ = std::make_unique<driver::ScriptRunner>(*session_);
     }
 
     // Runs each line; a bad line fails the test. Returns what was printed.
@@ -61,9 +62,9 @@ public:
         return c ? c->current_frame() : -1;
     }
     shell::Root& root() { return session_->root(); }
-    platform::headless::Session& session() { return *session_; }
+    driver::Session& session() { return *session_; }
 
 private:
-    std::unique_ptr<platform::headless::Session> session_;
-    std::unique_ptr<platform::headless::ScriptRunner> runner_;
+    std::unique_ptr<driver::Session> session_;
+    std::unique_ptr<driver::ScriptRunner> runner_;
 };

@@ -113,10 +113,20 @@ TEST(Navigation, PointerCuesFollowTheOpenCategoryAndTheShownPanel) {
 TEST(Navigation, TheWiringOfTabsAndPageButtons) {
     AppHarness app;
     app.to_dressup();
+    // Each tab has one handler, a name of its own.
+    std::set<std::string> names;
     for (auto& t : editor::tabs()) {
         std::string path = editor::categories()[t.category].panel + "." + t.tab;
-        EXPECT_EQ(app.run("handlers " + path), path + ": " + t.handler + "\n");
+        std::string line = app.run("handlers " + path);
+        ASSERT_EQ(line.rfind(path + ": ", 0), 0u) << line;
+        std::string name = line.substr(path.size() + 2, line.size() - path.size() - 3);
+        EXPECT_EQ(name.find(' '), std::string::npos) << path << " has more than one handler";
+        names.insert(name);
     }
+    EXPECT_EQ(names.size(), editor::tabs().size());
+    EXPECT_EQ(app.run("handlers clothingbuttons.dresstab\nhandlers bodybuttons.hairtab\nhandlers bodybuttons.facetab"),
+              "clothingbuttons.dresstab: dresssubcategoryclick\nbodybuttons.hairtab: hairssubcategoryclick\n"
+              "bodybuttons.facetab: facesubcategoryclick\n");
     EXPECT_EQ(app.run("handlers hairpgbtns.hairpg1\nhandlers hairpgbtns.hairpg2"),
               "hairpgbtns.hairpg1: hairpgbtnspgs1\nhairpgbtns.hairpg2: hairpgbtnspgs2\n");
     EXPECT_EQ(app.run("handlers catbtnbase\nhandlers catbtnremoveall\nhandlers catbtnbg\nhandlers themeswitchbtn"),

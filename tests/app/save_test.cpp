@@ -1,6 +1,7 @@
 // Saving the picture: the four outcomes, the lock, the picture itself, the
 // suggested names, and a request that fails at once.
 #include "app/harness.hpp"
+#include "app/pack_copy.hpp"
 #include "export/save.hpp"
 
 namespace {
@@ -119,12 +120,12 @@ TEST(Save, ThePictureIsSpacesSizeFromTheOriginOnOpaqueWhite) {
     app.clip("bg")->set_visible(false);  // leave some of the region undrawn
     app.run("tap saveavi");
     auto& pic = app.root().latest_picture;
-    EXPECT_EQ(pic.width, static_cast<int>(b.w));
-    EXPECT_EQ(pic.height, static_cast<int>(b.h));
+    EXPECT_EQ(pic.width(), static_cast<int>(b.w));
+    EXPECT_EQ(pic.height(), static_cast<int>(b.h));
     EXPECT_EQ(line_with(app.events(), "gallery-add "),
-              "gallery-add " + std::to_string(pic.width) + " " + std::to_string(pic.height));
+              "gallery-add " + std::to_string(pic.width()) + " " + std::to_string(pic.height()));
     int white = 0;
-    for (auto p : pic.pixels) {
+    for (auto p : pic.pixels()) {
         EXPECT_EQ(p >> 24, 0xFFu) << "every pixel opaque";
         white += p == 0xFFFFFFFFu;
         if (p >> 24 != 0xFFu) break;
@@ -166,4 +167,26 @@ TEST(Save, ASaveThatNeverReportsStaysSaving) {
     EXPECT_EQ(app.root().saveswitchclick, 1);
     EXPECT_TRUE(app.visible("space"));
     EXPECT_FALSE(app.visible("saveavi"));
+}
+
+// A `space` too large for any picture (an edited pack) ends as an I/O error
+// with the reason, never as an abort for want of memory.
+TEST(Save, APictureTooLargeToHoldEndsAsAnIoError) {
+    PackCopy pack([](nlohmann::json& j) {
+        auto* space = PackCopy::child(j, j["root"].get<std::string>(), "space");
+        ASSERT_NE(space, nullptr);
+        (*space)["scaleX"] = 100;
+        (*space)["scaleY"] = 100;
+        auto& item = j["symbols"][(*space)["symbol"].get<std::string>()]["frames"][0]["items"][0];
+        item["w"] = 3200;
+        item["h"] = 4800;  // 320000 x 480000 on the stage
+    });
+    AppHarness app(pack.dir().string());
+    app.to_dressup();
+    app.run("tap saveavi");
+    auto log = line_with(app.events(), "log ioErrorHandler: ");
+    EXPECT_EQ(log, "log ioErrorHandler: a picture of 320000 x 480000 pixels is too large");
+    EXPECT_EQ(app.frame("saving"), 48);
+    EXPECT_TRUE(app.visible("saveavi"));
+    EXPECT_TRUE(app.root().latest_picture.empty());
 }

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "platform/desktop/letterbox.hpp"
-#include "platform/headless/script.hpp"
-#include "platform/headless/session.hpp"
+#include "driver/script.hpp"
+#include "driver/session.hpp"
 #include "processes.hpp"
 
 namespace {
@@ -41,8 +41,9 @@ protected:
         work_ = std::filesystem::temp_directory_path() / ("desktop-smoke-" + std::to_string(::getpid()));
         std::filesystem::create_directories(work_);
 
-        std::string error;
-        ref_ = platform::headless::Session::open(AVATAR_PACK_DIR, error);
+        auto opened = driver::Session::open(AVATAR_PACK_DIR);
+        std::string error = opened.error();
+        ref_ = opened ? std::move(opened.value()) : nullptr;
         ASSERT_TRUE(ref_) << error;
         app_.emplace(std::vector<std::string>{AVATAR_BINARY_DIR "/avatar-creator", "--content", AVATAR_PACK_DIR},
                      std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy"}, false,
@@ -112,7 +113,7 @@ protected:
     void click(const std::string& path) {
         auto [x, y] = on_screen(centre_of(path));
         xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
-        platform::headless::ScriptRunner script(*ref_);
+        driver::ScriptRunner script(*ref_);
         std::ostringstream out;
         EXPECT_EQ(script.run("tap " + path, out), "");
         EXPECT_EQ(script.run("tick 3", out), "");
@@ -121,7 +122,9 @@ protected:
     // Waits until the window shows, at each stage point, the colour the
     // headless drawing has there; reports the points that never matched.
     void expect_screen(const std::vector<stage::Point>& points) {
-        platform::Bitmap want = ref_->screen();
+        auto shown = ref_->screen();
+        ASSERT_TRUE(shown) << shown.error();
+        const platform::Bitmap& want = shown.value();
         std::string misses;
         for (int attempt = 0; attempt < 50; ++attempt) {
             auto shot = smoke::screenshot(import_, server_->display(), work_ / "shot.ppm");
@@ -146,7 +149,7 @@ protected:
     std::string xdotool_, import_;
     std::filesystem::path work_;
     std::optional<smoke::Xvfb> server_;
-    std::unique_ptr<platform::headless::Session> ref_;
+    std::unique_ptr<driver::Session> ref_;
     std::optional<smoke::Process> app_;
     std::string window_;
 };

@@ -17,7 +17,7 @@ using platform::SaveOutcome;
 using platform::desktop::XdgGallery;
 using namespace save_test;
 
-platform::Bitmap small_picture() { return platform::Bitmap(16, 8, premultiply(0, 128, 255, 255)); }
+platform::Bitmap small_picture() { return platform::Bitmap::make(16, 8, premultiply(0, 128, 255, 255)).value(); }
 
 class GalleryTest : public ::testing::Test {
 protected:
@@ -41,7 +41,7 @@ TEST_F(GalleryTest, TwoSavesMakeTwoNewPngFiles) {
     XdgGallery gallery(events.poster(), scratch.path());
     ASSERT_TRUE(gallery.takes_bitmaps());
     auto first = save(gallery, small_picture());
-    auto second = save(gallery, platform::Bitmap(3, 3, 0x80000080u));
+    auto second = save(gallery, platform::Bitmap::make(3, 3, 0x80000080u).value());
     EXPECT_EQ(first.kind, SaveOutcome::Complete) << first.text;
     EXPECT_EQ(second.kind, SaveOutcome::Complete) << second.text;
 

@@ -15,9 +15,9 @@ using render::PngWriter;
 using namespace save_test;
 
 Bitmap opaque_gradient() {
-    Bitmap b(7, 5);
+    Bitmap b = Bitmap::make(7, 5).value();
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x) b.pixels[y * 7 + x] = premultiply(x * 40, y * 60, 255 - x * 30, 255);
+        for (int x = 0; x < 7; ++x) b.pixels()[y * 7 + x] = premultiply(x * 40, y * 60, 255 - x * 30, 255);
     return b;
 }
 
@@ -26,20 +26,20 @@ Bitmap opaque_gradient() {
 Bitmap translucent_mix() {
     const unsigned alphas[] = {0, 1, 2, 64, 127, 128, 200, 254, 255};
     const unsigned colours[] = {0, 1, 100, 128, 254, 255};
-    Bitmap b(9, 6 * 3);
-    for (int y = 0; y < b.height; ++y)
-        for (int x = 0; x < b.width; ++x) {
+    Bitmap b = Bitmap::make(9, 6 * 3).value();
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) {
             unsigned a = alphas[x], c = colours[y % 6];
-            b.pixels[y * b.width + x] = premultiply(c, 255 - c, (c * 7 + y) & 0xFF, a);
+            b.pixels()[y * b.width() + x] = premultiply(c, 255 - c, (c * 7 + y) & 0xFF, a);
         }
     return b;
 }
 
-Bitmap one_transparent_pixel() { return Bitmap(1, 1, 0); }
+Bitmap one_transparent_pixel() { return Bitmap::make(1, 1, 0).value(); }
 
 Bitmap big_noisy_with_flat_half() {
     Bitmap b = noisy_picture(320, 480);
-    for (std::size_t i = b.pixels.size() / 2; i < b.pixels.size(); ++i) b.pixels[i] = 0x80402010u;
+    for (std::size_t i = b.pixels().size() / 2; i < b.pixels().size(); ++i) b.pixels()[i] = 0x80402010u;
     return b;
 }
 
@@ -80,19 +80,20 @@ TEST(PngWriter, DecodesToTheStraightAlphaPixelsInEverySetting) {
             SCOPED_TRACE(std::string(pic.name) + " level " + std::to_string(s.level) + " filter " +
                          std::to_string(int(s.filter)) + (s.rgb ? " rgb" : " rgba"));
             PngWriter writer({s.level, s.filter, s.rgb});
-            std::vector<std::uint8_t> png;
-            ASSERT_EQ(writer.encode(in, png), "");
+            auto encoded = writer.encode(in);
+            ASSERT_TRUE(encoded) << encoded.error();
+            const std::vector<std::uint8_t>& png = encoded.value();
             ASSERT_GT(png.size(), 33u);
             EXPECT_EQ(png[25], s.rgb ? pic.colour_type : 6) << "colour type";
 
             auto out = decode_png(png);
             ASSERT_TRUE(out) << "libpng could not read it";
-            ASSERT_EQ(out->width, in.width);
-            ASSERT_EQ(out->height, in.height);
+            ASSERT_EQ(out->width, in.width());
+            ASSERT_EQ(out->height, in.height());
             int wrong = 0;
-            for (std::size_t i = 0; i < in.pixels.size() && wrong < 5; ++i) {
+            for (std::size_t i = 0; i < in.pixels().size() && wrong < 5; ++i) {
                 const std::uint8_t* p = &out->rgba[i * 4];
-                std::uint32_t want = in.pixels[i];
+                std::uint32_t want = in.pixels()[i];
                 unsigned a = want >> 24;
                 // Opaque pixels keep their colour exactly; every pixel, once
                 // premultiplied again, is exactly the one drawn.
@@ -159,11 +160,12 @@ TEST(PngWriter, AdaptiveFilterPicksPerRowTheOneThatLeavesLeast) {
     const int w = 61, h = 9;
     for (const auto& pattern : kPatterns) {
         SCOPED_TRACE(pattern.name);
-        Bitmap in(w, h);
+        Bitmap in = Bitmap::make(w, h).value();
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) in.pixels[y * w + x] = pattern.colour(x, y);
-        std::vector<std::uint8_t> png;
-        ASSERT_EQ(PngWriter({6, PngWriter::Filter::Adaptive, true}).encode(in, png), "");
+            for (int x = 0; x < w; ++x) in.pixels()[y * w + x] = pattern.colour(x, y);
+        auto encoded = PngWriter({6, PngWriter::Filter::Adaptive, true}).encode(in);
+        ASSERT_TRUE(encoded) << encoded.error();
+        const std::vector<std::uint8_t>& png = encoded.value();
         const int bpp = png[25] == 2 ? 3 : 4;
         auto types = row_filters(png, w, h, bpp);
         ASSERT_EQ(types.size(), std::size_t(h));
@@ -174,10 +176,11 @@ TEST(PngWriter, AdaptiveFilterPicksPerRowTheOneThatLeavesLeast) {
 
 TEST(PngWriter, TranslucentColourComesBackUnpremultiplied) {
     // Half-transparent pure red: premultiplied 0x80800000, straight 255,0,0,128.
-    Bitmap in(2, 1, 0x80800000u);
-    in.pixels[1] = premultiply(10, 200, 30, 200);
-    std::vector<std::uint8_t> png;
-    ASSERT_EQ(PngWriter().encode(in, png), "");
+    Bitmap in = Bitmap::make(2, 1, 0x80800000u).value();
+    in.pixels()[1] = premultiply(10, 200, 30, 200);
+    auto encoded = PngWriter().encode(in);
+    ASSERT_TRUE(encoded) << encoded.error();
+    const std::vector<std::uint8_t>& png = encoded.value();
     auto out = decode_png(png);
     ASSERT_TRUE(out);
     EXPECT_EQ(std::vector<int>(out->rgba.begin(), out->rgba.begin() + 4), (std::vector<int>{255, 0, 0, 128}));
@@ -187,26 +190,21 @@ TEST(PngWriter, TranslucentColourComesBackUnpremultiplied) {
     EXPECT_EQ(out->rgba[7], 200);
 }
 
-TEST(PngWriter, RefusesPicturesItCannotEncodeWithAMessage) {
-    Bitmap mismatched(4, 4);
-    mismatched.pixels.resize(5);
-    const Bitmap cases[] = {Bitmap(), Bitmap(0, 10), mismatched};
-    for (const auto& b : cases) {
-        std::vector<std::uint8_t> png = {1, 2, 3};
-        EXPECT_NE(PngWriter().encode(b, png), "");
-        EXPECT_TRUE(png.empty());
-    }
+TEST(PngWriter, RefusesAnEmptyPictureWithAMessage) {
+    auto encoded = PngWriter().encode(Bitmap());
+    ASSERT_FALSE(encoded);
+    EXPECT_NE(encoded.error(), "");
 }
 
 TEST(PngWriter, OneWriterEncodesManyPicturesInTurn) {
     PngWriter writer;
-    std::vector<std::uint8_t> first, second;
-    ASSERT_EQ(writer.encode(big_noisy_with_flat_half(), first), "");
-    ASSERT_EQ(writer.encode(opaque_gradient(), second), "");
-    auto out = decode_png(second);
+    auto first = writer.encode(big_noisy_with_flat_half());
+    auto second = writer.encode(opaque_gradient());
+    ASSERT_TRUE(first && second);
+    auto out = decode_png(second.value());
     ASSERT_TRUE(out);
     EXPECT_EQ(out->width, 7);
-    EXPECT_TRUE(decode_png(first));
+    EXPECT_TRUE(decode_png(first.value()));
 }
 
 }  // namespace

@@ -65,9 +65,9 @@ struct Scene {
     }
     platform::Bitmap draw(const stage::Matrix& to_bitmap = {}, double scale = 1, std::string* error = nullptr) {
         if (!st) build();
-        platform::Bitmap b(int(pack.stage.width * scale), int(pack.stage.height * scale), kClear);
-        std::string e = painter->draw(*st, st->root(), b, to_bitmap);
-        if (error) *error = e;
+        platform::Bitmap b = platform::Bitmap::make(int(pack.stage.width * scale), int(pack.stage.height * scale), kClear).value();
+        auto drawn = painter->draw(*st, st->root(), b, to_bitmap);
+        if (error) *error = drawn.error();
         return b;
     }
     // The same draw straight from the vectors, every raster cache bypassed.
@@ -82,9 +82,9 @@ struct Scene {
 // The largest difference of any channel of any pixel.
 inline int worst_gap(const platform::Bitmap& a, const platform::Bitmap& b) {
     int worst = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+    for (std::size_t i = 0; i < a.pixels().size(); ++i)
         for (int sh = 0; sh < 32; sh += 8)
-            worst = std::max(worst, std::abs(int((a.pixels[i] >> sh) & 255) - int((b.pixels[i] >> sh) & 255)));
+            worst = std::max(worst, std::abs(int((a.pixels()[i] >> sh) & 255) - int((b.pixels()[i] >> sh) & 255)));
     return worst;
 }
 

@@ -110,9 +110,10 @@ TEST(LeafCache, OverTheCapTheOldestRasterGoes) {
     cairo_t* cr = cairo_create(target);
     int made = 0;
     auto draw = [&](int variant) {
-        std::string error;
-        EXPECT_TRUE(cache.draw(cr, &cache, std::uint64_t(variant), {0, 0, 10, 10}, 1,
-                               [&](cairo_t*) { ++made; return std::string(); }, error));
+        EXPECT_TRUE(cache.draw(cr, &cache, std::uint64_t(variant), {0, 0, 10, 10}, 1, [&](cairo_t*) {
+            ++made;
+            return platform::done();
+        }));
     };
     draw(1);
     draw(2);
@@ -125,8 +126,7 @@ TEST(LeafCache, OverTheCapTheOldestRasterGoes) {
     draw(2);
     EXPECT_EQ(made, 4);
     // A raster bigger than the whole cap is not kept: the caller draws directly.
-    std::string error;
-    EXPECT_FALSE(cache.draw(cr, &cache, 9, {0, 0, 60, 60}, 1, [&](cairo_t*) { return std::string(); }, error));
+    EXPECT_FALSE(cache.draw(cr, &cache, 9, {0, 0, 60, 60}, 1, [&](cairo_t*) { return platform::done(); }));
     cairo_destroy(cr);
     cairo_surface_destroy(target);
 }

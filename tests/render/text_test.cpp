@@ -18,8 +18,8 @@ struct Ink {
 
 Ink ink(const platform::Bitmap& b) {
     Ink k;
-    for (int y = 0; y < b.height; ++y)
-        for (int x = 0; x < b.width; ++x)
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
             if (alpha(b.at(x, y)) > 0) {
                 ++k.count;
                 k.left = std::min(k.left, x), k.right = std::max(k.right, x);

@@ -56,7 +56,7 @@ TEST(Transforms, BitmapMappingScalesTheStage) {
     Scene s(50, 50);
     s.items().push_back(rect(10, 10, 10, 10, kRed));
     auto b = s.draw(stage::Matrix::place(0, 0, 2, 2, 0), 2);
-    ASSERT_EQ(b.width, 100);
+    ASSERT_EQ(b.width(), 100);
     EXPECT_EQ(b.at(20, 20), R);
     EXPECT_EQ(b.at(39, 39), R);
     EXPECT_EQ(b.at(19, 30), kClear);
@@ -70,9 +70,10 @@ TEST(Transforms, DrawingAClipStartsFromItsPlaceOnTheStage) {
     s.place("root", "panel", "panel", stage::Matrix::translate(60, 70));
     s.items().push_back(rect(0, 0, 100, 100, kBlue));
     auto& st = s.build();
-    platform::Bitmap b(100, 100, kClear);
+    platform::Bitmap b = platform::Bitmap::make(100, 100, kClear).value();
     // Only the panel, mapped so its stage corner lands on the bitmap's origin.
-    EXPECT_EQ(s.painter->draw(st, *st.find("panel"), b, stage::Matrix::translate(-60, -70)), "");
+    auto drawn = s.painter->draw(st, *st.find("panel"), b, stage::Matrix::translate(-60, -70));
+    EXPECT_TRUE(drawn) << drawn.error();
     EXPECT_EQ(b.at(0, 0), R);
     EXPECT_EQ(b.at(9, 9), R);
     EXPECT_EQ(b.at(10, 10), kClear);

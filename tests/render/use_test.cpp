@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "fixture.hpp"
+#include "stage/artwork.hpp"
+#include "stage/loader.hpp"
 
 using namespace fixture;
 
@@ -75,16 +77,16 @@ TEST(Use, CacheMatchesDirectDrawingAtOddScalesAndOffsets) {
         auto first = s.draw(m, scale);
         auto again = s.draw(m, scale);  // from the cache
         int worst = 0;
-        for (std::size_t i = 0; i < direct.pixels.size(); ++i)
+        for (std::size_t i = 0; i < direct.pixels().size(); ++i)
             for (int sh = 0; sh < 32; sh += 8) {
-                int d = int((direct.pixels[i] >> sh) & 255) - int((again.pixels[i] >> sh) & 255);
+                int d = int((direct.pixels()[i] >> sh) & 255) - int((again.pixels()[i] >> sh) & 255);
                 worst = std::max(worst, std::abs(d));
             }
         // Snapping to 1/8 pixel may move an edge's coverage a little, never more.
         EXPECT_LE(worst, 40);
-        EXPECT_EQ(first.pixels, again.pixels);
-        int inked = count(direct, 0, 0, direct.width, direct.height, [](std::uint32_t p) { return p != 0; });
-        int inked_cached = count(again, 0, 0, again.width, again.height, [](std::uint32_t p) { return p != 0; });
+        EXPECT_EQ(first, again);
+        int inked = count(direct, 0, 0, direct.width(), direct.height(), [](std::uint32_t p) { return p != 0; });
+        int inked_cached = count(again, 0, 0, again.width(), again.height(), [](std::uint32_t p) { return p != 0; });
         EXPECT_NEAR(inked, inked_cached, inked / 50);
     }
 }
@@ -115,3 +117,32 @@ TEST(Use, UnknownSymbolOrFrameDrawsNothingAndSaysWhy) {
 }
 
 }  // namespace
+
+// Bounds, hit-testing, drawing and the validator share one walk: artwork
+// nested as deep as it goes is drawn, hit and measured alike, and one level
+// more is refused by the validator instead of silently cut.
+TEST(Use, NestingToTheWalksDepthIsDrawnHitAndMeasuredOneMoreIsRefused) {
+    for (int levels : {stage::kMaxArtworkDepth, stage::kMaxArtworkDepth + 1}) {
+        SCOPED_TRACE(std::to_string(levels) + " levels");
+        // root > n1 > ... > n<levels>, each through a `use` one pixel on.
+        Scene s;
+        auto name = [](int i) { return i == 0 ? std::string("root") : "n" + std::to_string(i); };
+        for (int i = 1; i <= levels; ++i) s.symbol(name(i), 1);
+        for (int i = 0; i < levels; ++i) s.items(name(i)).push_back(use(name(i + 1), 1, stage::Matrix::translate(1, 1)));
+        s.items(name(levels)).push_back(rect(20, 20, 10, 10, kRed));
+        auto problems = stage::validate(s.pack, {});
+        if (levels > stage::kMaxArtworkDepth) {
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_EQ(problems[0].rfind("symbols.root: nests 17 levels deep (root > n1 > n2", 0), 0u) << problems[0];
+            continue;
+        }
+        EXPECT_TRUE(problems.empty()) << problems[0];
+        s.build();
+        const double at = levels + 20 + 5;  // the rect's centre on the stage
+        EXPECT_EQ(s.draw().at(int(at), int(at)), R);
+        EXPECT_EQ(s.direct().at(int(at), int(at)), R);
+        EXPECT_EQ(s.st->hit_test({at, at}), &s.st->root());
+        stage::Rect b = s.st->bounds(s.st->root());
+        EXPECT_TRUE(b.contains({at, at})) << b.x << "," << b.y << " " << b.w << "x" << b.h;
+    }
+}

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "stage/artwork.hpp"
+
 namespace gen {
 
 Color rgb(std::uint32_t hex, std::uint8_t alpha) {
@@ -147,22 +149,10 @@ void place(Symbol& parent, const std::string& name, const std::string& symbol, d
 }
 
 Rect extent(const Pack& pack, const Symbol& s, int frame) {
-    Rect r;
-    if (frame < 1 || frame > s.frame_count()) return r;
-    for (auto& it : s.frames[frame - 1].items) {
-        switch (it.kind) {
-            case stage::ItemKind::Path: r = r.united(stage::path_bounds(it.path)); break;
-            case stage::ItemKind::Use:
-                if (const Symbol* u = pack.find(it.symbol))
-                    r = r.united(it.transform.map(extent(pack, *u, it.frame)));
-                break;
-            default: r = r.united({it.x, it.y, it.w, it.h});
-        }
-    }
-    for (auto& pl : s.children)
-        if (frame >= pl.from && frame <= pl.to)
-            if (const Symbol* c = pack.find(pl.symbol)) r = r.united(pl.transform.map(extent(pack, *c, 1)));
-    return r;
+    // The pack is not linked yet: boxes come from the items themselves.
+    return stage::artwork_bounds(pack, s, frame, [](const DrawItem& it) {
+        return it.kind == stage::ItemKind::Path ? stage::path_bounds(it.path) : Rect{it.x, it.y, it.w, it.h};
+    });
 }
 
 Matrix fit(const Rect& r, const Rect& box) {

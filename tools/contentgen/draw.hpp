@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "ads/promotion.hpp"
 #include "stage/content.hpp"
 
 namespace gen {
@@ -17,7 +18,7 @@ using stage::Pack;
 using stage::Rect;
 using stage::Symbol;
 
-inline const char* kFont = "Arial Rounded MT Bold";
+inline const char* kFont = ads::kFontFamily;
 
 Color rgb(std::uint32_t hex, std::uint8_t alpha = 255);
 Color hsv(double h, double s, double v, std::uint8_t alpha = 255);

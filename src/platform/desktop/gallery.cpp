@@ -22,9 +22,9 @@ std::string picture_name(const std::tm& t, int attempt) {
 }
 
 XdgGallery::XdgGallery(Post post, std::optional<fs::path> pictures_dir)
-    : post_(std::move(post)), dir_(pictures_dir ? *pictures_dir : desktop::pictures_dir()) {}
+    : dir_(pictures_dir ? *pictures_dir : desktop::pictures_dir()), jobs_(std::move(post)) {}
 
-XdgGallery::~XdgGallery() { closing_ = true; }
+XdgGallery::~XdgGallery() { jobs_.close(); }
 
 bool XdgGallery::takes_bitmaps() {
     struct stat st;
@@ -33,40 +33,23 @@ bool XdgGallery::takes_bitmaps() {
     return access(dir_.c_str(), W_OK | X_OK) == 0;
 }
 
-void XdgGallery::finish(std::shared_ptr<SaveTarget> target, SaveReport report) {
-    if (closing_) return;
-    post_([target = std::move(target), report = std::move(report)] { target->report(report); });
-}
-
 std::shared_ptr<SaveTarget> XdgGallery::add(const Bitmap& picture) {
-    auto target = std::make_shared<SaveTarget>();
     if (dir_.empty()) {
-        finish(target, {SaveOutcome::SecurityError, "no Pictures folder (no home folder)"});
+        auto target = std::make_shared<SaveTarget>();
+        jobs_.finish(target, {SaveOutcome::SecurityError, "no Pictures folder (no home folder)"});
         return target;
     }
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    bool queued = false;
-    try {
-        queued = worker_.run([this, target, picture, local] {
-            SaveReport report;
-            try {
-                std::vector<std::uint8_t> bytes;
-                std::string error = png_.encode(picture, bytes);
-                if (!error.empty())
-                    report = {SaveOutcome::IoError, error};
-                else
-                    report = write_new(dir_, [&local](int n) { return picture_name(local, n); }, bytes);
-            } catch (const std::exception& e) {
-                report = {SaveOutcome::IoError, e.what()};
-            }
-            finish(target, std::move(report));
-        });
-    } catch (const std::exception&) {  // no memory for the copy of the picture
-    }
-    if (!queued) finish(target, {SaveOutcome::IoError, "could not start writing the picture"});
-    return target;
+    return jobs_.start(
+        picture,
+        [this, local](const Bitmap& pic) -> SaveReport {
+            auto bytes = png_.encode(pic);
+            if (!bytes) return {SaveOutcome::IoError, bytes.error()};
+            return write_new(dir_, [&local](int n) { return picture_name(local, n); }, bytes.value());
+        },
+        "could not start writing the picture");
 }
 
 }  // namespace platform::desktop

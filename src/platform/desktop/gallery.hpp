@@ -4,13 +4,12 @@
 // back through `post` as an event of its own.
 #pragma once
 
-#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
 
-#include "platform/desktop/worker.hpp"
+#include "platform/desktop/save_jobs.hpp"
 #include "platform/services.hpp"
 #include "render/png_encoder.hpp"
 
@@ -31,13 +30,9 @@ public:
     const std::filesystem::path& folder() const { return dir_; }
 
 private:
-    void finish(std::shared_ptr<SaveTarget> target, SaveReport report);
-
-    Post post_;
     std::filesystem::path dir_;
-    std::atomic<bool> closing_{false};
     render::PngWriter png_;  // used on the worker thread only
-    Worker worker_;          // last: joined before the rest goes
+    SaveJobs jobs_;          // last: joined before the rest goes
 };
 
 // "avatar-20250131-142501.png", then "-2", "-3"... for the same second.

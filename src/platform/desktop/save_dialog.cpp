@@ -47,42 +47,25 @@ std::vector<DialogProgram> default_dialog_programs() {
 
 FileSaveDialog::FileSaveDialog(Post post, std::vector<DialogProgram> programs,
                                std::optional<fs::path> start_dir)
-    : post_(std::move(post)), programs_(std::move(programs)),
-      start_dir_(start_dir ? *start_dir : default_start_dir()) {}
+    : programs_(std::move(programs)), start_dir_(start_dir ? *start_dir : default_start_dir()),
+      jobs_(std::move(post)) {}
 
 FileSaveDialog::~FileSaveDialog() {
-    closing_ = true;
+    jobs_.close();
     child_.terminate();
-}
-
-void FileSaveDialog::finish(std::shared_ptr<SaveTarget> target, SaveReport report) {
-    if (closing_) return;
-    post_([target = std::move(target), report = std::move(report)] { target->report(report); });
 }
 
 std::shared_ptr<SaveTarget> FileSaveDialog::save(std::vector<std::uint8_t> bytes,
                                                  const std::string& suggested_name) {
-    auto target = std::make_shared<SaveTarget>();
-    bool queued = false;
-    try {
-        queued = worker_.run([this, target, bytes = std::move(bytes), suggested_name] {
-            SaveReport report;
-            try {
-                report = run(bytes, suggested_name);
-            } catch (const std::exception& e) {
-                report = {SaveOutcome::IoError, e.what()};
-            }
-            finish(target, std::move(report));
-        });
-    } catch (const std::exception&) {
-    }
-    if (!queued) finish(target, {SaveOutcome::IoError, "could not open the save dialog"});
-    return target;
+    return jobs_.start(
+        std::move(bytes),
+        [this, suggested_name](const std::vector<std::uint8_t>& b) { return run(b, suggested_name); },
+        "could not open the save dialog");
 }
 
 SaveReport FileSaveDialog::run(const std::vector<std::uint8_t>& bytes,
                                const std::string& suggested_name) {
-    if (closing_) return {SaveOutcome::Cancel, "closing"};
+    if (jobs_.closing()) return {SaveOutcome::Cancel, "closing"};
     std::string name = safe_name(suggested_name);
     std::string offered = start_dir_.empty() ? name : (start_dir_ / name).string();
 

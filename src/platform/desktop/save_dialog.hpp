@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/desktop/child_process.hpp"
-#include "platform/desktop/worker.hpp"
+#include "platform/desktop/save_jobs.hpp"
 #include "platform/services.hpp"
 
 namespace platform::desktop {
@@ -42,14 +42,11 @@ public:
 
 private:
     SaveReport run(const std::vector<std::uint8_t>& bytes, const std::string& suggested_name);
-    void finish(std::shared_ptr<SaveTarget> target, SaveReport report);
 
-    Post post_;
     std::vector<DialogProgram> programs_;
     std::filesystem::path start_dir_;
-    std::atomic<bool> closing_{false};
     ChildProcess child_;  // the open dialog, on the worker thread
-    Worker worker_;       // last: joined before the rest goes
+    SaveJobs jobs_;       // last: joined before the rest goes
 };
 
 }  // namespace platform::desktop

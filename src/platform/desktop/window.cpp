@@ -14,11 +14,11 @@
 
 namespace platform::desktop {
 
-bool start_video(std::string& why) {
+Result<> start_video() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        why = SDL_GetError();
+        std::string why = SDL_GetError();
         why.erase(std::remove(why.begin(), why.end(), '\n'), why.end());
-        return false;
+        return fail(why);
     }
     // With no display SDL falls back to drivers that show nothing; those
     // count only when asked for by name.
@@ -26,14 +26,12 @@ bool start_video(std::string& why) {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        why = "DISPLAY and WAYLAND_DISPLAY are not set";
-        return false;
+        return fail("DISPLAY and WAYLAND_DISPLAY are not set");
     }
-    return true;
+    return done();
 }
 
-std::unique_ptr<Window> Window::open(const std::string& title, const stage::StageInfo& info,
-                                     std::string& error) {
+Result<std::unique_ptr<Window>> Window::open(const std::string& title, const stage::StageInfo& info) {
     int w = std::max(info.width, 1), h = std::max(info.height, 1);
     // Fit the first window on the screen it opens on.
     SDL_Rect usable;
@@ -46,8 +44,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, const stage::Stag
     win->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win->window_) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        return nullptr;
+        return fail(std::string("cannot open a window: ") + SDL_GetError());
     }
     SDL_SetWindowMinimumSize(win->window_, 160, 90);
     // Every pixel is drawn by cairo on the CPU: the software renderer hands
@@ -58,8 +55,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, const stage::Stag
     win->renderer_ = SDL_CreateRenderer(win->window_, -1, 0);
     if (!win->renderer_) win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!win->renderer_) {
-        error = std::string("cannot draw into the window: ") + SDL_GetError();
-        return nullptr;
+        return fail(std::string("cannot draw into the window: ") + SDL_GetError());
     }
     return win;
 }
@@ -196,16 +192,19 @@ struct Window::Loop {
         fit = Letterbox::fit(info.width, info.height, pixels_w, pixels_h);
     }
 
-    void report(const std::string& error) {
-        if (!error.empty() && reported.insert(error).second) std::fprintf(stderr, "drawing: %s\n", error.c_str());
+    // Each distinct failure once: a broken item fails again on every frame.
+    void report(const Result<>& drawn) {
+        if (!drawn && reported.insert(drawn.error()).second)
+            std::fprintf(stderr, "drawing: %s\n", drawn.error().c_str());
     }
 
-    bool draw() {
+    Result<> draw() {
         measure();
-        if (!texture) return false;
+        if (!texture) return fail(std::string("no texture to draw into: ") + SDL_GetError());
         void* data = nullptr;
         int pitch = 0;
-        if (SDL_LockTexture(texture, nullptr, &data, &pitch) != 0) return false;
+        if (SDL_LockTexture(texture, nullptr, &data, &pitch) != 0)
+            return fail(std::string("cannot lock the window's texture: ") + SDL_GetError());
         cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), CAIRO_FORMAT_RGB24,
                                                                  pixels_w, pixels_h, pitch);
         cairo_t* cr = cairo_create(s);
@@ -240,12 +239,12 @@ struct Window::Loop {
         return present();
     }
 
-    bool present() {
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
+    Result<> present() {
         present_again = false;
-        return true;
+        if (SDL_RenderClear(renderer) != 0 || SDL_RenderCopy(renderer, texture, nullptr, nullptr) != 0)
+            return fail(std::string("cannot show the frame: ") + SDL_GetError());
+        SDL_RenderPresent(renderer);
+        return done();
     }
 
     bool needs_draw() const {
@@ -274,9 +273,9 @@ void Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painte
         stage.tick();
         if (app.exit_requested()) break;
         if (loop.needs_draw()) {
-            loop.draw();
+            loop.report(loop.draw());
         } else if (loop.present_again) {
-            loop.present();
+            loop.report(loop.present());
         }
         if (first && options.report_first_frame) {
             auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - options.started);

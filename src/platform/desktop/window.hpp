@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/result.hpp"
 #include "platform/desktop/advert.hpp"
 #include "platform/desktop/application.hpp"
 #include "platform/desktop/inbox.hpp"
@@ -20,9 +21,9 @@ struct SDL_Texture;
 
 namespace platform::desktop {
 
-// Starts SDL's video; false, with the reason on one line, when there is no
+// Starts SDL's video; fails, with the reason on one line, when there is no
 // display to open a window on.
-bool start_video(std::string& why);
+Result<> start_video();
 
 struct LoopOptions {
     // Writes "first-frame N ms" on standard error once the first frame is
@@ -33,9 +34,7 @@ struct LoopOptions {
 
 class Window {
 public:
-    // Null with `error` set when no window can be made.
-    static std::unique_ptr<Window> open(const std::string& title, const stage::StageInfo& info,
-                                        std::string& error);
+    static Result<std::unique_ptr<Window>> open(const std::string& title, const stage::StageInfo& info);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -75,15 +75,8 @@ void HeadlessAdvertView::detach() {
     log_.add("advert detach");
 }
 
-void HeadlessAdvertView::go_to(const std::string& url) {
-    location_ = url;
-    // Listeners may drop this view: run copies.
-    auto listeners = listeners_;
-    for (auto& f : listeners) f(url);
-}
-
 std::shared_ptr<SaveTarget> HeadlessGallery::add(const Bitmap& picture) {
-    log_.add("gallery-add " + std::to_string(picture.width) + " " + std::to_string(picture.height));
+    log_.add("gallery-add " + std::to_string(picture.width()) + " " + std::to_string(picture.height()));
     if (fail_requests) return nullptr;
     auto t = std::make_shared<SaveTarget>();
     pending_.push(t);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/advert_view.hpp"
 #include "platform/services.hpp"
 
 namespace platform::headless {
@@ -75,31 +76,21 @@ private:
     HeadlessAdvertView* view_ = nullptr;
 };
 
-class HeadlessAdvertView : public AdvertView {
+class HeadlessAdvertView : public AdvertViewState {
 public:
     HeadlessAdvertView(EventLog& log, HeadlessAdverts& owner) : log_(log), owner_(owner) {}
     ~HeadlessAdvertView() override { owner_.forget(this); }
     void set_rect(const stage::Rect& r) override;
     void load(const std::string& url) override;
-    std::string location() const override { return location_; }
-    void on_location_change(std::function<void(const std::string&)> fn) override {
-        listeners_.push_back(std::move(fn));
-    }
     void attach() override;
     void detach() override;
 
     // The page goes to a new address: a location-change report.
-    void go_to(const std::string& url);
-    bool attached() const { return attached_; }
-    const stage::Rect& rect() const { return rect_; }
+    void go_to(const std::string& url) { report_location(url); }
 
 private:
     EventLog& log_;
     HeadlessAdverts& owner_;
-    stage::Rect rect_;
-    std::string location_;
-    bool attached_ = false;
-    std::vector<std::function<void(const std::string&)>> listeners_;
 };
 
 class HeadlessUrls : public UrlOpener {

@@ -31,19 +31,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.rgb_when_opaque = (data[3] / 6) % 2 == 0;
     data += 4, size -= 4;
 
-    platform::Bitmap b(w, h);
+    auto made = platform::Bitmap::make(w, h);
+    if (!made) fail(made.error().c_str());
+    platform::Bitmap& b = made.value();
     // The rest of the input, repeated, is the pixels.
-    for (std::size_t i = 0; i < b.pixels.size(); ++i) {
+    auto pixels = b.pixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
         std::uint32_t p = 0;
         for (std::size_t k = 0; k < 4 && size; ++k) p = (p << 8) | data[(i * 4 + k) % size];
-        b.pixels[i] = p;
+        pixels[i] = p;
     }
     render::PngWriter writer(o);
-    std::vector<std::uint8_t> file;
-    if (!writer.encode(b, file).empty()) fail("a valid picture was refused");
+    auto encoded = writer.encode(b);
+    if (!encoded) fail("a valid picture was refused");
+    const std::vector<std::uint8_t>& file = encoded.value();
     // A second encode with the same writer must not depend on the first.
-    std::vector<std::uint8_t> again;
-    if (!writer.encode(b, again).empty() || again != file) fail("the writer's second encode differs");
+    auto again = writer.encode(b);
+    if (!again || again.value() != file) fail("the writer's second encode differs");
 
     png_image img;
     std::memset(&img, 0, sizeof img);
@@ -53,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     img.format = PNG_FORMAT_RGBA;
     std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(img));
     if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) fail(img.message);
-    for (std::size_t i = 0; i < b.pixels.size(); ++i) {
-        std::uint32_t p = b.pixels[i];
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        std::uint32_t p = pixels[i];
         unsigned a = p >> 24;
         unsigned want[4] = {straight((p >> 16) & 0xFF, a), straight((p >> 8) & 0xFF, a), straight(p & 0xFF, a), a};
         for (int c = 0; c < 4; ++c)

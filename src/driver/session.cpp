@@ -1,4 +1,6 @@
-#include "platform/headless/session.hpp"
+#include "driver/session.hpp"
+
+#include <algorithm>
 
 #include "render/fonts.hpp"
 #include "render/painter.hpp"
@@ -6,23 +8,20 @@
 #include "shell/reach.hpp"
 #include "stage/loader.hpp"
 
-namespace platform::headless {
+namespace driver {
 
-std::unique_ptr<Session> Session::open(const std::filesystem::path& pack_dir, std::string& error) {
+platform::Result<std::unique_ptr<Session>> Session::open(const std::filesystem::path& pack_dir) {
     auto loaded = stage::load_pack(pack_dir, shell::reached(), render::pack_file_checks());
-    if (!loaded.ok()) {
-        error = loaded.message();
-        return nullptr;
-    }
+    if (!loaded.ok()) return platform::fail(loaded.message());
     std::unique_ptr<Session> s(new Session());
     s->pack_ = std::move(loaded.pack);
     s->stage_ = std::make_unique<stage::Stage>(*s->pack_);
     s->painter_ = std::make_unique<render::CairoPainter>(*s->pack_);
     s->png_ = std::make_unique<render::PngWriter>();
     Session* self = s.get();
-    s->services_.reset(new Services{s->application_, s->audio_, s->adverts_, s->urls_, s->gallery_,
-                                    s->dialog_, *s->png_, s->random_, s->log_, *s->painter_,
-                                    [self](std::function<void()> ev) { self->post(std::move(ev)); }});
+    s->services_.reset(new platform::Services{
+        s->application_, s->audio_, s->adverts_, s->urls_, s->gallery_, s->dialog_, *s->png_, s->random_,
+        s->log_, *s->painter_, [self](std::function<void()> ev) { self->post(std::move(ev)); }});
     s->app_ = std::make_unique<shell::App>(*s->stage_, *s->services_);
     s->app_->start();
     s->stage_->deliver_queued();
@@ -37,20 +36,23 @@ Session::~Session() {
 
 shell::Root& Session::root() { return app_->root(); }
 
-Bitmap Session::screen() {
+platform::Result<platform::Bitmap> Session::screen() {
     const auto& info = pack_->stage;
     std::uint32_t bg = 0xFF000000u | (std::uint32_t(info.background.r) << 16) |
                        (std::uint32_t(info.background.g) << 8) | info.background.b;
-    Bitmap b(info.width, info.height, bg);
-    painter_->draw(*stage_, stage_->root(), b, stage::Matrix{});
+    auto made = platform::Bitmap::make(info.width, info.height, bg);
+    if (!made) return made;
+    platform::Bitmap& b = made.value();
+    if (auto drawn = painter_->draw(*stage_, stage_->root(), b, stage::Matrix{}); !drawn)
+        return platform::fail(drawn.error());
     // The strip lies over the stage; headless it shows as a plain grey band.
     if (auto* v = adverts_.view(); v && v->attached()) {
         const auto& r = v->rect();
-        for (int y = std::max(0, int(r.y)); y < std::min(b.height, int(r.y + r.h)); ++y)
-            for (int x = std::max(0, int(r.x)); x < std::min(b.width, int(r.x + r.w)); ++x)
-                b.pixels[std::size_t(y) * b.width + x] = 0xFFC8C8C8u;
+        int x0 = std::max(0, int(r.x)), x1 = std::min(b.width(), int(r.x + r.w));
+        for (int y = std::max(0, int(r.y)); y < std::min(b.height(), int(r.y + r.h)); ++y)
+            if (x0 < x1) std::fill(b.row(y).begin() + x0, b.row(y).begin() + x1, 0xFFC8C8C8u);
     }
-    return b;
+    return made;
 }
 
-}  // namespace platform::headless
+}  // namespace driver

@@ -1,0 +1,65 @@
+// One headless run of the app: a loaded pack, its stage, the headless
+// services and the started app. Tests, benchmarks and avatar-script drive
+// the app through it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/headless/headless.hpp"
+#include "platform/result.hpp"
+#include "shell/app.hpp"
+#include "stage/content.hpp"
+#include "stage/stage.hpp"
+
+namespace driver {
+
+namespace hl = platform::headless;
+
+class Session {
+public:
+    // Fails with the loader's message when the pack is missing or broken.
+    static platform::Result<std::unique_ptr<Session>> open(const std::filesystem::path& pack_dir);
+    ~Session();
+
+    stage::Stage& stage() { return *stage_; }
+    shell::App& app() { return *app_; }
+    shell::Root& root();
+    hl::EventLog& events() { return events_; }
+    hl::HeadlessApplication& application() { return application_; }
+    hl::HeadlessAudio& audio() { return audio_; }
+    hl::HeadlessAdverts& adverts() { return adverts_; }
+    hl::HeadlessGallery& gallery() { return gallery_; }
+    hl::HeadlessSaveDialog& save_dialog() { return dialog_; }
+    hl::HeadlessRandom& random() { return random_; }
+    hl::PendingSaves& pending() { return pending_; }
+    platform::Painter& painter() { return *painter_; }
+    platform::PngEncoder& png() { return *png_; }
+
+    // What the screen shows now, the advert strip included.
+    platform::Result<platform::Bitmap> screen();
+
+private:
+    Session() = default;
+    void post(std::function<void()> ev) { stage_->post(std::move(ev)); }
+
+    std::unique_ptr<stage::Pack> pack_;
+    std::unique_ptr<stage::Stage> stage_;
+    hl::EventLog events_;
+    hl::HeadlessApplication application_{events_};
+    hl::HeadlessAudio audio_{events_};
+    hl::HeadlessAdverts adverts_{events_, [this](std::function<void()> ev) { post(std::move(ev)); }};
+    hl::HeadlessUrls urls_{events_};
+    hl::PendingSaves pending_;
+    hl::HeadlessGallery gallery_{events_, pending_};
+    hl::HeadlessSaveDialog dialog_{events_, pending_};
+    hl::HeadlessRandom random_;
+    hl::HeadlessLog log_{events_};
+    std::unique_ptr<platform::Painter> painter_;
+    std::unique_ptr<platform::PngEncoder> png_;
+    std::unique_ptr<platform::Services> services_;
+    std::unique_ptr<shell::App> app_;
+};
+
+}  // namespace driver
