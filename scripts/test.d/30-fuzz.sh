@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build-fuzz"
 seconds="${FUZZ_SECONDS:-60}"
-targets=(${FUZZ_TARGETS:-png pack})
+targets=(${FUZZ_TARGETS:-png pack script})
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DAVATAR_FUZZ=ON -DAVATAR_TESTS=OFF -DAVATAR_BENCH=OFF -DAVATAR_DESKTOP=OFF \

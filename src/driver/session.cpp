@@ -13,8 +13,14 @@ namespace driver {
 platform::Result<std::unique_ptr<Session>> Session::open(const std::filesystem::path& pack_dir) {
     auto loaded = stage::load_pack(pack_dir, shell::reached(), render::pack_file_checks());
     if (!loaded.ok()) return platform::fail(loaded.message());
+    auto s = open(*loaded.pack);
+    s->owned_ = std::move(loaded.pack);
+    return s;
+}
+
+std::unique_ptr<Session> Session::open(const stage::Pack& pack) {
     std::unique_ptr<Session> s(new Session());
-    s->pack_ = std::move(loaded.pack);
+    s->pack_ = &pack;
     s->stage_ = std::make_unique<stage::Stage>(*s->pack_);
     s->painter_ = std::make_unique<render::CairoPainter>(*s->pack_);
     s->png_ = std::make_unique<render::PngWriter>();
