@@ -1,5 +1,6 @@
 // avatar-creator: the app in a desktop window.
 #include <SDL.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -79,6 +80,12 @@ int parse(int argc, char** argv, Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef M_MMAP_THRESHOLD
+    // Rasters and window buffers come and go in sizes that glibc, once its
+    // mapping threshold has risen past them, keeps on the heap after they are
+    // freed, so a long session only grows. A fixed threshold hands them back.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     auto started = std::chrono::steady_clock::now();
     Options opt;
     if (int status = parse(argc, argv, opt)) return status < 0 ? 0 : status;
@@ -130,7 +137,8 @@ int main(int argc, char** argv) {
         platform::desktop::LoopOptions lo;
         lo.report_first_frame = opt.report_first_frame;
         lo.started = started;
-        window->run(stage, inbox, painter, application, adverts, lo);
+        if (std::string why = window->run(stage, inbox, painter, application, adverts, lo); !why.empty())
+            std::cerr << "avatar-creator: " << why << "\n";
     }
     window.reset();
     SDL_Quit();

@@ -5,16 +5,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
 
 #include "platform/desktop/letterbox.hpp"
+#include "platform/desktop/stop_signals.hpp"
 
 namespace platform::desktop {
 
 Result<> start_video() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    watch_stop_signals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::string why = SDL_GetError();
         why.erase(std::remove(why.begin(), why.end(), '\n'), why.end());
@@ -252,7 +256,7 @@ struct Window::Loop {
     }
 };
 
-void Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painter,
+std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painter,
                  DesktopApplication& app, DesktopAdverts& adverts, const LoopOptions& options) {
     Loop loop(stage, painter, app, adverts, window_, renderer_);
     SDL_DisableScreenSaver();
@@ -268,10 +272,11 @@ void Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painte
     while (true) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) loop.on_event(e);
-        if (loop.quit) break;
+        if (int sig = stop_signal()) return std::string("stopped by ") + (sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "SIGHUP");
+        if (loop.quit) return "the window was closed";
         inbox.drain();
         stage.tick();
-        if (app.exit_requested()) break;
+        if (app.exit_requested()) return {};
         if (loop.needs_draw()) {
             loop.report(loop.draw());
         } else if (loop.present_again) {
