@@ -1,4 +1,4 @@
-// The PNG writer on any picture up to 64x64, any setting, read back by
+// The PNG writer on any picture up to 256x256, any setting, read back by
 // libpng: the file must decode, with the straight-alpha pixels the
 // premultiplied ones stand for.
 #include <png.h>
@@ -24,11 +24,14 @@ unsigned straight(unsigned c, unsigned a) { return a == 0 ? 0 : std::min(255u, (
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;
-    int w = data[0] % 64 + 1, h = data[1] % 64 + 1;
+    // The top bit asks for a picture four times larger each way, big
+    // enough for the writer to split its rows among threads.
+    int scale = (data[3] & 0x80) ? 4 : 1;
+    int w = (data[0] % 64 + 1) * scale, h = (data[1] % 64 + 1) * scale;
     render::PngWriter::Options o;
     o.level = data[2] % 12 + 1;
-    o.filter = static_cast<render::PngWriter::Filter>(data[3] % 6);
-    o.rgb_when_opaque = (data[3] / 6) % 2 == 0;
+    o.filter = static_cast<render::PngWriter::Filter>((data[3] & 0x7f) % 6);
+    o.rgb_when_opaque = ((data[3] & 0x7f) / 6) % 2 == 0;
     data += 4, size -= 4;
 
     auto made = platform::Bitmap::make(w, h);
