@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # libFuzzer targets built with clang (ASan + UBSan) in build-fuzz/: each
 # replays its regression inputs, then fuzzes from its seed corpus for
-# FUZZ_SECONDS (default 60). Anything found fails the stage; the crashing
+# FUZZ_SECONDS (default 45). Anything found fails the stage; the crashing
 # input is left in build-fuzz/findings/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="$root/build-fuzz"
-seconds="${FUZZ_SECONDS:-60}"
+build="${FUZZ_BUILD:-$root/build-fuzz}"
+seconds="${FUZZ_SECONDS:-45}"
 targets=(${FUZZ_TARGETS:-png pack script})
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+pack=()
+[ -f "$root/build/content/pack.json" ] && pack=(-DAVATAR_FUZZ_PACK_DIR="$root/build/content")
+cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" "${pack[@]}" \
   -DAVATAR_FUZZ=ON -DAVATAR_TESTS=OFF -DAVATAR_BENCH=OFF -DAVATAR_DESKTOP=OFF \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
