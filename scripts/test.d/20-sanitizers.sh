@@ -4,7 +4,7 @@
 # fails the test that caused it. Benchmarks are left out: they test nothing.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="$root/build-asan"
+build="${ASAN_BUILD:-$root/build-asan}"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DAVATAR_BENCH=OFF \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
