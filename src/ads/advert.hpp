@@ -13,6 +13,9 @@ inline constexpr double kStripX = 321, kStripY = 420, kStripW = 480, kStripH = 6
 inline const char* kAdvertPath = "/mobileads/dressupbrisvelavatar.html";
 
 std::string advert_url();  // http://<advert host><path>
+// The advert server for this run, "name" or "name:port" (the build's
+// setting otherwise); false, changing nothing, for anything else.
+bool set_advert_host(const std::string& host);
 
 void createAd(shell::Root& r);
 void destroyAd(shell::Root& r);

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "ads/advert.hpp"
 #include "app/pack_location.hpp"
 #include "platform/desktop/advert.hpp"
 #include "platform/desktop/application.hpp"
@@ -30,10 +31,12 @@
 namespace {
 
 const char* kUsage =
-    "usage: avatar-creator [--content DIR]\n"
+    "usage: avatar-creator [--content DIR] [--advert-host HOST[:PORT]]\n"
     "Dress up an avatar and save the picture.\n"
     "\n"
     "  --content DIR  run the content pack in DIR instead of the one installed\n"
+    "  --advert-host HOST[:PORT]\n"
+    "                 fetch the advert strip's page from that server (plain http)\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n";
 
@@ -65,10 +68,20 @@ int parse(int argc, char** argv, Options& o) {
             o.pack = argv[++i];
         } else if (a.rfind("--content=", 0) == 0) {
             o.pack = a.substr(10);
+        } else if ((a == "--advert-host" && i + 1 < argc) || a.rfind("--advert-host=", 0) == 0) {
+            std::string host = a == "--advert-host" ? argv[++i] : a.substr(14);
+            if (!ads::set_advert_host(host)) {
+                std::cerr << "avatar-creator: --advert-host " << host << ": not a host name with an optional port\n"
+                          << kUsage;
+                return 2;
+            }
         } else if (a == "--report-first-frame") {  // for the start-up benchmark
             o.report_first_frame = true;
         } else {
-            std::cerr << "avatar-creator: " << (a == "--content" ? "--content needs a folder" : "unknown argument " + a)
+            std::cerr << "avatar-creator: "
+                      << (a == "--content"       ? "--content needs a folder"
+                          : a == "--advert-host" ? "--advert-host needs a host"
+                                                 : "unknown argument " + a)
                       << "\n"
                       << kUsage;
             return 2;
@@ -123,7 +136,9 @@ int main(int argc, char** argv) {
         platform::desktop::StderrLog log;
         platform::desktop::DesktopApplication application;
         platform::desktop::MixerAudio audio(pack, log);
-        platform::desktop::DesktopAdverts adverts;
+        platform::desktop::AdvertSettings advert_settings;
+        for (auto& [family, file] : pack.fonts) advert_settings.fonts[family] = pack.dir / file;
+        platform::desktop::DesktopAdverts adverts(post, log, advert_settings);
         platform::desktop::SdlUrlOpener urls(log);
         platform::desktop::XdgGallery gallery(post);
         platform::desktop::FileSaveDialog dialog(post);

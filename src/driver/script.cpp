@@ -156,11 +156,8 @@ void ScriptRunner::tap_point(double x, double y, std::ostream& out) {
 }
 
 std::string ScriptRunner::tap(const Words& w, std::ostream& out) {
-    stage::Clip* c = s_.stage().find(w[0]);
-    if (!c) {
-        out << w[0] << " missing\n";
-        return {};
-    }
+    stage::Clip* c = found(w[0], out);
+    if (!c) return {};
     stage::Point p = s_.stage().bounds(*c, true).centre();
     tap_point(p.x, p.y, out);
     return {};
@@ -227,23 +224,23 @@ std::string ScriptRunner::random(const Words& w, std::ostream&) {
     return {};
 }
 
+stage::Clip* ScriptRunner::found(const std::string& path, std::ostream& out) {
+    stage::Clip* c = s_.stage().find(path);
+    if (!c) out << path << " missing\n";
+    return c;
+}
+
 std::string ScriptRunner::show(const Words& w, std::ostream& out) {
-    stage::Clip* c = s_.stage().find(w[0]);
-    if (!c) {
-        out << w[0] << " missing\n";
-        return {};
-    }
+    stage::Clip* c = found(w[0], out);
+    if (!c) return {};
     out << w[0] << " frame=" << c->current_frame() << "/" << c->total_frames() << " visible=" << c->visible()
         << " cue=" << c->cue() << " playing=" << c->playing() << "\n";
     return {};
 }
 
 std::string ScriptRunner::handlers(const Words& w, std::ostream& out) {
-    stage::Clip* c = s_.stage().find(w[0]);
-    if (!c) {
-        out << w[0] << " missing\n";
-        return {};
-    }
+    stage::Clip* c = found(w[0], out);
+    if (!c) return {};
     out << w[0] << ":";
     for (auto& l : c->tap_listeners()) out << " " << l.name;
     out << "\n";

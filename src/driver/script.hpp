@@ -44,6 +44,8 @@ private:
     std::string png(const Words& w, std::ostream& out);
 
     void tap_point(double x, double y, std::ostream& out);
+    // The clip at PATH, or null after printing "PATH missing".
+    stage::Clip* found(const std::string& path, std::ostream& out);
     Session& s_;
 };
 

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
-#include "render/fonts.hpp"
-#include "render/painter.hpp"
-#include "render/png_encoder.hpp"
+#include "driver/drawing.hpp"
 #include "shell/reach.hpp"
 #include "stage/loader.hpp"
 
 namespace driver {
 
 platform::Result<std::unique_ptr<Session>> Session::open(const std::filesystem::path& pack_dir) {
-    auto loaded = stage::load_pack(pack_dir, shell::reached(), render::pack_file_checks());
+    auto loaded = stage::load_pack(pack_dir, shell::reached(), pack_file_checks());
     if (!loaded.ok()) return platform::fail(loaded.message());
     auto s = open(*loaded.pack);
     s->owned_ = std::move(loaded.pack);
@@ -22,8 +20,8 @@ std::unique_ptr<Session> Session::open(const stage::Pack& pack) {
     std::unique_ptr<Session> s(new Session());
     s->pack_ = &pack;
     s->stage_ = std::make_unique<stage::Stage>(*s->pack_);
-    s->painter_ = std::make_unique<render::CairoPainter>(*s->pack_);
-    s->png_ = std::make_unique<render::PngWriter>();
+    s->painter_ = make_painter(*s->pack_);
+    s->png_ = make_png_encoder();
     Session* self = s.get();
     s->services_.reset(new platform::Services{
         s->application_, s->audio_, s->adverts_, s->urls_, s->gallery_, s->dialog_, *s->png_, s->random_,

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <span>
 #include <string>
@@ -13,6 +16,22 @@
 #include "platform/result.hpp"
 
 namespace platform {
+
+// Leaves new elements unset: a bitmap is filled once, by make().
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+};
 
 class Bitmap {
 public:
@@ -33,12 +52,13 @@ public:
             return fail("a picture of " + size + " pixels is too large");
         Bitmap b;
         try {
-            b.pixels_.assign(std::size_t(width) * std::size_t(height), fill);
+            b.pixels_.resize(std::size_t(width) * std::size_t(height));
         } catch (const std::bad_alloc&) {
             return fail("not enough memory for a picture of " + size + " pixels");
         }
         b.width_ = width;
         b.height_ = height;
+        b.fill(fill);
         return b;
     }
 
@@ -46,6 +66,14 @@ public:
     int height() const { return height_; }
     bool empty() const { return pixels_.empty(); }
     bool operator==(const Bitmap&) const = default;
+
+    void fill(std::uint32_t colour) {
+        // A colour of four equal bytes (clear, opaque white) is one memset.
+        if (colour == (colour & 0xFFu) * 0x01010101u)
+            std::memset(pixels_.data(), int(colour & 0xFFu), pixels_.size() * sizeof(std::uint32_t));
+        else
+            std::fill(pixels_.begin(), pixels_.end(), colour);
+    }
 
     // Bytes from one row to the next.
     int stride() const { return width_ * 4; }
@@ -71,7 +99,7 @@ public:
 
 private:
     int width_ = 0, height_ = 0;
-    std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint32_t, UnsetAllocator<std::uint32_t>> pixels_;
 };
 
 }  // namespace platform

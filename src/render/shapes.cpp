@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/matrix_guard.hpp"
+
 namespace render {
 
 namespace {
@@ -40,16 +42,12 @@ void round_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
 
 void ellipse(cairo_t* cr, double x, double y, double w, double h) {
     if (w <= 0 || h <= 0) return;
-    cairo_matrix_t saved;
-    cairo_get_matrix(cr, &saved);
-    cairo_translate(cr, x + w / 2, y + h / 2);
-    cairo_scale(cr, w / 2, h / 2);
+    // The path is kept in device space: restoring the matrix leaves it
+    // intact and keeps the stroke width unscaled.
+    MatrixGuard keep(cr, stage::Matrix::place(x + w / 2, y + h / 2, w / 2, h / 2, 0));
     cairo_new_sub_path(cr);
     cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
     cairo_close_path(cr);
-    // The path is kept in device space: restoring the matrix leaves it
-    // intact and keeps the stroke width unscaled.
-    cairo_set_matrix(cr, &saved);
 }
 
 void path(cairo_t* cr, const stage::Path& p) {

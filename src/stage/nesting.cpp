@@ -67,7 +67,8 @@ Measure measure(const Symbol& s, const std::vector<Edge>& edges,
     for (int f = 0; f < s.frame_count(); ++f)
         for (auto& it : s.frames[f].items) {
             if (it.kind != ItemKind::Use) frame_items[f] += 1;
-            if (it.kind == ItemKind::Text) m.text = std::max(m.text, it.size);
+            // A size past its own limit is that item's problem, said once.
+            if (it.kind == ItemKind::Text) m.text = std::max(m.text, std::min(it.size, kMaxTextSize));
         }
     double children = 0;
     for (const Edge& e : edges) {

@@ -17,6 +17,7 @@ inline constexpr double kMaxExpandedItems = 1000000;
 // How many times nesting may enlarge artwork, and the largest text it may
 // then draw, in stage pixels.
 inline constexpr double kMaxNestedScale = 1000;
+inline constexpr double kMaxTextSize = 1000;  // of one text item, as given
 inline constexpr double kMaxDrawnTextSize = 4096;
 
 // Adds one line per problem to `out`; the names of symbols that hold

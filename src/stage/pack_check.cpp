@@ -40,6 +40,10 @@ std::string action_text(const FrameAction& a) {
 }
 
 std::string num(double v) {
+    // Whole numbers skip the float formatting: most messages are built
+    // whether or not they are needed.
+    if (v == std::floor(v) && std::abs(v) < 1e15 && !std::signbit(v)) return std::to_string(static_cast<long long>(v));
+    if (v == std::floor(v) && std::abs(v) < 1e15) return "-" + std::to_string(static_cast<long long>(-v));
     if (!(std::abs(v) < 1e15)) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%g", v);
@@ -60,7 +64,6 @@ std::string span_text(int from, int to) {
 // short of what makes a draw or a save never end.
 constexpr double kMaxCoordinate = 100000;  // positions, sizes, radii, path points
 constexpr double kMaxScale = 100;          // each entry of a scale-and-rotate
-constexpr double kMaxTextSize = 1000;
 constexpr double kMaxLineHeight = 100;
 constexpr double kMaxStroke = 1000;
 
@@ -191,8 +194,8 @@ private:
                          "gradient stop offset " + num(st.offset) + " is outside 0 to 1");
                 need(!g.radial || g.r > 0, "radial gradient needs r above 0");
                 for (double v : {g.x0, g.y0, g.x1, g.y1, g.r})
-                    need(std::abs(v) <= kMaxCoordinate,
-                         "gradient reaches " + num(v) + ", beyond " + num(kMaxCoordinate));
+                    if (!(std::abs(v) <= kMaxCoordinate))
+                        p.push_back(at + "gradient reaches " + num(v) + ", beyond " + num(kMaxCoordinate));
             }
             switch (it.kind) {
                 case ItemKind::Text:

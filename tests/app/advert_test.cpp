@@ -1,4 +1,5 @@
 // The advert strip and the promotion panel.
+#include "ads/advert.hpp"
 #include "app/harness.hpp"
 
 TEST(Advert, ShownFromTheThemeScreenOnAndClosedByAnyOtherAddress) {
@@ -42,4 +43,25 @@ TEST(Promotion, EveryTapOpensTheStorePageAndNothingElse) {
     std::string open = "open market://details?id=air.brisvelavatarcreatordeluxe _blank\n";
     EXPECT_EQ(app.events_text(), open + open);
     EXPECT_TRUE(app.visible("advertforapp"));
+}
+
+TEST(Advert, TheHostForARunIsANameOrAddressWithAnOptionalPortAndNothingElse) {
+    const std::string path = "/mobileads/dressupbrisvelavatar.html";
+    const std::string built = ads::advert_url();
+    const std::string built_host = built.substr(7, built.size() - 7 - path.size());
+    struct Case {
+        const char* host;
+        bool taken;
+    };
+    for (const Case& c : {Case{"127.0.0.1:8642", true}, Case{"ads.example.com", true}, Case{"[::1]:8080", true},
+                          Case{"localhost:1", true}, Case{"", false}, Case{"ads.example/x", false},
+                          Case{"user@ads.example", false}, Case{"ads.example:0", false},
+                          Case{"ads.example:65536", false}, Case{"ads.example:", false}, Case{"-o", false},
+                          Case{"a b", false}, Case{"[::1", false}, Case{"http://ads.example", false},
+                          Case{"ads.example:80#x", false}}) {
+        ASSERT_TRUE(ads::set_advert_host(built_host));
+        EXPECT_EQ(ads::set_advert_host(c.host), c.taken) << c.host;
+        EXPECT_EQ(ads::advert_url(), "http://" + (c.taken ? std::string(c.host) : built_host) + path) << c.host;
+    }
+    ASSERT_TRUE(ads::set_advert_host(built_host));
 }

@@ -35,7 +35,9 @@ TEST(Figure, ResetLeavesEveryLayerOnFrameOneAndEverySlotHiddenWithItsCue) {
     app.clip("bg.bgbackground")->goto_and_stop(2);
     avatar::resetstage(app.root());
     for (auto& l : avatar::layer_rows())
-        if (!l.slot_group) EXPECT_EQ(app.frame(l.name), 1) << l.name;
+        if (!l.slot_group) {
+            EXPECT_EQ(app.frame(l.name), 1) << l.name;
+        }
     for (auto& g : avatar::slot_groups()) {
         EXPECT_TRUE(app.visible(g.container)) << "containers stay shown: " << g.container;
         for (int k = 1; k <= g.count; ++k) {

@@ -62,7 +62,9 @@ void check_after_tick(AppHarness& app, int step) {
         for (auto* p : r.subcat(c)) shown += p->visible();
         if (c == 0) shown += app.visible("hairbtns2");
         ASSERT_LE(shown, 1) << "step " << step << ": one item panel in list " << c;
-        if (c != open_index) ASSERT_EQ(shown, 0) << "step " << step << ": panel of closed category " << c;
+        if (c != open_index) {
+            ASSERT_EQ(shown, 0) << "step " << step << ": panel of closed category " << c;
+        }
     }
     if (!app.visible("hairpgbtns")) {
         ASSERT_FALSE(app.visible("hairbtns")) << "step " << step;
@@ -119,7 +121,9 @@ TEST(RandomRun, InvariantsHoldThroughThousandsOfRandomEvents) {
             check_after_tick(app, step);
             if (HasFatalFailure()) return;
         }
-        if (!may_change_figure) ASSERT_EQ(figure(app), before) << "step " << step;
+        if (!may_change_figure) {
+            ASSERT_EQ(figure(app), before) << "step " << step;
+        }
         app.events();
     }
     EXPECT_GT(item_hits, 200) << "the run must really reach item buttons";

@@ -65,7 +65,9 @@ TEST(ScreenFlow, KeysAndLifecycleNoticesOnEachScreen) {
         EXPECT_EQ(app.events_text(), c.events) << "screen " << c.screen << ": " << c.command;
         EXPECT_EQ(app.run("screen"), "screen " + std::to_string(c.screen) + "\n")
             << "no notice changes the screen";
-        if (c.screen == 3) EXPECT_EQ(app.run("field bgsoundswitch"), "bgsoundswitch=0\n");
+        if (c.screen == 3) {
+            EXPECT_EQ(app.run("field bgsoundswitch"), "bgsoundswitch=0\n");
+        }
     }
 }
 

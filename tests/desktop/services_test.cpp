@@ -64,7 +64,10 @@ TEST(Letterbox, FitsCentresAndMapsBack) {
 }
 
 TEST(AdvertStrip, CoversItsRectOnlyWhileAttached) {
-    DesktopAdverts ads;
+    struct : platform::DebugLog {
+        void log(const std::string&) override {}
+    } log;
+    DesktopAdverts ads([](std::function<void()>) {}, log);
     EXPECT_FALSE(ads.covers({400, 450}));
     auto view = ads.create();
     view->set_rect({321, 420, 480, 60});
@@ -126,8 +129,6 @@ TEST(Sounds, EachPlayIsAChannelOfItsOwn) {
     std::filesystem::create_directories(dir);
     {
         // One second of silence, 16-bit mono.
-        SDL_AudioSpec format{};
-        format.freq = 22050, format.format = AUDIO_S16LSB, format.channels = 1;
         std::vector<Uint8> pcm(22050 * 2, 0);
         SDL_RWops* rw = SDL_RWFromFile((dir / "tone.wav").c_str(), "wb");
         ASSERT_NE(rw, nullptr);

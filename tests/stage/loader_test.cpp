@@ -164,6 +164,18 @@ const std::vector<BrokenCase>& broken_cases() {
          {"bg.pattern: must be placed once across every frame of its parent (1-2), is on frame 1"}},
         {"control that draws nothing", [](json& p) { p["symbols"]["btn"]["frames"][0].erase("items"); },
          {"startbtn: draws nothing on its frame 1, so it cannot be tapped"}},
+        {"numbers the walk multiplies, out of range",
+         [](json& p) {
+             auto& items = p["symbols"]["btn"]["frames"][0]["items"];
+             items[1]["size"] = 5000;
+             items[0]["strokeWidth"] = 1e6;
+             p["symbols"]["hair"]["frames"][1]["items"][0]["d"] = "M0 0 L1e6 0 L5 8 Z";
+             p["symbols"]["banner"]["frames"][1]["items"][0]["scaleX"] = 1000;
+         },
+         {"symbols.banner, frames 2-3, items[0] (use): transform scales by 1000, more than 100",
+          "symbols.btn, frame 1, items[0] (roundrect): strokeWidth is 1000000, outside 0 to 1000",
+          "symbols.btn, frame 1, items[1] (text): size is 5000, outside 0 to 1000",
+          "symbols.hair, frames 2-3, items[0] (path): path reaches (1000000, 0), beyond 100000"}},
         {"symbol that holds itself",
          [](json& p) { p["symbols"]["box"]["children"].push_back({{"name", "again"}, {"symbol", "box"}}); },
          {"symbols.box: contains itself (box > box)"}},

@@ -300,7 +300,9 @@ TEST(Paths, ParsesCommandsAndReportsWhereItFails) {
         stage::Path path;
         std::string err = stage::parse_path(c.data, path);
         EXPECT_EQ(err.empty(), c.ok) << c.data << ": " << err;
-        if (c.ok) EXPECT_EQ(path.cmds.size(), c.cmds) << c.data;
+        if (c.ok) {
+            EXPECT_EQ(path.cmds.size(), c.cmds) << c.data;
+        }
     }
 }
 

@@ -186,7 +186,7 @@ Items kneehigh_art(int n) {
     return v;
 }
 
-Items undershirt_art(int n) {
+Items undershirt_art(int) {
     return {path("M132 158 L188 158 L194 236 L126 236 Z", rgb(0xf4f4f4), rgb(0xaaaaaa))};
 }
 

@@ -224,14 +224,8 @@ struct Window::Loop {
         report(painter.draw_to(cr, stage.root(), fit.to_window()));
 
         if (auto* v = adverts.view(); v && v->attached()) {
-            // A plain banner until the strip shows a page.
             const auto& r = v->rect();
-            cairo_rectangle(cr, fit.x + r.x * fit.scale, fit.y + r.y * fit.scale, r.w * fit.scale, r.h * fit.scale);
-            cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-            cairo_fill_preserve(cr);
-            cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
-            cairo_set_line_width(cr, std::max(1.0, fit.scale));
-            cairo_stroke(cr);
+            v->draw(cr, fit.x + r.x * fit.scale, fit.y + r.y * fit.scale, fit.scale);
         }
         cairo_destroy(cr);
         cairo_surface_flush(s);

@@ -1,0 +1,127 @@
+// The advert strip: from the sample page's bytes to a drawn strip (parse,
+// pictures decoded, layout, drawing at the window's scale), and the desktop
+// program's peak memory with the strip showing the sample page, against
+// the same run with no page to show.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "desktop_advert/support.hpp"
+#include "platform/desktop/htmlview/page.hpp"
+#include "platform/desktop/letterbox.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kSample = fs::path(AVATAR_SOURCE_DIR) / "tools/advert-sample";
+
+std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+htmlview::PackFonts pack_fonts() {
+    htmlview::PackFonts fonts;
+    for (auto& e : fs::directory_iterator(fs::path(AVATAR_PACK_DIR) / "fonts"))
+        fonts["Arial Rounded MT Bold"] = e.path();
+    return fonts;
+}
+
+void BM_PageBytesToDrawnStrip(benchmark::State& state) {
+    const double scale = double(state.range(0)) / 100;
+    const std::string html = read(kSample / "mobileads/dressupbrisvelavatar.html");
+    const std::string banner = read(kSample / "mobileads/banner.png");
+    const auto fonts = pack_fonts();
+    htmlview::Limits limits;
+    auto get = [&](const std::string&, std::size_t) -> platform::Result<std::string> { return banner; };
+    int w = int(std::ceil(480 * scale)), h = int(std::ceil(60 * scale));
+    for (auto _ : state) {
+        auto page = htmlview::Page::build(html, "http://127.0.0.1/mobileads/dressupbrisvelavatar.html", 480, 60, fonts,
+                                          limits, get);
+        if (!page) return state.SkipWithError(page.error().c_str());
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_scale(cr, scale, scale);
+        page.value()->draw(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(s));
+        cairo_surface_destroy(s);
+    }
+}
+BENCHMARK(BM_PageBytesToDrawnStrip)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+long peak_kib(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// Arg 1: the sample page is served; 0: nothing listens, the strip stays blank.
+void BM_ProgramPeakMemoryWithStrip(benchmark::State& state) {
+    auto xvfb = smoke::find_program("Xvfb"), xdotool = smoke::find_program("xdotool"),
+         import = smoke::find_program("import");
+    if (!xvfb || !xdotool || !import) return state.SkipWithError("Xvfb, xdotool or import is not installed");
+    smoke::Xvfb x(*xvfb);
+    fs::path work = fs::temp_directory_path() / ("advert-bench-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work / "site");
+    fs::copy(kSample, work / "site", fs::copy_options::recursive);
+    std::optional<advert_test::Server> server;
+    int port = advert_test::closed_port();
+    if (state.range(0)) {
+        server.emplace(work / "site");
+        port = server->port();
+    }
+    auto xdo = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), *xdotool);
+        return smoke::run(args, {"DISPLAY=" + x.display()});
+    };
+    long peak = 0;
+    for (auto _ : state) {
+        smoke::Process p({AVATAR_BINARY_DIR "/avatar-creator", "--content", AVATAR_PACK_DIR, "--advert-host",
+                          "127.0.0.1:" + std::to_string(port)},
+                         {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy"}, false);
+        std::string wid;
+        for (int i = 0; i < 100 && wid.empty(); ++i) {
+            std::istringstream ids(xdo({"search", "--onlyvisible", "--name", "^Avatar Creator$"}));
+            ids >> wid;
+            if (wid.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (wid.empty()) return state.SkipWithError("no window");
+        std::istringstream geo(xdo({"getwindowgeometry", "--shell", wid}));
+        int gx = 0, gy = 0, gw = 854, gh = 480;
+        for (std::string line; std::getline(geo, line);) {
+            int v = std::atoi(line.c_str() + line.find('=') + 1);
+            if (line.rfind("X=", 0) == 0) gx = v;
+            if (line.rfind("Y=", 0) == 0) gy = v;
+            if (line.rfind("WIDTH=", 0) == 0) gw = v;
+            if (line.rfind("HEIGHT=", 0) == 0) gh = v;
+        }
+        auto fit = platform::desktop::Letterbox::fit(854, 480, gw, gh);
+        auto at = [&](double sx, double sy) {
+            return std::pair<int, int>{gx + int(sx * fit.scale + fit.x), gy + int(sy * fit.scale + fit.y)};
+        };
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        auto [bx, by] = at(427, 285);  // the start button
+        xdo({"mousemove", "--sync", std::to_string(bx), std::to_string(by), "click", "1"});
+        // Until the strip shows the page's purple (or, with no page, a while).
+        auto [sx, sy] = at(790, 425);
+        for (int i = 0; i < (state.range(0) ? 50 : 10); ++i) {
+            auto shot = smoke::screenshot(*import, x.display(), work / "shot.ppm");
+            if (state.range(0) && shot && advert_test::colour_gap(shot->at(sx, sy), 0x3b1f5c) < 16) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        peak = std::max(peak, peak_kib(p.pid()));
+    }
+    state.counters["peak_MiB"] = double(peak) / 1024.0;
+    server.reset();
+    fs::remove_all(work);
+}
+BENCHMARK(BM_ProgramPeakMemoryWithStrip)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Benchmarks of the web build in Debian's headless chromium on loopback:
+// transfer size of a first visit (gzip), navigation to the first drawn title,
+// pack load in wasm, a full redraw of the dressed figure on Canvas2D, and an
+// idle frame. Prints one line per figure.
+'use strict';
+const path = require('path');
+const { Site } = require(path.join(__dirname, '..', '..', 'tests', 'web', 'harness'));
+
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+
+async function firstVisit(site) {
+  const sizes = [], titles = [], loads = [];
+  for (let run = 0; run < 7; run++) {
+    const before = site.server.served.bytes;
+    const app = await site.app();
+    // The service worker's install fetches the rest of what it caches.
+    await app.page.evaluate(() => navigator.serviceWorker.ready);
+    await app.page.waitForTimeout(200);
+    sizes.push(site.server.served.bytes - before);
+    titles.push(await app.page.evaluate(() => performance.getEntriesByName('avatar-first-frame')[0].startTime));
+    loads.push(await app.page.evaluate(() => performance.getEntriesByName('avatar-pack-load')[0].duration));
+    await app.close();
+  }
+  // Visits after the first start from the service worker's copy, with the
+  // browser's cache of compiled wasm.
+  const app = await site.app();
+  const again = [], againTitles = [];
+  await app.page.evaluate(() => navigator.serviceWorker.ready);
+  for (let run = 0; run < 5; run++) {
+    await app.page.waitForTimeout(1000);
+    await app.page.reload();
+    await app.page.waitForFunction(() => window.Module && Module.avatar && Module.avatar.frames > 0);
+    again.push(await app.page.evaluate(() => performance.getEntriesByName('avatar-pack-load')[0].duration));
+    againTitles.push(await app.page.evaluate(() => performance.getEntriesByName('avatar-first-frame')[0].startTime));
+  }
+  await app.close();
+  return { bytes: median(sizes), title: median(titles), load: median(loads), again: median(again), againTitle: median(againTitles) };
+}
+
+async function drawing(site) {
+  const app = await site.app();
+  await app.dressUp();
+  for (const p of ['catbtnclothes', 'clothingbuttons.dresstab', 'dressbtns.buttonmaskdress5',
+                   'clothingbuttons.jackettab', 'jacketbtns.buttonmaskjacket3', 'catbtnshoes', 'shoebuttons.shoetab']) {
+    const c = await app.probe(p);
+    if (c.found) await app.tap(p);
+  }
+  await app.frames(3);
+  const r = await app.page.evaluate(() => {
+    const ctx = document.getElementById('stage').getContext('2d');
+    // Batches of n, so that the clock's coarse steps do not matter.
+    const time = (fn, n, flush) => {
+      const xs = [];
+      for (let b = 0; b < 5; b++) {
+        const t = performance.now();
+        for (let i = 0; i < n; i++) {
+          fn();
+          if (flush) ctx.getImageData(0, 0, 1, 1);  // the drawing is done, not only queued
+        }
+        xs.push((performance.now() - t) / n);
+      }
+      xs.sort((a, b) => a - b);
+      return xs[2];
+    };
+    Module.avatar.frames = -1e9;  // stop the page's own loop from counting
+    // The saved picture's size: drawn into a bitmap, then the canvas's PNG encoder.
+    const w = 320, h = 480, px = Module._malloc(w * h * 4);
+    const shot = ctx.getImageData(0, 0, w, h).data;  // the dressed figure, as the save takes it
+    for (let i = 0; i < w * h * 4; i += 4) {
+      Module.HEAPU8[px + i] = shot[i + 2]; Module.HEAPU8[px + i + 1] = shot[i + 1];
+      Module.HEAPU8[px + i + 2] = shot[i]; Module.HEAPU8[px + i + 3] = 255;
+    }
+    const r = { redraw: time(() => Module._web_redraw(), 40, true), idle: time(() => Module._web_frame(), 400, false),
+                png: time(() => Module.avatar.encodePng(px, w, h), 10, false) };
+    Module._free(px);
+    return r;
+  });
+  await app.close();
+  return r;
+}
+
+(async () => {
+  const site = new Site();
+  await site.open();
+  try {
+    const v = await firstVisit(site);
+    const d = await drawing(site);
+    console.log(`first-visit transfer: ${(v.bytes / 1024).toFixed(0)} KiB gzip`);
+    console.log(`navigation to first drawn title: ${v.title.toFixed(0)} ms (median of 7)`);
+    console.log(`pack load in wasm: ${v.load.toFixed(1)} ms first visit, ${v.again.toFixed(1)} ms on later visits`);
+    console.log(`navigation to first drawn title on later visits: ${v.againTitle.toFixed(0)} ms`);
+    console.log(`full redraw of the dressed figure: ${d.redraw.toFixed(2)} ms`);
+    console.log(`idle frame: ${d.idle.toFixed(3)} ms`);
+    console.log(`PNG of a 320 x 480 picture through the canvas: ${d.png.toFixed(1)} ms`);
+  } finally {
+    await site.close();
+  }
+})().catch((e) => { console.error(e); process.exit(1); });

@@ -1,0 +1,101 @@
+// The app in a browser page. The page's script (runtime.js) puts the pack
+// in the file system, then drives this through the exported functions:
+// frames from requestAnimationFrame, pointer and key events, lifecycle
+// notices, and the outcomes of saves and advert pages.
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "driver/web/session.hpp"
+
+namespace {
+
+std::unique_ptr<driver::WebSession> session;
+
+platform::SaveOutcome outcome_kind(int kind) {
+    switch (kind) {
+        case 0: return platform::SaveOutcome::Cancel;
+        case 1: return platform::SaveOutcome::Complete;
+        case 2: return platform::SaveOutcome::IoError;
+        default: return platform::SaveOutcome::SecurityError;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+// 0 once the app runs; 2 with the loader's problems on standard error.
+EMSCRIPTEN_KEEPALIVE int web_start(const char* pack_dir) {
+    std::string error;
+    session = driver::WebSession::open(pack_dir, error);
+    if (!session) {
+        while (!error.empty() && error.back() == '\n') error.pop_back();
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
+// 1 while the app runs, 0 once it has asked to exit.
+EMSCRIPTEN_KEEPALIVE int web_frame() { return session && session->frame() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE double web_frame_rate() { return session ? session->stage().pack().stage.frame_rate : 0; }
+
+EMSCRIPTEN_KEEPALIVE void web_redraw() {
+    if (session) session->redraw();
+}
+
+EMSCRIPTEN_KEEPALIVE void web_resize(double w, double h, double ratio) {
+    if (session) session->resize(w, h, ratio);
+}
+
+// kind: 0 down, 1 up, 2 cancel; the point in canvas pixels.
+EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, int id, double x, double y) {
+    if (!session) return;
+    if (kind == 0) session->pointer_down(id, x, y);
+    else if (kind == 1) session->pointer_up(id, x, y);
+    else session->pointer_cancel(id);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_key(const char* key) {
+    if (session) session->key(key);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_active(int active) {
+    if (session) session->set_active(active != 0);
+}
+
+// kind: 0 cancel, 1 complete, 2 I/O error, 3 security error.
+EMSCRIPTEN_KEEPALIVE void web_save_outcome(int request, int kind, const char* text) {
+    if (session) session->save_dialog().outcome(request, outcome_kind(kind), text);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_advert_location(int view, const char* url) {
+    if (session) session->adverts().location_changed(view, url);
+}
+
+// For tests and automation: a clip's state and where it lies on the stage,
+// as JSON ({"found":false} when the path reaches nothing).
+EMSCRIPTEN_KEEPALIVE const char* web_probe(const char* path) {
+    static std::string out;
+    stage::Clip* c = session ? session->stage().find(path) : nullptr;
+    if (!c) {
+        out = "{\"found\":false}";
+        return out.c_str();
+    }
+    stage::Rect b = session->stage().bounds(*c, true);
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "{\"found\":true,\"frame\":%d,\"frames\":%d,\"visible\":%s,\"cue\":%s,\"playing\":%s,"
+                  "\"x\":%.3f,\"y\":%.3f,\"w\":%.3f,\"h\":%.3f}",
+                  c->current_frame(), c->total_frames(), c->visible() ? "true" : "false", c->cue() ? "true" : "false",
+                  c->playing() ? "true" : "false", b.x, b.y, b.w, b.h);
+    return (out = buf).c_str();
+}
+
+}  // extern "C"
+
+int main() { return 0; }

@@ -1,0 +1,103 @@
+#include "driver/web/session.hpp"
+
+#include <cstdio>
+
+#include "platform/web/bridge.hpp"
+#include "shell/reach.hpp"
+#include "stage/loader.hpp"
+
+namespace driver {
+
+std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_dir, std::string& error) {
+    auto loaded = stage::load_pack(pack_dir, shell::reached());
+    if (!loaded.ok()) {
+        error = loaded.message();
+        return nullptr;
+    }
+    std::unique_ptr<WebSession> s(new WebSession());
+    s->pack_ = std::move(loaded.pack);
+    s->stage_ = std::make_unique<stage::Stage>(*s->pack_);
+    s->audio_ = std::make_unique<platform::web::WebAudio>(*s->pack_);
+    s->painter_ = std::make_unique<platform::web::CanvasPainter>(*s->pack_);
+    WebSession* self = s.get();
+    s->services_.reset(new platform::Services{s->application_, *s->audio_, s->adverts_, s->urls_, s->gallery_,
+                                              s->dialog_, s->png_, s->random_, s->log_, *s->painter_,
+                                              [self](std::function<void()> ev) { self->post(std::move(ev)); }});
+    s->app_ = std::make_unique<shell::App>(*s->stage_, *s->services_);
+    s->app_->start();
+    // The first frame shows what the app's start left on the stage.
+    s->stage_->deliver_queued();
+    return s;
+}
+
+WebSession::~WebSession() {
+    // The app's handlers reference the stage and the services: drop it first.
+    app_.reset();
+    stage_.reset();
+}
+
+bool WebSession::frame() {
+    if (application_.exit_requested()) return false;
+    in_frame_ = true;
+    stage_->tick();
+    in_frame_ = false;
+    if (application_.exit_requested()) return false;
+    if (size_changed_ || stage_->revision() != drawn_revision_) draw();
+    return true;
+}
+
+void WebSession::draw() {
+    auto drawn = painter_->draw_screen(stage_->root(), fit_);
+    const std::string& error = drawn.error();
+    if (!drawn.ok() && error != reported_) {
+        std::fprintf(stderr, "drawing: %s\n", error.c_str());
+        reported_ = error;
+    }
+    drawn_revision_ = stage_->revision();
+    size_changed_ = false;
+}
+
+void WebSession::redraw() { draw(); }
+
+void WebSession::resize(double canvas_w, double canvas_h, double device_ratio) {
+    const auto& info = pack_->stage;
+    fit_ = platform::web::Fit::of(info.width, info.height, canvas_w, canvas_h);
+    double r = device_ratio > 0 ? device_ratio : 1;
+    avatar_stage_placed(fit_.x / r, fit_.y / r, fit_.scale / r);
+    size_changed_ = true;
+}
+
+void WebSession::pointer_down(int id, double x, double y) { presses_[id] = stage_->hit_test(to_stage(x, y)); }
+
+// Down and up on the same clip make a tap, delivered as a queued event; it
+// still goes to that clip only if the clip is there at delivery, since the
+// frame under way may change the tree first.
+void WebSession::pointer_up(int id, double x, double y) {
+    auto it = presses_.find(id);
+    if (it == presses_.end()) return;
+    stage::Clip* down = it->second;
+    presses_.erase(it);
+    stage::Point p = to_stage(x, y);
+    if (!down || stage_->hit_test(p) != down) return;
+    post([this, p, down] {
+        if (stage_->hit_test(p) == down) stage_->dispatch_tap(down);
+    });
+}
+
+void WebSession::pointer_cancel(int id) { presses_.erase(id); }
+
+void WebSession::key(const std::string& key) {
+    platform::KeyPress k = platform::web::WebApplication::key_press(key);
+    post([this, k] { application_.notify_key(k); });
+}
+
+// Delivered at once: a hidden page gets no more frames, so a notice left
+// for the next frame would arrive only when the page is back. A notice the
+// browser sends while a frame runs (a call out to the page may move focus)
+// waits for that frame's events.
+void WebSession::set_active(bool active) {
+    post([this, active] { application_.set_active(active); });
+    if (!in_frame_) stage_->deliver_queued();
+}
+
+}  // namespace driver

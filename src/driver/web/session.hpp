@@ -1,0 +1,77 @@
+// One run of the app in a browser page: the loaded pack, its stage, the web
+// services and the started app, fed by the page's events and frames.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/web/advert.hpp"
+#include "platform/web/application.hpp"
+#include "platform/web/audio.hpp"
+#include "platform/web/canvas_painter.hpp"
+#include "platform/web/misc.hpp"
+#include "platform/web/saving.hpp"
+#include "shell/app.hpp"
+#include "stage/stage.hpp"
+
+namespace driver {
+
+class WebSession {
+public:
+    // Null with `error` set when the pack is missing or broken.
+    static std::unique_ptr<WebSession> open(const std::filesystem::path& pack_dir, std::string& error);
+    ~WebSession();
+
+    // One displayed frame; draws when something drawn changed. False once
+    // the app has asked to exit.
+    bool frame();
+    // Draws now, whatever changed (for measuring).
+    void redraw();
+    // The canvas's backing store in device pixels, and device pixels per CSS pixel.
+    void resize(double canvas_w, double canvas_h, double device_ratio);
+
+    // A pointer (mouse, finger or pen) goes down, up, or is cancelled, at a
+    // point in canvas pixels.
+    void pointer_down(int id, double x, double y);
+    void pointer_up(int id, double x, double y);
+    void pointer_cancel(int id);
+
+    void key(const std::string& key);
+    void set_active(bool active);
+    platform::web::WebSaveDialog& save_dialog() { return dialog_; }
+    platform::web::WebAdverts& adverts() { return adverts_; }
+    stage::Stage& stage() { return *stage_; }
+
+private:
+    WebSession() = default;
+    void post(std::function<void()> ev) { stage_->post(std::move(ev)); }
+    stage::Point to_stage(double x, double y) const { return fit_.to_stage({x, y}); }
+    void draw();
+
+    std::unique_ptr<stage::Pack> pack_;
+    std::unique_ptr<stage::Stage> stage_;
+    platform::web::WebApplication application_;
+    std::unique_ptr<platform::web::WebAudio> audio_;
+    platform::web::WebAdverts adverts_{[this](std::function<void()> ev) { post(std::move(ev)); }};
+    platform::web::WebUrlOpener urls_;
+    platform::web::WebGallery gallery_;
+    platform::web::WebSaveDialog dialog_{[this](std::function<void()> ev) { post(std::move(ev)); }};
+    platform::web::CanvasPngEncoder png_;
+    platform::web::WebRandom random_;
+    platform::web::ConsoleLog log_;
+    std::unique_ptr<platform::web::CanvasPainter> painter_;
+    std::unique_ptr<platform::Services> services_;
+    std::unique_ptr<shell::App> app_;
+
+    platform::web::Fit fit_;
+    std::uint64_t drawn_revision_ = 0;
+    bool size_changed_ = true;
+    bool in_frame_ = false;
+    std::string reported_;  // the last drawing error written out
+    std::map<int, stage::Clip*> presses_;  // what each pointer went down on
+};
+
+}  // namespace driver

@@ -1,0 +1,117 @@
+#include "platform/desktop/htmlview/image.hpp"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_GIF
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#include <stb_image.h>
+
+#include <climits>
+#include <cstring>
+#include <strings.h>
+
+namespace htmlview {
+
+platform::Result<Surface> decode_image(const std::string& bytes, std::uint64_t max_pixels) {
+    using platform::fail;
+    if (bytes.empty() || bytes.size() > std::size_t(INT_MAX)) return fail("no picture");
+    auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    int len = int(bytes.size());
+    int w = 0, h = 0, n = 0;
+    // The header alone says how large the picture is: a small file may
+    // claim a huge one.
+    if (!stbi_info_from_memory(data, len, &w, &h, &n))
+        return fail(std::string("not a PNG, JPEG or GIF picture (") + stbi_failure_reason() + ")");
+    if (w <= 0 || h <= 0 || std::uint64_t(w) * std::uint64_t(h) > max_pixels)
+        return fail(std::to_string(w) + "x" + std::to_string(h) + " pixels is more than " + std::to_string(max_pixels));
+    stbi_uc* rgba = stbi_load_from_memory(data, len, &w, &h, &n, 4);
+    if (!rgba) return fail(std::string("cannot decode the picture (") + stbi_failure_reason() + ")");
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        stbi_image_free(rgba);
+        cairo_surface_destroy(s);
+        return fail("no memory for the picture");
+    }
+    cairo_surface_flush(s);
+    unsigned char* out = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * stride);
+        const stbi_uc* in = rgba + std::size_t(y) * w * 4;
+        for (int x = 0; x < w; ++x, in += 4) {
+            std::uint32_t a = in[3];
+            // cairo wants premultiplied alpha.
+            std::uint32_t r = (in[0] * a + 127) / 255, g = (in[1] * a + 127) / 255, b = (in[2] * a + 127) / 255;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    stbi_image_free(rgba);
+    return Surface(s, cairo_surface_destroy);
+}
+
+namespace {
+
+int base64_value(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+' || c == '-') return 62;
+    if (c == '/' || c == '_') return 63;
+    return -1;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+platform::Result<std::string> data_url_bytes(const std::string& url, std::size_t max_bytes) {
+    using platform::fail;
+    if (url.size() < 5 || strncasecmp(url.c_str(), "data:", 5) != 0) return fail("not a data: address");
+    std::size_t comma = url.find(',');
+    if (comma == std::string::npos) return fail("a data: address without its data");
+    const auto too_large = fail("more than " + std::to_string(max_bytes) + " bytes");
+    std::string meta = url.substr(5, comma - 5);
+    bool base64 = meta.size() >= 7 && strcasecmp(meta.c_str() + meta.size() - 7, ";base64") == 0;
+    std::string out;
+    if (base64) {
+        unsigned acc = 0;
+        int bits = 0;
+        for (std::size_t i = comma + 1; i < url.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(url[i]);
+            if (c == '=') break;
+            if (c <= ' ') continue;
+            int v = base64_value(c);
+            if (v < 0) return fail("bad base64 in a data: address");
+            acc = (acc << 6) | unsigned(v);
+            bits += 6;
+            if (bits >= 8) {
+                bits -= 8;
+                out += char((acc >> bits) & 0xff);
+                if (out.size() > max_bytes) return too_large;
+            }
+        }
+    } else {
+        for (std::size_t i = comma + 1; i < url.size(); ++i) {
+            if (url[i] == '%' && i + 2 < url.size() && hex_value(url[i + 1]) >= 0 && hex_value(url[i + 2]) >= 0) {
+                out += char(hex_value(url[i + 1]) * 16 + hex_value(url[i + 2]));
+                i += 2;
+            } else {
+                out += url[i];
+            }
+            if (out.size() > max_bytes) return too_large;
+        }
+    }
+    return out;
+}
+
+}  // namespace htmlview

@@ -1,0 +1,33 @@
+// The application object in a browser: the Screen Wake Lock, Escape as the
+// back key, and an exit that closes the tab or shows a "closed" page.
+#pragma once
+
+#include <string>
+
+#include "platform/services.hpp"
+
+namespace platform::web {
+
+inline constexpr int kBackKey = 0x40000001;
+
+class WebApplication : public Application {
+public:
+    void keep_awake() override;
+    int back_key() const override { return kBackKey; }
+    void exit() override;
+    bool exit_requested() const { return exit_requested_; }
+
+    // A key press from KeyboardEvent.key: Escape and the browser's back
+    // key as the back key, named "back"; any other by its lower-case name.
+    static KeyPress key_press(const std::string& key);
+
+    // Page shown or hidden, focus gained or lost: the app hears a change
+    // of state once, however many of the page's events announce it.
+    void set_active(bool active);
+
+private:
+    bool exit_requested_ = false;
+    bool active_ = true;
+};
+
+}  // namespace platform::web

@@ -1,0 +1,45 @@
+// The browser side of the web services, written in JavaScript (library.js,
+// runtime.js). Strings are UTF-8, arrays are pointers into wasm memory that
+// the JS side copies or reads before it returns.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// Drawing. Items are defined once by id, then drawn by id under a matrix.
+void avatar_define_shape(int id, int kind, const double* box, const double* path, int path_len,
+                         const double* paint, int paint_len);
+void avatar_define_text(int id, const char* text, const char* family, const double* style);
+void avatar_define_image(int id, const char* file, const double* box);
+// The screen: `frame` is [bars r g b, stage r g b, x y w h] in canvas pixels.
+void avatar_draw_screen(const double* frame, const double* list, int list_len);
+// Composites over the bitmap's pixels (premultiplied 0xAARRGGBB) in place.
+int avatar_draw_bitmap(std::uint32_t* pixels, int width, int height, const double* list, int list_len);
+// PNG bytes of the bitmap, malloc'd for the caller; null when it cannot.
+std::uint8_t* avatar_encode_png(const std::uint32_t* pixels, int width, int height, int* out_len);
+
+// Application.
+void avatar_keep_awake();
+void avatar_exit();
+void avatar_log(const char* line);
+
+// Sound: ids from 1; a channel id of 0 is no channel.
+int avatar_sound_create(const char* asset, const char* file);
+int avatar_sound_play(int sound, double start_ms, int loops);
+void avatar_channel_stop(int channel);
+
+// Adverts, by view id.
+void avatar_advert_rect(int view, double x, double y, double w, double h);
+void avatar_advert_load(int view, const char* url);
+void avatar_advert_show(int view, int shown);
+void avatar_advert_drop(int view);
+
+void avatar_open_url(const char* url, const char* window);
+
+// Saving: the outcome comes back through web_save_outcome.
+void avatar_save_file(int request, const std::uint8_t* bytes, int len, const char* name);
+
+// Where the stage lies on the page, in CSS pixels, for the advert frame.
+void avatar_stage_placed(double x, double y, double scale);
+}

@@ -1,0 +1,57 @@
+// Draws a live clip tree on a Canvas2D: this side walks the tree and sends
+// one list of (item, matrix) pairs per draw; the JS side keeps each item's
+// Path2D, paint and text layout from its first use. Hidden clips and all
+// inside them are skipped, as in the hit test.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/services.hpp"
+#include "stage/clip.hpp"
+#include "stage/content.hpp"
+
+namespace platform::web {
+
+// The stage fitted into a canvas: the largest scale at which it fits,
+// centred, bars on two sides.
+struct Fit {
+    double scale = 1, x = 0, y = 0;
+    static Fit of(double stage_w, double stage_h, double canvas_w, double canvas_h);
+    stage::Matrix to_canvas() const { return {scale, 0, 0, scale, x, y}; }
+    stage::Point to_stage(stage::Point canvas) const { return {(canvas.x - x) / scale, (canvas.y - y) / scale}; }
+};
+
+class CanvasPainter : public Painter {
+public:
+    explicit CanvasPainter(const stage::Pack& pack) : pack_(pack) {}
+
+    // Composites the clip over what the bitmap holds already.
+    Result<> draw(const stage::Stage& stage, const stage::Clip& clip, Bitmap& into,
+                  const stage::Matrix& to_bitmap) override;
+
+    // The whole screen: black bars, the stage's colour, the tree on top.
+    Result<> draw_screen(const stage::Clip& root, const Fit& fit);
+
+    // The list of the last draw: 7 numbers an item (id, then the matrix).
+    const std::vector<double>& list() const { return list_; }
+
+private:
+    void clip(const stage::Clip& c, const stage::Matrix& outer);
+    void item(const stage::DrawItem& it, const stage::Matrix& m, int depth);
+    void artwork(const stage::Symbol& s, int frame, const stage::Matrix& m, int depth);
+    int define(const stage::DrawItem& it);  // -1 when it cannot be drawn
+    void collect(const stage::Clip& clip, const stage::Matrix& outer);
+    void note(const std::string& e) {
+        if (error_.empty()) error_ = e;
+    }
+
+    const stage::Pack& pack_;
+    std::unordered_map<const stage::DrawItem*, int> ids_;
+    std::unordered_map<const stage::DrawItem*, std::string> refused_;
+    std::vector<double> list_;
+    std::string error_;
+};
+
+}  // namespace platform::web

@@ -1,0 +1,50 @@
+// The C side of bridge.hpp: each call unpacks its arguments and hands them
+// to the page's runtime (runtime.js, Module.avatar).
+mergeInto(LibraryManager.library, {
+  avatar_define_shape: function (id, kind, box, path, pathLen, paint, paintLen) {
+    Module.avatar.defineShape(id, kind, HEAPF64.slice(box >> 3, (box >> 3) + 5),
+                              HEAPF64.slice(path >> 3, (path >> 3) + pathLen),
+                              HEAPF64.slice(paint >> 3, (paint >> 3) + paintLen));
+  },
+  avatar_define_text: function (id, text, family, style) {
+    Module.avatar.defineText(id, UTF8ToString(text), UTF8ToString(family),
+                             HEAPF64.slice(style >> 3, (style >> 3) + 11));
+  },
+  avatar_define_image: function (id, file, box) {
+    Module.avatar.defineImage(id, UTF8ToString(file), HEAPF64.slice(box >> 3, (box >> 3) + 5));
+  },
+  avatar_draw_screen: function (frame, list, len) {
+    Module.avatar.drawScreen(HEAPF64.subarray(frame >> 3, (frame >> 3) + 10),
+                             HEAPF64.subarray(list >> 3, (list >> 3) + len));
+  },
+  avatar_draw_bitmap: function (pixels, width, height, list, len) {
+    return Module.avatar.drawBitmap(pixels, width, height, HEAPF64.subarray(list >> 3, (list >> 3) + len)) ? 1 : 0;
+  },
+  avatar_encode_png: function (pixels, width, height, outLen) {
+    var bytes = Module.avatar.encodePng(pixels, width, height);
+    if (!bytes) return 0;
+    var p = _malloc(bytes.length);
+    if (!p) return 0;
+    HEAPU8.set(bytes, p);
+    HEAP32[outLen >> 2] = bytes.length;
+    return p;
+  },
+  avatar_encode_png__deps: ['malloc'],
+  avatar_keep_awake: function () { Module.avatar.keepAwake(); },
+  avatar_exit: function () { Module.avatar.exit(); },
+  avatar_log: function (line) { Module.avatar.log(UTF8ToString(line)); },
+  avatar_sound_create: function (asset, file) {
+    return Module.avatar.soundCreate(UTF8ToString(asset), UTF8ToString(file));
+  },
+  avatar_sound_play: function (sound, startMs, loops) { return Module.avatar.soundPlay(sound, startMs, loops); },
+  avatar_channel_stop: function (channel) { Module.avatar.channelStop(channel); },
+  avatar_advert_rect: function (view, x, y, w, h) { Module.avatar.advertRect(view, x, y, w, h); },
+  avatar_advert_load: function (view, url) { Module.avatar.advertLoad(view, UTF8ToString(url)); },
+  avatar_advert_show: function (view, shown) { Module.avatar.advertShow(view, shown !== 0); },
+  avatar_advert_drop: function (view) { Module.avatar.advertDrop(view); },
+  avatar_open_url: function (url, win) { Module.avatar.openUrl(UTF8ToString(url), UTF8ToString(win)); },
+  avatar_save_file: function (request, bytes, len, name) {
+    Module.avatar.saveFile(request, HEAPU8.slice(bytes, bytes + len), UTF8ToString(name));
+  },
+  avatar_stage_placed: function (x, y, scale) { Module.avatar.stagePlaced(x, y, scale); },
+});

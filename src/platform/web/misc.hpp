@@ -1,0 +1,32 @@
+// The small services in a browser: addresses opened outside, the debug log
+// on the console, random fractions.
+#pragma once
+
+#include <random>
+
+#include "platform/services.hpp"
+#include "platform/web/bridge.hpp"
+
+namespace platform::web {
+
+class WebUrlOpener : public UrlOpener {
+public:
+    void open(const std::string& url, const std::string& window) override {
+        avatar_open_url(url.c_str(), window.c_str());
+    }
+};
+
+class ConsoleLog : public DebugLog {
+public:
+    void log(const std::string& line) override { avatar_log(line.c_str()); }
+};
+
+class WebRandom : public Random {
+public:
+    double fraction() override { return std::uniform_real_distribution<double>(0.0, 1.0)(gen_); }
+
+private:
+    std::mt19937 gen_{std::random_device{}()};
+};
+
+}  // namespace platform::web

@@ -1,0 +1,434 @@
+// The web services' browser half, run inside the module (--pre-js): Canvas2D
+// drawing of the items the painter defines, PNG bytes from the canvas's own
+// encoder, Web Audio, the advert frame, saving, wake lock and exit. The page
+// (site/app.js) gives it the canvas and the layer the advert frame sits in.
+Module.avatar = (function () {
+  'use strict';
+  var A = {
+    canvas: null,        // the screen canvas, set by the page
+    overlay: null,       // element the advert frames are placed in
+    faces: {},           // font file in the pack folder -> loaded family name
+    urlOf: function (file) { return file.replace(/^\/+/, ''); },  // pack file -> its address
+    onExit: null,        // the page's handler once the app asked to exit
+    dirty: false,        // something arrived late (an image): draw again
+  };
+
+  // ---- drawing ----
+  var items = [];
+  var scratch = null;
+
+  function rgba(r, g, b, a) { return 'rgba(' + r + ',' + g + ',' + b + ',' + a + ')'; }
+
+  function readPaint(p) {
+    var i = 0, out = { fill: null, gradient: null, stroke: null, width: 1 };
+    var code = p[i++];
+    if (code === 1) {
+      out.fill = rgba(p[i], p[i + 1], p[i + 2], p[i + 3]); i += 4;
+    } else if (code === 2 || code === 3) {
+      var g = { radial: code === 3, x0: p[i], y0: p[i + 1], x1: p[i + 2], y1: p[i + 3], r: p[i + 4], stops: [] };
+      var n = p[i + 5]; i += 6;
+      for (var s = 0; s < n; s++, i += 5)
+        g.stops.push([p[i], rgba(p[i + 1], p[i + 2], p[i + 3], p[i + 4]), [p[i + 1], p[i + 2], p[i + 3], p[i + 4]]]);
+      out.gradient = g;
+    }
+    if (p[i++] === 1) { out.stroke = rgba(p[i], p[i + 1], p[i + 2], p[i + 3]); out.width = p[i + 4]; }
+    return out;
+  }
+
+  function shapePath(kind, box, cmds) {
+    var x = box[0], y = box[1], w = box[2], h = box[3], p = new Path2D();
+    if (kind === 0) {
+      p.rect(x, y, w, h);
+    } else if (kind === 1) {
+      var r = Math.min(box[4], w / 2, h / 2);
+      if (!(r > 0)) { p.rect(x, y, w, h); return p; }
+      p.arc(x + w - r, y + r, r, -Math.PI / 2, 0);
+      p.arc(x + w - r, y + h - r, r, 0, Math.PI / 2);
+      p.arc(x + r, y + h - r, r, Math.PI / 2, Math.PI);
+      p.arc(x + r, y + r, r, Math.PI, 3 * Math.PI / 2);
+      p.closePath();
+    } else if (kind === 2) {
+      if (w > 0 && h > 0) { p.ellipse(x + w / 2, y + h / 2, w / 2, h / 2, 0, 0, 2 * Math.PI); p.closePath(); }
+    } else {
+      for (var i = 0; i < cmds.length;) {
+        var op = cmds[i];
+        if (op === 0) { p.moveTo(cmds[i + 1], cmds[i + 2]); i += 3; }
+        else if (op === 1) { p.lineTo(cmds[i + 1], cmds[i + 2]); i += 3; }
+        else if (op === 2) { p.bezierCurveTo(cmds[i + 1], cmds[i + 2], cmds[i + 3], cmds[i + 4], cmds[i + 5], cmds[i + 6]); i += 7; }
+        else { p.closePath(); i += 1; }
+      }
+    }
+    return p;
+  }
+
+  A.defineShape = function (id, kind, box, cmds, paint) {
+    var pt = readPaint(paint);
+    items[id] = { type: 'shape', path: shapePath(kind, box, cmds), paint: pt, gradients: new Map() };
+  };
+
+  A.defineText = function (id, text, file, s) {
+    items[id] = { type: 'text', lines: text.split('\n'), file: file, x: s[0], y: s[1], w: s[2], h: s[3],
+                  size: s[4], lineHeight: s[5], colour: rgba(s[6], s[7], s[8], s[9]), align: s[10], layout: null };
+  };
+
+  A.defineImage = function (id, file, box) {
+    var it = { type: 'image', bitmap: null, x: box[0], y: box[1], w: box[2], h: box[3] };
+    items[id] = it;
+    try {
+      var bytes = FS.readFile(file);
+      createImageBitmap(new Blob([bytes])).then(function (b) { it.bitmap = b; A.dirty = true; },
+                                                function () { A.log('image ' + file + ': cannot be decoded'); });
+    } catch (e) {
+      A.log('image ' + file + ': cannot be read');
+    }
+  };
+
+  function gradientFor(ctx, it) {
+    var g = it.gradients.get(ctx);
+    if (g) return g;
+    var d = it.paint.gradient;
+    g = d.radial ? ctx.createRadialGradient(d.x0, d.y0, 0, d.x0, d.y0, d.r)
+                 : ctx.createLinearGradient(d.x0, d.y0, d.x1, d.y1);
+    // Canvas mixes stops premultiplied, cairo mixes the colours first: where
+    // alpha changes, stops between the pack's carry cairo's mix.
+    d.stops.forEach(function (s, i) {
+      var p = d.stops[i - 1];
+      if (p && p[2][3] !== s[2][3] && s[0] > p[0]) {
+        for (var k = 1; k < 8; k++) {
+          var t = k / 8, c = p[2].map(function (v, j) { return v + (s[2][j] - v) * t; });
+          g.addColorStop(p[0] + (s[0] - p[0]) * t, rgba(Math.round(c[0]), Math.round(c[1]), Math.round(c[2]), c[3]));
+        }
+      }
+      g.addColorStop(s[0], s[1]);
+    });
+    it.gradients.set(ctx, g);
+    return g;
+  }
+
+  function fontOf(ctx, it) {
+    return it.size + 'px "' + (A.faces[it.file] || 'sans-serif') + '"';
+  }
+
+  // Lines centred as a block in the box; in each line box the band from
+  // ascent to descent is centred; no kerning, as the desktop lays it out.
+  function layOut(ctx, it) {
+    ctx.font = fontOf(ctx, it);
+    var m = ctx.measureText('Hg');
+    var ascent = m.fontBoundingBoxAscent, descent = m.fontBoundingBoxDescent;
+    var lh = it.size * it.lineHeight, top = it.y + (it.h - lh * it.lines.length) / 2;
+    return it.lines.map(function (line, i) {
+      var w = ctx.measureText(line).width, x = it.x;
+      if (it.align === 1) x += (it.w - w) / 2;
+      if (it.align === 2) x += it.w - w;
+      return { text: line, x: x, y: top + lh * i + (lh + ascent - descent) / 2 };
+    });
+  }
+
+  function drawItem(ctx, it) {
+    if (it.type === 'shape') {
+      var p = it.paint;
+      if (p.gradient || p.fill) {
+        ctx.fillStyle = p.gradient ? gradientFor(ctx, it) : p.fill;
+        ctx.fill(it.path, 'evenodd');
+      }
+      if (p.stroke) {
+        ctx.strokeStyle = p.stroke;
+        ctx.lineWidth = p.width;
+        ctx.stroke(it.path);
+      }
+    } else if (it.type === 'text') {
+      ctx.font = fontOf(ctx, it);
+      if (!it.layout) it.layout = layOut(ctx, it);
+      ctx.fillStyle = it.colour;
+      for (var i = 0; i < it.layout.length; i++) ctx.fillText(it.layout[i].text, it.layout[i].x, it.layout[i].y);
+    } else if (it.type === 'image' && it.bitmap && it.w > 0 && it.h > 0) {
+      ctx.drawImage(it.bitmap, it.x, it.y, it.w, it.h);
+    }
+  }
+
+  function prepare(ctx) {
+    ctx.fontKerning = 'none';
+    ctx.textBaseline = 'alphabetic';
+    ctx.textAlign = 'left';
+    ctx.imageSmoothingQuality = 'high';
+  }
+
+  function drawList(ctx, list) {
+    for (var i = 0; i + 6 < list.length; i += 7) {
+      var it = items[list[i]];
+      if (!it) continue;
+      ctx.setTransform(list[i + 1], list[i + 2], list[i + 3], list[i + 4], list[i + 5], list[i + 6]);
+      drawItem(ctx, it);
+    }
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+  }
+
+  A.drawScreen = function (f, list) {
+    var c = A.canvas;
+    if (!c) return;
+    var ctx = A.screenContext || (A.screenContext = c.getContext('2d', { alpha: false }));
+    prepare(ctx);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.fillStyle = rgba(f[0], f[1], f[2], 1);
+    ctx.fillRect(0, 0, c.width, c.height);
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(f[6], f[7], f[8], f[9]);
+    ctx.clip();
+    ctx.fillStyle = rgba(f[3], f[4], f[5], 1);
+    ctx.fillRect(f[6], f[7], f[8], f[9]);
+    drawList(ctx, list);
+    ctx.restore();
+    A.dirty = false;
+  };
+
+  function scratchContext(w, h) {
+    if (!scratch) {
+      scratch = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h)
+              : (typeof document !== 'undefined' ? document.createElement('canvas') : null);
+      if (!scratch) return null;
+    }
+    scratch.width = w;
+    scratch.height = h;
+    var ctx = scratch.getContext('2d', { willReadFrequently: true });
+    if (ctx) prepare(ctx);
+    return ctx;
+  }
+
+  // Premultiplied 0xAARRGGBB words (bytes B G R A) to canvas RGBA and back.
+  function toImageData(ctx, pixels, w, h) {
+    var src = HEAPU8.subarray(pixels, pixels + w * h * 4), img = ctx.createImageData(w, h), d = img.data;
+    for (var i = 0; i < d.length; i += 4) {
+      var a = src[i + 3];
+      if (a === 255) { d[i] = src[i + 2]; d[i + 1] = src[i + 1]; d[i + 2] = src[i]; d[i + 3] = 255; }
+      else if (a) {
+        d[i] = Math.min(255, Math.round(src[i + 2] * 255 / a));
+        d[i + 1] = Math.min(255, Math.round(src[i + 1] * 255 / a));
+        d[i + 2] = Math.min(255, Math.round(src[i] * 255 / a));
+        d[i + 3] = a;
+      }
+    }
+    return img;
+  }
+
+  function fromImageData(img, pixels) {
+    var d = img.data, dst = HEAPU8.subarray(pixels, pixels + d.length);
+    for (var i = 0; i < d.length; i += 4) {
+      var a = d[i + 3];
+      if (a === 255) { dst[i] = d[i + 2]; dst[i + 1] = d[i + 1]; dst[i + 2] = d[i]; dst[i + 3] = 255; }
+      else {
+        dst[i] = Math.round(d[i + 2] * a / 255);
+        dst[i + 1] = Math.round(d[i + 1] * a / 255);
+        dst[i + 2] = Math.round(d[i] * a / 255);
+        dst[i + 3] = a;
+      }
+    }
+  }
+
+  A.drawBitmap = function (pixels, w, h, list) {
+    var ctx = scratchContext(w, h);
+    if (!ctx) return false;
+    ctx.putImageData(toImageData(ctx, pixels, w, h), 0, 0);
+    drawList(ctx, list);
+    fromImageData(ctx.getImageData(0, 0, w, h), pixels);
+    return true;
+  };
+
+  // The canvas's own encoder, synchronous through toDataURL.
+  A.encodePng = function (pixels, w, h) {
+    var c = typeof document !== 'undefined' ? document.createElement('canvas') : null;
+    if (!c) return null;
+    c.width = w;
+    c.height = h;
+    var ctx = c.getContext('2d');
+    if (!ctx) return null;
+    ctx.putImageData(toImageData(ctx, pixels, w, h), 0, 0);
+    var url = c.toDataURL('image/png');
+    var comma = url.indexOf(',');
+    if (url.slice(0, comma) !== 'data:image/png;base64') return null;
+    var bin = atob(url.slice(comma + 1)), out = new Uint8Array(bin.length);
+    for (var i = 0; i < bin.length; i++) out[i] = bin.charCodeAt(i);
+    return out;
+  };
+
+  // ---- application ----
+  var wakeLock = null, wantAwake = false;
+  function requestWakeLock() {
+    if (!wantAwake || wakeLock || !navigator.wakeLock || document.visibilityState !== 'visible') return;
+    navigator.wakeLock.request('screen').then(function (l) {
+      wakeLock = l;
+      l.addEventListener('release', function () { wakeLock = null; });
+    }, function () {});
+  }
+  A.keepAwake = function () { wantAwake = true; requestWakeLock(); };
+  A.pageShown = function () { requestWakeLock(); };
+
+  A.exit = function () { if (A.onExit) A.onExit(); };
+  A.log = function (line) { console.log('[avatar] ' + line); };
+
+  // ---- sound ----
+  var audio = null, sounds = [null], channels = [null];
+  function context() {
+    if (audio === null) {
+      var Ctx = typeof AudioContext !== 'undefined' ? AudioContext : (typeof webkitAudioContext !== 'undefined' ? webkitAudioContext : null);
+      try { audio = Ctx ? new Ctx() : false; } catch (e) { audio = false; }
+    }
+    return audio || null;
+  }
+  // Autoplay rules: the context may only start inside a tap.
+  A.resumeAudio = function () {
+    var c = context();
+    if (c && c.state === 'suspended') c.resume().catch(function () {});
+  };
+  A.soundCreate = function (asset, file) {
+    var s = { asset: asset, buffer: null, failed: false, waiting: [] };
+    sounds.push(s);
+    var c = context();
+    if (c) {
+      fetch(A.urlOf(file)).then(function (r) {
+        if (!r.ok) throw new Error(r.status);
+        return r.arrayBuffer();
+      }).then(function (b) { return c.decodeAudioData(b); }).then(function (buf) {
+        s.buffer = buf;
+        s.waiting.splice(0).forEach(function (start) { start(); });
+      }).catch(function () { s.failed = true; s.waiting = []; A.log('sound ' + asset + ': cannot be played'); });
+    }
+    return sounds.length - 1;
+  };
+  A.soundPlay = function (id, startMs, loops) {
+    var s = sounds[id], c = context();
+    var ch = { source: null, stopped: false };
+    channels.push(ch);
+    if (!s || !c || s.failed || c.state !== 'running') return channels.length - 1;  // silence
+    var start = function () {
+      if (ch.stopped) return;
+      var src = c.createBufferSource();
+      src.buffer = s.buffer;
+      src.connect(c.destination);
+      var offset = Math.max(0, startMs / 1000);
+      if (loops > 1) {
+        src.loop = true;
+        src.start(0, offset % s.buffer.duration);
+        if (loops < 1000) src.stop(c.currentTime + s.buffer.duration * loops - offset);
+      } else {
+        src.start(0, offset);
+      }
+      ch.source = src;
+      src.onended = function () { ch.source = null; };
+    };
+    if (s.buffer) start(); else s.waiting.push(start);
+    return channels.length - 1;
+  };
+  A.channelStop = function (id) {
+    var ch = channels[id];
+    if (!ch) return;
+    ch.stopped = true;
+    if (ch.source) { try { ch.source.stop(); } catch (e) {} ch.source = null; }
+    channels[id] = null;
+  };
+
+  // ---- advert frames ----
+  var adverts = {}, placed = { x: 0, y: 0, scale: 1 };
+  function advert(id) {
+    var v = adverts[id];
+    if (v) return v;
+    var f = document.createElement('iframe');
+    // Scripts and pop-ups, no top navigation. Same-origin stays so that a
+    // page of our own site can be followed; a page from elsewhere keeps
+    // its own origin and cannot reach the app.
+    f.setAttribute('sandbox', 'allow-scripts allow-popups allow-same-origin');
+    f.setAttribute('referrerpolicy', 'no-referrer');
+    f.className = 'advert';
+    f.title = 'advert';
+    f.style.display = 'none';
+    v = adverts[id] = { frame: f, rect: [0, 0, 0, 0], loads: 0 };
+    f.addEventListener('load', function () {
+      if (v.loads++ === 0) return;  // the first load is the page the app asked for
+      var where;
+      try { where = f.contentWindow.location.href; } catch (e) { where = null; }
+      report(id, where || 'about:unreadable');
+    });
+    (A.overlay || document.body).appendChild(f);
+    return v;
+  }
+  function report(id, url) { if (adverts[id]) Module.ccall('web_advert_location', null, ['number', 'string'], [id, url]); }
+  function place(v) {
+    var r = v.rect, s = placed.scale, st = v.frame.style;
+    st.left = (placed.x + r[0] * s) + 'px';
+    st.top = (placed.y + r[1] * s) + 'px';
+    st.width = (r[2] * s) + 'px';
+    st.height = (r[3] * s) + 'px';
+  }
+  if (typeof window !== 'undefined') {
+    window.addEventListener('message', function (e) {
+      for (var id in adverts) {
+        if (adverts[id].frame.contentWindow !== e.source) continue;
+        var d = e.data, url = typeof d === 'string' ? d : (d && typeof d.location === 'string' ? d.location : null);
+        if (url && url.length <= 2048) report(Number(id), url);
+      }
+    });
+  }
+  A.advertRect = function (id, x, y, w, h) { var v = advert(id); v.rect = [x, y, w, h]; place(v); };
+  A.advertLoad = function (id, url) { var v = advert(id); v.loads = 0; v.frame.src = url; };
+  A.advertShow = function (id, shown) { advert(id).frame.style.display = shown ? 'block' : 'none'; };
+  A.advertDrop = function (id) {
+    var v = adverts[id];
+    if (!v) return;
+    delete adverts[id];
+    v.frame.remove();
+  };
+  A.stagePlaced = function (x, y, scale) {
+    placed = { x: x, y: y, scale: scale };
+    for (var id in adverts) place(adverts[id]);
+  };
+
+  A.openUrl = function (url, win) { window.open(url, win || '_blank', 'noopener'); };
+
+  // ---- saving ----
+  var OUTCOME = { cancel: 0, complete: 1, 'io-error': 2, 'security-error': 3 };
+  function outcome(request, kind, text) {
+    Module.ccall('web_save_outcome', null, ['number', 'number', 'string'], [request, OUTCOME[kind], text || kind]);
+  }
+  function failure(e) {
+    if (e && e.name === 'AbortError') return 'cancel';
+    if (e && (e.name === 'SecurityError' || e.name === 'NotAllowedError')) return 'security-error';
+    return 'io-error';
+  }
+  function download(blob, name) {
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
+  }
+  A.saveFile = function (request, bytes, name) {
+    var blob = new Blob([bytes], { type: 'image/png' });
+    if (typeof window.showSaveFilePicker === 'function') {
+      window.showSaveFilePicker({ suggestedName: name,
+                                  types: [{ description: 'PNG picture', accept: { 'image/png': ['.png'] } }] })
+        .then(function (handle) {
+          return handle.createWritable().then(function (w) {
+            return w.write(blob).then(function () { return w.close(); });
+          }).then(function () { outcome(request, 'complete'); },
+                  function (e) { var k = failure(e); outcome(request, k === 'cancel' ? 'io-error' : k, String(e && e.message || e)); });
+        }, function (e) { var k = failure(e); outcome(request, k, k === 'cancel' ? 'cancel' : String(e && e.message || e)); });
+      return;
+    }
+    var file = typeof File !== 'undefined' ? new File([blob], name, { type: 'image/png' }) : null;
+    if (file && navigator.canShare && navigator.share && navigator.canShare({ files: [file] })) {
+      navigator.share({ files: [file] }).then(function () { outcome(request, 'complete'); },
+        function (e) { var k = failure(e); outcome(request, k, k === 'cancel' ? 'cancel' : String(e && e.message || e)); });
+      return;
+    }
+    try {
+      download(blob, name);
+      setTimeout(function () { outcome(request, 'complete'); }, 0);
+    } catch (e) {
+      setTimeout(function () { outcome(request, 'io-error', String(e && e.message || e)); }, 0);
+    }
+  };
+
+  return A;
+})();

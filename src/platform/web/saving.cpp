@@ -1,0 +1,35 @@
+#include "platform/web/saving.hpp"
+
+#include <cstdlib>
+
+#include "platform/web/bridge.hpp"
+
+namespace platform::web {
+
+std::shared_ptr<SaveTarget> WebSaveDialog::save(std::vector<std::uint8_t> bytes, const std::string& suggested_name) {
+    int id = next_++;
+    auto target = std::make_shared<SaveTarget>();
+    waiting_[id] = target;
+    avatar_save_file(id, bytes.data(), int(bytes.size()), suggested_name.c_str());
+    return target;
+}
+
+void WebSaveDialog::outcome(int id, SaveOutcome kind, const std::string& text) {
+    auto it = waiting_.find(id);
+    if (it == waiting_.end()) return;
+    auto target = it->second;
+    waiting_.erase(it);
+    post_([target, kind, text] { target->report({kind, text}); });
+}
+
+Result<std::vector<std::uint8_t>> CanvasPngEncoder::encode(const Bitmap& picture) {
+    if (picture.empty()) return fail("png: the picture has no size");
+    int len = 0;
+    std::uint8_t* bytes = avatar_encode_png(picture.pixels().data(), picture.width(), picture.height(), &len);
+    if (!bytes) return fail("png: the browser could not encode the picture");
+    std::vector<std::uint8_t> out(bytes, bytes + len);
+    std::free(bytes);
+    return out;
+}
+
+}  // namespace platform::web

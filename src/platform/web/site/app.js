@@ -1,0 +1,216 @@
+// The page: puts the pack into the module's file system and its fonts into
+// the document, then drives the app: frames on requestAnimationFrame at the
+// pack's rate, pointer and key events, lifecycle notices, the canvas sized
+// to the viewport at the device's pixel ratio, and the portrait offer.
+(function () {
+  'use strict';
+  var canvas = document.getElementById('stage');
+  var statusBox = document.getElementById('status');
+  var errors = [];
+  var frameRate = 30, running = false, exited = false, raf = 0, last = -Infinity;
+
+  function show(text) {
+    statusBox.textContent = '';
+    var pre = document.createElement('pre');
+    pre.textContent = text;
+    statusBox.appendChild(pre);
+    statusBox.style.display = 'block';
+  }
+
+  function get(url) {
+    return fetch(url).then(function (r) {
+      if (!r.ok) throw new Error(url + ': ' + r.status + ' ' + r.statusText);
+      return r;
+    });
+  }
+
+  // pack.json and its files into /pack. Sounds stay on the server: Web
+  // Audio fetches them when the app makes them, so here they are only
+  // names, for the pack's check that its files are there.
+  function loadPack(M) {
+    M.addRunDependency('pack');
+    var FS = M.FS;
+    // The pack's own text is read by the app's loader, which names every fault.
+    get('pack/files.json').then(function (r) { return r.json(); })
+      .then(function (files) {
+        var fonts = [];
+        return Promise.all(files.map(function (f) {
+          var path = '/pack/' + f.file, dir = path.slice(0, path.lastIndexOf('/'));
+          FS.mkdirTree(dir);
+          if (/^sounds\//.test(f.file)) {
+            FS.writeFile(path, new Uint8Array(0));
+            return null;
+          }
+          return get('pack/' + f.file).then(function (r) { return r.arrayBuffer(); }).then(function (b) {
+            FS.writeFile(path, new Uint8Array(b));
+            if (/^fonts\//.test(f.file)) fonts.push({ path: path, bytes: b });
+          });
+        })).then(function () {
+          return Promise.all(fonts.map(function (f, i) {
+            var family = 'avatar-pack-font-' + i, face = new FontFace(family, f.bytes);
+            return face.load().then(function () {
+              document.fonts.add(face);
+              M.avatar.faces[f.path] = family;
+            }, function () { console.warn('font ' + f.path + ' cannot be loaded'); });
+          }));
+        });
+      })
+      .then(function () { M.removeRunDependency('pack'); },
+            function (e) { show('The app cannot start: ' + (e && e.message || e)); console.error(e && e.stack || String(e)); });
+  }
+
+  function size() {
+    var ratio = window.devicePixelRatio || 1;
+    var w = Math.max(1, Math.round(canvas.clientWidth * ratio)), h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    if (canvas.width !== w) canvas.width = w;
+    if (canvas.height !== h) canvas.height = h;
+    Module._web_resize(w, h, ratio);
+    portrait();
+  }
+
+  // ---- frames ----
+  function frame(t) {
+    raf = 0;
+    if (!running) return;
+    raf = requestAnimationFrame(frame);
+    var period = 1000 / frameRate;
+    if (t - last < period - 2) return;
+    last = t - last > 2 * period ? t : last + period;  // after a stall, pace afresh
+    if (!Module._web_frame()) return;
+    Module.avatar.frames++;
+    if (Module.avatar.dirty) Module._web_redraw();
+  }
+  function resume() {
+    if (!running || exited || raf || document.hidden) return;
+    last = -Infinity;
+    raf = requestAnimationFrame(frame);
+  }
+  function pause() {
+    if (raf) cancelAnimationFrame(raf);
+    raf = 0;
+  }
+
+  // ---- input ----
+  function at(e) {
+    var r = canvas.getBoundingClientRect(), k = canvas.width / Math.max(1, r.width);
+    return [(e.clientX - r.left) * k, (e.clientY - r.top) * (canvas.height / Math.max(1, r.height))];
+  }
+  function wireInput() {
+    canvas.addEventListener('pointerdown', function (e) {
+      if (e.pointerType === 'mouse' && e.button !== 0) return;
+      Module.avatar.resumeAudio();
+      try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
+      var p = at(e);
+      Module._web_pointer(0, e.pointerId, p[0], p[1]);
+      e.preventDefault();
+    });
+    canvas.addEventListener('pointerup', function (e) {
+      if (e.pointerType === 'mouse' && e.button !== 0) return;
+      var p = at(e);
+      Module._web_pointer(1, e.pointerId, p[0], p[1]);
+      e.preventDefault();
+    });
+    canvas.addEventListener('pointercancel', function (e) { Module._web_pointer(2, e.pointerId, 0, 0); });
+    canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    window.addEventListener('keydown', function (e) {
+      if (e.repeat || exited) return;
+      Module.ccall('web_key', null, ['string'], [e.key]);
+      if (e.key === 'Escape') e.preventDefault();
+    });
+  }
+
+  // ---- lifecycle ----
+  function active(on) { if (running) Module._web_active(on ? 1 : 0); }
+  function inAdvert() {
+    var el = document.activeElement;
+    return el && el.tagName === 'IFRAME' && el.classList.contains('advert');
+  }
+  function wireLifecycle() {
+    document.addEventListener('visibilitychange', function () {
+      if (document.hidden) { active(false); pause(); }
+      else { active(true); Module.avatar.pageShown(); resume(); }
+    });
+    window.addEventListener('pagehide', function () { active(false); pause(); });
+    window.addEventListener('pageshow', function () { if (!document.hidden) { active(true); resume(); } });
+    // Focus moving into the advert strip is still the app in front.
+    window.addEventListener('blur', function () { setTimeout(function () { if (!inAdvert()) active(false); }, 0); });
+    window.addEventListener('focus', function () { active(true); });
+    window.addEventListener('resize', size);
+    if (window.ResizeObserver) new ResizeObserver(size).observe(canvas);
+  }
+
+  // ---- exit ----
+  function exitPage() {
+    exited = true;
+    running = false;
+    pause();
+    window.close();
+    // A tab the page did not open stays: say so plainly.
+    setTimeout(function () {
+      document.getElementById('closed').style.display = 'block';
+      canvas.style.display = 'none';
+      document.getElementById('overlay').style.display = 'none';
+      document.getElementById('turn').style.display = 'none';
+    }, 50);
+  }
+
+  // ---- portrait phones: letterboxed, with an offer of landscape ----
+  var turn = document.getElementById('turn');
+  function portrait() {
+    var tall = window.innerHeight > window.innerWidth && !exited;
+    turn.style.display = tall ? 'block' : 'none';
+    var canFull = document.documentElement.requestFullscreen && document.fullscreenEnabled !== false;
+    document.getElementById('landscape').style.display = canFull && !document.fullscreenElement ? '' : 'none';
+  }
+  document.getElementById('landscape').addEventListener('click', function () {
+    var hint = document.getElementById('turnhint');
+    document.documentElement.requestFullscreen().then(function () {
+      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+      throw new Error('no orientation lock');
+    }).catch(function () { hint.textContent = 'Turn your phone sideways for a bigger picture.'; })
+      .then(portrait);
+  });
+
+  // ---- start ----
+  window.Module = {
+    canvas: canvas,
+    preRun: [function () { loadPack(window.Module); }],
+    print: function (t) { console.log(t); },
+    printErr: function (t) { errors.push(t); console.error(t); },
+    onRuntimeInitialized: function () {
+      var M = window.Module;
+      M.avatar.canvas = canvas;
+      M.avatar.overlay = document.getElementById('overlay');
+      M.avatar.onExit = exitPage;
+      var loadStart = performance.now();
+      var status = M.ccall('web_start', 'number', ['string'], ['/pack']);
+      performance.measure('avatar-pack-load', { start: loadStart, end: performance.now() });
+      if (status !== 0) {
+        show('The content pack is broken:\n' + errors.join('\n'));
+        return;
+      }
+      statusBox.style.display = 'none';
+      M.avatar.frames = 0;
+      var rate = M._web_frame_rate();
+      if (rate > 0 && rate <= 240) frameRate = rate;
+      running = true;
+      wireInput();
+      wireLifecycle();
+      size();
+      // The title at once, then the frames.
+      M._web_frame();
+      performance.mark('avatar-first-frame');
+      resume();
+    },
+  };
+
+  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('no offline copy: ' + e.message); });
+    });
+  }
+  var s = document.createElement('script');
+  s.src = 'avatar.js';
+  s.onerror = function () { show('The app cannot start: avatar.js is missing.'); };
+  document.body.appendChild(s);
+})();

@@ -1,0 +1,28 @@
+// Caches the site so that the app starts offline after the first visit.
+// The build fills in the version and the files.
+const VERSION = 'avatar-@VERSION@';
+const FILES = [
+  @FILES@
+];
+
+self.addEventListener('install', (e) => {
+  e.waitUntil(caches.open(VERSION).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (e) => {
+  e.waitUntil(caches.keys()
+    .then((keys) => Promise.all(keys.filter((k) => k !== VERSION).map((k) => caches.delete(k))))
+    .then(() => self.clients.claim()));
+});
+
+// Our own files from the cache first; what is not there yet (a large sound)
+// is fetched and kept. Other origins (the advert) go to the network as is.
+self.addEventListener('fetch', (e) => {
+  const req = e.request;
+  if (req.method !== 'GET' || new URL(req.url).origin !== self.location.origin) return;
+  e.respondWith(caches.open(VERSION).then((c) =>
+    c.match(req, { ignoreSearch: true }).then((hit) => hit || fetch(req).then((resp) => {
+      if (resp.ok && resp.type === 'basic') c.put(req, resp.clone());
+      return resp;
+    }))));
+});

@@ -1,0 +1,144 @@
+#include "raster/glyphs.hpp"
+
+#include <fstream>
+#include <iterator>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb_truetype.h>
+
+namespace raster {
+
+struct Glyphs::Font {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    std::string error;
+};
+
+namespace {
+
+// Code points of a UTF-8 string; false when it is not valid UTF-8.
+bool decode(const std::string& s, std::vector<int>& out) {
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (n < 0 || i + std::size_t(n) >= s.size()) return false;
+        int cp = n == 0 ? c : c & (0x3F >> n);
+        for (int k = 1; k <= n; ++k) {
+            unsigned char d = static_cast<unsigned char>(s[i + k]);
+            if ((d >> 6) != 2) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        out.push_back(cp);
+        i += std::size_t(n) + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+Glyphs::Glyphs(const stage::Pack& pack) : pack_(pack) {}
+Glyphs::~Glyphs() = default;
+
+Glyphs::Font* Glyphs::font(const std::string& family, std::string& error) {
+    auto it = pack_.fonts.find(family);
+    if (it == pack_.fonts.end()) {
+        if (pack_.fonts.empty()) {
+            error = "no font in the pack";
+            return nullptr;
+        }
+        it = pack_.fonts.begin();  // an unknown family still shows, in the pack's font
+    }
+    auto file = it->second.is_relative() ? pack_.dir / it->second : it->second;
+    auto& slot = fonts_[file.string()];
+    if (!slot) {
+        slot = std::make_unique<Font>();
+        std::ifstream in(file, std::ios::binary);
+        slot->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        int offset = slot->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(slot->data.data(), 0);
+        if (offset < 0 || !stbtt_InitFont(&slot->info, slot->data.data(), offset))
+            slot->error = "font " + file.string() + ": cannot be read";
+    }
+    if (!slot->error.empty()) {
+        error = slot->error;
+        return nullptr;
+    }
+    return slot.get();
+}
+
+platform::Result<stage::Path> Glyphs::lay_out(const stage::DrawItem& item) {
+    std::string error;
+    Font* f = font(item.font, error);
+    if (!f) return platform::fail(error);
+    double scale = stbtt_ScaleForMappingEmToPixels(&f->info, float(item.size));
+    int asc = 0, desc = 0, gap = 0;
+    stbtt_GetFontVMetrics(&f->info, &asc, &desc, &gap);
+    double ascent = asc * scale, descent = -desc * scale;
+
+    std::vector<std::string> lines;
+    for (std::size_t start = 0;;) {
+        std::size_t nl = item.text.find('\n', start);
+        lines.push_back(item.text.substr(start, nl == std::string::npos ? nl : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    stage::Path out;
+    double lh = item.size * item.line_height;
+    double top = item.y + (item.h - lh * double(lines.size())) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::vector<int> cps;
+        if (!decode(lines[i], cps)) return platform::fail("text \"" + lines[i] + "\": not valid UTF-8");
+        double baseline = top + lh * double(i) + (lh + ascent - descent) / 2;
+        double width = 0;
+        for (int cp : cps) {
+            int adv = 0, lsb = 0;
+            stbtt_GetCodepointHMetrics(&f->info, cp, &adv, &lsb);
+            width += adv * scale;
+        }
+        double x = item.x;
+        if (item.align == stage::TextAlign::Center) x += (item.w - width) / 2;
+        if (item.align == stage::TextAlign::Right) x += item.w - width;
+        for (int cp : cps) {
+            stbtt_vertex* v = nullptr;
+            int n = stbtt_GetCodepointShape(&f->info, cp, &v);
+            auto at = [&](double vx, double vy) { return stage::Point{x + vx * scale, baseline - vy * scale}; };
+            stage::Point last{};
+            for (int k = 0; k < n; ++k) {
+                stage::Point p = at(v[k].x, v[k].y);
+                switch (v[k].type) {
+                    case STBTT_vmove:
+                        if (k) out.cmds.push_back({stage::PathOp::Close, {}});
+                        out.cmds.push_back({stage::PathOp::Move, {p}});
+                        break;
+                    case STBTT_vline: out.cmds.push_back({stage::PathOp::Line, {p}}); break;
+                    case STBTT_vcurve: {
+                        stage::Point c = at(v[k].cx, v[k].cy);
+                        out.cmds.push_back({stage::PathOp::Cubic,
+                                            {{last.x + 2.0 / 3 * (c.x - last.x), last.y + 2.0 / 3 * (c.y - last.y)},
+                                             {p.x + 2.0 / 3 * (c.x - p.x), p.y + 2.0 / 3 * (c.y - p.y)},
+                                             p}});
+                        break;
+                    }
+                    case STBTT_vcubic:
+                        out.cmds.push_back({stage::PathOp::Cubic, {at(v[k].cx, v[k].cy), at(v[k].cx1, v[k].cy1), p}});
+                        break;
+                }
+                last = p;
+            }
+            if (n) out.cmds.push_back({stage::PathOp::Close, {}});
+            stbtt_FreeShape(&f->info, v);
+            int adv = 0, lsb = 0;
+            stbtt_GetCodepointHMetrics(&f->info, cp, &adv, &lsb);
+            x += adv * scale;
+        }
+    }
+    return out;
+}
+
+const platform::Result<stage::Path>& Glyphs::outline(const stage::DrawItem& item) {
+    auto it = layouts_.find(&item);
+    if (it == layouts_.end()) it = layouts_.emplace(&item, lay_out(item)).first;
+    return it->second;
+}
+
+}  // namespace raster

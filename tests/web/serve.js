@@ -1,0 +1,71 @@
+// A static file server for the site folder on 127.0.0.1, gzip when the
+// browser takes it. usage: node serve.js DIR [PORT]; also a module for tests.
+'use strict';
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const crypto = require('crypto');
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+  '.ttf': 'font/ttf', '.wav': 'audio/wav', '.css': 'text/css',
+};
+const COMPRESSED = new Set(['.png', '.woff2']);
+
+// Resolves a request path inside `root`, or null.
+function inside(root, urlPath) {
+  let rel;
+  try { rel = decodeURIComponent(urlPath.split('?')[0]); } catch (e) { return null; }
+  if (rel.includes('\0')) return null;
+  const file = path.resolve(root, '.' + path.posix.normalize('/' + rel));
+  if (file !== root && !file.startsWith(root + path.sep)) return null;
+  return file;
+}
+
+function start(dir, port = 0, extra = null) {
+  const root = path.resolve(dir);
+  const served = { bytes: 0, requests: [] };
+  const server = http.createServer((req, res) => {
+    if (extra && extra(req, res)) return;
+    let file = inside(root, req.url);
+    if (!file) { res.writeHead(400); res.end(); return; }
+    if (file === root || (fs.existsSync(file) && fs.statSync(file).isDirectory())) file = path.join(file, 'index.html');
+    fs.readFile(file, (err, data) => {
+      if (err) { res.writeHead(404, { 'content-type': 'text/plain' }); res.end('not found'); return; }
+      const ext = path.extname(file);
+      // Revalidated on each use, as static hosts do: unchanged files cost a 304.
+      const etag = '"' + crypto.createHash('sha1').update(data).digest('hex').slice(0, 20) + '"';
+      const headers = { 'content-type': TYPES[ext] || 'application/octet-stream', 'cache-control': 'no-cache', etag };
+      if (req.headers['if-none-match'] === etag) {
+        served.requests.push({ url: req.url, bytes: 0 });
+        res.writeHead(304, headers);
+        res.end();
+        return;
+      }
+      let body = data;
+      if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && !COMPRESSED.has(ext)) {
+        body = zlib.gzipSync(data, { level: 9 });
+        headers['content-encoding'] = 'gzip';
+      }
+      headers['content-length'] = body.length;
+      served.bytes += body.length;
+      served.requests.push({ url: req.url, bytes: body.length });
+      res.writeHead(200, headers);
+      res.end(req.method === 'HEAD' ? undefined : body);
+    });
+  });
+  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => {
+    const url = `http://127.0.0.1:${server.address().port}/`;
+    resolve({ server, url, served, close: () => new Promise((r) => server.close(r)) });
+  }));
+}
+
+module.exports = { start };
+
+if (require.main === module) {
+  const [dir, port] = process.argv.slice(2);
+  if (!dir) { console.error('usage: node serve.js DIR [PORT]'); process.exit(2); }
+  start(dir, Number(port || 8080)).then(({ url }) => console.log(`serving ${dir} at ${url}`));
+}

@@ -1,0 +1,98 @@
+// webicons: draws the web app's home-screen icons (a dressed figure on a
+// round-cornered tile) and writes them as PNG files.
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/bitmap.hpp"
+#include "render/png_encoder.hpp"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The picture on a 1 x 1 square; maskable icons keep it in the middle 80%.
+void draw(cairo_t* cr) {
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgb(sky, 0, 0.98, 0.62, 0.80);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 0.55, 0.42, 0.93);
+    cairo_set_source(cr, sky);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sky);
+
+    // dress
+    cairo_move_to(cr, 0.5, 0.42);
+    cairo_curve_to(cr, 0.62, 0.44, 0.64, 0.52, 0.66, 0.58);
+    cairo_line_to(cr, 0.74, 0.84);
+    cairo_curve_to(cr, 0.6, 0.88, 0.4, 0.88, 0.26, 0.84);
+    cairo_line_to(cr, 0.34, 0.58);
+    cairo_curve_to(cr, 0.36, 0.52, 0.38, 0.44, 0.5, 0.42);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    // head and hair
+    cairo_arc(cr, 0.5, 0.3, 0.11, 0, 2 * kPi);
+    cairo_set_source_rgb(cr, 1.0, 0.87, 0.76);
+    cairo_fill(cr);
+    cairo_arc(cr, 0.5, 0.28, 0.12, kPi, 2 * kPi);
+    cairo_set_source_rgb(cr, 0.35, 0.2, 0.12);
+    cairo_fill(cr);
+    // belt
+    cairo_rectangle(cr, 0.35, 0.58, 0.3, 0.035);
+    cairo_set_source_rgb(cr, 0.93, 0.3, 0.5);
+    cairo_fill(cr);
+}
+
+bool write(const std::filesystem::path& file, int size, std::string& error) {
+    auto made = platform::Bitmap::make(size, size);
+    if (!made) {
+        error = made.error();
+        return false;
+    }
+    platform::Bitmap& b = made.value();
+    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(b.pixels().data()),
+                                                             CAIRO_FORMAT_ARGB32, size, size, b.stride());
+    cairo_t* cr = cairo_create(s);
+    cairo_scale(cr, size, size);
+    draw(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    cairo_surface_destroy(s);
+    render::PngWriter png;
+    auto encoded = png.encode(b);
+    if (!encoded) {
+        error = encoded.error();
+        return false;
+    }
+    const auto& bytes = encoded.value();
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) error = "cannot write " + file.string();
+    return error.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || std::strcmp(argv[1], "--out") != 0) {
+        std::fprintf(stderr, "usage: webicons --out DIR\n");
+        return 2;
+    }
+    std::filesystem::path dir = argv[2];
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    for (int size : {192, 512}) {
+        std::string error;
+        if (!write(dir / ("icon-" + std::to_string(size) + ".png"), size, error)) {
+            std::fprintf(stderr, "webicons: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
