@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "../tests/desktop/processes.hpp"
@@ -15,7 +16,10 @@
 
 namespace {
 
-const std::string kProgram = std::filesystem::path(AVATAR_PACK_DIR).parent_path() / "avatar-creator";
+// AVATAR_CREATOR names another build of the program, to compare side by side.
+const std::string kProgram = std::getenv("AVATAR_CREATOR")
+                                 ? std::string(std::getenv("AVATAR_CREATOR"))
+                                 : std::string(std::filesystem::path(AVATAR_PACK_DIR).parent_path() / "avatar-creator");
 
 smoke::Xvfb* server() {
     static auto xvfb = smoke::find_program("Xvfb");

@@ -31,3 +31,31 @@ void BM_ValidateOnly(benchmark::State& state) {
 BENCHMARK(BM_ValidateOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// One symbol with many placed children, each name used twice on frames
+// apart: the duplicate-name check must stay linear in the children.
+void BM_ValidateManyChildren(benchmark::State& state) {
+    stage::Pack pack;
+    pack.root = "root";
+    stage::Symbol& root = pack.symbols["root"];
+    root.name = "root";
+    root.frames.resize(2);
+    stage::Symbol& dot = pack.symbols["dot"];
+    dot.name = "dot";
+    dot.frames.resize(1);
+    for (long i = 0; i < state.range(0); ++i)
+        for (int f = 1; f <= 2; ++f) {
+            stage::Placement pl;
+            pl.name = "c" + std::to_string(i);
+            pl.symbol = "dot";
+            pl.from = pl.to = f;
+            root.children.push_back(pl);
+        }
+    stage::link(pack);
+    for (auto _ : state) benchmark::DoNotOptimize(stage::validate(pack, {}));
+}
+BENCHMARK(BM_ValidateManyChildren)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

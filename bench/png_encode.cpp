@@ -329,4 +329,21 @@ void BM_Save_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_Save_Ours)->ArgNames({"level", "filter"})->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
 
+// The default writer with its rows cut into this many segments compressed at
+// once; wall time, as the user waits it (pin to as many cores to compare).
+void BM_Save_Threads(benchmark::State& state) {
+    render::PngWriter::Options o;
+    o.threads = int(state.range(0));
+    render::PngWriter writer(o);
+    std::vector<std::uint8_t> out;
+    picture();
+    for (auto _ : state) {
+        auto png = writer.encode(capture());
+        if (!png) break;
+        out = std::move(png.value());
+    }
+    report(state, out);
+}
+BENCHMARK(BM_Save_Threads)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -4,12 +4,17 @@
 // one layer (cached rasters reused where nothing changed). And the
 // desktop's idle frame, a tick that finds nothing to redraw.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
+#include <malloc.h>
+
+#include <random>
 #include <sstream>
 
 #include "driver/script.hpp"
 #include "driver/session.hpp"
 #include "render/painter.hpp"
+#include "render/resize_frames.hpp"
 #include "shell/root.hpp"
 
 namespace {
@@ -35,6 +40,13 @@ std::unique_ptr<Session> dressed() {
     return s;
 }
 
+void report_cache(benchmark::State& state, const render::CairoPainter& painter) {
+    auto st = painter.cache_stats();
+    state.counters["cache_MiB"] = double(st.bytes) / (1 << 20);
+    state.counters["budget_MiB"] = double(st.budget) / (1 << 20);
+    state.counters["signatures"] = double(st.signatures);
+}
+
 // state.range(1): 1 = raster cache on, and one layer changes before each
 // draw as a tap would change it; 0 = no cache, nothing reused.
 void BM_FullRedraw(benchmark::State& state) {
@@ -46,6 +58,7 @@ void BM_FullRedraw(benchmark::State& state) {
     painter.set_raster_cache(cache);
     const auto& info = s->stage().pack().stage;
     platform::Bitmap b = platform::Bitmap::make(int(info.width * scale), int(info.height * scale)).value();
+    painter.set_device_size(b.width(), b.height());  // as the window does
     stage::Matrix m = stage::Matrix::place(0, 0, scale, scale, 0);
     stage::Clip* layer = nullptr;
     for (auto& e : s->root().layerslots)
@@ -66,6 +79,7 @@ void BM_FullRedraw(benchmark::State& state) {
         benchmark::DoNotOptimize(b.pixels().data());
     }
     state.counters["pixels"] = double(b.pixels().size());
+    report_cache(state, painter);
 }
 BENCHMARK(BM_FullRedraw)
     ->ArgNames({"scale", "after_tap_cached"})
@@ -73,6 +87,8 @@ BENCHMARK(BM_FullRedraw)
     ->Args({1, 1})
     ->Args({2, 0})
     ->Args({2, 1})
+    ->Args({3, 1})
+    ->Args({4, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The first draw after start: fonts opened, text laid out, rasters made.
@@ -87,6 +103,31 @@ void BM_FirstRedraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstRedraw)->Unit(benchmark::kMillisecond);
+
+// The first draw of the dress-up screen as the program makes it: the same
+// painter drew the title and theme screens before (fonts open), nothing of
+// the dress-up screen is cached yet.
+void BM_FirstDressUpRedraw(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto opened = Session::open(AVATAR_PACK_DIR);
+        if (!opened) return state.SkipWithError("no pack");
+        auto s = std::move(opened.value());
+        auto& painter = static_cast<render::CairoPainter&>(s->painter());
+        const auto& info = s->stage().pack().stage;
+        platform::Bitmap b = platform::Bitmap::make(info.width, info.height).value();
+        std::ostringstream out;
+        driver::ScriptRunner run(*s);
+        (void)painter.draw(s->stage(), s->stage().root(), b, {});  // title
+        run.run("tap startbtn", out);
+        (void)painter.draw(s->stage(), s->stage().root(), b, {});  // themes
+        run.run("tap defaultbtn3", out);
+        run.run("tick", out);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(painter.draw(s->stage(), s->stage().root(), b, {}));
+    }
+}
+BENCHMARK(BM_FirstDressUpRedraw)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // What the desktop loop does on a frame where nothing changed: the tick and
 // the revision check that finds no redraw due.
@@ -107,5 +148,83 @@ void BM_IdleFrame(benchmark::State& state) {
     state.counters["redraws"] = double(redraws);
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
+// A frame while the window is being resized: each draw at a scale a little
+// off the last one, as a drag makes them, with nothing else changed; drawn
+// exactly (stretched:0) or stretched from the last exact drawing, as the
+// window does until the size stays put (stretched:1).
+void BM_ResizeFrame(benchmark::State& state) {
+    auto s = dressed();
+    if (!s) return state.SkipWithError("no pack");
+    auto& painter = static_cast<render::CairoPainter&>(s->painter());
+    const auto& info = s->stage().pack().stage;
+    const double base = double(state.range(0));
+    const bool stretch = state.range(1) != 0;
+    render::ResizeFrames frames;
+    auto frame = [&](double scale, bool resizing) {
+        int w = int(info.width * scale), h = int(info.height * scale);
+        cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        cairo_t* cr = cairo_create(target);
+        painter.set_device_size(w, h);
+        auto drawn = frames.draw(cr, painter, s->stage().root(), info.width, info.height, 0, 0, scale, resizing,
+                                 s->stage().revision());
+        cairo_destroy(cr);
+        cairo_surface_destroy(target);
+        return drawn;
+    };
+    for (int warm = 0; warm < 3; ++warm) (void)frame(base, false);
+    int step = 0;
+    for (auto _ : state) {
+        double scale = base * (1 + 0.004 * (1 + step++ % 50));  // about a pixel wider each frame
+        benchmark::DoNotOptimize(frame(scale, stretch));
+    }
+}
+BENCHMARK(BM_ResizeFrame)
+    ->ArgNames({"scale", "stretched"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// Memory after a long random session: taps anywhere, a tick and a draw per
+// step, the window resized every fifty steps between 1x and 4x. Reports the
+// heap in use (rasters are most of it) at the end, and its peak.
+void BM_LongSession(benchmark::State& state) {
+    auto s = dressed();
+    if (!s) return state.SkipWithError("no pack");
+    auto& painter = static_cast<render::CairoPainter&>(s->painter());
+    auto& st = s->stage();
+    const auto& info = st.pack().stage;
+    const double scales[] = {1, 1.5, 2, 2.5, 3, 4};
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> px(0, info.width), py(0, info.height);
+    double peak = 0, heap = 0;
+    auto in_use = [] {
+        struct mallinfo2 m = mallinfo2();
+        return double(m.uordblks + m.hblkhd) / (1 << 20);
+    };
+    for (auto _ : state) {
+        double scale = 1;
+        platform::Bitmap b = platform::Bitmap::make(info.width, info.height).value();
+        for (int step = 0; step < int(state.range(0)); ++step) {
+            if (step % 50 == 49) {
+                scale = scales[rng() % 6];
+                b = platform::Bitmap::make(int(info.width * scale), int(info.height * scale)).value();
+                painter.set_device_size(b.width(), b.height());
+            }
+            if (stage::Clip* c = st.hit_test({px(rng), py(rng)})) st.dispatch_tap(c);
+            st.tick();
+            auto drawn = painter.draw(st, st.root(), b, stage::Matrix::place(0, 0, scale, scale, 0));
+            benchmark::DoNotOptimize(drawn);
+            peak = std::max(peak, in_use());
+        }
+        heap = in_use();
+    }
+    state.counters["heap_MiB"] = heap;
+    state.counters["peak_MiB"] = peak;
+    report_cache(state, painter);
+}
+BENCHMARK(BM_LongSession)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,6 +23,11 @@ void ArtworkCache::drop(std::map<Key, Entry>::iterator it) {
     entries_.erase(it);
 }
 
+void ArtworkCache::set_budget(std::size_t bytes) {
+    budget_ = bytes;
+    while (!order_.empty() && bytes_ > budget_) drop(entries_.find(order_.back()));
+}
+
 void ArtworkCache::forget(const void* owner) {
     auto it = entries_.lower_bound(Key{owner, 0, -1e300, -1e300, -1 << 30, -1 << 30});
     while (it != entries_.end() && std::get<0>(it->first) == owner) drop(it++);
@@ -51,11 +56,15 @@ std::optional<platform::Result<>> ArtworkCache::draw(cairo_t* cr, const void* ow
         int h = int(std::ceil(local.h * m.yy + 2 * pad)) + 3;
         std::size_t size = std::size_t(w) * std::size_t(h) * 4;
         while (!order_.empty() && bytes_ + size > budget_) drop(entries_.find(order_.back()));
+        // What is left is held by rasters being drawn around this one.
+        if (bytes_ + size > budget_) return std::nullopt;
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(s);
             return std::nullopt;
         }
+        // Counted before drawing, so that rasters made inside it see it.
+        bytes_ += size;
         cairo_t* sub = cairo_create(s);
         cairo_set_fill_rule(sub, cairo_get_fill_rule(cr));
         cairo_matrix_t at{m.xx, 0, 0, m.yy, ox - e.left, oy - e.top};
@@ -65,7 +74,6 @@ std::optional<platform::Result<>> ArtworkCache::draw(cairo_t* cr, const void* ow
         cairo_surface_flush(s);
         e.surface = s;
         e.bytes = size;
-        bytes_ += size;
         order_.push_front(key);
         e.use = order_.begin();
         it = entries_.emplace(key, e).first;

@@ -2,8 +2,9 @@
 // symbol's frame drawn by a `use` item; a clip subtree whose frames and
 // visibility have not changed), kept per owner, variant and device scale
 // so that each is one image blit. Only axis-aligned placements are cached;
-// a placement is snapped to 1/8 device pixel. Memory is capped: past the
-// cap the rasters used longest ago go first.
+// a placement is snapped to 1/8 device pixel. Memory is capped, rasters
+// made while another is being drawn included: past the cap the rasters
+// used longest ago go first, and what still does not fit is drawn directly.
 #pragma once
 
 #include <cairo.h>
@@ -24,6 +25,8 @@ namespace render {
 
 class ArtworkCache {
 public:
+    static constexpr std::size_t kBudget = 48u << 20;
+
     // Draws the artwork in its own coordinates.
     using DrawFn = std::function<platform::Result<>(cairo_t*)>;
 
@@ -44,6 +47,9 @@ public:
     void forget(const void* owner);
 
     std::size_t bytes() const { return bytes_; }
+    std::size_t budget() const { return budget_; }
+    // A new cap; rasters past it go at once, least recently drawn first.
+    void set_budget(std::size_t bytes);
     std::size_t entries() const { return entries_.size(); }
     void clear();
 
@@ -56,8 +62,8 @@ private:
         std::size_t bytes = 0;
         std::list<Key>::iterator use;        // place in the use order
     };
-    static constexpr std::size_t kBudget = 48u << 20;
-    static constexpr int kMaxSide = 2048;
+    // A whole backdrop at 4x is 3416 pixels wide; the budget still bounds it.
+    static constexpr int kMaxSide = 8192;
 
     void drop(std::map<Key, Entry>::iterator it);
 

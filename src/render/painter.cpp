@@ -85,6 +85,22 @@ constexpr double kLeafWorthCaching = 8;
 // Tags the leaf rasters apart from `use` rasters of the same symbol frame.
 constexpr std::uint64_t kLeafVariant = std::uint64_t(1) << 40;
 
+// The raster cache holds five screens' worth of pixels at the drawing's
+// size (the busiest screen needs three to four), never less than a stage-
+// sized window has always had, nor more than a bound for very large screens.
+constexpr double kScreensCached = 5;
+constexpr std::size_t kMinBudget = ArtworkCache::kBudget;
+constexpr std::size_t kMaxBudget = std::size_t(384) << 20;
+
+std::size_t raster_budget(double device_area) {
+    double want = device_area * 4 * kScreensCached;
+    return want < double(kMinBudget) ? kMinBudget : want > double(kMaxBudget) ? kMaxBudget : std::size_t(want);
+}
+
+// A clip not drawn for this many draws is forgotten with its rasters:
+// clips come and go with screens and panels.
+constexpr std::uint64_t kForgetAfterDraws = 64;
+
 }  // namespace
 
 struct CairoPainter::Impl {
@@ -97,7 +113,12 @@ struct CairoPainter::Impl {
     bool cache_on = true;
     std::map<std::pair<const stage::Symbol*, int>, Extent> extents;
     std::unordered_map<const stage::Clip*, Survey> surveys;      // this draw's
-    std::unordered_map<const stage::Clip*, std::uint64_t> last;  // the previous draw's signatures
+    // Each clip's signature when last drawn, and in which draw.
+    struct Seen {
+        std::uint64_t signature = 0, draw = 0;
+    };
+    std::unordered_map<const stage::Clip*, Seen> last;
+    std::uint64_t draws = 0;
     platform::Result<> status;  // this draw's first failure
 
     const Survey& survey(const stage::Clip& c) {
@@ -128,6 +149,22 @@ struct CairoPainter::Impl {
             }
         }
         return surveys[&c] = sv;
+    }
+
+    // Keeps this draw's signatures; now and then drops the clips long out
+    // of sight (most are gone), with their rasters.
+    void remember() {
+        ++draws;
+        for (const auto& [c, sv] : surveys) last[c] = {sv.signature, draws};
+        if (draws % kForgetAfterDraws != 0) return;
+        for (auto it = last.begin(); it != last.end();) {
+            if (draws - it->second.draw >= kForgetAfterDraws) {
+                cache.forget(it->first);
+                it = last.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 
     void note(platform::Result<> r) {
@@ -177,7 +214,7 @@ struct CairoPainter::Impl {
         if (found == surveys.end() || found->second.cost < kWorthCaching) return false;
         const Survey& sv = found->second;
         auto before = last.find(&c);
-        bool steady = before != last.end() && before->second == sv.signature;
+        bool steady = before != last.end() && before->second.signature == sv.signature;
         if (!steady) {
             cache.forget(&c);
             return false;
@@ -262,6 +299,15 @@ void CairoPainter::set_raster_cache(bool on) {
     }
 }
 
+void CairoPainter::set_device_size(int width, int height) {
+    double area = double(std::max(width, 1)) * double(std::max(height, 1));
+    impl_->cache.set_budget(raster_budget(area));
+}
+
+CairoPainter::CacheStats CairoPainter::cache_stats() const {
+    return {impl_->cache.bytes(), impl_->cache.budget(), impl_->cache.entries(), impl_->last.size()};
+}
+
 platform::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device) {
     impl_->status = {};
     cairo_save(cr);
@@ -277,8 +323,7 @@ platform::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, c
     impl_->clip(cr, clip);
     // Merged, not replaced: the window and a saved picture may draw
     // different subtrees with the same painter in turn.
-    if (impl_->cache_on)
-        for (const auto& [c, sv] : impl_->surveys) impl_->last[c] = sv.signature;
+    if (impl_->cache_on) impl_->remember();
     cairo_restore(cr);
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) impl_->note(platform::fail(cairo_status_to_string(cairo_status(cr))));
     return std::exchange(impl_->status, {});

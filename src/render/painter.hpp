@@ -3,6 +3,7 @@
 // desktop window). Hidden clips and all inside them are skipped.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,15 @@ public:
     // Static artwork (`use` items) drawn once per symbol frame and scale and
     // reused; on by default.
     void set_raster_cache(bool on);
+
+    // The raster cache's cap follows the area drawn into: the rasters of a
+    // screen grow with the square of the scale.
+    void set_device_size(int width, int height);
+    struct CacheStats {
+        std::size_t bytes = 0, budget = 0, rasters = 0;
+        std::size_t signatures = 0;  // clips whose last look is remembered
+    };
+    CacheStats cache_stats() const;
 
 private:
     struct Impl;

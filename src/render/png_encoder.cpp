@@ -2,11 +2,16 @@
 
 #include <libdeflate.h>
 
+#include "render/deflate_join.hpp"
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,6 +24,9 @@ namespace {
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Far below the format's 2^31-1 limit, so no length ever overflows.
 constexpr std::size_t kMaxIdat = std::size_t(1) << 30;
+// Below this many filtered bytes per segment the split costs more than it saves.
+constexpr std::size_t kMinSegmentBytes = 64 * 1024;
+constexpr std::size_t kMaxSegments = 16;
 
 // straight = round(c * 255 / a), indexed [a][c]; a = 0 gives 0.
 const std::array<std::uint8_t, 256 * 256>& unpremultiply_table() {
@@ -241,6 +249,42 @@ PngWriter::PngWriter(Options options) : options_(options) {
 
 PngWriter::~PngWriter() {
     if (compressor_) libdeflate_free_compressor(compressor_);
+    for (auto* c : extra_) libdeflate_free_compressor(c);
+}
+
+// Rows [y0, y1) converted, filtered and deflated on their own: the first
+// row's predecessor is converted again here, so segments share nothing.
+std::string PngWriter::encode_segment(const platform::Bitmap& picture, bool rgb, Segment& seg,
+                                      libdeflate_compressor* compressor, bool last) {
+    const std::size_t w = std::size_t(picture.width());
+    const unsigned bpp = rgb ? 3 : 4;
+    const std::size_t stride = w * bpp;
+    std::vector<std::uint8_t> lines(2 * stride, 0);
+    std::uint8_t* prev = lines.data();
+    std::uint8_t* cur = prev + stride;
+    auto convert = [&](std::size_t y, std::uint8_t* dst) {
+        const std::uint32_t* src = picture.row(int(y)).data();
+        if (rgb)
+            opaque_rgb(src, picture.width(), dst);
+        else
+            straight_rgba(src, picture.width(), dst);
+    };
+    if (seg.y0 > 0) convert(seg.y0 - 1, prev);
+    for (std::size_t y = seg.y0; y < seg.y1; ++y) {
+        convert(y, cur);
+        put_row(options_.filter, cur, prev, stride, bpp, rows_.data() + y * (stride + 1));
+        std::swap(prev, cur);
+    }
+    const std::uint8_t* in = rows_.data() + seg.y0 * (stride + 1);
+    const std::size_t n = (seg.y1 - seg.y0) * (stride + 1);
+    seg.z.resize(libdeflate_deflate_compress_bound(compressor, n) + 8);
+    seg.size = libdeflate_deflate_compress(compressor, in, n, seg.z.data(), seg.z.size());
+    if (seg.size == 0) return "PNG compression failed";
+    if (!last) {
+        seg.size = make_non_final(seg.z.data(), seg.size, seg.z.size());
+        if (seg.size == 0) return "PNG compression failed (segment join)";
+    }
+    return {};
 }
 
 platform::Result<std::vector<std::uint8_t>> PngWriter::encode(const platform::Bitmap& picture) {
@@ -253,23 +297,58 @@ platform::Result<std::vector<std::uint8_t>> PngWriter::encode(const platform::Bi
         const unsigned bpp = rgb ? 3 : 4;
         const std::size_t stride = w * bpp;
         rows_.resize(h * (stride + 1));
-        std::vector<std::uint8_t> lines(2 * stride, 0);
-        std::uint8_t* prev = lines.data();
-        std::uint8_t* cur = prev + stride;
-        for (std::size_t y = 0; y < h; ++y) {
-            const std::uint32_t* src = picture.row(int(y)).data();
-            if (rgb)
-                opaque_rgb(src, picture.width(), cur);
-            else
-                straight_rgba(src, picture.width(), cur);
-            put_row(options_.filter, cur, prev, stride, bpp, rows_.data() + y * (stride + 1));
-            std::swap(prev, cur);
+        // Segments by size alone, so the file is the same on any machine;
+        // threads take the next segment as they finish one, which evens out
+        // rows that cost more than others.
+        std::size_t count = std::clamp<std::size_t>(rows_.size() / kMinSegmentBytes, 1, kMaxSegments);
+        count = std::min(count, h);
+        while (extra_.size() + 1 < count) {
+            libdeflate_compressor* c = libdeflate_alloc_compressor(options_.level);
+            if (!c) return platform::fail("PNG compressor unavailable (out of memory)");
+            extra_.push_back(c);
         }
+        segments_.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            segments_[i].y0 = h * i / count;
+            segments_[i].y1 = h * (i + 1) / count;
+        }
+        std::size_t want = options_.threads > 0 ? std::size_t(options_.threads)
+                                                : std::max(1u, std::thread::hardware_concurrency());
+        std::size_t nthreads = std::min(want, count);
+        std::vector<std::string> errors(count);
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t i; (i = next.fetch_add(1)) < count;)
+                errors[i] = encode_segment(picture, rgb, segments_[i], i == 0 ? compressor_ : extra_[i - 1],
+                                           i + 1 == count);
+        };
+        std::vector<std::thread> workers;
+        for (std::size_t t = 1; t < nthreads; ++t) {
+            try {
+                workers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // no thread to spare: the others share its segments
+            }
+        }
+        work();
+        for (auto& t : workers) t.join();
+        for (auto& e : errors)
+            if (!e.empty()) return platform::fail(e);
 
-        std::vector<std::uint8_t> z(libdeflate_zlib_compress_bound(compressor_, rows_.size()));
-        std::size_t zsize =
-            libdeflate_zlib_compress(compressor_, rows_.data(), rows_.size(), z.data(), z.size());
-        if (zsize == 0) return platform::fail("PNG compression failed");
+        std::size_t zsize = 2 + 4;
+        for (auto& seg : segments_) zsize += seg.size;
+        std::vector<std::uint8_t> z;
+        z.reserve(zsize);
+        // zlib header: deflate, 32K window, the level's hint; check bits make it a multiple of 31.
+        const std::uint8_t flevel = options_.level < 2 ? 0 : options_.level < 6 ? 1 : options_.level == 6 ? 2 : 3;
+        std::uint16_t head = std::uint16_t(0x78 << 8 | flevel << 6);
+        head = std::uint16_t(head + 31 - head % 31);
+        z.push_back(std::uint8_t(head >> 8));
+        z.push_back(std::uint8_t(head));
+        for (auto& seg : segments_) z.insert(z.end(), seg.z.begin(), seg.z.begin() + std::ptrdiff_t(seg.size));
+        std::uint8_t adler[4];
+        put_be32(adler, libdeflate_adler32(1, rows_.data(), rows_.size()));
+        z.insert(z.end(), adler, adler + 4);
 
         std::vector<std::uint8_t> out;
         out.reserve(8 + 25 + zsize + 12 * (zsize / kMaxIdat + 1) + 12);
@@ -281,8 +360,8 @@ platform::Result<std::vector<std::uint8_t>> PngWriter::encode(const platform::Bi
         ihdr[9] = rgb ? 2 : 6;    // RGB or RGBA
         ihdr[10] = ihdr[11] = ihdr[12] = 0;  // deflate, adaptive filters, no interlace
         put_chunk(out, "IHDR", ihdr, sizeof ihdr);
-        for (std::size_t at = 0; at < zsize; at += kMaxIdat)
-            put_chunk(out, "IDAT", z.data() + at, std::min(kMaxIdat, zsize - at));
+        for (std::size_t at = 0; at < z.size(); at += kMaxIdat)
+            put_chunk(out, "IDAT", z.data() + at, std::min(kMaxIdat, z.size() - at));
         put_chunk(out, "IEND", nullptr, 0);
         return out;
     } catch (const std::bad_alloc&) {

@@ -1,7 +1,8 @@
 // Our PNG writer: premultiplied ARGB in, a standard 8-bit PNG out, the
 // pixel data filtered per row and compressed by libdeflate in one zlib
-// stream. Saving a picture must fit within one frame, and the file should
-// be no larger than what libpng's defaults make.
+// stream, its rows cut into segments compressed on several cores at once.
+// Saving a picture must fit within one frame, and the file should be no
+// larger than what libpng's defaults make.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,9 @@ public:
         int level = 6;                    // libdeflate level, 1 (fastest) to 12
         Filter filter = Filter::Adaptive;
         bool rgb_when_opaque = true;  // colour type 2 when every pixel is opaque
+        // Threads that compress the row segments of a big picture at once
+        // (0: one per core). The file does not depend on it.
+        int threads = 0;
     };
 
     PngWriter();
@@ -40,8 +44,18 @@ public:
     platform::Result<std::vector<std::uint8_t>> encode(const platform::Bitmap& picture) override;
 
 private:
+    struct Segment {
+        std::size_t y0 = 0, y1 = 0;   // rows
+        std::vector<std::uint8_t> z;  // its raw deflate piece
+        std::size_t size = 0;
+    };
+    std::string encode_segment(const platform::Bitmap& picture, bool rgb, Segment& seg,
+                               libdeflate_compressor* compressor, bool last);
+
     Options options_;
     libdeflate_compressor* compressor_ = nullptr;
+    std::vector<libdeflate_compressor*> extra_;  // one more per further segment
+    std::vector<Segment> segments_;
     std::vector<std::uint8_t> rows_;  // filtered scanlines, kept between calls
 };
 

@@ -1,10 +1,8 @@
 #include "stage/loader.hpp"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <system_error>
 
+#include "stage/pack_file.hpp"
 #include "stage/pack_files.hpp"
 #include "stage/pack_json.hpp"
 
@@ -20,13 +18,6 @@ std::string LoadResult::message() const {
 }
 
 namespace {
-
-bool read_text(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 // Fonts that are files inside the pack but no font: found now, not when
 // every save of a picture with text fails.
@@ -52,13 +43,14 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached, c
     auto pack = std::make_unique<Pack>();
     pack->dir = dir;
     std::filesystem::path real;
-    if (std::string why = resolve_pack_file(dir, "pack.json", real); !why.empty() && why != "not found") {
+    // Only the escape is said here; what else is wrong with it, the reader says.
+    if (std::string why = resolve_pack_file(dir, "pack.json", real); why.rfind("leads outside", 0) == 0) {
         res.problems.push_back("pack.json: " + why);
         return res;
     }
     std::string text;
-    if (!read_text(dir / "pack.json", text)) {
-        res.problems.push_back("pack.json: missing or unreadable");
+    if (std::string problem = read_pack_file(dir / "pack.json", text); !problem.empty()) {
+        res.problems.push_back(std::move(problem));
         return res;
     }
     if (!read_pack_json(text, *pack, res.problems)) return res;

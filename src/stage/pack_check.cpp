@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
+#include <vector>
 
 #include "stage/artwork.hpp"
 #include "stage/loader.hpp"
@@ -166,16 +169,16 @@ private:
                         " frames)");
         for (std::size_t i = 0; i < f.items.size(); ++i) {
             const DrawItem& it = f.items[i];
-            std::string at = "items[" + std::to_string(i) + "] (" + kind_name(it.kind) + "): ";
-            auto need = [&](bool ok, const std::string& what) {
-                if (!ok) p.push_back(at + what);
+            // A message is made only for a check that fails: nearly all pass.
+            auto at = [&] { return "items[" + std::to_string(i) + "] (" + kind_name(it.kind) + "): "; };
+            auto add = [&](const std::string& what) { p.push_back(at() + what); };
+            auto add_if = [&](const std::string& bad) {
+                if (!bad.empty()) add(bad);
             };
-            auto range = [&](const char* field, double v, double lo, double hi) {
-                if (std::string bad = outside(field, v, lo, hi); !bad.empty()) p.push_back(at + bad);
-            };
+            auto range = [&](const char* field, double v, double lo, double hi) { add_if(outside(field, v, lo, hi)); };
             if (it.kind != ItemKind::Use && it.kind != ItemKind::Path) {
-                need(it.w >= 0, "w is " + num(it.w) + ", a size cannot be negative");
-                need(it.h >= 0, "h is " + num(it.h) + ", a size cannot be negative");
+                if (!(it.w >= 0)) add("w is " + num(it.w) + ", a size cannot be negative");
+                if (!(it.h >= 0)) add("h is " + num(it.h) + ", a size cannot be negative");
                 range("x", it.x, -kMaxCoordinate, kMaxCoordinate);
                 range("y", it.y, -kMaxCoordinate, kMaxCoordinate);
                 if (it.w >= 0) range("w", it.w, 0, kMaxCoordinate);
@@ -183,52 +186,50 @@ private:
             }
             if (it.radius >= 0) range("radius", it.radius, 0, kMaxCoordinate);
             if (it.paint.stroke_width >= 0) range("strokeWidth", it.paint.stroke_width, 0, kMaxStroke);
-            need(it.radius >= 0, "radius is " + num(it.radius) + ", it cannot be negative");
-            need(it.paint.stroke_width >= 0,
-                 "strokeWidth is " + num(it.paint.stroke_width) + ", it cannot be negative");
+            if (!(it.radius >= 0)) add("radius is " + num(it.radius) + ", it cannot be negative");
+            if (!(it.paint.stroke_width >= 0))
+                add("strokeWidth is " + num(it.paint.stroke_width) + ", it cannot be negative");
             if (it.paint.gradient) {
                 auto& g = *it.paint.gradient;
-                need(!g.stops.empty(), "gradient has no stops");
+                if (g.stops.empty()) add("gradient has no stops");
                 for (auto& st : g.stops)
-                    need(st.offset >= 0 && st.offset <= 1,
-                         "gradient stop offset " + num(st.offset) + " is outside 0 to 1");
-                need(!g.radial || g.r > 0, "radial gradient needs r above 0");
+                    if (!(st.offset >= 0 && st.offset <= 1))
+                        add("gradient stop offset " + num(st.offset) + " is outside 0 to 1");
+                if (g.radial && !(g.r > 0)) add("radial gradient needs r above 0");
                 for (double v : {g.x0, g.y0, g.x1, g.y1, g.r})
                     if (!(std::abs(v) <= kMaxCoordinate))
-                        p.push_back(at + "gradient reaches " + num(v) + ", beyond " + num(kMaxCoordinate));
+                        add("gradient reaches " + num(v) + ", beyond " + num(kMaxCoordinate));
             }
             switch (it.kind) {
                 case ItemKind::Text:
-                    need(it.size > 0, "size is " + num(it.size) + ", it must be above 0");
-                    need(it.line_height > 0, "lineHeight is " + num(it.line_height) + ", it must be above 0");
+                    if (!(it.size > 0)) add("size is " + num(it.size) + ", it must be above 0");
+                    if (!(it.line_height > 0)) add("lineHeight is " + num(it.line_height) + ", it must be above 0");
                     if (it.size > 0) range("size", it.size, 0, kMaxTextSize);
                     if (it.line_height > 0) range("lineHeight", it.line_height, 0, kMaxLineHeight);
                     if (it.font.empty())
-                        p.push_back(at + "has no font (give \"font\", a family from the fonts table)");
-                    else
-                        need(pack_.fonts.count(it.font) > 0,
-                             "font \"" + it.font + "\" is not in the pack's fonts table");
+                        add("has no font (give \"font\", a family from the fonts table)");
+                    else if (!pack_.fonts.count(it.font))
+                        add("font \"" + it.font + "\" is not in the pack's fonts table");
                     break;
                 case ItemKind::Image:
                     if (!it.image.empty())
                         if (std::string why = file_problem(pack_.dir, std::filesystem::path("images") / it.image, "images");
                             !why.empty())
-                            p.push_back(at + why);
+                            add(why);
                     break;
                 case ItemKind::Use: {
                     const Symbol* u = pack_.find(it.symbol);
                     if (!u)
-                        p.push_back(at + "unknown symbol \"" + it.symbol + "\"");
-                    else
-                        need(it.frame >= 1 && it.frame <= u->frame_count(),
-                             "frame " + std::to_string(it.frame) + " of \"" + it.symbol +
-                                 "\" does not exist (it has " + std::to_string(u->frame_count()) + " frames)");
-                    if (std::string bad = transform_problem(it.transform); !bad.empty()) p.push_back(at + bad);
+                        add("unknown symbol \"" + it.symbol + "\"");
+                    else if (!(it.frame >= 1 && it.frame <= u->frame_count()))
+                        add("frame " + std::to_string(it.frame) + " of \"" + it.symbol + "\" does not exist (it has " +
+                            std::to_string(u->frame_count()) + " frames)");
+                    add_if(transform_problem(it.transform));
                     break;
                 }
                 case ItemKind::Path:
-                    need(!it.path.cmds.empty(), "path has no data (give \"d\")");
-                    if (std::string bad = path_problem(it.path); !bad.empty()) p.push_back(at + bad);
+                    if (it.path.cmds.empty()) add("path has no data (give \"d\")");
+                    add_if(path_problem(it.path));
                     break;
                 default: break;
             }
@@ -255,25 +256,29 @@ private:
         }
         flush(s.frame_count());
 
+        std::unordered_map<std::string_view, std::vector<std::size_t>> earlier;
         for (std::size_t i = 0; i < s.children.size(); ++i) {
             const Placement& pl = s.children[i];
-            std::string cp = at + ".children[" + std::to_string(i) + "] \"" + pl.name + "\"";
-            if (pl.name.empty()) out_.push_back(cp + ": the instance name is empty");
+            auto cp = [&] { return at + ".children[" + std::to_string(i) + "] \"" + pl.name + "\""; };
+            if (pl.name.empty()) out_.push_back(cp() + ": the instance name is empty");
             if (!pack_.find(pl.symbol))
-                out_.push_back(cp + ": unknown symbol \"" + pl.symbol + "\"");
+                out_.push_back(cp() + ": unknown symbol \"" + pl.symbol + "\"");
             if (pl.from < 1 || pl.to < pl.from || pl.to > s.frame_count())
-                out_.push_back(cp + ": placed on frames " + std::to_string(pl.from) + "-" +
+                out_.push_back(cp() + ": placed on frames " + std::to_string(pl.from) + "-" +
                                std::to_string(pl.to) + ", outside " + s.name + "'s frames 1-" +
                                std::to_string(s.frame_count()));
-            if (std::string bad = transform_problem(pl.transform); !bad.empty()) out_.push_back(cp + ": " + bad);
-            for (std::size_t j = 0; j < i; ++j) {
+            if (std::string bad = transform_problem(pl.transform); !bad.empty()) out_.push_back(cp() + ": " + bad);
+            // Earlier placements of the same name only, not every earlier child.
+            auto& same = earlier[pl.name];
+            for (std::size_t j : same) {
                 const Placement& o = s.children[j];
-                if (o.name == pl.name && o.from <= pl.to && pl.from <= o.to) {
-                    out_.push_back(cp + ": the name is already placed on " + span_text(o.from, o.to) +
+                if (o.from <= pl.to && pl.from <= o.to) {
+                    out_.push_back(cp() + ": the name is already placed on " + span_text(o.from, o.to) +
                                    " (children[" + std::to_string(j) + "]); one name, one clip per frame");
                     break;
                 }
             }
+            same.push_back(i);
         }
     }
 

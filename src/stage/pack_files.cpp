@@ -25,8 +25,8 @@ std::string resolve_pack_file(const fs::path& dir, const fs::path& file, fs::pat
     // Every link on the way followed, so what is checked is what is opened.
     fs::path real = fs::canonical(whole, ec);
     if (ec) return "not found";
-    if (!below(root, real)) return "leads outside the pack (to " + real.string() + ")";
     if (!fs::is_regular_file(real, ec)) return "not a file";
+    if (!below(root, real)) return "leads outside the pack (to " + real.string() + ")";
     resolved = real;
     return {};
 }

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include <nlohmann/json.hpp>
+#include "stage/json.hpp"
 
 namespace stage {
 
-using json = nlohmann::json;
+using Json = json::Value;
 
 TextPos text_pos(std::string_view text, std::size_t offset) {
     TextPos p;
@@ -82,132 +82,147 @@ bool parse_action(std::string_view s, FrameAction& out) {
 
 namespace {
 
-const char* type_name(const json& j) {
+const char* type_name(const Json& j) {
     switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "true/false";
-        case json::value_t::string: return "a text";
-        case json::value_t::array: return "a list";
-        case json::value_t::object: return "an object";
-        case json::value_t::discarded: return "nothing";
+        case json::Type::Null: return "null";
+        case json::Type::Boolean: return "true/false";
+        case json::Type::String: return "a text";
+        case json::Type::Array: return "a list";
+        case json::Type::Object: return "an object";
         default: return "a number";
     }
 }
+
+// Where a value sits in the document: a chain of fields and list places up
+// to the top, spelled out only when a problem is reported there.
+struct Where {
+    const Where* up = nullptr;
+    std::string_view key;  // a field (or the whole path at the top)
+    long index = -1;       // or a place in a list
+
+    Where field(std::string_view k) const { return {this, k, -1}; }
+    Where at(std::size_t i) const { return {this, {}, long(i)}; }
+    std::string text() const {
+        std::vector<const Where*> chain;
+        for (const Where* w = this; w; w = w->up) chain.push_back(w);
+        std::string s;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const Where& w = **it;
+            if (w.index >= 0) s += "[" + std::to_string(w.index) + "]";
+            else if (s.empty()) s = std::string(w.key);
+            else (s += '.') += w.key;
+        }
+        return s;
+    }
+};
 
 // Walks the document, collecting every problem with its JSON path.
 class Reader {
 public:
     explicit Reader(std::vector<std::string>& problems) : problems_(problems) {}
 
-    void bad(const std::string& path, const std::string& what) {
-        problems_.push_back(path + ": " + what);
-    }
+    void bad(const Where& path, const std::string& what) { problems_.push_back(path.text() + ": " + what); }
 
-    bool object(const json& j, const std::string& path) {
+    bool object(const Json& j, const Where& path) {
         if (j.is_object()) return true;
         bad(path, std::string("must be an object { ... }, found ") + type_name(j));
         return false;
     }
 
-    void fields(const json& obj, const std::string& path, std::initializer_list<const char*> known) {
-        for (auto it = obj.begin(); it != obj.end(); ++it) {
+    void fields(const Json& obj, const Where& path, std::initializer_list<std::string_view> known) {
+        for (auto& m : obj) {
             bool ok = false;
-            for (const char* k : known)
-                if (it.key() == k) ok = true;
+            for (std::string_view k : known)
+                if (m.key == k) ok = true;
             if (ok) continue;
             std::string list;
-            for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + k;
-            bad(join(path, it.key()), "unknown field (known here: " + list + ")");
+            for (std::string_view k : known) list += std::string(list.empty() ? "" : ", ") + std::string(k);
+            bad(path.field(m.key), "unknown field (known here: " + list + ")");
         }
     }
 
-    static std::string join(const std::string& path, const std::string& key) {
-        return path.empty() ? key : path + "." + key;
+    const Json* field(const Json& obj, const char* key) {
+        return obj.find(key);
     }
 
-    const json* field(const json& obj, const char* key) {
-        auto it = obj.find(key);
-        return it == obj.end() ? nullptr : &*it;
-    }
-
-    bool number(const json& obj, const char* key, const std::string& path, double& out) {
-        const json* v = field(obj, key);
+    bool number(const Json& obj, const char* key, const Where& path, double& out) {
+        const Json* v = field(obj, key);
         if (!v) return false;
-        if (!v->is_number() || !std::isfinite(v->get<double>())) {
-            bad(join(path, key), std::string("must be a number, found ") + type_name(*v));
+        if (!v->is_number() || !std::isfinite(v->number())) {
+            bad(path.field(key), std::string("must be a number, found ") + type_name(*v));
             return false;
         }
-        out = v->get<double>();
+        out = v->number();
         return true;
     }
 
-    bool integer(const json& obj, const char* key, const std::string& path, long& out) {
-        const json* v = field(obj, key);
+    bool integer(const Json& obj, const char* key, const Where& path, long& out) {
+        const Json* v = field(obj, key);
         if (!v) return false;
         if (!v->is_number()) {
-            bad(join(path, key), std::string("must be a whole number, found ") + type_name(*v));
+            bad(path.field(key), std::string("must be a whole number, found ") + type_name(*v));
             return false;
         }
-        double d = v->get<double>();
+        double d = v->number();
         if (!std::isfinite(d) || d != std::floor(d) || std::abs(d) > 1e9) {
-            bad(join(path, key), "must be a whole number, found " + v->dump());
+            bad(path.field(key), "must be a whole number, found " + json::dump(*v));
             return false;
         }
         out = static_cast<long>(d);
         return true;
     }
 
-    bool integer(const json& obj, const char* key, const std::string& path, int& out) {
+    bool integer(const Json& obj, const char* key, const Where& path, int& out) {
         long v = 0;
         if (!integer(obj, key, path, v)) return false;
         out = static_cast<int>(v);
         return true;
     }
 
-    bool string(const json& obj, const char* key, const std::string& path, std::string& out) {
-        const json* v = field(obj, key);
+    bool string(const Json& obj, const char* key, const Where& path, std::string& out) {
+        const Json* v = field(obj, key);
         if (!v) return false;
         if (!v->is_string()) {
-            bad(join(path, key), std::string("must be a text in quotes, found ") + type_name(*v));
+            bad(path.field(key), std::string("must be a text in quotes, found ") + type_name(*v));
             return false;
         }
-        out = v->get<std::string>();
+        out = std::string(v->text());
         return true;
     }
 
-    bool boolean(const json& obj, const char* key, const std::string& path, bool& out) {
-        const json* v = field(obj, key);
+    bool boolean(const Json& obj, const char* key, const Where& path, bool& out) {
+        const Json* v = field(obj, key);
         if (!v) return false;
         if (!v->is_boolean()) {
-            bad(join(path, key), std::string("must be true or false, found ") + type_name(*v));
+            bad(path.field(key), std::string("must be true or false, found ") + type_name(*v));
             return false;
         }
-        out = v->get<bool>();
+        out = v->boolean();
         return true;
     }
 
-    bool color_value(const json& v, const std::string& path, Color& out) {
-        if (v.is_string() && parse_color(v.get<std::string>(), out)) return true;
-        bad(path, "bad colour " + v.dump() + " (write \"#rrggbb\" or \"#rrggbbaa\")");
+    bool color_value(const Json& v, const Where& path, Color& out) {
+        if (v.is_string() && parse_color(v.text(), out)) return true;
+        bad(path, "bad colour " + json::dump(v) + " (write \"#rrggbb\" or \"#rrggbbaa\")");
         return false;
     }
 
     // A colour field that also takes "none".
     enum class Col { Absent, None, Set, Bad };
-    Col color(const json& obj, const char* key, const std::string& path, Color& out) {
-        const json* v = field(obj, key);
+    Col color(const Json& obj, const char* key, const Where& path, Color& out) {
+        const Json* v = field(obj, key);
         if (!v) return Col::Absent;
-        if (v->is_string() && v->get<std::string>() == "none") return Col::None;
-        return color_value(*v, join(path, key), out) ? Col::Set : Col::Bad;
+        if (v->is_string() && v->text() == "none") return Col::None;
+        return color_value(*v, path.field(key), out) ? Col::Set : Col::Bad;
     }
 
     // A file name inside one of the pack's folders: relative, never leaving it.
-    bool file_name(const json& v, const std::string& path, std::string& out) {
+    bool file_name(const Json& v, const Where& path, std::string& out) {
         if (!v.is_string()) {
             bad(path, std::string("must be a file name in quotes, found ") + type_name(v));
             return false;
         }
-        out = v.get<std::string>();
+        out = std::string(v.text());
         std::filesystem::path p(out);
         bool escapes = out.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory();
         for (auto& part : p)
@@ -219,38 +234,38 @@ public:
         return true;
     }
 
-    void read_stage(const json& j, StageInfo& st) {
-        const std::string path = "stage";
+    void read_stage(const Json& j, StageInfo& st) {
+        const Where top, path = top.field("stage");
         if (!object(j, path)) return;
         fields(j, path, {"width", "height", "frameRate", "background"});
         integer(j, "width", path, st.width);
         integer(j, "height", path, st.height);
         number(j, "frameRate", path, st.frame_rate);
-        if (const json* v = field(j, "background")) color_value(*v, join(path, "background"), st.background);
+        if (const Json* v = field(j, "background")) color_value(*v, path.field("background"), st.background);
     }
 
-    void read_files(const json& j, const std::string& path, const std::filesystem::path& folder,
+    void read_files(const Json& j, const Where& path, const std::filesystem::path& folder,
                     std::map<std::string, std::filesystem::path>& out) {
         if (!object(j, path)) return;
-        for (auto it = j.begin(); it != j.end(); ++it) {
+        for (auto& m : j) {
             std::string name;
-            if (file_name(it.value(), join(path, it.key()), name)) out[it.key()] = folder / name;
+            if (file_name(m.value, path.field(m.key), name)) out[std::string(m.key)] = folder / name;
         }
     }
 
-    void read_paint(const json& j, const std::string& path, Paint& paint) {
+    void read_paint(const Json& j, const Where& path, Paint& paint) {
         Color c;
         Col f = color(j, "fill", path, c);
         if (f == Col::Set) paint.fill = c;
         Col s = color(j, "stroke", path, c);
         if (s == Col::Set) paint.stroke = c;
         number(j, "strokeWidth", path, paint.stroke_width);
-        if (const json* g = field(j, "gradient")) read_gradient(*g, join(path, "gradient"), paint);
+        if (const Json* g = field(j, "gradient")) read_gradient(*g, path.field("gradient"), paint);
         // Nothing said about paint: a plain black fill, so that a bare shape shows.
         if (f == Col::Absent && s == Col::Absent && !field(j, "gradient")) paint.fill = Color{};
     }
 
-    void read_gradient(const json& j, const std::string& path, Paint& paint) {
+    void read_gradient(const Json& j, const Where& path, Paint& paint) {
         if (!object(j, path)) return;
         fields(j, path, {"type", "x0", "y0", "x1", "y1", "r", "stops"});
         Gradient g;
@@ -259,34 +274,34 @@ public:
         if (type == "radial") {
             g.radial = true;
         } else if (type != "linear") {
-            bad(join(path, "type"), "\"" + type + "\" is not a gradient type (linear or radial)");
+            bad(path.field("type"), "\"" + type + "\" is not a gradient type (linear or radial)");
         }
         number(j, "x0", path, g.x0);
         number(j, "y0", path, g.y0);
         number(j, "x1", path, g.x1);
         number(j, "y1", path, g.y1);
         number(j, "r", path, g.r);
-        const json* stops = field(j, "stops");
-        std::string sp = join(path, "stops");
+        const Json* stops = field(j, "stops");
+        const Where sp = path.field("stops");
         if (!stops || !stops->is_array()) {
             bad(sp, "must be a list of [offset, \"#colour\"] pairs");
             return;
         }
         for (std::size_t i = 0; i < stops->size(); ++i) {
-            const json& s = (*stops)[i];
-            std::string ip = sp + "[" + std::to_string(i) + "]";
+            const Json& s = (*stops)[i];
+            const Where ip = sp.at(i);
             if (!s.is_array() || s.size() != 2 || !s[0].is_number()) {
-                bad(ip, "must be a pair [offset, \"#colour\"], found " + s.dump());
+                bad(ip, "must be a pair [offset, \"#colour\"], found " + json::dump(s));
                 continue;
             }
             GradientStop st;
-            st.offset = s[0].get<double>();
+            st.offset = s[0].number();
             if (color_value(s[1], ip, st.color)) g.stops.push_back(st);
         }
         paint.gradient = std::move(g);
     }
 
-    void read_place(const json& j, const std::string& path, Matrix& m) {
+    void read_place(const Json& j, const Where& path, Matrix& m) {
         double x = 0, y = 0, sx = 1, sy = 1, rot = 0;
         number(j, "x", path, x);
         number(j, "y", path, y);
@@ -296,14 +311,14 @@ public:
         m = Matrix::place(x, y, sx, sy, rot);
     }
 
-    void read_box(const json& j, const std::string& path, DrawItem& it) {
+    void read_box(const Json& j, const Where& path, DrawItem& it) {
         number(j, "x", path, it.x);
         number(j, "y", path, it.y);
         number(j, "w", path, it.w);
         number(j, "h", path, it.h);
     }
 
-    bool read_item(const json& j, const std::string& path, DrawItem& it) {
+    bool read_item(const Json& j, const Where& path, DrawItem& it) {
         if (!object(j, path)) return false;
         std::string kind;
         if (!string(j, "kind", path, kind)) {
@@ -329,7 +344,7 @@ public:
             } else {
                 std::string err = parse_path(it.path_data, it.path);
                 if (!err.empty()) {
-                    bad(join(path, "d"), "bad path data: " + err);
+                    bad(path.field("d"), "bad path data: " + err);
                     return false;
                 }
             }
@@ -342,19 +357,19 @@ public:
             string(j, "font", path, it.font);
             number(j, "size", path, it.size);
             number(j, "lineHeight", path, it.line_height);
-            if (const json* c = field(j, "color")) color_value(*c, join(path, "color"), it.color);
+            if (const Json* c = field(j, "color")) color_value(*c, path.field("color"), it.color);
             std::string align = "left";
             if (string(j, "align", path, align)) {
                 if (align == "left") it.align = TextAlign::Left;
                 else if (align == "center") it.align = TextAlign::Center;
                 else if (align == "right") it.align = TextAlign::Right;
-                else bad(join(path, "align"), "\"" + align + "\" is not left, center or right");
+                else bad(path.field("align"), "\"" + align + "\" is not left, center or right");
             }
         } else if (kind == "image") {
             it.kind = ItemKind::Image;
             fields(j, path, {"kind", "x", "y", "w", "h", "file"});
             read_box(j, path, it);
-            if (const json* f = field(j, "file")) file_name(*f, join(path, "file"), it.image);
+            if (const Json* f = field(j, "file")) file_name(*f, path.field("file"), it.image);
             else bad(path, "an image needs \"file\", a file under images/");
         } else if (kind == "use") {
             it.kind = ItemKind::Use;
@@ -364,42 +379,42 @@ public:
             integer(j, "frame", path, it.frame);
             read_place(j, path, it.transform);
         } else {
-            bad(join(path, "kind"), "\"" + kind + "\" is not a drawing kind (rect, roundrect, ellipse, path, text, image or use)");
+            bad(path.field("kind"), "\"" + kind + "\" is not a drawing kind (rect, roundrect, ellipse, path, text, image or use)");
             return false;
         }
         return true;
     }
 
-    void read_frames(const json& j, const std::string& path, Symbol& sym) {
+    void read_frames(const Json& j, const Where& path, Symbol& sym) {
         if (!j.is_array()) {
             bad(path, std::string("must be a list of frame entries [ {...}, ... ], found ") + type_name(j));
             return;
         }
         for (std::size_t i = 0; i < j.size(); ++i) {
-            std::string fp = path + "[" + std::to_string(i) + "]";
-            const json& f = j[i];
+            const Where fp = path.at(i);
+            const Json& f = j[i];
             if (!object(f, fp)) continue;
             fields(f, fp, {"items", "action", "repeat"});
             FrameDef def;
-            if (const json* items = field(f, "items")) {
-                std::string ip = join(fp, "items");
+            if (const Json* items = field(f, "items")) {
+                const Where ip = fp.field("items");
                 if (!items->is_array()) {
                     bad(ip, std::string("must be a list of drawing items, found ") + type_name(*items));
                 } else {
                     def.items.reserve(items->size());
                     for (std::size_t k = 0; k < items->size(); ++k) {
                         DrawItem it;
-                        if (read_item((*items)[k], ip + "[" + std::to_string(k) + "]", it))
+                        if (read_item((*items)[k], ip.at(k), it))
                             def.items.push_back(std::move(it));
                     }
                 }
             }
             std::string action;
             if (string(f, "action", fp, action) && !parse_action(action, def.action))
-                bad(join(fp, "action"), "\"" + action + "\" is not an action (stop, goto-stop N or goto-play N)");
+                bad(fp.field("action"), "\"" + action + "\" is not an action (stop, goto-stop N or goto-play N)");
             long repeat = 1;
             if (integer(f, "repeat", fp, repeat) && repeat < 1) {
-                bad(join(fp, "repeat"), "must be 1 or more, found " + std::to_string(repeat));
+                bad(fp.field("repeat"), "must be 1 or more, found " + std::to_string(repeat));
                 repeat = 1;
             }
             if (static_cast<long>(sym.frames.size()) + repeat > kMaxFrames) {
@@ -411,15 +426,15 @@ public:
         }
     }
 
-    void read_children(const json& j, const std::string& path, Symbol& sym) {
+    void read_children(const Json& j, const Where& path, Symbol& sym) {
         if (!j.is_array()) {
             bad(path, std::string("must be a list of placed children [ {...}, ... ], found ") + type_name(j));
             return;
         }
         sym.children.reserve(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
-            std::string cp = path + "[" + std::to_string(i) + "]";
-            const json& c = j[i];
+            const Where cp = path.at(i);
+            const Json& c = j[i];
             if (!object(c, cp)) continue;
             fields(c, cp, {"name", "symbol", "x", "y", "scaleX", "scaleY", "rotation", "from", "to"});
             Placement pl;
@@ -435,33 +450,36 @@ public:
         }
     }
 
-    void read_symbol(const json& j, const std::string& path, Symbol& sym) {
+    void read_symbol(const Json& j, const Where& path, Symbol& sym) {
         if (!object(j, path)) return;
         fields(j, path, {"frames", "children", "plays"});
-        if (const json* f = field(j, "frames")) read_frames(*f, join(path, "frames"), sym);
+        if (const Json* f = field(j, "frames")) read_frames(*f, path.field("frames"), sym);
         if (sym.frames.empty()) sym.frames.resize(1);  // no frames given: one empty frame
-        if (const json* c = field(j, "children")) read_children(*c, join(path, "children"), sym);
+        if (const Json* c = field(j, "children")) read_children(*c, path.field("children"), sym);
         boolean(j, "plays", path, sym.plays);
     }
 
-    void read_pack(const json& doc, Pack& pack) {
-        if (!object(doc, "pack.json")) return;
-        fields(doc, "", {"stage", "root", "fonts", "sounds", "symbols"});
-        if (const json* s = field(doc, "stage")) read_stage(*s, pack.stage);
-        string(doc, "root", "", pack.root);
-        if (const json* f = field(doc, "fonts")) read_files(*f, "fonts", "fonts", pack.fonts);
-        if (const json* s = field(doc, "sounds")) read_files(*s, "sounds", "sounds", pack.sounds);
-        const json* syms = field(doc, "symbols");
+    void read_pack(const Json& doc, Pack& pack) {
+        const Where top, file{nullptr, "pack.json"};
+        if (!object(doc, file)) return;
+        fields(doc, top, {"stage", "root", "fonts", "sounds", "symbols"});
+        if (const Json* s = field(doc, "stage")) read_stage(*s, pack.stage);
+        string(doc, "root", top, pack.root);
+        if (const Json* f = field(doc, "fonts")) read_files(*f, top.field("fonts"), "fonts", pack.fonts);
+        if (const Json* s = field(doc, "sounds")) read_files(*s, top.field("sounds"), "sounds", pack.sounds);
+        const Json* syms = field(doc, "symbols");
         if (!syms) {
-            bad("symbols", "missing: a pack needs its symbols");
+            bad(top.field("symbols"), "missing: a pack needs its symbols");
             return;
         }
-        if (!object(*syms, "symbols")) return;
+        const Where symbols = top.field("symbols");
+        if (!object(*syms, symbols)) return;
         pack.symbols.reserve(syms->size());
-        for (auto it = syms->begin(); it != syms->end(); ++it) {
-            Symbol& sym = pack.symbols[it.key()];
-            sym.name = it.key();
-            read_symbol(it.value(), "symbols." + it.key(), sym);
+        for (auto& m : *syms) {
+            std::string name(m.key);
+            Symbol& sym = pack.symbols[name];
+            sym.name = name;
+            read_symbol(m.value, symbols.field(m.key), sym);
         }
     }
 
@@ -469,31 +487,18 @@ private:
     std::vector<std::string>& problems_;
 };
 
-// nlohmann's message carries its own position prefix; keep only the reason.
-std::string parse_reason(const std::string& what) {
-    std::size_t col = what.find("column ");
-    if (col != std::string::npos) {
-        std::size_t colon = what.find(": ", col);
-        if (colon != std::string::npos) return what.substr(colon + 2);
-    }
-    std::size_t br = what.find("] ");
-    return br == std::string::npos ? what : what.substr(br + 2);
-}
-
 }  // namespace
 
 bool read_pack_json(std::string_view text, Pack& pack, std::vector<std::string>& problems) {
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        // e.byte counts from 1 and points at the character that failed.
-        TextPos p = text_pos(text, e.byte > 0 ? e.byte - 1 : 0);
+    json::Document doc;
+    json::ParseError err;
+    if (!json::parse(text, doc, err)) {
+        TextPos p = text_pos(text, err.offset);
         problems.push_back("pack.json: line " + std::to_string(p.line) + ", column " +
-                           std::to_string(p.column) + ": " + parse_reason(e.what()));
+                           std::to_string(p.column) + ": " + err.reason);
         return false;
     }
-    Reader(problems).read_pack(doc, pack);
+    Reader(problems).read_pack(doc.root, pack);
     return true;
 }
 

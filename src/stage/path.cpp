@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "stage/json.hpp"
+
 namespace stage {
 
 namespace {
@@ -32,7 +34,6 @@ public:
     char command() { return s_[i_++]; }
     bool number(double& out) {
         skip();
-        // Copy the token out: strtod needs a terminated string.
         std::size_t j = i_;
         if (j < s_.size() && (s_[j] == '-' || s_[j] == '+')) ++j;
         bool dot = false, digits = false;
@@ -57,8 +58,7 @@ public:
             }
         }
         if (!digits) return false;
-        std::string tok(s_.substr(i_, j - i_));
-        out = std::strtod(tok.c_str(), nullptr);
+        out = json::to_double(s_.substr(i_, j - i_));
         i_ = j;
         return true;
     }

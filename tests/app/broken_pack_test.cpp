@@ -1,5 +1,6 @@
 // A broken pack, script or command line stops the script driver with every
 // problem, a clear message and exit status 2, soon: never a crash or a hang.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -139,4 +140,21 @@ TEST(HostileInput, ScriptsAndCommandLinesAreRefusedWithWhatIsWrong) {
         EXPECT_LT(r.output.size(), 1000u) << c.args << ": the message repeats too much";
     }
     std::filesystem::remove(long_line);
+}
+
+// A pack.json that would block a plain read (a pipe with no writer) or never
+// end (an endless device) stops the program at once, naming the file.
+TEST(BrokenPack, PackFileThatCannotEndIsRefusedWithItsPath) {
+    for (const char* kind : {"pipe", "device"}) {
+        SCOPED_TRACE(kind);
+        PackCopy pack([](nlohmann::json&) {});
+        auto file = pack.dir() / "pack.json";
+        std::filesystem::remove(file);
+        if (std::string(kind) == "pipe") ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else std::filesystem::create_symlink("/dev/zero", file);
+        Outcome r = run_command("timeout 20 " + std::string(AVATAR_BINARY_DIR) + "/avatar-script --content " +
+                                pack.dir().string() + " </dev/null");
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find(file.string() + ": is not a regular file"), std::string::npos) << r.output;
+    }
 }

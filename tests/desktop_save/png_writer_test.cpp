@@ -5,6 +5,7 @@
 
 #include <libdeflate.h>
 
+#include "render/deflate_join.hpp"
 #include "render/png_encoder.hpp"
 #include "support.hpp"
 
@@ -208,3 +209,58 @@ TEST(PngWriter, OneWriterEncodesManyPicturesInTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Wide and short, tall and narrow, noisy (stored blocks) and smooth
+// (long matches across segment boundaries): every split must decode to the
+// same pixels as one segment.
+Bitmap smooth_wide() {
+    Bitmap b = Bitmap::make(3000, 5).value();
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) b.row(y)[x] = premultiply(x / 12, y * 50, (x * y) & 0xFF, 255);
+    return b;
+}
+
+Bitmap stripes_tall() {
+    Bitmap b = Bitmap::make(64, 3000).value();
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) b.row(y)[x] = premultiply((y / 7) & 0xFF, x * 4, 90, 200);
+    return b;
+}
+
+}  // namespace
+
+TEST(PngWriter, SegmentsCompressedApartJoinIntoOneStream) {
+    const Picture pictures[] = {{"big_noisy_with_flat_half", big_noisy_with_flat_half, 6},
+                                {"smooth_wide", smooth_wide, 2},
+                                {"stripes_tall", stripes_tall, 6}};
+    for (const auto& pic : pictures) {
+        Bitmap in = pic.make();
+        auto encoded = PngWriter({6, PngWriter::Filter::Adaptive, true, 1}).encode(in);
+        ASSERT_TRUE(encoded) << encoded.error();
+        const std::vector<std::uint8_t>& one = encoded.value();
+        auto want = decode_png(one);
+        ASSERT_TRUE(want);
+        for (int threads : {2, 3, 4, 7, 8, 0}) {
+            SCOPED_TRACE(std::string(pic.name) + " threads " + std::to_string(threads));
+            auto split = PngWriter({6, PngWriter::Filter::Adaptive, true, threads}).encode(in);
+            ASSERT_TRUE(split) << split.error();
+            const std::vector<std::uint8_t>& png = split.value();
+            auto out = decode_png(png);
+            ASSERT_TRUE(out) << "libpng could not read it";
+            EXPECT_EQ(out->rgba, want->rgba);
+            // Each cut loses the matches across it and adds a block's code tables.
+            EXPECT_LE(png.size(), one.size() + one.size() / 50 + 100 * 8);
+        }
+    }
+}
+
+TEST(PngWriter, SegmentJoinRefusesWhatIsNotDeflate) {
+    std::uint8_t junk[64];
+    for (std::size_t i = 0; i < sizeof junk; ++i) junk[i] = std::uint8_t(i * 37 + 11);
+    junk[0] = 0x07;  // a block type that does not exist
+    EXPECT_EQ(render::make_non_final(junk, sizeof junk, sizeof junk), 0u);
+    std::uint8_t cut[] = {0x05};  // a dynamic block header and nothing more
+    EXPECT_EQ(render::make_non_final(cut, sizeof cut, sizeof cut), 0u);
+}

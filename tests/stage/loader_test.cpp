@@ -7,12 +7,18 @@
 #include <functional>
 #include <random>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
 #include "render/fonts.hpp"
+#include "stage/json.hpp"
 #include "stage/loader.hpp"
+#include "stage/pack_file.hpp"
 
 namespace {
 
@@ -433,4 +439,149 @@ TEST(Loader, SoundsAndFontsTheAppAsksForByName) {
     }
     auto res = stage::load_pack(d.dir(), r);
     EXPECT_EQ(res.problems, (std::vector<std::string>{"sounds.nosuchsound: missing", "fonts.No Such Font: missing"}));
+}
+
+namespace {
+
+// The pack with `value` spliced in as raw JSON text where `marker` stands.
+std::string with_raw(const char* marker, const std::string& value) {
+    json p = good_pack();
+    p["symbols"]["dot"]["frames"][0]["items"][0]["gradient"] = {{"stops", json::array({json::array({0, "#ffffff"})})}};
+    p["symbols"]["dot"]["frames"][0]["items"][0]["fill"] = "@FILL@";
+    p["symbols"]["dot"]["frames"][0]["items"][0]["gradient"]["stops"][0][1] = "@STOP@";
+    p["stage"]["frameRate"] = "@RATE@";
+    std::string t = p.dump(1);
+    for (const char* m : {"@FILL@", "@STOP@", "@RATE@"}) {
+        std::string quoted = std::string("\"") + m + "\"";
+        std::string by = m == std::string(marker) ? value : m == std::string("@RATE@") ? "30" : "\"#ff0000\"";
+        t.replace(t.find(quoted), quoted.size(), by);
+    }
+    return t;
+}
+
+}  // namespace
+
+// Values no pack needs, that once overflowed the stack or escaped as the
+// library's own exception: each is one line with its place, nothing else.
+TEST(Loader, HostileValuesGiveOnePlacedLine) {
+    const std::string deep = std::string(70000, '[') + std::string(70000, ']');
+    struct Case {
+        const char* marker;
+        std::string value;
+        std::string reason;
+    } cases[] = {
+        {"@FILL@", deep, "lists and objects are nested more than 256 deep"},
+        {"@STOP@", deep, "lists and objects are nested more than 256 deep"},
+        {"@RATE@", "1e400", "the number 1e400 is too large"},
+        {"@RATE@", "-1e400", "the number -1e400 is too large"},
+    };
+    PackDir d;
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.marker) + " " + c.value.substr(0, 20));
+        std::string text = with_raw(c.marker, c.value);
+        d.write("pack.json", text);
+        auto res = stage::load_pack(d.dir(), reached());
+        ASSERT_EQ(res.problems.size(), 1u) << joined(res.problems);
+        // Where the fault is: the number, or the bracket that goes one level too deep.
+        std::size_t at = text.find(c.value.substr(0, 5));
+        if (c.value[0] == '[') {
+            int depth = 0;
+            bool quoted = false;
+            for (at = 0; at < text.size(); ++at) {
+                char ch = text[at];
+                if (quoted) {
+                    if (ch == '\\') ++at;
+                    else if (ch == '"') quoted = false;
+                } else if (ch == '"') {
+                    quoted = true;
+                } else if (ch == '[' || ch == '{') {
+                    if (++depth > stage::json::kMaxDepth) break;
+                } else if (ch == ']' || ch == '}') {
+                    --depth;
+                }
+            }
+        }
+        std::size_t line = std::count(text.begin(), text.begin() + at, '\n') + 1;
+        std::size_t column = at - text.rfind('\n', at);
+        EXPECT_EQ(res.problems[0], "pack.json: line " + std::to_string(line) + ", column " +
+                                       std::to_string(column) + ": " + c.reason);
+    }
+    // Nesting the pack can use stays readable, and a deep wrong value is
+    // reported shortened, not dumped whole.
+    std::string deep_ok = std::string(200, '[') + "1" + std::string(200, ']');
+    d.write("pack.json", with_raw("@FILL@", deep_ok));
+    auto res = stage::load_pack(d.dir(), reached());
+    ASSERT_EQ(res.problems.size(), 1u) << joined(res.problems);
+    EXPECT_EQ(res.problems[0].rfind("symbols.dot.frames[0].items[0].fill: bad colour [[[[", 0), 0u) << res.problems[0];
+    EXPECT_LT(res.problems[0].size(), 250u) << res.problems[0];
+}
+
+// What the reader keeps from the text: escapes decoded, a repeated key's
+// last value, numbers read exactly as strtod reads them.
+TEST(Loader, ReaderKeepsWhatTheTextSays) {
+    json p = good_pack();
+    p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = "@T@";
+    std::string t = p.dump();
+    t.replace(t.find("\"@T@\""), 5, R"("G\u00e9 \ud83d\ude00\n\"\\\/\t")");
+    t.replace(t.find("\"width\":200"), 11, "\"width\":7,\"width\":200");
+    PackDir d;
+    d.write("pack.json", t);
+    auto res = stage::load_pack(d.dir(), reached());
+    ASSERT_TRUE(res.ok()) << res.message();
+    EXPECT_EQ(res.pack->find("btn")->frames[0].items[1].text, "G\xc3\xa9 \xf0\x9f\x98\x80\n\"\\/\t");
+    EXPECT_EQ(res.pack->stage.width, 200);
+
+    std::mt19937_64 rng(11);
+    std::vector<std::string> tokens = {"0", "-0", "0.1", "1e22", "1e23", "9007199254740993", "4.35",
+                                       "123456789012345678901234567890", "2.2250738585072014e-308",
+                                       "1e-400", "0.000000000000000000000000001", "-12.5E+3", "1.7976931348623157e308"};
+    for (int i = 0; i < 20000; ++i) {
+        std::string s = std::to_string(rng() % 100000000);
+        if (rng() % 2) s.insert(s.size() - rng() % s.size(), ".");
+        if (rng() % 3 == 0) s += "e" + std::to_string(int(rng() % 60) - 30);
+        tokens.push_back(s);
+    }
+    for (auto& tok : tokens)
+        ASSERT_EQ(stage::json::to_double(tok), std::strtod(tok.c_str(), nullptr)) << tok;
+}
+
+// pack.json is only read as a regular file below a size cap: anything else
+// is refused at once with its path, never read without end.
+TEST(Loader, PackFileThatIsNotAPlainFileIsRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    } cases[] = {
+        {"folder", [](const fs::path& f) { fs::create_directory(f); }, "is not a regular file (a folder), so it is not read"},
+        {"pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "is not a regular file (a pipe), so it is not read"},
+        {"endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         "is not a regular file (a device or socket), so it is not read"},
+        {"over the size cap",
+         [](const fs::path& f) {
+             // Valid JSON: the small pack, then spaces past the cap.
+             std::ofstream out(f, std::ios::binary);
+             out << good_pack().dump();
+             std::string spaces(1 << 20, ' ');
+             for (std::size_t n = 0; n <= stage::kMaxPackJsonBytes; n += spaces.size()) out << spaces;
+         },
+         "is larger than the 64 MB a pack.json may be, so it is not read"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackDir d;
+        fs::path f = d.dir() / "pack.json";
+        c.make(f);
+        auto res = stage::load_pack(d.dir(), reached());
+        ASSERT_EQ(res.problems.size(), 1u) << joined(res.problems);
+        EXPECT_EQ(res.problems[0], f.string() + ": " + c.reason);
+    }
+    // A file that grows past the cap while it is read is refused too.
+    PackDir d;
+    d.write("pack.json", good_pack().dump());
+    std::string text;
+    EXPECT_NE(stage::read_pack_file(d.dir() / "pack.json", text, 100), "");
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(stage::read_pack_file(d.dir() / "pack.json", text), "");
+    EXPECT_EQ(text, good_pack().dump());
 }

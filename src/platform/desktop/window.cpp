@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -13,13 +14,21 @@
 
 #include "platform/desktop/letterbox.hpp"
 #include "platform/desktop/stop_signals.hpp"
+#include "render/resize_frames.hpp"
 
 namespace platform::desktop {
 
 Result<> start_video() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     watch_stop_signals();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // Nothing is typed into the app, yet X's input method parses the
+    // locale's whole compose table while SDL starts (a fifth of start-up).
+    // An empty table while SDL starts; children (the save dialog) get the
+    // environment as it was.
+    const bool own_compose = !SDL_getenv("XCOMPOSEFILE") && ::setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
+    int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (own_compose) ::unsetenv("XCOMPOSEFILE");
+    if (started != 0) {
         std::string why = SDL_GetError();
         why.erase(std::remove(why.begin(), why.end(), '\n'), why.end());
         return fail(why);
@@ -89,6 +98,9 @@ struct Window::Loop {
     unsigned drawn_advert = ~0u;
     bool size_changed = true, present_again = false, quit = false;
     std::set<std::string> reported;  // drawing errors already written out
+    render::ResizeFrames frames;
+    static constexpr Uint64 kSettleMs = 150;
+    Uint64 resized_at = 0;
 
     // What a press went down on: the advert strip, a clip, or nothing.
     struct Press {
@@ -136,7 +148,10 @@ struct Window::Loop {
     void on_window_event(const SDL_WindowEvent& e) {
         switch (e.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESIZED: size_changed = true; break;
+            case SDL_WINDOWEVENT_RESIZED:
+                size_changed = true;
+                resized_at = SDL_GetTicks64();
+                break;
             case SDL_WINDOWEVENT_EXPOSED: present_again = true; break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: stage.post([this] { app.notify_activate(); }); break;
             case SDL_WINDOWEVENT_FOCUS_LOST: stage.post([this] { app.notify_deactivate(); }); break;
@@ -191,6 +206,7 @@ struct Window::Loop {
             if (texture) SDL_DestroyTexture(texture);
             texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
             pixels_w = pw, pixels_h = ph;
+            painter.set_device_size(pw, ph);
         }
         const auto& info = stage.pack().stage;
         fit = Letterbox::fit(info.width, info.height, pixels_w, pixels_h);
@@ -221,7 +237,8 @@ struct Window::Loop {
         const auto& bg = info.background;
         cairo_set_source_rgb(cr, bg.r / 255.0, bg.g / 255.0, bg.b / 255.0);
         cairo_paint(cr);
-        report(painter.draw_to(cr, stage.root(), fit.to_window()));
+        report(frames.draw(cr, painter, stage.root(), info.width, info.height, fit.x, fit.y, fit.scale, resizing(),
+                           stage.revision()));
 
         if (auto* v = adverts.view(); v && v->attached()) {
             const auto& r = v->rect();
@@ -245,7 +262,12 @@ struct Window::Loop {
         return done();
     }
 
+    // A drag sends a size a frame; until it has stopped for a moment the
+    // frames are stretched from the last exact drawing.
+    bool resizing() const { return resized_at && SDL_GetTicks64() - resized_at < kSettleMs; }
+
     bool needs_draw() const {
+        if (frames.stretched() && !resizing()) return true;
         return size_changed || !texture || stage.revision() != drawn_revision || adverts.revision() != drawn_advert;
     }
 };

@@ -1,0 +1,64 @@
+#include "render/resize_frames.hpp"
+
+#include <cairo.h>
+
+#include <cmath>
+
+namespace render {
+
+ResizeFrames::~ResizeFrames() {
+    if (held_) cairo_surface_destroy(held_);
+}
+
+platform::Result<> ResizeFrames::draw(cairo_t* cr, CairoPainter& painter, const stage::Clip& root, int width,
+                                      int height, double x, double y, double scale, bool resizing,
+                                      std::uint64_t revision) {
+    if (!resizing || !(settled_ > 0) || settled_ == scale) {
+        if (held_) cairo_surface_destroy(held_);
+        held_ = nullptr;
+        held_valid_ = false;
+        settled_ = scale;
+        stretched_ = false;
+        return painter.draw_to(cr, root, stage::Matrix::place(x, y, scale, scale, 0));
+    }
+    int w = int(std::ceil(width * settled_)), h = int(std::ceil(height * settled_));
+    if (held_ && (cairo_image_surface_get_width(held_) != w || cairo_image_surface_get_height(held_) != h)) {
+        cairo_surface_destroy(held_);
+        held_ = nullptr;
+    }
+    if (!held_) {
+        held_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        held_valid_ = false;
+    }
+    if (cairo_surface_status(held_) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(held_);
+        held_ = nullptr;
+        settled_ = scale;
+        return painter.draw_to(cr, root, stage::Matrix::place(x, y, scale, scale, 0));
+    }
+    platform::Result<> drawn;
+    if (!held_valid_ || held_revision_ != revision) {
+        cairo_t* sub = cairo_create(held_);
+        cairo_set_operator(sub, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(sub);
+        cairo_set_operator(sub, CAIRO_OPERATOR_OVER);
+        drawn = painter.draw_to(sub, root, stage::Matrix::place(0, 0, settled_, settled_, 0));
+        cairo_destroy(sub);
+        cairo_surface_mark_dirty(held_);
+        held_valid_ = drawn.ok();
+        held_revision_ = revision;
+    }
+
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, scale / settled_, scale / settled_);
+    cairo_set_source_surface(cr, held_, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_rectangle(cr, 0, 0, width * settled_, height * settled_);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    stretched_ = true;
+    return drawn;
+}
+
+}  // namespace render
