@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <map>
@@ -288,7 +287,7 @@ std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter&
     while (true) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) loop.on_event(e);
-        if (int sig = stop_signal()) return std::string("stopped by ") + (sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "SIGHUP");
+        if (stop_signal()) return "stopped by " + stop_signal_text();
         if (loop.quit) return "the window was closed";
         inbox.drain();
         stage.tick();
