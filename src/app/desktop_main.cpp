@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <iostream>
 #include <random>
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
     // Rasters and window buffers come and go in sizes that glibc, once its
     // mapping threshold has risen past them, keeps on the heap after they are
     // freed, so a long session only grows. A fixed threshold hands them back.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    if (!std::getenv("MALLOC_MMAP_THRESHOLD_")) mallopt(M_MMAP_THRESHOLD, 256 * 1024);  // unless tuned by hand
 #endif
     auto started = std::chrono::steady_clock::now();
     Options opt;
