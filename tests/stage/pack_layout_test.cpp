@@ -164,6 +164,9 @@ std::string signature(const stage::FrameDef& f) {
         s += std::to_string(static_cast<int>(it.kind)) + it.path_data + std::to_string(it.x) + std::to_string(it.w);
         for (auto& c : {it.paint.fill, it.paint.stroke})
             if (c) s += "/" + std::to_string(c->r * 65536 + c->g * 256 + c->b);
+        if (it.paint.gradient)
+            for (auto& st : it.paint.gradient->stops) s += "|" + std::to_string(st.color.r * 65536 + st.color.g * 256 + st.color.b);
+        s += it.symbol;
         s += ";";
     }
     return s;
@@ -208,8 +211,16 @@ TEST_F(GeneratedPack, ItemButtonsShowTheirItemsPicture) {
                 Clip* slot = st.find(g->container + "." + g->slot_stem + std::to_string(n));
                 EXPECT_EQ(pic->symbol, slot->symbol().name);
             } else {
-                EXPECT_EQ(pic->symbol, st.find(fam.target)->symbol().name);
-                EXPECT_EQ(pic->frame, fam.behaviour == avatar::Behaviour::Pick ? n : n + 1);
+                // The layer's frame, or for a pair the one piece that frame draws.
+                const stage::Symbol& layer = st.find(fam.target)->symbol();
+                int frame = fam.behaviour == avatar::Behaviour::Pick ? n : n + 1;
+                bool piece_of_frame = false;
+                for (auto& it : layer.frames[frame - 1].items)
+                    piece_of_frame = piece_of_frame || (it.kind == stage::ItemKind::Use && it.symbol == pic->symbol);
+                if (!piece_of_frame) {
+                    EXPECT_EQ(pic->symbol, layer.name);
+                    EXPECT_EQ(pic->frame, frame);
+                }
             }
         }
     }

@@ -1,5 +1,5 @@
 // The figure (layer clips, slot containers, the untouched underwear layer)
-// and the backdrop, drawn plainly: every item its own colour and shape.
+// and the backdrop, drawn from the shape libraries in art/.
 #pragma once
 
 #include <string>
@@ -23,9 +23,6 @@ struct Placed {
 // returns them in stacking order, bottom first. All are drawn in the
 // coordinates of the figure region, placed at the origin.
 std::vector<Placed> add_figure(Pack& pack);
-
-// Theme n's colour, shared by the backdrop and the theme buttons.
-Color theme_color(int n);
 
 // The backdrop: one frame per theme, with the pattern clip spanning them all.
 std::string add_backdrop(Pack& pack, int themes, const std::string& pattern_instance);

@@ -49,11 +49,29 @@ std::string item_button(Pack& pack, const avatar::FamilyRow& family, int n) {
         art = layer_symbol(family.target);
         frame = family.behaviour == avatar::Behaviour::Pick ? n : n + 1;
     }
+    // A pair (earrings, bracelets) is drawn as its right and left pieces;
+    // the button shows the right one alone, large enough to read.
+    if (const Symbol* a = pack.find(art); a && frame <= a->frame_count()) {
+        const auto& items = a->frames[frame - 1].items;
+        auto ends = [](const std::string& s, const char* tail) {
+            return s.size() > 2 && s.compare(s.size() - 2, 2, tail) == 0;
+        };
+        if (items.size() == 2 && items[0].kind == stage::ItemKind::Use && ends(items[0].symbol, "/r") &&
+            items[1].kind == stage::ItemKind::Use && ends(items[1].symbol, "/l"))
+            art = items[0].symbol, frame = items[0].frame;
+    }
     Rect picture;
     if (const Symbol* a = pack.find(art)) picture = extent(pack, *a, frame);
-    Symbol& s = add_symbol(pack, "button/" + family.button_name(n));
-    s.frames[0].items = {round_rect(0, 0, kItemButton, kItemButton, 6, rgb(0xffffff), kEdge, 1),
-                         use(art, frame, fit(picture, {3, 3, kItemButton - 6, kItemButton - 6}))};
+    // The face is one symbol that every item button draws.
+    const std::string face = "ui/itemface";
+    if (!pack.find(face)) {
+        add_symbol(pack, face).frames[0].items = {round_rect(0, 0, kItemButton, kItemButton, 6, rgb(0xffffff), kEdge, 1.2)};
+    }
+    Matrix m = fit(picture, {2.5, 2.5, kItemButton - 5, kItemButton - 5});
+    auto r2 = [](double v) { return std::round(v * 100) / 100; };
+    m = {r2(m.a), 0, 0, r2(m.d), r2(m.tx), r2(m.ty)};
+    Symbol& s = add_symbol(pack, "b/" + family.button_name(n).substr(10));
+    s.frames[0].items = {use(face, 1, Matrix{}), use(art, frame, m)};
     return s.name;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ads/advert.hpp"
+#include "art/scenes.hpp"
 #include "artwork.hpp"
 #include "avatar/catalogue.hpp"
 #include "controls.hpp"
@@ -51,15 +52,14 @@ std::string item_panel(Pack& pack, const std::string& panel, const std::vector<s
     return s.name;
 }
 
-void dress_up(Pack& pack, Symbol& root, int screen) {
+void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const std::vector<Placed>& figure) {
     auto put = [&](const std::string& name, const std::string& symbol, double x, double y) {
         place(root, name, symbol, x, y, screen, screen);
     };
 
-    std::string bg = add_backdrop(pack, shell::kThemes, "bgbackground");
     put("bg", bg, 0, 0);
     put("space", space_clip(pack, kPictureW, kPictureH), 0, 0);
-    for (auto& p : add_figure(pack)) put(p.name, p.symbol, 0, 0);
+    for (auto& p : figure) put(p.name, p.symbol, 0, 0);
 
     // The category bar, then the music switch at the end of its row.
     auto& bar = editor::bar();
@@ -121,30 +121,31 @@ void lay_out(Pack& pack) {
     Symbol& root = add_symbol(pack, "root", shell::kDressUpScreen);
 
     // Title screen.
-    root.frames[shell::kTitleScreen - 1].items = {
-        rect(0, 0, kStageW, kStageH, rgb(0xfbe9f3)),
-        text(0, 100, kStageW, 60, "Avatar Creator", 48, rgb(0x7a3a8a))};
-    place(root, shell::kStartButton,
-          label_button(pack, "control/startbtn", "Start", 200, 70, rgb(0xffc2dc), 28),
-          (kStageW - 200) / 2.0, 250, shell::kTitleScreen, shell::kTitleScreen);
+    // The backdrop and the figure's layers come first: the title shows them.
+    std::vector<Placed> figure = add_figure(pack);
+    std::string bg = add_backdrop(pack, shell::kThemes, "bgbackground");
+    root.frames[shell::kTitleScreen - 1].items = art::title_art(pack, kStageW, kStageH);
+    place(root, shell::kStartButton, art::start_button(pack, "control/startbtn", 200, 70),
+          (kStageW - 200) / 2.0 + 4, 250, shell::kTitleScreen, shell::kTitleScreen);
 
     // Theme screen: a grid of theme swatches, clear of the advert strip.
     root.frames[shell::kThemeScreen - 1].items = {
         rect(0, 0, kStageW, kStageH, rgb(0xeef3fb)),
         text(0, 36, kStageW, 48, "Choose a theme", 36, rgb(0x3a4a8a))};
-    const int cols = 5;
-    const double bw = 100, bh = 70, px = 120, py = 90;
-    const double x0 = (kStageW - (cols * px - (px - bw))) / 2;
+    // Portrait previews of the scenes, seven then six, clear of the strip.
+    const int cols = 7;
+    const double bw = 66, bh = 96, px = 78, py = 110;
     for (int n = 1; n <= shell::kThemes; ++n) {
         std::string name = shell::theme_button(n);
-        std::string sym = label_button(pack, "control/" + name, std::to_string(n), bw, bh, theme_color(n), 26);
-        place(root, name, sym, x0 + ((n - 1) % cols) * px, 110 + ((n - 1) / cols) * py,
-              shell::kThemeScreen, shell::kThemeScreen);
+        int row = (n - 1) / cols, in_row = row ? shell::kThemes - cols : cols;
+        double x0 = (kStageW - (in_row * px - (px - bw))) / 2;
+        place(root, name, art::theme_button(pack, "control/" + name, n, bw, bh), x0 + ((n - 1) % cols) * px,
+              96 + row * py, shell::kThemeScreen, shell::kThemeScreen);
     }
 
     // Dress-up screen.
     root.frames[shell::kDressUpScreen - 1].items = {rect(0, 0, kStageW, kStageH, kScreen)};
-    dress_up(pack, pack.symbols["root"], shell::kDressUpScreen);
+    dress_up(pack, pack.symbols["root"], shell::kDressUpScreen, bg, figure);
 }
 
 }  // namespace gen

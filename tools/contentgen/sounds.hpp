@@ -1,5 +1,5 @@
-// The pack's three sounds, synthesised here: a click, a two-tone chime and
-// a short loopable tune, as 16-bit mono PCM WAV files.
+// The pack's three sounds, synthesised here: a soft click, a two-tone chime
+// and a legato tune that loops seamlessly, as 16-bit mono PCM WAV files.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,11 @@ inline constexpr int kSampleRate = 44100;
 std::vector<std::int16_t> click_sound();
 std::vector<std::int16_t> chime_sound();
 std::vector<std::int16_t> tune_sound();
+
+// How far the music loop sits under the save chime.
+inline constexpr double kMusicUnderChimeDb = 7;
+// Loudness of a sound as its RMS level in dB below full scale.
+double rms_db(const std::vector<std::int16_t>& samples);
 
 // The WAV file's bytes (RIFF header and samples).
 std::vector<std::uint8_t> wav_bytes(const std::vector<std::int16_t>& samples);

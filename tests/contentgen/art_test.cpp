@@ -1,0 +1,144 @@
+// The artwork keeps its promises: each family shows at least its number of
+// shapes (an outline of its own, not a colour), shoes sit in the tab of
+// their kind, and no hair style covers the eyes of the reset figure.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "art/library.hpp"
+#include "avatar/catalogue.hpp"
+#include "platform/bitmap.hpp"
+#include "render/painter.hpp"
+#include "shell/reach.hpp"
+#include "stage/loader.hpp"
+#include "stage/stage.hpp"
+
+namespace {
+
+// What an item's drawing is, colours left out: its outline and its detail.
+std::string outline_of(const std::vector<stage::DrawItem>& items) {
+    std::string s;
+    for (auto& it : items) s += std::to_string(int(it.kind)) + it.path_data + it.symbol + ";";
+    return s;
+}
+
+TEST(ShapeLibraries, EachFamilyShowsAtLeastItsShapes) {
+    const std::map<std::string, int> wanted = {
+        {"hair", 40},     {"dress", 20},    {"shoes", 18},  {"hats", 20},     {"shirt3", 12},   {"skirts", 12},
+        {"other", 30},    {"necklace", 10}, {"mouth", 12},  {"eye", 8},       {"shirt1", 10},   {"weapons", 12},
+        {"back", 8},      {"tattoo", 9},    {"makeup", 6},  {"kneehigh", 6},  {"pants", 6},     {"jacket", 6},
+        {"earrings", 6},  {"mask", 6},      {"shield", 6},  {"shirt2", 5},    {"bags", 5},      {"leggings", 4},
+        {"bracelet", 4},  {"belt", 4},      {"arms", 4},    {"face", 4},      {"bodytop", 3},   {"stock", 3},
+        {"bodybot", 2},   {"undershirt", 1}, {"base", 1}};
+    ASSERT_EQ(wanted.size(), avatar::families().size());
+    for (auto& fam : avatar::families()) {
+        SCOPED_TRACE(fam.stem);
+        const avatar::SlotGroupRow* group = avatar::slot_group(fam.target);
+        const gen::art::Library* lib = gen::art::library(group ? group->container : fam.target);
+        ASSERT_NE(lib, nullptr) << "no shape library";
+        stage::Pack scratch;
+        std::map<int, std::string> outline_by_shape;
+        std::set<std::string> outlines;
+        for (int n = 1; n <= fam.count; ++n) {
+            gen::art::Look look = lib->look(n);
+            ASSERT_GE(look.shape, 0);
+            ASSERT_LT(look.shape, lib->shapes);
+            std::string o = outline_of(lib->draw(scratch, look, n));
+            auto [at, fresh] = outline_by_shape.emplace(look.shape, o);
+            if (fresh) {
+                EXPECT_TRUE(outlines.insert(o).second) << "shape " << look.shape << " draws like another";
+            }
+        }
+        EXPECT_GE(static_cast<int>(outline_by_shape.size()), wanted.at(fam.stem));
+    }
+}
+
+TEST(ShapeLibraries, EachShoeTabHoldsOneKindOfShoe) {
+    for (auto& fam : avatar::families()) {
+        if (fam.target != "shoes") continue;
+        const gen::art::Library* lib = gen::art::library("shoes");
+        ASSERT_NE(lib, nullptr);
+        std::map<std::string, std::set<int>> kinds, shapes;
+        for (int n = 1; n <= fam.count; ++n) {
+            int shape = lib->look(n).shape;
+            kinds[fam.panel_of(n)].insert(shape / 6);
+            shapes[fam.panel_of(n)].insert(shape);
+        }
+        ASSERT_EQ(kinds.size(), 3u);
+        std::set<int> all;
+        for (auto& [panel, k] : kinds) {
+            EXPECT_EQ(k.size(), 1u) << panel << " mixes kinds of shoe";
+            all.insert(*k.begin());
+            EXPECT_EQ(shapes[panel].size(), 6u) << panel;
+        }
+        EXPECT_EQ(all.size(), 3u) << "each tab its own kind";
+    }
+}
+
+// Which pixels a clip alone covers, drawn at twice the stage size.
+std::vector<bool> coverage(const stage::Stage& st, render::CairoPainter& painter, const stage::Clip& c) {
+    platform::Bitmap b = platform::Bitmap::make(640, 960).value();
+    EXPECT_TRUE(painter.draw(st, c, b, stage::Matrix::place(0, 0, 2, 2, 0)).ok());
+    std::vector<bool> on(b.pixels().size());
+    for (std::size_t i = 0; i < on.size(); ++i) on[i] = (b.pixels()[i] >> 24) > 0x30;
+    return on;
+}
+
+TEST(HairAndEyes, NoHairStyleCoversAnyEyeOfTheResetFigure) {
+    auto res = stage::load_pack(AVATAR_PACK_DIR, shell::reached());
+    ASSERT_TRUE(res.ok()) << res.message();
+    stage::Stage st(*res.pack);
+    st.root().goto_and_stop(3);
+    render::CairoPainter painter(*res.pack);
+    stage::Clip* eyes = st.find("eyes");
+    stage::Clip* hairs = st.find("hairs");
+    ASSERT_TRUE(eyes && hairs);
+    // Every eye style, brows and lashes included.
+    std::vector<bool> eye(640 * 960, false);
+    for (int f = 1; f <= eyes->total_frames(); ++f) {
+        eyes->goto_and_stop(f);
+        auto c = coverage(st, painter, *eyes);
+        for (std::size_t i = 0; i < c.size(); ++i) eye[i] = eye[i] || c[i];
+    }
+    for (int f = 1; f <= hairs->total_frames(); ++f) {
+        hairs->goto_and_stop(f);
+        auto hair = coverage(st, painter, *hairs);
+        int overlap = 0;
+        std::size_t first = 0;
+        for (std::size_t i = 0; i < hair.size(); ++i)
+            if (hair[i] && eye[i] && !overlap++) first = i;
+        EXPECT_EQ(overlap, 0) << "hair style " << f << " covers the eyes, first at stage point " << first % 640 / 2.0 << ","
+                              << first / 640 / 2.0;
+    }
+}
+
+}  // namespace
+
+#include "sounds.hpp"
+
+namespace {
+
+TEST(Sounds, MusicSitsUnderTheChimeAndLoopsWithoutAStep) {
+    auto music = gen::tune_sound(), chime = gen::chime_sound(), click = gen::click_sound();
+    double under = gen::rms_db(chime) - gen::rms_db(music);
+    EXPECT_GE(under, 6);
+    EXPECT_LE(under, 8);
+    // Across the loop point the wave moves no more than it does elsewhere.
+    int worst = 0;
+    for (std::size_t i = 1; i < music.size(); ++i) worst = std::max(worst, std::abs(music[i] - music[i - 1]));
+    EXPECT_LE(std::abs(music.front() - music.back()), worst);
+    // Legato: the line never falls silent between notes.
+    const std::size_t window = gen::kSampleRate / 100;
+    for (std::size_t at = 0; at + window <= music.size(); at += window) {
+        int peak = 0;
+        for (std::size_t i = at; i < at + window; ++i) peak = std::max(peak, std::abs(int(music[i])));
+        ASSERT_GT(peak, 300) << "a gap at " << double(at) / gen::kSampleRate << " s";
+    }
+    // The click is short and soft.
+    EXPECT_LE(click.size(), std::size_t(gen::kSampleRate * 0.03));
+    EXPECT_GE(gen::rms_db(chime) - gen::rms_db(click), 6);
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// contact-sheets --content DIR --out DIR
+// Draws the pack as a person would look it over: every family's items worn
+// by the reset figure, every item panel's buttons, the 13 themes and the
+// patterns, the title and theme screens, and a dozen outfits.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "avatar/catalogue.hpp"
+#include "editor/navigation_tables.hpp"
+#include "platform/bitmap.hpp"
+#include "render/painter.hpp"
+#include "render/png_encoder.hpp"
+#include "shell/reach.hpp"
+#include "stage/loader.hpp"
+#include "stage/stage.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Sheets {
+    const stage::Pack& pack;
+    stage::Stage st;
+    render::CairoPainter painter;
+    render::PngWriter png;
+    fs::path out;
+    int written = 0;
+
+    Sheets(const stage::Pack& p, fs::path dir) : pack(p), st(p), painter(p), out(std::move(dir)) {}
+
+    bool save(const platform::Bitmap& b, const std::string& name) {
+        auto encoded = png.encode(b);
+        if (!encoded) return std::fprintf(stderr, "contact-sheets: %s\n", encoded.error().c_str()), false;
+        const std::vector<std::uint8_t>& bytes = encoded.value();
+        fs::path file = out / (name + ".png");
+        fs::create_directories(file.parent_path());
+        std::ofstream f(file, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!f) return std::fprintf(stderr, "contact-sheets: cannot write %s\n", file.string().c_str()), false;
+        ++written;
+        return true;
+    }
+
+    // The dress-up screen with the figure as the reset leaves it.
+    void reset(int theme = 1, bool backdrop = false) {
+        st.root().goto_and_stop(shell::kDressUpScreen);
+        for (auto& row : avatar::layer_rows())
+            if (!row.slot_group) st.find(row.name)->goto_and_stop(1);
+        for (auto& g : avatar::slot_groups())
+            for (int k = 1; k <= g.count; ++k) st.find(g.container + "." + g.slot_stem + std::to_string(k))->set_visible(false);
+        stage::Clip* bg = st.find("bg");
+        bg->set_visible(backdrop);
+        bg->goto_and_stop(theme);
+        st.find("bg.bgbackground")->goto_and_stop(1);
+    }
+
+    void wear(const avatar::FamilyRow& fam, int n) {
+        if (const avatar::SlotGroupRow* g = avatar::slot_group(fam.target))
+            st.find(g->container + "." + g->slot_stem + std::to_string(n))->set_visible(true);
+        else
+            st.find(fam.target)->goto_and_stop(fam.behaviour == avatar::Behaviour::Pick ? n : n + 1);
+    }
+
+    // Draws stage region `r` at `scale` into the tile at column/row of `sheet`.
+    void tile(platform::Bitmap& sheet, int col, int row, const stage::Rect& r, double scale, const stage::Clip& what) {
+        int w = int(std::lround(r.w * scale)), h = int(std::lround(r.h * scale));
+        auto made = platform::Bitmap::make(w, h, 0xFFFFFFFFu);
+        if (!made) return;
+        platform::Bitmap& t = made.value();
+        auto drawn = painter.draw(st, what, t, stage::Matrix::place(-r.x * scale, -r.y * scale, scale, scale, 0));
+        if (!drawn) std::fprintf(stderr, "contact-sheets: %s\n", drawn.error().c_str());
+        const int gap = 4;
+        int x0 = gap + col * (w + gap), y0 = gap + row * (h + gap);
+        for (int y = 0; y < h; ++y) {
+            auto out = sheet.row(y0 + y);
+            for (int x = 0; x < w; ++x)
+                if (std::size_t(x0 + x) < out.size()) out[std::size_t(x0 + x)] = t.at(x, y);
+        }
+    }
+
+    platform::Bitmap grid(int cols, int rows, const stage::Rect& r, double scale) {
+        const int gap = 4;
+        int w = int(std::lround(r.w * scale)), h = int(std::lround(r.h * scale));
+        auto b = platform::Bitmap::make(gap + cols * (w + gap), gap + rows * (h + gap), 0xFFB8B0C0u);
+        return b ? std::move(b).value() : platform::Bitmap();
+    }
+
+    // Faces are looked at close up; the rest on the whole figure.
+    static stage::Rect region_of(const std::string& target) {
+        for (const char* head : {"eyes", "mouths", "makeups", "facemarks", "masksss", "ears"})
+            if (target == head) return {100, 40, 120, 110};
+        if (target == "hairs" || target == "hats") return {60, 0, 200, 330};
+        return {0, 0, 320, 480};
+    }
+
+    // `only` names one family to draw large, with its first `first`.. items.
+    void families(const std::string& only = "", int first = 1) {
+        for (auto& fam : avatar::families()) {
+            if (!only.empty() && fam.stem != only) continue;
+            stage::Rect r = region_of(fam.target);
+            double scale = (r.w == 320 ? 0.5 : r.w == 200 ? 0.7 : 1.4) * (only.empty() ? 1 : 2);
+            int cols = std::min(fam.count, only.empty() ? 12 : 6), rows = (fam.count + cols - 1) / cols;
+            if (!only.empty()) rows = std::min(rows, 2);
+            platform::Bitmap sheet = grid(cols, rows, r, scale);
+            for (int n = first; n <= fam.count && n < first + cols * rows; ++n) {
+                reset();
+                wear(fam, n);
+                tile(sheet, (n - first) % cols, (n - first) / cols, r, scale, st.root());
+            }
+            save(sheet, (only.empty() ? "family/" : "large/") + fam.stem);
+        }
+    }
+
+    void panels() {
+        reset();
+        for (auto& name : editor::buttonslots_order()) {
+            stage::Clip* panel = st.find(name);
+            if (!panel) continue;
+            stage::Rect r = st.bounds(*panel, true);
+            platform::Bitmap sheet = grid(1, 1, r, 2);
+            tile(sheet, 0, 0, r, 2, *panel);
+            save(sheet, "buttons/" + name);
+        }
+    }
+
+    void themes() {
+        stage::Rect r{0, 0, 320, 480};
+        platform::Bitmap sheet = grid(7, 2, r, 0.5);
+        for (int t = 1; t <= shell::kThemes; ++t) {
+            reset(t, true);
+            tile(sheet, (t - 1) % 7, (t - 1) / 7, r, 0.5, st.root());
+        }
+        save(sheet, "themes");
+        reset(1, true);
+        stage::Clip* pattern = st.find("bg.bgbackground");
+        int n = pattern->total_frames();
+        platform::Bitmap pats = grid(n, 1, r, 0.5);
+        for (int f = 1; f <= n; ++f) {
+            pattern->goto_and_stop(f);
+            tile(pats, f - 1, 0, r, 0.5, st.root());
+        }
+        save(pats, "patterns");
+    }
+
+    void screens() {
+        stage::Rect r{0, 0, double(pack.stage.width), double(pack.stage.height)};
+        for (int screen : {shell::kTitleScreen, shell::kThemeScreen, shell::kDressUpScreen}) {
+            if (screen == shell::kDressUpScreen) reset(3, true);
+            else st.root().goto_and_stop(screen);
+            platform::Bitmap sheet = grid(1, 1, r, 1);
+            tile(sheet, 0, 0, r, 1, st.root());
+            save(sheet, "screen" + std::to_string(screen));
+        }
+    }
+
+    // A dozen outfits, one item from each of many families; item numbers
+    // are spread so that every outfit differs.
+    void outfits() {
+        stage::Rect r{0, 0, 320, 480};
+        platform::Bitmap sheet = grid(6, 2, r, 0.75);
+        static const char* wardrobe[][2] = {
+            {"hair", ""}, {"eye", ""}, {"mouth", ""}, {"makeup", ""}, {"dress", "skirt"}, {"shoes", ""},
+            {"necklace", ""}, {"earrings", ""}, {"hats", "hat"}, {"bracelet", ""}, {"other", ""}, {"bags", ""}};
+        (void)wardrobe;
+        for (int k = 0; k < 12; ++k) {
+            reset(k % 13 + 1, true);
+            for (auto& fam : avatar::families()) {
+                std::string s = fam.stem;
+                bool dressy = k % 3 == 0;
+                // Either a dress, or a top with a skirt or trousers.
+                if (s == "dress" && !dressy) continue;
+                if ((s == "shirt1" || s == "skirts") && (dressy || k % 3 != 1)) continue;
+                if ((s == "shirt3" || s == "pants") && (dressy || k % 3 != 2)) continue;
+                if (s == "base" || s == "hair" || s == "eye" || s == "mouth" || s == "dress" || s == "shirt1" ||
+                    s == "skirts" || s == "shirt3" || s == "pants" || s == "shoes" || s == "earrings" ||
+                    s == "necklace" || (s == "hats" && k % 2) || (s == "makeup" && k % 2 == 0) ||
+                    (s == "bags" && k % 4 == 1) || (s == "other" && k % 3 == 1) || (s == "kneehigh" && k % 4 == 2) ||
+                    (s == "jacket" && k % 4 == 3) || (s == "bracelet" && k % 2 == 0) || (s == "belt" && k % 5 == 2) ||
+                    (s == "weapons" && k == 7) || (s == "shield" && k == 7) || (s == "back" && k % 6 == 5) ||
+                    (s == "mask" && k % 5 == 4) || (s == "leggings" && k == 10))
+                    wear(fam, (k * 7 + int(s.size()) * 3) % fam.count + 1);
+            }
+            tile(sheet, k % 6, k / 6, r, 0.75, st.root());
+        }
+        save(sheet, "outfits");
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path content, out;
+    std::string only, family;
+    int first = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--content") == 0 && i + 1 < argc) content = argv[++i];
+        else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
+        else if (std::strcmp(argv[i], "--family") == 0 && i + 2 < argc) family = argv[++i], first = std::atoi(argv[++i]);
+        else return std::fprintf(stderr, "usage: contact-sheets --content DIR --out DIR [--only families|buttons|themes|screens|outfits] [--family STEM FIRST]\n"), 2;
+    }
+    if (content.empty() || out.empty()) return std::fprintf(stderr, "usage: contact-sheets --content DIR --out DIR\n"), 2;
+    stage::LoadResult res = stage::load_pack(content, shell::reached());
+    if (!res.ok()) return std::fprintf(stderr, "%s", res.message().c_str()), 2;
+    Sheets s(*res.pack, out);
+    if (!family.empty()) only = "large";
+    if (only == "large") s.families(family, std::max(first, 1));
+    if (only.empty() || only == "families") s.families();
+    if (only.empty() || only == "buttons") s.panels();
+    if (only.empty() || only == "themes") s.themes();
+    if (only.empty() || only == "screens") s.screens();
+    if (only.empty() || only == "outfits") s.outfits();
+    std::printf("contact-sheets: %d sheets in %s\n", s.written, out.string().c_str());
+    return s.written > 0 ? 0 : 1;
+}

@@ -1,0 +1,126 @@
+#include "body.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace gen::art::body {
+
+namespace {
+
+using Table = std::vector<std::pair<double, double>>;
+
+double lerp_table(const Table& t, double y) {
+    if (y <= t.front().first) return t.front().second;
+    for (std::size_t i = 1; i < t.size(); ++i)
+        if (y <= t[i].first) {
+            double k = (y - t[i - 1].first) / (t[i].first - t[i - 1].first);
+            return t[i - 1].second + k * (t[i].second - t[i - 1].second);
+        }
+    return t.back().second;
+}
+
+const Table kTrunk = {{148, 168}, {152, 184}, {157, 197}, {166, 199}, {182, 196}, {200, 192},
+                      {228, 186}, {248, 193}, {262, 198}, {282, 197}};
+const Table kLegOut = {{262, 198}, {300, 196}, {330, 191}, {360, 186}, {392, 188}, {420, 182}, {434, 179}};
+const Table kLegIn = {{288, 161}, {300, 161.5}, {330, 163}, {360, 164}, {392, 163}, {420, 165}, {434, 166}};
+
+// Shoulder, elbow and wrist of the right arm, outer and inner edge.
+const Point kArmOut[3] = {{204, 164}, {214, 228}, {226, 289}};
+const Point kArmIn[3] = {{194, 182}, {203, 230}, {214, 292}};
+
+Point arm_at(const Point* e, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    int i = t < 0.5 ? 0 : 1;
+    double k = (t - 0.5 * i) / 0.5;
+    return {e[i].x + k * (e[i + 1].x - e[i].x), e[i].y + k * (e[i + 1].y - e[i].y)};
+}
+
+std::vector<double> heights(const Table& t, double y0, double y1) {
+    std::vector<double> ys{y0};
+    for (auto& row : t)
+        if (row.first > y0 + 4 && row.first < y1 - 4) ys.push_back(row.first);
+    ys.push_back(y1);
+    return ys;
+}
+
+}  // namespace
+
+double trunk_x(double y) { return lerp_table(kTrunk, y); }
+double leg_out(double y) { return lerp_table(kLegOut, y); }
+double leg_in(double y) { return lerp_table(kLegIn, y); }
+Point arm_out(double t) { return arm_at(kArmOut, t); }
+Point arm_in(double t) { return arm_at(kArmIn, t); }
+double arm_out_x(double y) { return lerp_table({{164, 204}, {228, 214}, {289, 226}}, y); }
+double arm_in_x(double y) { return lerp_table({{182, 194}, {230, 203}, {292, 214}}, y); }
+double arm_t(double y) { return std::clamp((y - 171) / (291.5 - 171), 0.0, 1.0); }
+
+Outline head_half() {
+    return {{160, kHeadTop}, {184, 54}, {196, 74}, {198, 98}, {193, 116}, {180, 131}, {160, kChin}};
+}
+
+Outline trunk_half() {
+    // The neck is part of the trunk, so no line runs across its foot.
+    return {{160, 124}, {169, 124}, {168.5, 139}, {174, 148}, {184, 151}, {197, 157}, {199, 166}, {196, 182}, {192, 200},
+            {186, 228}, {193, 248}, {198, 262}, {197, 281}, {176, 289}, {160, 294}};
+}
+
+Outline leg_right() {
+    return {{172, 268}, {198, 262}, {196, 300}, {191, 330}, {186, 360}, {188, 392}, {182, 420},
+            {179, 432}, {183, 442}, {186, 455}, {181, 463}, {170, 464}, {164, 458}, {164, 444},
+            {166, 432}, {165, 420}, {163, 392}, {164, 360}, {163, 330}, {161.5, 300}, {161, 286}};
+}
+
+Outline arm_right() {
+    return {{186, 152}, {199, 154}, {204, 164}, {214, 228}, {226, 288}, {231, 297}, {233, 310},
+            {229, 321}, {221, 324}, {214, 318}, {211, 309}, {213, 297}, {203, 230}, {194, 182}, {188, 168}};
+}
+
+Outline upper_contour_right() {
+    return {{205, 164}, {197, 157}, {184, 151}, {172, 148}, {169, 140}, {169, 128}, {180, 131},
+            {193, 116}, {198, 98}, {196, 74}, {184, 54}, {160, kHeadTop}};
+}
+
+Outline trunk_band_half(double y0, double y1, double widen) {
+    Outline o{{160, y0}};
+    for (double y : heights(kTrunk, y0, y1)) {
+        bool end = y == y0 || y == y1;
+        o.push_back({trunk_x(y) + widen, y, end});
+    }
+    o.push_back({160, y1});
+    return o;
+}
+
+Outline leg_band(double y0, double y1, double widen) {
+    Outline o;
+    auto outs = heights(kLegOut, y0, y1);
+    for (double y : outs) o.push_back({leg_out(y) + widen, y, y == y0 || y == y1});
+    auto ins = heights(kLegIn, std::max(y0, 288.0), y1);
+    for (auto it = ins.rbegin(); it != ins.rend(); ++it)
+        o.push_back({leg_in(*it) - widen, *it, *it == ins.front() || *it == y1});
+    return o;
+}
+
+Outline arm_band(double t0, double t1, double widen) {
+    Outline o;
+    std::vector<double> ts{t0};
+    if (t0 < 0.45 && t1 > 0.55) ts.push_back(0.5);
+    ts.push_back(t1);
+    for (std::size_t i = 0; i < ts.size(); ++i) {
+        Point p = arm_out(ts[i]);
+        o.push_back({p.x + widen, p.y, i == 0 || i + 1 == ts.size()});
+    }
+    for (std::size_t i = ts.size(); i-- > 0;) {
+        Point p = arm_in(ts[i]);
+        o.push_back({p.x - widen, p.y, i == 0 || i + 1 == ts.size()});
+    }
+    return o;
+}
+
+Color skin(int n) {
+    static const std::uint32_t ramp[16] = {
+        0xfde4d0, 0xf9dccf, 0xf5d6b0, 0xf1c9a5, 0xecc0a6, 0xe2bc8c, 0xdfac86, 0xd39f84,
+        0xc9a06f, 0xc08760, 0xa97a55, 0xa06a50, 0x8b5a3c, 0x76492f, 0x63402f, 0x4b2e20};
+    return rgb(ramp[(n - 1) % 16]);
+}
+
+}  // namespace gen::art::body

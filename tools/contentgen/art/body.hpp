@@ -1,0 +1,61 @@
+// The figure's proportions, told once: every garment, hair style and
+// accessory is drawn from these anchors so it sits where the body is.
+// Coordinates are the 320 x 480 picture region; the figure faces us,
+// symmetric about x = 160, "right" meaning the right of the picture.
+#pragma once
+
+#include "pen.hpp"
+
+namespace gen::art::body {
+
+// Head and face.
+inline constexpr double kHeadTop = 48, kChin = 136, kHeadHalf = 38;
+inline constexpr double kEyeY = 98, kEyeDX = 14;  // eyes at 160 -+ 14
+inline constexpr double kBrowY = 86;  // fringes end above the brows
+inline constexpr double kMouthY = 121, kNoseY = 110;
+inline constexpr double kEarX = 198, kEarY = 100, kLobeY = 110;  // right ear
+
+// Trunk.
+inline constexpr double kNeckTop = 126, kNeckY = 148, kShoulderY = 156;
+inline constexpr double kBustY = 188, kWaistY = 228, kHipY = 262, kCrotchY = 288;
+inline constexpr double kKneeY = 360, kAnkleY = 434, kSoleY = 462;
+inline constexpr double kWristY = 291;
+
+// Right edge of the trunk at height y (shoulder to crotch).
+double trunk_x(double y);
+// Right leg's outer and inner edges at height y (hip to ankle).
+double leg_out(double y);
+double leg_in(double y);
+// Right arm at t in 0 (shoulder) .. 1 (wrist): outer and inner edge.
+Point arm_out(double t);
+Point arm_in(double t);
+double arm_t(double y);  // the t at which the arm's middle reaches height y
+// The right arm's outer and inner edge at height y.
+double arm_out_x(double y);
+double arm_in_x(double y);
+
+// The right hand's centre and the right foot's centre.
+inline constexpr Point kHand{223, 306};
+inline constexpr Point kFoot{174, 450};
+
+// Outlines of the body parts (right halves or right parts).
+Outline head_half();   // axis top to axis chin, right side
+Outline trunk_half();  // axis under the chin to axis crotch, the neck included
+Outline leg_right();   // with the foot
+Outline arm_right();   // with the hand
+
+// The body's upper contour from the right shoulder tip over the neck and
+// round the right of the face up to the crown (for hair behind the head).
+Outline upper_contour_right();
+
+// A band of the trunk from y0 to y1, `widen` outside the skin.
+Outline trunk_band_half(double y0, double y1, double widen);
+// A band of the right leg from y0 to y1 (outer side down, inner side up).
+Outline leg_band(double y0, double y1, double widen);
+// A band of the right arm from t0 to t1.
+Outline arm_band(double t0, double t1, double widen);
+
+// The 16 skin tones, light to deep, warm, olive and cool among them.
+Color skin(int n);
+
+}  // namespace gen::art::body

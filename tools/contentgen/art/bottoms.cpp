@@ -1,0 +1,106 @@
+// Skirts, trousers, leggings, tights and socks. Legwear is drawn leg by leg,
+// so stripes stay on the legs and never cross the gap between them.
+#include "cloth.hpp"
+
+namespace gen::art {
+
+namespace {
+
+using namespace body;
+using namespace cloth;
+
+const std::vector<std::uint32_t> kBottoms = {0x3a5a9a, 0x2a2a38, 0xe84a6f, 0xc8a070, 0x5ab88a, 0x9a5ad0,
+                                             0xf2c14e, 0x8a3a2a, 0xf29ac0, 0x4aa0c0, 0xe8e0d0};
+
+Items skirt_art(Pack& pack, const Look& look) {
+    Color c = pick(kBottoms, look, 2);
+    Outline o{{160, 224}, {trunk_x(224) + 2, 224, true}, {trunk_x(240) + 2, 240}};
+    Outline s = skirt_profile(look.shape);
+    o.insert(o.end(), s.begin(), s.end());
+    return {fabric(mirrored(o), c, look.tone, look.shape),
+            shared(pack, "skirt/" + std::to_string(look.shape), [] {
+                return Items{line("M134 233q26 5 52 0", 1.2, rgb(0x000000, 70))};
+            })};
+}
+
+Items pants_art(Pack& pack, const Look& look) {
+    Color c = pick(kBottoms, look);
+    static const double hem[] = {432, 432, 296, 392, 430, 418};
+    static const double flare[] = {2, 16, 6, 3, 0, 6};
+    static const double widen[] = {3, 2, 4, 2.5, 1.2, 6};
+    int s = look.shape;
+    Items v{fabric(trousers(hem[s], widen[s], flare[s]), c, look.tone, s + 1)};
+    v.push_back(shared(pack, "pants/" + std::to_string(s), [s] {
+        Color ink = rgb(0x000000, 70);
+        Items d{line("M134 236q26 4 52 0M160 238v18", 1.2, ink)};
+        if (s == 5) d.push_back(line("M130 404h22M168 404h22", 2, ink));  // cuffs
+        if (s == 3 || s == 0) d.push_back(path("M192 292h8v16h-8zM120 292h8v16h-8z", rgb(0x000000, 0), ink, 1.2));
+        return d;
+    }));
+    return v;
+}
+
+Items leggings_art(const Look& look) {
+    Color c = pick(kBottoms, look, 4);
+    static const double hem[] = {434, 398, 330, 434};
+    std::string d = trousers(hem[look.shape], 0.8, 0);
+    if (look.shape == 3) d += " " + both({{182, 434, true}, {178, 448}, {168, 448}, {166, 434, true}});  // stirrups
+    return {fabric(d, c, look.tone, look.shape)};
+}
+
+Items stocking_art(const Look& look) {
+    static const std::vector<std::uint32_t> c = {0x202028, 0xf0d8c8, 0xe84a6f, 0xffffff, 0x9a5ad0, 0x4a7ae0, 0x8a5a3a};
+    Color k = alpha(pick(c, look), look.tone % 2 ? 150 : 200);
+    switch (look.shape) {
+        case 0: return {path(trousers(434, 0.6, 0) + " " + leg_cover(420, 0.6, true), k)};  // tights
+        case 1: return {path(leg_cover(318, 0.8, true), k), line("M134 320h24M162 320h24", 3, alpha(k, 255))};
+        default: return {banded(leg_cover(300, 0.8, false), k, alpha(light(k, 0.6), 160), 14, false, false)};
+    }
+}
+
+Items sock_art(Pack& pack, const Look& look) {
+    static const std::vector<std::uint32_t> c = {0xffffff, 0x202028, 0xe84a6f, 0xf29ac0, 0x4a7ae0, 0xf2c14e, 0x5ab88a};
+    Color k = pick(c, look);
+    static const double top[] = {418, 392, 358, 324, 360, 376};
+    int s = look.shape;
+    std::string d = leg_cover(top[s], s == 5 ? 3.5 : 1.4, true);
+    Items v{look.tone % 2 ? banded(d, k, s == 1 ? rgb(0xf0f0f0) : dark(k, 0.35), 10, false) : piece(d, k)};
+    v.push_back(shared(pack, "sock/" + std::to_string(s), [&] {
+        double y = top[s];
+        Color ink = rgb(0x000000, 60);
+        if (s == 4)  // a frill at the top
+            return Items{path(both({{leg_out(y) + 4, y - 2, true}, {leg_out(y) + 2, y + 6}, {leg_in(y) - 2, y + 6}, {leg_in(y) - 4, y - 2, true}}),
+                              rgb(0xffffff, 230), kInk, 1)};
+        if (s == 5)
+            return Items{line(both({{leg_out(y + 20) + 4, y + 20}, {leg_in(y + 20) - 4, y + 24}}, 160) + " " +
+                                  both({{leg_out(y + 44) + 4, y + 44}, {leg_in(y + 44) - 4, y + 40}}),
+                              1, ink)};
+        return Items{line("M" + num(leg_in(y + 5) - 1) + " " + num(y + 5) + "H" + num(leg_out(y + 5) + 1) + "M" +
+                              num(320 - leg_in(y + 5) + 1) + " " + num(y + 5) + "H" + num(320 - leg_out(y + 5) - 1),
+                          1.4, ink)};
+    }));
+    return v;
+}
+
+Items briefs_art(const Look& look) {
+    static const std::vector<std::uint32_t> c = {0xf4a0c0, 0x9ad0f0, 0x202028};
+    Color k = pick(c, look);
+    if (look.shape == 0)
+        return {piece(mirrored({{160, 244}, {trunk_x(244) + 1, 244, true}, {198.5, 268, true}, {176, 282}, {160, 296}}), k)};
+    return {piece(trousers(312, 1.5, 1), k)};
+}
+
+}  // namespace
+
+std::vector<Library> bottom_libraries() {
+    return {
+        {"bodybottom", 34, 2, [](int n) { return cycle(n, 2); }, [](Pack&, const Look& l, int) { return briefs_art(l); }},
+        {"stockings", 24, 3, [](int n) { return cycle(n, 3); }, [](Pack&, const Look& l, int) { return stocking_art(l); }},
+        {"kneehighs", 26, 6, [](int n) { return cycle(n, 6); }, [](Pack& p, const Look& l, int) { return sock_art(p, l); }},
+        {"leggings", 28, 4, [](int n) { return cycle(n, 4); }, [](Pack&, const Look& l, int) { return leggings_art(l); }},
+        {"pants", 36, 6, [](int n) { return cycle(n, 6); }, [](Pack& p, const Look& l, int) { return pants_art(p, l); }},
+        {"skirts", 38, 12, [](int n) { return cycle(n, 12); }, [](Pack& p, const Look& l, int) { return skirt_art(p, l); }},
+    };
+}
+
+}  // namespace gen::art

@@ -1,0 +1,35 @@
+// Garment outlines shared by the tops, the bottoms and the dresses: the
+// trunk from a neckline down to a hem, skirts below the waist, sleeves and
+// legs, all fitted to the figure's anchors.
+#pragma once
+
+#include "body.hpp"
+#include "library.hpp"
+
+namespace gen::art::cloth {
+
+// Right half of a neckline, from the axis to where the shoulder starts.
+Outline neckline(int kind);
+inline constexpr int kNecklines = 9;  // crew, V, scoop, square, boat, sweetheart, turtle, halter, off-shoulder
+
+// Right half of a skirt below the waist knot, ending on the axis.
+Outline skirt_profile(int kind);
+inline constexpr int kSkirts = 12;
+
+// Right half of a top from the neckline down to `hem` (the axis knots
+// included), flared by `flare` at the hem; `skirt` >= 0 continues it as a dress.
+Outline top_half(int neck, double hem, double widen, double flare, int skirt = -1);
+
+// Both sleeves: 0 none, 1 puff, 2 short, 3 elbow, 4 long, 5 bell, 6 puffed long.
+std::string sleeves(int kind);
+inline constexpr int kSleeves = 7;
+
+// Legs of trousers from the waist down to `hem`, with `flare` at the hem.
+std::string trousers(double hem, double widen, double flare);
+// A leg covering from y0 to the ankle and the foot, both legs.
+std::string leg_cover(double y0, double widen, bool foot);
+
+// The fill a colourway gets: plain shading, stripes or a two-tone.
+DrawItem fabric(const std::string& d, Color c, int tone, int salt = 0);
+
+}  // namespace gen::art::cloth

@@ -1,0 +1,297 @@
+// The figure itself and what sits on its skin: skin tones, eyes, mouths,
+// make-up, face marks and tattoos.
+#include <cmath>
+
+#include "body.hpp"
+#include "library.hpp"
+
+namespace gen::art {
+
+namespace {
+
+using namespace body;
+
+const Color kWhite = rgb(0xffffff);
+
+Items base_art(Pack& pack, int n) {
+    Color s = skin(n);
+    Items v = {piece(both(leg_right()), s), piece(mirrored(trunk_half()), s), piece(both(arm_right()), s),
+               piece(both({{196, 92}, {203, 94}, {204, 104}, {198, 112}, {194, 104}}), s),
+               piece(mirrored(head_half()), s)};
+    // Nose, smile, cheeks, collarbones, knees and fingers: neutral tints
+    // that suit every skin, kept once.
+    v.push_back(shared(pack, "figure/detail", [] {
+        Color shade = rgb(0x6a3020, 90);
+        return Items{flat("M151 133q9 8 18 0v8q-9 6-18 0z", rgb(0x6a3020, 45)),  // shade under the chin
+                     flat(oval(140, 113, 7, 4) + " " + oval(180, 113, 7, 4), rgb(0xff7a8a, 60)),
+                     line("M158 106 Q156 112 160 113 Q163 113 163 111", 1.3, rgb(0x8a4a38, 170)),
+                     line("M153 121 Q160 126 167 121", 1.6, rgb(0x9a3a3a, 220)),
+                     // Collarbones, knees and fingers: one line item, drawn in one pass.
+                     line("M140 158 Q150 161 156 158 M164 158 Q170 161 180 158 M174 352 Q178 356 182 352 "
+                          "M138 352 Q142 356 146 352 M224 312 L226 320 M219 313 L220 321 M96 312 L94 320 "
+                          "M101 313 L100 321",
+                          1, shade),
+                     flat(oval(160, 250, 1.6, 2.4), rgb(0x6a3020, 110))};
+    }));
+    return v;
+}
+
+// One eye outline, right eye: width, height, outer corner lift.
+struct EyeShape {
+    double w, h, lift, iris;
+    int brow;      // 0 soft arch, 1 straight, 2 high arch, 3 thick
+    int lashes;    // outer lashes
+    bool wing, lower, star;
+};
+const EyeShape kEyes[8] = {
+    {8.5, 7, 0, 5.2, 0, 1, false, false, false},   {9.5, 5.5, 1.5, 4.8, 1, 1, false, false, false},
+    {10, 8.5, 0.5, 6.4, 2, 3, false, true, false}, {9.5, 5.5, 3.5, 4.6, 0, 1, true, false, false},
+    {9, 4.5, -0.5, 4.2, 1, 0, false, false, false}, {8, 7.5, 2, 5.5, 2, 2, false, true, false},
+    {10, 5, 0, 4.4, 3, 1, false, false, false},     {9, 8, 1, 6, 0, 2, false, false, true}};
+
+// Both eyes of a shape: `side` 1 is the right eye, -1 the left.
+std::string eye_outline(const EyeShape& e) {
+    std::string d;
+    for (int side : {1, -1}) {
+        double cx = kMid + side * kEyeDX, cy = kEyeY;
+        Point in{cx - side * e.w, cy + 0.5}, out{cx + side * e.w, cy - e.lift};
+        Pen p;
+        p.M(in)
+            .C({in.x + side * e.w * 0.3, cy - e.h * 1.3}, {out.x - side * e.w * 0.4, cy - e.h * 1.3 - e.lift * 0.3}, out)
+            .C({out.x - side * e.w * 0.3, cy + e.h * 1.1}, {in.x + side * e.w * 0.4, cy + e.h * 1.2}, in)
+            .Z();
+        d += (d.empty() ? "" : " ") + p.str();
+    }
+    return d;
+}
+
+Items eye_art(Pack& pack, const Look& look) {
+    const EyeShape& e = kEyes[look.shape];
+    std::string key = "eyes/" + std::to_string(look.shape);
+    static const std::vector<std::uint32_t> irises = {0x6b4226, 0x3f7fbf, 0x4f9a5a, 0x8a6a3a, 0x5a6aa0,
+                                                      0xb07a2a, 0x7a4aa0, 0x2a8a8a, 0x3a2a20, 0x9a5a7a, 0x5aa0c8};
+    Color iris = pick(irises, look);
+    std::string irises_d = circle(kMid + kEyeDX, kEyeY + 0.8, e.iris) + " " + circle(kMid - kEyeDX, kEyeY + 0.8, e.iris);
+    DrawItem ir = path(irises_d, iris);
+    stage::Gradient g;
+    g.y0 = kEyeY - e.iris;
+    g.y1 = kEyeY + e.iris;
+    g.stops = {{0, dark(iris, 0.45)}, {0.6, iris}, {1, light(iris, 0.35)}};
+    ir.paint.gradient = g;
+    return {shared(pack, key + "/white", [&] { return Items{path(eye_outline(e), kWhite, rgb(0x000000, 0), 0)}; }), ir,
+            shared(pack, key + "/top", [&] {
+                Items t;
+                double r = e.iris * 0.5;
+                t.push_back(flat(circle(kMid + kEyeDX, kEyeY + 0.8, r) + " " + circle(kMid - kEyeDX, kEyeY + 0.8, r),
+                                 rgb(0x1a1018)));
+                double hr = e.iris * 0.32;
+                std::string hl = e.star ? star(kMid + kEyeDX + 2, kEyeY - 1.5, hr * 1.8) + " " +
+                                              star(kMid - kEyeDX + 2, kEyeY - 1.5, hr * 1.8)
+                                        : circle(kMid + kEyeDX + 2, kEyeY - 1.5, hr) + " " +
+                                              circle(kMid - kEyeDX + 2, kEyeY - 1.5, hr);
+                t.push_back(flat(hl, kWhite));
+                // Upper lid and lashes, brows.
+                std::string lid, lash, brow;
+                for (int side : {1, -1}) {
+                    double cx = kMid + side * kEyeDX;
+                    Point in{cx - side * e.w, kEyeY + 0.5}, out{cx + side * e.w, kEyeY - e.lift};
+                    Pen p;
+                    p.M(in).C({in.x + side * e.w * 0.3, kEyeY - e.h * 1.3},
+                              {out.x - side * e.w * 0.4, kEyeY - e.h * 1.3 - e.lift * 0.3}, out);
+                    if (e.wing) p.L({out.x + side * 4, out.y - 3});
+                    lid += p.str() + " ";
+                    for (int k = 0; k < e.lashes; ++k)
+                        lash += Pen().M({out.x - side * k * 2.5, out.y - 0.5 - k * 0.8})
+                                    .L({out.x + side * (3 - k * 1.5), out.y - 3.5 - k * 1.6})
+                                    .str() + " ";
+                    if (e.lower)
+                        lash += Pen().M({cx - side * 3, kEyeY + e.h * 0.95}).Q({cx + side * 3, kEyeY + e.h * 0.9},
+                                                                               {out.x - side, out.y + 2}).str() + " ";
+                    double by = kBrowY - (e.brow == 2 ? 1 : 0);
+                    Pen b;
+                    b.M({cx - side * 8, by + 2});
+                    if (e.brow == 1) b.Q({cx, by - 1}, {cx + side * 9, by + 1});
+                    else b.Q({cx + side * 1, by - 3.5}, {cx + side * 9, by + 1.5});
+                    brow += b.str() + " ";
+                }
+                t.push_back(line(lid, 2.4, rgb(0x2a1a22)));
+                if (!lash.empty()) t.push_back(line(lash, 1.3, rgb(0x2a1a22)));
+                t.push_back(line(brow, e.brow == 3 ? 3 : 2, rgb(0x5a3a2a, 230)));
+                return t;
+            })};
+}
+
+// Lips: pinks, reds, corals, berries and nudes.
+const std::vector<std::uint32_t> kLips = {0xe0607a, 0xc8283c, 0xf07a62, 0x9a2a5a, 0xd49a8a, 0xf29ab0,
+                                          0xb84a4a, 0xe8806a, 0x7a1f3a, 0xc88a7a, 0xff6f91};
+
+Items mouth_art(Pack& pack, const Look& look) {
+    Color c = pick(kLips, look);
+    std::string lips, key = "mouth/" + std::to_string(look.shape);
+    std::function<Items()> detail = [] { return Items{}; };
+    auto seam = [](std::string d) { return [d] { return Items{line(d, 1.2, rgb(0x5a1a2a, 200))}; }; };
+    auto teeth = [](std::string d, std::string s) {
+        return [d, s] { return Items{flat(d, rgb(0xfffaf4)), line(s, 1.2, rgb(0x5a1a2a, 200))}; };
+    };
+    switch (look.shape) {
+        case 0:  // soft closed smile
+            lips = "M149 120 Q154 117 160 118.5 Q166 117 171 120 Q166 127 160 127 Q154 127 149 120 Z";
+            detail = seam("M149 120.5 Q160 123 171 120.5");
+            break;
+        case 1:  // full lips
+            lips = "M147 121 Q152 115 160 117.5 Q168 115 173 121 Q168 129.5 160 129.5 Q152 129.5 147 121 Z";
+            detail = seam("M147 121 Q160 123.5 173 121");
+            break;
+        case 2:  // open smile with teeth
+            lips = "M148 118.5 Q160 120 172 118.5 Q170 130 160 130.5 Q150 130 148 118.5 Z";
+            detail = teeth("M151 120 Q160 121.5 169 120 Q168 124 160 124.5 Q152 124 151 120 Z", "M148 118.5 Q160 120 172 118.5");
+            break;
+        case 3:  // pout
+            lips = "M152 121 Q155 116.5 160 118 Q165 116.5 168 121 Q165 127 160 127 Q155 127 152 121 Z";
+            detail = seam("M152 121 Q160 122 168 121");
+            break;
+        case 4:  // little "o"
+            lips = oval(160, 122, 4.5, 5);
+            detail = [] { return Items{flat(oval(160, 122.3, 2.3, 2.8), rgb(0x5a1a2a))}; };
+            break;
+        case 5:  // wide grin
+            lips = "M145 118 Q160 121 175 118 Q172 131 160 131.5 Q148 131 145 118 Z";
+            detail = teeth("M147.5 119.2 Q160 121.6 172.5 119.2 Q171 125.5 160 126 Q149 125.5 147.5 119.2 Z M160 120.5 L160 125.8",
+                           "M145 118 Q160 121 175 118");
+            break;
+        case 6:  // smirk
+            lips = "M150 122 Q156 119 162 120 Q168 117 172 117.5 Q168 126 160 126.5 Q153 126.5 150 122 Z";
+            detail = seam("M150 122 Q162 121.5 172 117.5");
+            break;
+        case 7:  // heart lips
+            lips = heart(160, 122.5, 7);
+            detail = seam("M154 122 Q160 124 166 122");
+            break;
+        case 8:  // tongue out
+            lips = "M149 119 Q160 121 171 119 Q168 126 160 126.5 Q152 126 149 119 Z";
+            detail = [] {
+                return Items{path("M155 123 Q155 132 160 132 Q165 132 165 123 Z", rgb(0xf07a8a), kInk, 1),
+                             line("M149 119 Q160 121 171 119", 1.2, rgb(0x5a1a2a, 200))};
+            };
+            break;
+        case 9:  // pucker
+            lips = "M154 121 Q156 116 160 117.5 Q164 116 166 121 Q164 126.5 160 126.5 Q156 126.5 154 121 Z";
+            detail = seam("M156 121 Q160 122.5 164 121 M158 118.5 L158.5 120 M162 118.5 L161.5 120");
+            break;
+        case 10:  // thin neutral
+            lips = "M148 121 Q154 119 160 120 Q166 119 172 121 Q166 124.5 160 124.5 Q154 124.5 148 121 Z";
+            detail = seam("M148 121 L172 121");
+            break;
+        default:  // laughing
+            lips = "M147 118 L173 118 Q172 133 160 134 Q148 133 147 118 Z";
+            detail = [] {
+                return Items{flat("M150 119.5 L170 119.5 Q169.5 122.5 160 123 Q150.5 122.5 150 119.5 Z", rgb(0xfffaf4)),
+                             flat("M153 129 Q160 125 167 129 Q160 133 153 129 Z", rgb(0xf07a8a))};
+            };
+    }
+    DrawItem l = piece_v(lips, c);
+    l.paint.stroke = dark(c, 0.5);
+    l.paint.stroke_width = 1;
+    Items v{l};
+    // A gloss highlight on the lower lip.
+    v.push_back(shared(pack, key, [&] {
+        Items d = detail();
+        if (look.shape != 4 && look.shape != 11) d.push_back(flat(oval(157, 125.2, 3, 1), rgb(0xffffff, 110)));
+        return d;
+    }));
+    return v;
+}
+
+const std::vector<std::uint32_t> kShadows = {0xc77dba, 0x8a5ab0, 0xd8a850, 0x4aa0a0, 0xf0a080, 0x5a7ad0, 0xe07a9a};
+
+Items makeup_art(Pack& pack, const Look& look) {
+    Color c = alpha(pick(kShadows, look), 170);
+    Color blush = rgb(0xff5a7a, 90);
+    auto lids = [&](double reach, double lift) {
+        std::string d;
+        for (int side : {1, -1}) {
+            double cx = kMid + side * kEyeDX;
+            d += Pen().M({cx - side * 9.5, kEyeY})
+                     .C({cx - side * 8, kEyeY - 13}, {cx + side * 8, kEyeY - 13 - lift}, {cx + side * reach, kEyeY - 3 - lift})
+                     .Q({cx, kEyeY - 6}, {cx - side * 9.5, kEyeY})
+                     .Z()
+                     .str() + " ";
+        }
+        return d;
+    };
+    std::string cheeks = oval(139, 112, 7.5, 4.5) + " " + oval(181, 112, 7.5, 4.5);
+    std::string wing = "M184 96 L194 90 L186 99 Z M136 96 L126 90 L134 99 Z";
+    switch (look.shape) {
+        case 0: return {flat(lids(10.5, 0), c)};
+        case 1: return {flat(lids(13, 4), alpha(dark(c, 0.3), 190)), flat(wing, rgb(0x2a1a22))};
+        case 2: return {flat(cheeks, alpha(pick(kLips, look), 110))};
+        case 3: return {flat(lids(11, 1), c), flat(cheeks, blush)};
+        case 4: return {flat(wing, dark(c, 0.6)), flat(lids(9, -1), alpha(c, 90))};
+        default:
+            return {flat(lids(11, 2), c), shared(pack, "makeup/glitter", [] {
+                        return Items{flat(star(138, 87, 2.2, 4, 0.3) + " " + star(182, 87, 2.2, 4, 0.3) + " " +
+                                              star(131, 92, 1.5, 4, 0.3) + " " + star(189, 92, 1.5, 4, 0.3),
+                                          rgb(0xffffff, 230))};
+                    })};
+    }
+}
+
+Items facemark_art(const Look& look) {
+    switch (look.shape) {
+        case 0: {  // freckles
+            std::string d;
+            const double pts[][2] = {{136, 108}, {141, 110}, {138, 113}, {144, 107}, {176, 107}, {182, 110}, {179, 113}, {184, 108}, {157, 108}, {163, 108}};
+            for (auto& p : pts) d += circle(p[0], p[1], 0.9) + " ";
+            return {flat(d, rgb(0x9a5a3a, 200))};
+        }
+        case 1: return {flat(circle(176, 118, 1.4), rgb(0x3a2018))};  // beauty mark
+        case 2: return {path(star(184, 110, 4.5), rgb(0xffd24a), kInk, 0.8)};
+        default: return {path(heart(136, 111, 3.5), rgb(0xff5a8a), kInk, 0.8)};
+    }
+}
+
+// Tattoos: each slot its own motif, drawn in ink on the skin where it sits.
+Items tattoo_art(int k) {
+    Color ink = rgb(0x2a3a5a, 220);
+    Color red = rgb(0xd0304a, 200);
+    switch ((k - 1) % 9) {
+        case 0:  // rose on the right upper arm
+            return {path(circle(209, 196, 4.5), red, ink, 1), line("M206 195 Q209 192 212 196 M209 200 L208 207 M208 204 Q204 203 203 200", 1, ink)};
+        case 1:  // butterfly on the left shoulder blade front
+            return {path("M140 172 Q133 164 131 170 Q131 176 140 174 Q133 178 135 182 Q139 183 140 175 Q141 183 145 182 Q147 178 140 174 Q149 176 149 170 Q147 164 140 172 Z", rgb(0x5a7ad0, 180), ink, 0.8)};
+        case 2:  // heart on the left wrist
+            return {path(heart(96, 284, 3.5), red, ink, 0.8)};
+        case 3:  // three stars at the right ankle
+            return {path(star(172, 424, 2.6) + " " + star(177, 418, 2) + " " + star(169, 416, 1.6), rgb(0x2a3a5a, 200))};
+        case 4:  // moon on the left thigh
+            return {path("M141 318 Q131 314 133 304 Q136 297 142 296 Q136 302 138 309 Q140 315 148 314 Q146 318 141 318 Z", rgb(0xe0b040, 200), ink, 0.8)};
+        case 5:  // anchor on the left forearm
+            return {line("M104 256 L104 270 M100 259 L108 259 M99 266 Q104 274 109 266", 1.3, ink)};
+        case 6:  // swallow under the right collarbone
+            return {path("M172 170 Q178 164 186 166 Q181 168 180 171 L186 175 Q178 174 176 172 L170 176 Q172 173 172 170 Z", rgb(0x2a4a8a, 200), ink, 0.7)};
+        case 7:  // lightning on the right calf
+            return {path("M183 386 L177 398 L181 398 L176 410 L186 394 L182 394 L186 386 Z", rgb(0xf0c030, 210), ink, 0.8)};
+        default:  // paw prints on the left ankle
+            return {flat(circle(148, 424, 2.2) + " " + circle(145, 419, 0.9) + " " + circle(148, 418, 0.9) + " " +
+                             circle(151, 419, 0.9),
+                         ink)};
+    }
+}
+
+}  // namespace
+
+std::vector<Library> face_libraries() {
+    return {
+        // One figure in 16 skin tones: one shape, 16 colourways.
+        {"bases", 10, 1, [](int n) { return Look{0, n - 1}; },
+         [](Pack& p, const Look& l, int) { return base_art(p, l.tone + 1); }},
+        {"tattoos", 12, 9, [](int n) { return Look{n - 1, 0}; },
+         [](Pack&, const Look& l, int) { return tattoo_art(l.shape + 1); }},
+        {"facemarks", 14, 4, [](int n) { return cycle(n, 4); }, [](Pack&, const Look& l, int) { return facemark_art(l); }},
+        {"makeups", 16, 6, [](int n) { return cycle(n, 6); }, [](Pack& p, const Look& l, int) { return makeup_art(p, l); }},
+        {"eyes", 18, 8, [](int n) { return cycle(n, 8); }, [](Pack& p, const Look& l, int) { return eye_art(p, l); }},
+        {"mouths", 20, 12, [](int n) { return cycle(n, 12); }, [](Pack& p, const Look& l, int) { return mouth_art(p, l); }},
+    };
+}
+
+}  // namespace gen::art

@@ -1,0 +1,95 @@
+// Held in the right hand (weapons), on the left forearm (shields) and worn
+// on the back (wings, capes, packs), behind the figure.
+#include "body.hpp"
+#include "library.hpp"
+
+namespace gen::art {
+
+namespace {
+
+using namespace body;
+
+const Color kSteel = rgb(0xd8dce8), kWood = rgb(0x9a6a3a), kGoldC = rgb(0xf2c14e);
+const std::vector<std::uint32_t> kGear = {0xd02a4a, 0x4a7ae0, 0x9a5ad0, 0x3aa08a, 0xf2c14e, 0x2a2a38, 0xf29ac0, 0xf07a3a};
+
+// Drawn upright with the grip at the hand (223, 306).
+Items weapon_core(const Look& look) {
+    Color c = pick(kGear, look);
+    const double x = kHand.x;
+    auto grip = [&](double top, double bottom, Color k) { return piece("M" + num(x - 2.5) + " " + num(top) + "h5V" + num(bottom) + "h-5z", k); };
+    switch (look.shape) {
+        case 0: return {grip(292, 322, c), piece("M219 292h8l-4-110z", kSteel), piece("M211 290h24v5h-24z", kGoldC)};          // sword
+        case 1: return {grip(250, 330, kWood), path(star(x, 240, 14), kGoldC, kInk, kLineW)};                                   // wand
+        case 2: return {grip(170, 340, kWood), path(circle(x, 164, 10), c, kInk, kLineW)};                                        // staff
+        case 3: return {line("M232 200q-40 106 0 212", 4, kWood), line("M232 200v212", 1, kInk)};                                // bow
+        case 4: return {grip(180, 350, kWood), piece("M217 182l6-30 6 30z", kSteel)};                                           // spear
+        case 5: return {grip(230, 330, kWood), piece("M226 234q26-6 26 20q0 16-26 10z", kSteel)};                               // axe
+        case 6: return {grip(250, 330, kWood), piece("M206 230h34v24h-34z", c)};                                                // hammer
+        case 7: return {grip(298, 320, c), piece("M220 298h6l-3-36z", kSteel), piece("M215 296h16v4h-16z", kGoldC)};           // dagger
+        case 8: return {grip(190, 340, kSteel), piece("M211 196h24v6h-24zM211 196l0-26 3 8 0 18zM235 196l0-26-3 8 0 18zM223 196l0-30 3 10-3 20z", kGoldC)};  // trident
+        case 9: return {grip(180, 340, kWood), piece("M226 184q-40-20-56 10q26-14 56 0z", kSteel)};                             // scythe
+        case 10: return {grip(294, 330, rgb(0x2a2a38)), piece("M221 294l2-120q4 40 2 120z", kSteel)};                           // katana
+        default: return {grip(294, 322, rgb(0x5a5a6a)), piece("M220 294h6v-110q-3-4-6 0z", alpha(light(c, 0.4), 220))};        // light blade
+    }
+}
+
+// Every weapon carries a gem of its colourway at the grip.
+Items weapon_art(const Look& look) {
+    Items v = weapon_core(look);
+    if (look.shape != 3) v.push_back(path(circle(kHand.x, 318, 3), pick(kGear, look, 5), kInk, 0.8));
+    else v.push_back(path(circle(232, 306, 4), pick(kGear, look, 5), kInk, 0.8));
+    return v;
+}
+
+Items shield_art(const Look& look) {
+    Color c = pick(kGear, look, 3);
+    const double x = 96, y = 262;
+    switch (look.shape) {
+        case 0: return {piece(circle(x, y, 26), c), path(circle(x, y, 7), kGoldC, kInk, 1)};
+        case 1: return {piece("M70 236h52q2 40-26 60q-28-20-26-60z", c), line("M96 240v52M74 252h44", 3, light(c, 0.6))};
+        case 2: return {piece("M72 226h48v76h-48z", c), path("M80 234h32v60h-32z", rgb(0, 0), kGoldC, 2)};
+        case 3: return {piece(circle(x, y, 25), c), path(star(x, y, 16), kGoldC, kInk, 1)};
+        case 4: return {piece(heart(x, y, 26), c), path(heart(x, y, 12), light(c, 0.6), kInk, 1)};
+        default: return {piece("M70 240q13-10 26 0q13-10 26 0v24q0 24-26 36q-26-12-26-36z", c), path(circle(x, 262, 6), rgb(0xffffff), kInk, 1)};
+    }
+}
+
+// Back pieces are slots: each its own thing, behind the figure.
+Items back_art(int k) {
+    Color c = rgb(0xffffff);
+    switch ((k - 1) % 8) {
+        case 0: return {piece(both({{176, 176}, {214, 130}, {262, 116}, {258, 150}, {244, 186}, {256, 196}, {228, 226}, {236, 236}, {196, 236}}), c)};  // angel wings
+        case 1: return {piece(both({{172, 190}, {226, 130}, {258, 148}, {240, 200}, {252, 246}, {224, 268}, {180, 232}}), rgb(0xf07a3a)),
+                        path(circle(236, 160, 8) + " " + circle(84, 160, 8), rgb(0x2a2a38, 200))};  // butterfly wings
+        case 2: return {path(both({{174, 180}, {218, 120}, {246, 132}, {232, 188}, {246, 230}, {222, 250}, {180, 220}}), rgb(0xbfe4ff, 140), kInk, 1)};  // fairy wings
+        case 3: return {piece(both({{178, 176}, {226, 134}, {266, 150}, {252, 172}, {244, 192}, {228, 186}, {220, 210}, {204, 200}, {186, 224}}), rgb(0x3a2a4a))};  // bat wings
+        case 4: return {piece(mirrored({{160, 146}, {200, 154, true}, {232, 430}, {212, 440}, {190, 434}, {160, 442}}), rgb(0xb0203a))};  // cape
+        case 5: return {piece("M130 160h60q8 0 8 8v70q0 8-8 8h-60q-8 0-8-8v-70q0-8 8-8z", rgb(0x4a7ae0)), line("M136 160l-4 60M184 160l4 60", 3, rgb(0x2a3a6a))};  // backpack
+        case 6: return {piece("M200 120l12-4 22 130-12 4z", rgb(0x9a6a3a)), line("M206 118l-6-14M212 116l2-14M218 116l8-10", 2, rgb(0xd02a4a))};  // quiver
+        default:  // jet pack: tanks over the shoulders, fins past the arms
+            return {piece("M122 128q0-8 12-8t12 8v90h-24zM174 128q0-8 12-8t12 8v90h-24z", rgb(0xb8bcc8)),
+                    piece("M124 196l-44 16v12l44-8zM196 196l44 16v12l-44-8z", rgb(0xf07a3a))};
+    }
+}
+
+}  // namespace
+
+std::vector<Library> gear_libraries() {
+    return {
+        {"backs", 0, 8, [](int n) { return cycle(n, 8); },
+         [](Pack&, const Look& l, int) {
+             Items v = back_art(l.shape + 1);
+             // A second one of a kind in a new colour.
+             if (l.tone > 0 && !v.empty()) v[0] = piece(v[0].path_data, pick(kGear, l));
+             // Back pieces are large and mostly hidden: flat paint draws them
+             // at a fraction of a shaded fill's cost.
+             for (auto& it : v)
+                 if (it.paint.gradient) it.paint.fill = it.paint.gradient->stops[1].color, it.paint.gradient.reset();
+             return v;
+         }},
+        {"weapons", 70, 12, [](int n) { return cycle(n, 12); }, [](Pack&, const Look& l, int) { return weapon_art(l); }},
+        {"shields", 72, 6, [](int n) { return cycle(n, 6); }, [](Pack&, const Look& l, int) { return shield_art(l); }},
+    };
+}
+
+}  // namespace gen::art

@@ -1,0 +1,179 @@
+// Hair: a cap over the crown with one of six fringes, hair behind the head
+// in six lengths and three volumes, and tails, buns or crests. Hair below
+// the shoulders shows only where the body does not hide it (beside the
+// arms and between arm and waist), so it falls behind the figure, and no
+// fringe reaches below the brows.
+#include <algorithm>
+#include <cmath>
+
+#include "body.hpp"
+#include "library.hpp"
+
+namespace gen::art {
+
+namespace {
+
+using namespace body;
+
+struct HairShape {
+    int length;  // 0 short, 1 chin, 2 shoulder, 3 mid-back, 4 waist, 5 hip
+    int volume;  // 0 sleek, 1 full, 2 wavy
+    int fringe;  // 0 swept, 1 blunt, 2 curtain, 3 spiky, 4 slicked back, 5 wispy
+    int extra;   // 0 none, 1 ponytail, 2 twin tails, 3 bun, 4 twin buns, 5 crest, 6 curly cloud, 7 side tail
+};
+
+const HairShape kShapes[] = {
+    {2, 0, 0, 0}, {1, 0, 1, 0}, {4, 0, 2, 0}, {0, 0, 3, 0}, {3, 2, 0, 0}, {0, 0, 4, 1}, {0, 0, 1, 2},
+    {0, 0, 2, 3}, {0, 0, 1, 4}, {5, 1, 1, 0}, {2, 2, 5, 0}, {1, 1, 0, 0}, {3, 0, 1, 0}, {1, 2, 5, 6},
+    {4, 2, 2, 0}, {0, 0, 3, 5}, {2, 1, 3, 0}, {0, 1, 0, 0}, {3, 1, 2, 0}, {5, 2, 0, 0}, {0, 0, 5, 7},
+    {2, 0, 1, 2}, {1, 2, 1, 0}, {4, 1, 5, 0}, {0, 1, 3, 5}, {3, 2, 3, 0}, {2, 1, 4, 0}, {0, 0, 4, 3},
+    {4, 0, 3, 0}, {0, 2, 1, 0}, {1, 0, 2, 0}, {5, 0, 2, 0}, {0, 1, 2, 4}, {3, 0, 5, 2}, {2, 2, 1, 0},
+    {0, 0, 0, 1}, {5, 1, 3, 0}, {1, 1, 5, 0}, {1, 2, 2, 6}, {4, 2, 1, 0}, {0, 0, 5, 0}, {0, 0, 1, 7},
+    {3, 1, 4, 0}, {1, 0, 3, 0},
+};
+constexpr int kHairShapes = sizeof kShapes / sizeof kShapes[0];
+
+// Natural shades first, then fantasy ones.
+const std::vector<std::uint32_t> kHairColours = {0x4a2e1f, 0x2a1e1a, 0xe0b25a, 0x8a4b2a, 0xa0462a, 0x6b4226,
+                                                 0xf0dca8, 0xc8642e, 0xb88a4a, 0xf08cb4, 0xb48ce6, 0x5a8ce6,
+                                                 0x3cb4b0, 0xd23c3c, 0x7a3cb4, 0xc8c4cc, 0x8ce0b4};
+
+double bottom_of(int length) {
+    static const double y[] = {0, 134, 160, 236, 272, 292};
+    return y[length];
+}
+
+// Wavy hair: every other knot pushed out and in along the way.
+Outline waved(const Outline& o, double amount) {
+    Outline w;
+    for (std::size_t i = 0; i + 1 < o.size(); ++i) {
+        w.push_back(o[i]);
+        Knot a = o[i], b = o[i + 1];
+        double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+        if (len < 12) continue;
+        double s = (i % 2 ? -1 : 1) * amount;
+        w.push_back({(a.x + b.x) / 2 + dy / len * s, (a.y + b.y) / 2 - dx / len * s});
+    }
+    w.push_back(o.back());
+    return w;
+}
+
+// Joins a right outer edge (top to bottom) and a right inner edge (bottom to
+// top) with their mirror images into one closed ring around the face.
+std::string ring(const Outline& outer_r, const Outline& inner_r) {
+    Outline all = outer_r;
+    all.insert(all.end(), inner_r.begin(), inner_r.end());
+    Outline inner_l = reflect(inner_r), outer_l = reflect(outer_r);
+    all.insert(all.end(), inner_l.begin() + 1, inner_l.end());
+    all.insert(all.end(), outer_l.begin(), outer_l.end() - 1);
+    return smooth(all);
+}
+
+Outline hairline(int fringe) {
+    switch (fringe) {
+        case 0: return {{197, 100, true}, {195, 84}, {186, 70}, {172, 74}, {156, 80}, {140, 80}, {130, 84}, {123, 100, true}};
+        case 1: return {{197, 100, true}, {192, 80, true}, {128, 80, true}, {123, 100, true}};
+        case 2: return {{197, 100, true}, {193, 84}, {180, 74}, {166, 62}, {160, 60, true}, {154, 62}, {140, 74}, {127, 84}, {123, 100, true}};
+        case 3: return {{197, 100, true}, {192, 80, true}, {186, 69, true}, {180, 80, true}, {173, 69, true}, {166, 80, true},
+                        {160, 69, true}, {154, 80, true}, {147, 69, true}, {140, 80, true}, {134, 69, true}, {128, 80, true}, {123, 100, true}};
+        case 4: return {{197, 100, true}, {195, 80}, {184, 64}, {160, 58}, {136, 64}, {125, 80}, {123, 100, true}};
+        default: return {{197, 100, true}, {194, 80.5}, {188, 75}, {183, 80, true}, {176, 71}, {168, 80, true}, {160, 69},
+                         {152, 80, true}, {144, 71}, {137, 80, true}, {132, 75}, {126, 80.5}, {123, 100, true}};
+    }
+}
+
+Items hair_art(Pack& pack, const Look& look) {
+    const HairShape& h = kShapes[look.shape];
+    Color c = pick(kHairColours, look, look.shape / 7);
+    const double v = h.volume == 1 ? 5 : h.volume == 2 ? 3 : 0;
+    Items out;
+
+    // Behind everything: tails and buns.
+    switch (h.extra) {
+        case 1: out.push_back(piece_v(smooth({{188, 54}, {214, 46}, {234, 64}, {242, 100}, {240, 140}, {233, 170, true},
+                                              {226, 140}, {221, 102}, {210, 78}, {194, 70}}), c)); break;
+        case 2: out.push_back(piece_v(both({{196, 76}, {208, 70}, {224, 84}, {234, 112}, {236, 150}, {229, 184, true},
+                                            {222, 150}, {216, 118}, {203, 96}}), c)); break;
+        case 3: out.push_back(piece_v(circle(160, 40, 16), c)); break;
+        case 4: out.push_back(piece_v(circle(131, 50, 14) + " " + circle(189, 50, 14), c)); break;
+        case 7: out.push_back(piece_v(smooth({{126, 100}, {110, 112}, {97, 146}, {92, 186}, {97, 214, true}, {104, 186},
+                                              {111, 150}, {121, 124}}), c)); break;
+        default: break;
+    }
+
+    // Hair behind the head, round the face, down to the shoulders.
+    int length = h.extra == 6 ? 1 : h.length;
+    if (length > 0) {
+        double w = v + (h.extra == 6 ? 16 : 0);
+        Outline outer{{160, 40 - w * 0.8}, {187, 44 - w * 0.5}, {205 + w * 0.5, 64}, {211 + w, 92}};
+        Outline inner;
+        if (length == 1) {
+            outer.push_back({213 + w, 118});
+            outer.push_back({205 + w * 0.6, 136 + w * 0.3, true});
+            inner = {{186, 129, true}, {193, 116}, {198, 98}, {196, 74}, {184, 54}, {160, kHeadTop}};
+        } else {
+            outer.push_back({214 + w, 124});
+            outer.push_back({213 + w, 150});
+            outer.push_back({209 + w * 0.4, 161, true});
+            inner = upper_contour_right();
+            inner.front().corner = true;
+        }
+        if (h.volume == 2 || h.extra == 6) outer = waved(outer, h.extra == 6 ? 5 : 3);
+        out.push_back(piece_v(ring(outer, inner), c));
+    }
+
+    // Long hair seen beside the waist and outside the arms.
+    if (h.length >= 3) {
+        double bottom = bottom_of(h.length);
+        Outline gap{{195, 184, true}};
+        for (double y = 200; y < bottom - 6; y += 22) gap.push_back({trunk_x(y) + 0.5, y});
+        gap.push_back({(trunk_x(bottom) + arm_in_x(bottom)) / 2, bottom, true});
+        for (double y = bottom - 8; y > 190; y -= 24) gap.push_back({arm_in_x(y) - 0.5, y});
+        if (h.volume == 2) gap = waved(gap, 1.5);
+        std::string d = both(gap);
+        if (h.volume > 0) {
+            double reach = h.volume == 1 ? 9 : 7;
+            Outline side{{205, 162, true}, {213 + reach * 0.6, 168}};
+            for (double y = 190; y < bottom - 10; y += 24) side.push_back({arm_out_x(y) + reach, y});
+            side.push_back({arm_out_x(bottom - 6) + 2, bottom - 6, true});
+            for (double y = bottom - 30; y > 170; y -= 26) side.push_back({arm_out_x(y) - 0.5, y});
+            if (h.volume == 2) side = waved(side, 2);
+            d += " " + both(side);
+        }
+        out.push_back(piece_v(d, c));
+    }
+
+    // The cap over the crown, ending in the fringe.
+    Outline cap{{160, 42 - v * 0.6}, {185, 47 - v * 0.4}, {200 + v * 0.3, 66}, {204 + v * 0.3, 92, true}};
+    Outline line_r = hairline(h.fringe);
+    Outline all = cap;
+    all.insert(all.end(), line_r.begin(), line_r.end());
+    Outline cap_l = reflect(cap);
+    all.insert(all.end(), cap_l.begin(), cap_l.end() - 1);
+    out.push_back(piece_v(smooth(all), c));
+
+    if (h.extra == 5)
+        out.push_back(piece_v(smooth({{139, 56, true}, {141, 32, true}, {150, 44, true}, {156, 18, true}, {164, 42, true},
+                                      {172, 22, true}, {178, 44, true}, {185, 32, true}, {183, 56, true}}),
+                              c));
+
+    // Strands and a shine, the same in every colour of the shape.
+    out.push_back(shared(pack, "hair/" + std::to_string(look.shape), [&] {
+        std::string strands = h.fringe == 1 || h.fringe == 3 ? "M150 60 Q146 70 146 78 M172 60 Q176 70 176 78"
+                                                             : "M160 48 Q150 60 144 76 M168 50 Q178 58 186 72";
+        Items d{line(strands, 1, rgb(0x000000, 60)), line("M138 60 Q160 48 182 60", 3, rgb(0xffffff, 80))};
+        if (h.extra == 1 || h.extra == 3) d.push_back(flat(h.extra == 1 ? oval(193, 62, 3, 6) : oval(160, 54, 7, 2.5), rgb(0xe04a7a)));
+        if (h.extra == 2) d.push_back(flat(oval(203, 80, 4, 4) + " " + oval(117, 80, 4, 4), rgb(0xe04a7a)));
+        return d;
+    }));
+    return out;
+}
+
+}  // namespace
+
+std::vector<Library> hair_libraries() {
+    return {{"hairs", 21, kHairShapes, [](int n) { return cycle(n, kHairShapes); },
+             [](Pack& p, const Look& l, int) { return hair_art(p, l); }}};
+}
+
+}  // namespace gen::art

@@ -1,0 +1,85 @@
+// Hats sit on the crown over the hair; glasses and masks sit on the eyes.
+#include "body.hpp"
+#include "library.hpp"
+
+namespace gen::art {
+
+namespace {
+
+using namespace body;
+
+const std::vector<std::uint32_t> kHats = {0xd02a4a, 0x2a2a38, 0xf2e0b0, 0x4a7ae0, 0x9a5ad0, 0xf29ac0,
+                                          0x3aa08a, 0xc88a4a, 0xf07a3a, 0xffffff, 0x6a4a8a};
+const Color kGold = rgb(0xf2c14e);
+
+Items hat_art(Pack& pack, const Look& look) {
+    Color c = pick(kHats, look, 1);
+    Color band = dark(c, 0.45);
+    std::string key = "hat/" + std::to_string(look.shape);
+    auto detail = [&](std::function<Items()> f) { return shared(pack, key, f); };
+    switch (look.shape) {
+        case 0: return {piece(oval(160, 66, 74, 12), c), piece(mirrored({{160, 30}, {184, 34}, {194, 66, true}, {160, 68}}), c),
+                        detail([] { return Items{flat("M126 60h68v6h-68z", rgb(0xf29ac0))}; })};
+        case 1: return {piece(oval(160, 64, 48, 8), c), piece("M134 64V14h52v50z", c), flat("M134 52h52v7h-52z", band)};
+        case 2: return {piece(mirrored({{160, 30}, {186, 38}, {203, 70, true}, {203, 84, true}, {160, 84}}), c),
+                        banded(mirrored({{160, 72, true}, {204, 72, true}, {204, 86, true}, {160, 86}}), dark(c, 0.2), c, 8, true),
+                        detail([] { return Items{path(circle(160, 26, 9), rgb(0xffffff), kInk, 1.6)}; })};
+        case 3: return {piece(mirrored({{160, 34}, {186, 40}, {201, 72, true}, {160, 72}}), c),
+                        piece("M200 68q24 0 34 8q-16 6-36 2z", band), detail([] { return Items{flat(circle(160, 35, 3), rgb(0x000000, 90))}; })};
+        case 4: return {piece(oval(160, 68, 62, 10), c), piece("M126 68L172 0l-4 20 24 48z", c), flat("M130 58h60l2 8h-64z", kGold)};
+        case 5: return {piece("M112 62q0-26 50-26q46 0 46 20q0 10-48 12q-48 2-48-6z", c),
+                        detail([] { return Items{line("M160 36l2-8", 3, kInk)}; })};
+        case 6: return {path("M128 70L126 28l16 20 18-28 18 28 16-20-2 42z", kGold, kInk, kLineW),
+                        flat(circle(160, 56, 4) + " " + circle(140, 60, 3) + " " + circle(180, 60, 3), c)};
+        case 7: return {path("M130 66q30-12 60 0l-4-14-8 8-10-16-8 14-8-14-10 16-8-8z", kGold, kInk, 1.2), flat(circle(160, 50, 3), c)};
+        case 8: return {piece("M92 58q12 16 68 16t68-16q-6 22-68 22t-68-22z", c),
+                        piece("M132 66q-4-36 14-36q14 6 28 0q18 0 14 36z", c), flat("M132 58h56v6h-56z", band)};
+        case 9: return {piece("M112 80l16-22q32-8 64 0l16 22q-48 8-96 0z", c), piece(mirrored({{160, 32}, {180, 36}, {190, 60, true}, {160, 62}}), c)};
+        case 10: return {banded("M136 64L166 12l24 52z", c, rgb(0xffffff), 8, false),
+                         detail([] { return Items{path(circle(166, 13, 6), kGold, kInk, 1)}; })};
+        case 11: return {piece("M122 68q38-48 76 0l-4 6q-34-36-68 0z", c), piece("M126 58l2-26 16 14zM194 58l-2-26-16 14z", c),
+                         detail([] { return Items{flat("M129 52l1-12 8 7zM191 52l-1-12-8 7z", rgb(0xf29ac0))}; })};
+        case 12: return {piece("M122 68q38-48 76 0l-4 6q-34-36-68 0z", c), piece("M134 50q-10-44 4-48q10 6 6 48zM186 50q10-44-4-48q-10 6-6 48z", c)};
+        case 13: return {piece("M124 72q36-14 72 0q-2 8-72 0z", rgb(0x5ab88a)),
+                         path(circle(130, 70, 6) + " " + circle(146, 64, 6) + " " + circle(160, 63, 6.5) + " " + circle(174, 64, 6) + " " + circle(190, 70, 6), c, kInk, 1.2),
+                         detail([] { return Items{flat(circle(130, 70, 2) + " " + circle(146, 64, 2) + " " + circle(160, 63, 2) + " " + circle(174, 64, 2) + " " + circle(190, 70, 2), kGold)}; })};
+        case 14: return {piece("M130 70v-20q-12-4-10-16q4-14 20-10q8-14 20-14t20 14q16-4 20 10q2 12-10 16v20z", rgb(0xffffff)), flat("M130 62h60v8h-60z", c)};
+        case 15: return {piece(oval(160, 64, 54, 9), c), piece("M130 64q-2-30 12-34q18 6 36 0q14 4 12 34z", c), flat("M130 54h60v6h-60z", band)};
+        case 16: return {piece("M120 76q40-60 80 0q-6-4-40-6q-34 2-40 6zM200 76l14 14-8 2z", c),
+                         detail([] { return Items{flat(circle(146, 48, 2) + " " + circle(168, 44, 2) + " " + circle(186, 58, 2), rgb(0xffffff, 210))}; })};
+        case 17: return {piece(oval(160, 66, 44, 8), rgb(0xffffff)), piece(mirrored({{160, 44}, {186, 48}, {196, 64, true}, {160, 66}}), rgb(0xffffff)), flat("M128 62h64v4h-64z", c)};
+        case 18: return {piece(mirrored({{160, 30}, {188, 38}, {204, 72}, {206, 112, true}, {196, 112, true}, {196, 80, true}, {160, 78}}), c),
+                         flat("M122 74q38-8 76 0v8q-38-8-76 0z", light(c, 0.6))};
+        default: return {piece("M104 64q56-40 112 0q-20 10-56 10t-56-10z", c), flat(oval(160, 54, 8, 6), rgb(0xffffff)),
+                         detail([] { return Items{line("M156 50l8 8M164 50l-8 8", 1.4, kInk)}; })};
+    }
+}
+
+Items mask_art(Pack& pack, const Look& look) {
+    static const std::vector<std::uint32_t> c = {0x2a2a38, 0xd02a4a, 0xc88a4a, 0x9a5ad0, 0xf29ac0, 0x3aa08a, 0xf2c14e};
+    Color k = pick(c, look);
+    const double L = kMid - kEyeDX, R = kMid + kEyeDX, y = kEyeY;
+    Color glass = rgb(0xbfe4ff, 70);
+    switch (look.shape) {
+        case 0: return {path(circle(L, y, 11) + " " + circle(R, y, 11), glass, k, 2.2), line("M156 97q4-3 8 0M135 96l-12-3M185 96l12-3", 2, k)};
+        case 1: return {path("M124 92q12-6 34 0q-2 14-16 14q-14 0-18-14zM196 92q-12-6-34 0q2 14 16 14q14 0 18-14z", glass, k, 2.2),
+                        line("M158 94h4M124 92l-6-4M196 92l6-4", 2, k)};
+        case 2: return {path("M124 92h32q0 16-16 16q-16 0-16-16zM196 92h-32q0 16 16 16q16 0 16-16z", rgb(0x1a1a2a, 220), k, 2), line("M156 94h8", 2, k),
+                        shared(pack, "mask/shine", [] { return Items{line("M130 96l6-3M170 96l6-3", 1.5, rgb(0xffffff, 160))}; })};
+        case 3: return {path(heart(L, y + 1, 10) + " " + heart(R, y + 1, 10), alpha(k, 170), k, 2), line("M156 96h8", 2, k)};
+        case 4:  // masquerade: the eyes show through its holes
+            return {piece("M118 90q20-12 42 2q22-14 42-2q0 18-18 18q-14 0-24-8q-10 8-24 8q-18 0-18-18z " + oval(L, y, 8, 5.5) + " " +
+                              oval(R, y, 8, 5.5),
+                          k)};
+        default: return {path(star(L, y, 14, 5, 0.55) + " " + star(R, y, 14, 5, 0.55), alpha(k, 160), kInk, 1.6), line("M155 96h10", 2, k)};
+    }
+}
+
+}  // namespace
+
+std::vector<Library> hat_libraries() {
+    return {{"masksss", 64, 6, [](int n) { return cycle(n, 6); }, [](Pack& p, const Look& l, int) { return mask_art(p, l); }},
+            {"hats", 66, 20, [](int n) { return cycle(n, 20); }, [](Pack& p, const Look& l, int) { return hat_art(p, l); }}};
+}
+
+}  // namespace gen::art

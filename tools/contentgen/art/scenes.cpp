@@ -1,0 +1,197 @@
+#include "scenes.hpp"
+
+#include <cmath>
+
+namespace gen::art {
+
+namespace {
+
+constexpr double W = 320, H = 480;
+
+DrawItem sky(Color top, Color bottom, double h = H) {
+    DrawItem it = rect(0, 0, W, h, top);
+    stage::Gradient g;
+    g.y1 = h;
+    g.stops = {{0, top}, {1, bottom}};
+    it.paint.gradient = g;
+    return it;
+}
+
+DrawItem ground(double y, Color c, bool wavy = true) {
+    std::string d = wavy ? "M0 " + num(y) + "q80-14 160 0t160 0V480H0z" : "M0 " + num(y) + "H320V480H0z";
+    DrawItem it = path(d, c);
+    stage::Gradient g;
+    g.y0 = y;
+    g.y1 = H;
+    g.stops = {{0, light(c, 0.15)}, {1, dark(c, 0.2)}};
+    it.paint.gradient = g;
+    return it;
+}
+
+std::string stars(int n, double y0, double y1, double r, unsigned seed) {
+    std::string d;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        double x = (seed >> 8) % 320;
+        seed = seed * 1103515245u + 12345u;
+        double y = y0 + (seed >> 8) % static_cast<unsigned>(y1 - y0);
+        d += star(x, y, r * (0.6 + (i % 3) * 0.3), 4, 0.35) + " ";
+    }
+    return d;
+}
+
+// A leafy crown as one bumpy outline (overlapping circles would leave holes).
+std::string tree(double x, double y, double s) {
+    Outline o;
+    for (int i = 0; i < 14; ++i) {
+        double a = i * 2 * M_PI / 14, r = (i % 2 ? 30 : 36) * s;
+        o.push_back({x + r * std::cos(a), y - 30 * s + r * 0.85 * std::sin(a)});
+    }
+    return smooth(o);
+}
+
+std::string pine(double x, double y, double s) {
+    return Pen().M({x, y - 80 * s}).L({x + 28 * s, y - 20 * s}).L({x + 10 * s, y - 20 * s}).L({x + 34 * s, y + 10 * s})
+        .L({x - 34 * s, y + 10 * s}).L({x - 10 * s, y - 20 * s}).L({x - 28 * s, y - 20 * s}).Z().str();
+}
+
+Items scene(int n) {
+    switch ((n - 1) % 13) {
+        case 0:  // a bedroom
+            return {rect(0, 0, W, H, rgb(0xfbd9e6)), path("M0 0h320v18H0z", rgb(0xf4bcd2)),
+                    path("M40 90h110v120H40z", rgb(0xbfe4ff), rgb(0xffffff), 6), line("M95 90v120M40 150h110", 4, rgb(0xffffff)),
+                    path("M30 84h130l-10 16H40z", rgb(0xf29ac0)), ground(400, rgb(0xc8946a), false),
+                    line("M0 420h320M0 444h320M60 400v20M180 420v24M260 400v20", 1.2, rgb(0x8a5a3a, 120)),
+                    path(oval(160, 452, 120, 18), rgb(0xf8f0ff), rgb(0xe0c0e0), 3)};
+        case 1:  // a garden
+            return {sky(rgb(0x8ad0f8), rgb(0xdff4ff)), path(circle(260, 70, 26), rgb(0xfff0a0)),
+                    path("M0 300q40-40 80 0q40-40 80 0q40-40 80 0q40-40 80 0v40H0z", rgb(0x3a9a5a)),
+                    ground(360, rgb(0x6ac86a)), path(stars(16, 380, 470, 4, 7), rgb(0xff8ab0)),
+                    path(circle(40, 300, 3) + " " + circle(120, 296, 3) + " " + circle(200, 302, 3) + " " + circle(280, 298, 3), rgb(0xffffff))};
+        case 2:  // a beach
+            return {sky(rgb(0x5ab8f0), rgb(0xc8ecff), 330), path(circle(70, 80, 30), rgb(0xffe070)),
+                    path("M0 300h320v70H0z", rgb(0x2a90c8)), line("M20 320q20-6 40 0M120 340q20-6 40 0M220 318q20-6 40 0", 2, rgb(0xffffff, 180)),
+                    ground(370, rgb(0xf2d898)), path("M260 470q-4-70 14-110q-30 10-44 2q20-10 44-6q-10-20 4-30q10 20 0 34z", rgb(0x5aa05a))};
+        case 3:  // a night sky
+            return {sky(rgb(0x1a1a4a), rgb(0x4a3a8a)), path(stars(40, 10, 330, 4, 3), rgb(0xfff6c0)),
+                    path("M250 60q-30 10-26 40q6 28 38 26q-22-8-22-34q0-22 10-32z", rgb(0xfff0a0)),
+                    path("M0 380q80-60 160-10q80-50 160 0V480H0z", rgb(0x2a2a5a)), ground(420, rgb(0x3a3a6a))};
+        case 4:  // a city street
+            return {sky(rgb(0xffc8a0), rgb(0xffe8d0)),
+                    path("M0 360V200h50v-40h40v200zM100 360V120h60v240zM170 360V180h50v180zM230 360V140h40v-20h30v240z", rgb(0x8a7aa0)),
+                    path(stars(0, 0, 1, 1, 1) + "M110 140h12v12h-12zM136 140h12v12h-12zM110 170h12v12h-12zM136 170h12v12h-12zM180 200h12v12h-12zM200 200h12v12h-12zM240 160h12v12h-12zM270 150h12v12h-12z",
+                         rgb(0xfff0a0)),
+                    ground(360, rgb(0x9a9aa8), false), line("M0 400h320", 3, rgb(0xffffff, 160))};
+        case 5:  // a forest
+            return {sky(rgb(0xbfe8c8), rgb(0xeaf8e0)), path("M40 380v-60h10v60zM270 380v-60h10v60zM150 330v-50h10v50z", rgb(0x8a5a3a)),
+                    path(tree(45, 330, 1.4) + " " + tree(275, 330, 1.4) + " " + tree(155, 280, 1), rgb(0x3a9a4a)),
+                    ground(370, rgb(0x7ab860)), path(circle(90, 400, 4) + " " + circle(230, 420, 4) + " " + circle(60, 450, 4), rgb(0xff6a6a))};
+        case 6:  // a snowy day
+            return {sky(rgb(0xa8c8e8), rgb(0xe8f0fa)), path(pine(50, 350, 1.3) + " " + pine(270, 340, 1.5), rgb(0x2a7a5a)),
+                    path(stars(30, 10, 400, 3, 11), rgb(0xffffff)), ground(360, rgb(0xf6faff))};
+        case 7:  // a cafe
+            return {rect(0, 0, W, H, rgb(0xf2e0c8)), banded("M0 0h320v60H0z", rgb(0xd04a4a), rgb(0xffffff), 10, true, false),
+                    path("M0 60q20 14 40 0t40 0 40 0 40 0 40 0 40 0 40 0 40 0z", rgb(0xd04a4a)),
+                    path("M30 120h90v70H30zM200 120h90v70h-90z", rgb(0xbfe4ff), rgb(0x8a5a3a), 5), ground(390, rgb(0xa87a5a), false),
+                    path("M20 330h60v8H20zM46 338h8v52h-8z", rgb(0x6a4a3a))};
+        case 8:  // under the sea
+            return {sky(rgb(0x2aa0c8), rgb(0x0a4a7a)), path(circle(60, 120, 6) + " " + circle(70, 90, 4) + " " + circle(250, 200, 7) + " " + circle(262, 170, 4) + " " + circle(120, 60, 5), rgb(0xffffff, 0), rgb(0xffffff, 170), 2),
+                    path("M30 480q-20-60 0-120q20 60 0 120zM290 480q20-70 0-140q-20 70 0 140z", rgb(0x3ac87a)), ground(420, rgb(0xe8d098))};
+        case 9:  // a stage
+            return {rect(0, 0, W, H, rgb(0x2a1a3a)), path("M110 0h100l60 420H50z", rgb(0xfff0c0, 60)),
+                    path("M0 0h70q-10 200 20 420H0zM320 0h-70q10 200-20 420h90z", rgb(0xb01a3a)), path("M0 0h320v30q-160 20-320 0z", rgb(0x8a0a2a)),
+                    ground(410, rgb(0x7a4a2a), false)};
+        case 10:  // an autumn park
+            return {sky(rgb(0xffd8a0), rgb(0xfff0d8)), path("M40 380v-70h10v70zM260 380v-80h10v80z", rgb(0x6a3a2a)),
+                    path(tree(45, 320, 1.3) + " " + tree(265, 310, 1.5), rgb(0xe07a2a)), ground(370, rgb(0xc8a050)),
+                    path(stars(14, 380, 470, 4, 5), rgb(0xd0502a))};
+        case 11:  // a palace hall
+            return {rect(0, 0, W, H, rgb(0xe8d8f8)), path("M20 40h30v360H20zM270 40h30v360h-30z", rgb(0xffffff), rgb(0xc8b0e0), 2),
+                    path("M80 40q80-60 160 0z", rgb(0xc8a0e8)), path(circle(160, 40, 10), rgb(0xf2c14e)),
+                    ground(400, rgb(0xb08ad0), false), line("M0 430h320M0 456h320", 1, rgb(0xffffff, 120))};
+        default:  // a sweet land
+            return {sky(rgb(0xffc8e8), rgb(0xc8f0ff)), path("M0 120q30-20 60 0q30-20 60 0v10H0zM200 80q30-20 60 0q30-20 60 0v10h-120z", rgb(0xffffff)),
+                    path("M40 380v-90h8v90zM270 380v-100h8v100z", rgb(0xffffff)), path(circle(44, 280, 22) + " " + circle(274, 270, 24), rgb(0xff6ab0)),
+                    ground(370, rgb(0xa8e8b0)), path(stars(12, 390, 470, 5, 9), rgb(0xfff06a))};
+    }
+}
+
+// Patterns drawn over every scene, in soft white so they suit each one.
+std::vector<Items> patterns() {
+    Color wash = rgb(0xffffff, 55);
+    std::string dots, hearts, stripes, sparkles, confetti;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 7; ++x) dots += circle(24 + x * 48 + (y % 2) * 24, 24 + y * 54, 6) + " ";
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 5; ++x) hearts += heart(32 + x * 64 + (y % 2) * 32, 36 + y * 70, 8) + " ";
+    for (int i = -8; i < 10; ++i) stripes += "M" + num(i * 40) + " 0l16 0 160 480-16 0z ";
+    sparkles = stars(44, 0, 480, 7, 21);
+    return {{}, {path(dots, wash)}, {path(hearts, wash)}, {path(stripes, rgb(0xffffff, 40))}, {path(sparkles, rgb(0xffffff, 90))}};
+}
+
+}  // namespace
+
+std::string add_backdrop(Pack& pack, int themes, const std::string& pattern_instance) {
+    auto pats = patterns();
+    Symbol& pat = add_symbol(pack, "scenery/pattern", static_cast<int>(pats.size()));
+    for (std::size_t i = 0; i < pats.size(); ++i) pat.frames[i].items = pats[i];
+    Symbol& bg = add_symbol(pack, "scenery/bg", themes);
+    for (int n = 1; n <= themes; ++n) bg.frames[n - 1].items = scene(n);
+    place(bg, pattern_instance, pat.name, 0, 0, 1, themes);
+    return bg.name;
+}
+
+std::string theme_button(Pack& pack, const std::string& symbol, int theme, double w, double h) {
+    Symbol& s = add_symbol(pack, symbol);
+    // A margin of plain face round the preview, so the frame reads as a button.
+    double scale = std::min((w - 16) / W, (h - 16) / H);
+    double pw = W * scale, ph = H * scale;
+    s.frames[0].items = {round_rect(0, 0, w, h, 8, rgb(0xffffff), rgb(0x8a78a8), 1.5),
+                         use("scenery/bg", theme, Matrix::place((w - pw) / 2, (h - ph) / 2, scale, scale, 0)),
+                         round_rect((w - pw) / 2, (h - ph) / 2, pw, ph, 4, rgb(0, 0), rgb(0xffffff), 2),
+                         path(circle(w - 12, 12, 9), rgb(0xffffff, 230), rgb(0x8a78a8), 1),
+                         text(w - 21, 4, 18, 16, std::to_string(theme), 11, rgb(0x3b2b55))};
+    return s.name;
+}
+
+Items title_art(Pack& pack, double w, double h) {
+    Items v{sky(rgb(0xffd6ec), rgb(0xe6dcff), h)};
+    v.back().w = w;
+    v.push_back(path(stars(30, 10, 460, 6, 17), rgb(0xffffff, 150)));
+    // The figure, dressed, on the left and right as on a shop window.
+    struct Worn { const char* symbol; int frame; };
+    const Worn looks[2][7] = {{{"layer/hairs", 3}, {"layer/bases", 4}, {"layer/eyes", 3}, {"layer/mouths", 2}, {"layer/dress", 3}, {"layer/shoes", 2}, {"layer/hats", 1}},
+                              {{"layer/hairs", 7}, {"layer/bases", 12}, {"layer/eyes", 6}, {"layer/mouths", 6}, {"layer/dress", 10}, {"layer/shoes", 27}, {"layer/hats", 1}}};
+    const char* order[] = {"layer/bases", "layer/eyes", "layer/mouths", "layer/hairs", "layer/shoes", "layer/dress", "layer/hats"};
+    for (int side = 0; side < 2; ++side) {
+        Matrix m = Matrix::place(side ? w - 250 : 10, 40, 0.82, 0.82, 0);
+        v.push_back(path(oval(side ? w - 119 : 141, 425, 70, 10), rgb(0x7a4a9a, 50)));
+        for (const char* sym : order)
+            for (auto& l : looks[side])
+                if (std::string(l.symbol) == sym && pack.find(sym)) v.push_back(use(sym, l.frame, m));
+    }
+    // The logo on a ribbon.
+    v.push_back(path("M232 70h390l-20 40 20 40H232l20-40z", rgb(0xf2709a), kInk, 2));
+    v.push_back(path("M252 78h350v64H252z", rgb(0xffffff, 40)));
+    v.push_back(text(232, 82, 390, 56, "Avatar Creator", 42, rgb(0xffffff)));
+    v.push_back(path(heart(427, 186, 14), rgb(0xff5a8a), kInk, 1.5));
+    return v;
+}
+
+std::string start_button(Pack& pack, const std::string& symbol, double w, double h) {
+    Symbol& s = add_symbol(pack, symbol);
+    DrawItem face = round_rect(0, 0, w, h - 6, (h - 6) / 2, rgb(0xff6aa0), kInk, 2);
+    stage::Gradient g;
+    g.y1 = h - 6;
+    g.stops = {{0, rgb(0xff9ac0)}, {1, rgb(0xe8407a)}};
+    face.paint.gradient = g;
+    double r = (h - 6) / 2 - 10;
+    s.frames[0].items = {round_rect(0, 6, w, h - 6, (h - 6) / 2, rgb(0xb02a5a)), face,
+                         round_rect(14, 6, w - 28, (h - 6) / 2 - 6, 10, rgb(0xffffff, 70)),
+                         path(circle(32, (h - 6) / 2, r), rgb(0xffffff), kInk, 1.5),
+                         path(Pen().M({27, (h - 6) / 2 - r * 0.55}).L({40, (h - 6) / 2}).L({27, (h - 6) / 2 + r * 0.55}).Z().str(), rgb(0xe8407a)),
+                         text(52, (h - 6) / 2 - 17, w - 62, 34, "Start", 28, rgb(0xffe4ef))};
+    return s.name;
+}
+
+}  // namespace gen::art

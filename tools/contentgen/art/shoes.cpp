@@ -1,0 +1,104 @@
+// Shoes by kind, each kind in its own tab: heels, tennis shoes and boots,
+// six shapes each. They cover the feet and the ends of the legwear.
+#include "avatar/catalogue.hpp"
+#include "cloth.hpp"
+
+namespace gen::art {
+
+namespace {
+
+using namespace body;
+
+constexpr int kPerKind = 6;
+
+// Which kind an item is comes from the tab that holds it.
+Look shoe_look(int n) {
+    const avatar::FamilyRow* fam = nullptr;
+    for (auto& f : avatar::families())
+        if (f.target == "shoes") fam = &f;
+    const std::string& panel = fam->panel_of(n);
+    int kind = 0;
+    for (std::size_t i = 0; i < fam->panels.size(); ++i)
+        if (fam->panels[i].panel == panel) kind = static_cast<int>(i);
+    int k = 0;
+    for (int m = 1; m < n; ++m)
+        if (fam->panel_of(m) == panel) ++k;
+    return {kind * kPerKind + k % kPerKind, k / kPerKind};
+}
+
+const std::vector<std::uint32_t> kShoes = {0xd02a4a, 0x2a2a30, 0xf29ac0, 0x4a7ae0, 0xf2f0ea, 0x8a5a3a, 0x9a5ad0, 0xf2c14e, 0x3aa08a};
+
+Outline foot(double w, double lift = 0) {
+    return {{178 + w * 0.3, 436 - lift}, {185 + w, 446}, {188 + w, 457}, {183 + w * 0.5, 465 + w * 0.5},
+            {170, 466 + w * 0.5}, {163 - w, 459}, {163 - w, 446}, {167 - w * 0.3, 436 - lift}};
+}
+
+Items shoe_art(Pack& pack, const Look& look) {
+    Color c = pick(kShoes, look, look.shape / kPerKind);
+    int kind = look.shape / kPerKind, s = look.shape % kPerKind;
+    Items v;
+    std::string key = "shoe/" + std::to_string(look.shape);
+    if (kind == 0) {  // heels: a cap over the toes, a heel below
+        Outline cap = foot(1.5);
+        cap.front() = {183, 443 - (s == 5 ? 0 : 0)};
+        cap.back() = {165, 443};
+        if (s == 4) v.push_back(piece(both({{166, 452, true}, {187, 452, true}, {186, 472, true}, {170, 472, true}}), dark(c, 0.3)));
+        else if (s == 3) v.push_back(piece(both({{163, 460, true}, {189, 460, true}, {186, 472, true}, {166, 472, true}}), dark(c, 0.4)));
+        else v.push_back(piece(both({{179, 460, true}, {184, 460, true}, {182.5, 475, true}, {181, 475, true}}), dark(c, 0.4)));
+        if (s == 1) {
+            v.push_back(line(both({{164, 444}, {187, 452}}) + " " + both({{164, 456}, {188, 448}}), 2.2, c));
+            v.push_back(piece(both({{165, 460}, {187, 460}, {184, 466}, {168, 466}}), c));
+        } else {
+            v.push_back(piece(smooth(cap) + " " + smooth(reflect(cap)), c));
+        }
+        v.push_back(shared(pack, key, [s] {
+            Items d;
+            if (s == 2) d.push_back(line("M165 441h20M155 441h-20", 2.4, kInk));
+            if (s == 5) d.push_back(line("M164 430q12 4 22 0M156 430q-12 4-22 0", 2.4, kInk));
+            d.push_back(flat(oval(179, 452, 3, 1.5) + " " + oval(141, 452, 3, 1.5), rgb(0xffffff, 110)));
+            return d;
+        }));
+    } else if (kind == 1) {  // tennis shoes: rounder, with a white sole
+        double top = s == 1 ? 408 : 432;
+        std::string d = s == 1 ? cloth::leg_cover(top, 3, true) : both(foot(3, 4));
+        v.push_back(piece(d, c));
+        v.push_back(shared(pack, key, [s] {
+            Items d{path(both({{160.5, 461, true}, {190, 461, true}, {187, 469}, {169, 470}, {160, 466}}), rgb(0xf6f6f6), kInk, 1.2)};
+            Color ink = rgb(0x000000, 110);
+            if (s == 0 || s == 1 || s == 5) d.push_back(line("M169 440h10M168 446h12M169 452h10M151 440h-10M152 446h-12M151 452h-10", 1.2, rgb(0xffffff, 230)));
+            if (s == 3) d.push_back(line("M186 452q-10-2-20 6M134 452q10-2 20 6", 2.5, rgb(0xffffff, 220)));
+            if (s == 4) d.push_back(path("M165 442h22v5h-22zM165 450h23v5h-23zM155 442h-22v5h22zM155 450h-23v5h23z", rgb(0xffffff, 200), ink, 0.8));
+            if (s == 5) d.push_back(path(both({{164, 456}, {189, 456}, {187, 462}, {165, 462}}), rgb(0xffffff), kInk, 1));
+            if (s == 2) d.push_back(line("M166 448l18 8M154 448l-18 8", 1.2, ink));
+            if (s == 1) d.push_back(flat(circle(186, 420, 3.5) + " " + circle(134, 420, 3.5), rgb(0xffffff, 220)));
+            return d;
+        }));
+    } else {  // boots: a shaft up the leg
+        static const double tops[] = {414, 356, 384, 372, 380, 318};
+        double top = tops[s];
+        v.push_back(piece(cloth::leg_cover(top, s == 4 ? 4 : 2.5, true), c));
+        v.push_back(shared(pack, key, [s, top] {
+            Color ink = rgb(0x000000, 90);
+            Items d{path(both({{162, 461, true}, {190, 461, true}, {187, 469}, {168, 470}, {162, 466}}), rgb(0x3a2a20), kInk, 1)};
+            if (s == 2) {
+                std::string l;
+                for (double y = top + 8; y < 440; y += 9) l += "M166 " + num(y) + "h12M154 " + num(y) + "h-12";
+                d.push_back(line(l, 1.2, rgb(0xffffff, 200)));
+            }
+            if (s == 3) d.push_back(path(both({{leg_out(top) + 3, top - 4, true}, {172, top + 12, true}, {leg_in(top) - 3, top - 4, true}}), rgb(0x000000, 0), ink, 1.4));
+            if (s == 4) d.push_back(flat(oval(180, top + 30, 2.5, 12) + " " + oval(140, top + 30, 2.5, 12), rgb(0xffffff, 120)));
+            if (s == 0) d.push_back(piece(both({{179, 462, true}, {185, 462, true}, {184, 474, true}, {180, 474, true}}), rgb(0x3a2a20)));
+            if (s == 1 || s == 5) d.push_back(line("M" + num(leg_in(top + 6) - 2) + " " + num(top + 6) + "H" + num(leg_out(top + 6) + 2) + "M" + num(320 - leg_in(top + 6) + 2) + " " + num(top + 6) + "H" + num(320 - leg_out(top + 6) - 2), 2, ink));
+            return d;
+        }));
+    }
+    return v;
+}
+
+}  // namespace
+
+std::vector<Library> shoe_libraries() {
+    return {{"shoes", 37, 3 * kPerKind, shoe_look, [](Pack& p, const Look& l, int) { return shoe_art(p, l); }}};
+}
+
+}  // namespace gen::art

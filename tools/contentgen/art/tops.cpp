@@ -1,0 +1,160 @@
+// Tops and dresses: necklines, sleeves, hems and skirts combined so that each
+// shape has an outline of its own; jackets open at the front; gloves.
+#include "cloth.hpp"
+
+namespace gen::art {
+
+namespace {
+
+using namespace body;
+using namespace cloth;
+
+const std::vector<std::uint32_t> kCloth = {0xe84a6f, 0x4a7ae0, 0xf2c14e, 0x5ab88a, 0x9a5ad0, 0xf07a3a, 0x2a9ab0,
+                                           0xf29ac0, 0x3a3a5a, 0xffffff, 0xb0304a, 0x8ad0f0, 0xc8a0e8};
+
+struct TopShape {
+    int neck, sleeve;
+    double hem, flare;
+    int skirt;   // -1 for a top
+    int detail;  // 0 none, 1 buttons, 2 bow, 3 waist seam, 4 pocket, 5 ruffle hem
+};
+
+Items top_art(Pack& pack, const std::string& family, const TopShape& t, const Look& look, double widen = 1.5) {
+    Color c = pick(kCloth, look, static_cast<int>(family.size()));
+    std::string body_d = mirrored(top_half(t.neck, t.hem, widen, t.flare, t.skirt));
+    Items v;
+    v.push_back(fabric(body_d, c, look.tone, look.shape));
+    std::string sl = sleeves(t.sleeve);
+    if (!sl.empty()) v.push_back(piece(sl, c));
+    v.push_back(shared(pack, family + "/" + std::to_string(look.shape), [&] {
+        Items d;
+        Color ink = rgb(0x000000, 70);
+        double neck_y = neckline(t.neck).front().y;
+        switch (t.detail) {
+            case 1: {
+                std::string dots;
+                for (double y = neck_y + 8; y < std::min(t.skirt >= 0 ? 226.0 : t.hem - 4, 250.0); y += 14)
+                    dots += circle(160, y, 1.8) + " ";
+                if (!dots.empty()) d.push_back(path(dots, rgb(0xffffff, 220), kInk, 0.8));
+                break;
+            }
+            case 2: d.push_back(path("M160 " + num(neck_y + 4) + "l-9-5v11zm0 0l9-5v11z", rgb(0xffffff, 200), kInk, 0.9)); break;
+            case 3: d.push_back(line("M134 228q26 5 52 0", 1.4, ink)); break;
+            case 4: d.push_back(path("M166 200h14v12q-7 4-14 0z", rgb(0x000000, 0), ink, 1.2)); break;
+            case 5: d.push_back(line("M" + num(160 - 30) + " " + num(t.hem - 6) + "q7 6 15 0t15 0 15 0 15 0", 1.2, ink)); break;
+            default: break;
+        }
+        if (t.skirt >= 0) d.push_back(line("M134 229q26 5 52 0", 1.2, ink));
+        return d;
+    }));
+    return v;
+}
+
+// Dresses: neckline, sleeve and skirt, each combination a silhouette of its own.
+const TopShape kDresses[] = {
+    {0, 1, 0, 0, 0, 3}, {1, 0, 0, 0, 1, 0}, {5, 0, 0, 0, 2, 3}, {2, 2, 0, 0, 3, 0}, {3, 0, 0, 0, 4, 1},
+    {6, 4, 0, 0, 5, 0}, {7, 0, 0, 0, 6, 2}, {4, 3, 0, 0, 7, 0}, {8, 1, 0, 0, 8, 0}, {0, 0, 0, 0, 9, 2},
+    {1, 4, 0, 0, 2, 0}, {2, 0, 0, 0, 0, 1}, {5, 0, 0, 0, 3, 0}, {3, 1, 0, 0, 1, 2}, {6, 0, 0, 0, 4, 0},
+    {0, 5, 0, 0, 5, 3}, {4, 0, 0, 0, 6, 0}, {2, 6, 0, 0, 2, 2}, {1, 2, 0, 0, 8, 0}, {7, 0, 0, 0, 10, 0},
+    {8, 0, 0, 0, 11, 0}, {0, 4, 0, 0, 11, 1},
+};
+const TopShape kShirt1[] = {
+    {0, 2, 240, 0, -1, 0}, {1, 0, 240, 0, -1, 0}, {2, 3, 244, 0, -1, 2}, {3, 1, 240, 0, -1, 0}, {4, 4, 246, 0, -1, 0},
+    {6, 4, 244, 0, -1, 0}, {7, 0, 236, 0, -1, 0}, {8, 1, 240, 0, -1, 0}, {5, 0, 238, 0, -1, 0}, {0, 6, 244, 0, -1, 1},
+    {1, 4, 248, 0, -1, 4},
+};
+const TopShape kShirt2[] = {
+    {0, 0, 206, 0, -1, 0}, {5, 0, 204, 0, -1, 0}, {7, 0, 206, 0, -1, 0}, {2, 1, 208, 0, -1, 2}, {8, 2, 206, 0, -1, 0},
+};
+const TopShape kShirt3[] = {
+    {0, 4, 268, 4, -1, 1}, {1, 2, 262, 0, -1, 0}, {2, 0, 276, 10, -1, 5}, {3, 3, 266, 2, -1, 4},
+    {4, 1, 262, 12, -1, 0}, {6, 0, 270, 0, -1, 0}, {0, 5, 262, 6, -1, 0}, {2, 6, 268, 3, -1, 2},
+    {1, 4, 280, 2, -1, 1}, {4, 2, 272, 0, -1, 4}, {3, 0, 258, 14, -1, 5}, {8, 3, 266, 4, -1, 0},
+    {7, 0, 262, 8, -1, 0},
+};
+
+Items body_top_art(const Look& look) {
+    static const std::vector<std::uint32_t> c = {0xf4a0c0, 0x9ad0f0, 0xf0e0a0, 0x202028, 0xc0f0c0};
+    Color k = pick(c, look);
+    switch (look.shape) {
+        case 0: return {piece(mirrored({{160, 176, true}, {170, 172}, {196, 174, true}, {194, 198, true}, {160, 200}}), k)};
+        case 1: return {piece(both({{162, 196, true}, {170, 174}, {176, 168, true}, {190, 184}, {192, 198, true}}), k),
+                        line("M176 168l-6-20M144 168l6-20", 1.2, kInk)};
+        default: return {piece(mirrored({{160, 170}, {172, 160}, {184, 152, true}, {193, 162}, {197, 182}, {194, 206, true}, {160, 208}}), k)};
+    }
+}
+
+Items jacket_art(Pack& pack, const Look& look) {
+    static const std::vector<std::uint32_t> c = {0x3a4a7a, 0x8a2a3a, 0xe8d8c0, 0x2a2a2a, 0x6a8a5a, 0xd08ab0, 0xa07040};
+    Color k = pick(c, look);
+    static const double hems[] = {200, 262, 350, 250, 276, 240};
+    double hem = hems[look.shape];
+    bool vest = look.shape == 3;
+    int sleeve = vest ? 0 : look.shape == 0 ? 3 : look.shape == 5 ? 6 : 4;
+    double flare = look.shape == 2 ? 16 : look.shape == 4 ? 6 : 2;
+    Outline right{{173, 146, true}, {186, 150}, {201, 156}};
+    for (double y : {182.0, 228.0, 262.0}) if (y < hem - 4) right.push_back({trunk_x(y) + 3 + (y > 240 ? flare * 0.5 : 0), y});
+    right.push_back({trunk_x(std::min(hem, 282.0)) + 3 + flare, hem, true});
+    right.push_back({look.shape == 4 ? 168.0 : 174.0, hem, true});
+    right.push_back({look.shape == 1 ? 168.0 : 175.0, 200, look.shape != 5});
+    right.push_back({look.shape == 5 ? 176.0 : 184.0, 170, true});  // lapel
+    Items v{piece(both(right), k)};
+    if (sleeve) v.push_back(piece(sleeves(sleeve), k));
+    v.push_back(shared(pack, "jacket/" + std::to_string(look.shape), [&] {
+        Items d{line("M184 170l-8 30M136 170l8 30", 1.1, rgb(0x000000, 80))};
+        if (look.shape == 1 || look.shape == 2) d.push_back(line("M188 236h12M132 236h-12", 1.4, rgb(0x000000, 80)));
+        if (look.shape == 5) d.push_back(line("M172 150q-12 10-24 0", 3, rgb(0x000000, 50)));
+        return d;
+    }));
+    return v;
+}
+
+Items arm_art(const Look& look) {
+    static const std::vector<std::uint32_t> c = {0xffffff, 0x2a2a2a, 0xe84a6f, 0x9a5ad0, 0xf2c14e};
+    Color k = pick(c, look);
+    // Opera gloves, wrist gloves, striped arm warmers, lace cuffs.
+    const Outline hand{{231, 297}, {233.5, 310}, {229.5, 322}, {221, 325}, {213.5, 318.5}, {210.5, 309}, {212.5, 297}};
+    auto glove = [&](double y0) {
+        Outline o{{arm_out_x(y0) + 1.2, y0, true}};
+        if (y0 < 228) o.push_back({arm_out_x(228) + 1.2, 228});
+        o.insert(o.end(), hand.begin(), hand.end());
+        if (y0 < 228) o.push_back({arm_in_x(230) - 1.2, 230});
+        o.push_back({arm_in_x(y0) - 1.2, y0, true});
+        return both(o);
+    };
+    switch (look.shape) {
+        case 0: return {piece(glove(196), k)};
+        case 1: return {piece(glove(276), k)};
+        case 2: return {banded(both(arm_band(0.35, 0.95, 1.5)), k, light(k, 0.7), 10, false)};
+        default: return {piece(both(arm_band(0.82, 0.98, 2.5)), k), line("M213 282q8 4 16 0M107 282q-8 4-16 0", 1, kInk)};
+    }
+}
+
+template <std::size_t N>
+Library tops(const char* target, int z, const TopShape (&shapes)[N], const char* key) {
+    return {target, z, static_cast<int>(N), [](int n) { return cycle(n, static_cast<int>(N)); },
+            [&shapes, key](Pack& p, const Look& l, int) { return top_art(p, key, shapes[l.shape], l); }};
+}
+
+}  // namespace
+
+std::vector<Library> top_libraries() {
+    return {
+        {"undershirt", 30, 1, [](int n) { return cycle(n, 1); },
+         [](Pack& p, const Look& l, int) {
+             static const TopShape cami{2, 0, 240, 0, -1, 0};
+             Items v = top_art(p, "undershirt", cami, l, 0.8);
+             v[0] = piece(v[0].path_data, rgb(0xf6f0ea));
+             return v;
+         }},
+        {"body", 32, 3, [](int n) { return cycle(n, 3); }, [](Pack&, const Look& l, int) { return body_top_art(l); }},
+        tops("shirt1", 42, kShirt1, "shirt1"),
+        tops("shirt2", 44, kShirt2, "shirt2"),
+        tops("shirt3", 46, kShirt3, "shirt3"),
+        tops("dress", 48, kDresses, "dress"),
+        {"jacket", 52, 6, [](int n) { return cycle(n, 6); }, [](Pack& p, const Look& l, int) { return jacket_art(p, l); }},
+        {"arms", 54, 4, [](int n) { return cycle(n, 4); }, [](Pack&, const Look& l, int) { return arm_art(l); }},
+    };
+}
+
+}  // namespace gen::art
