@@ -29,9 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int scale = (data[3] & 0x80) ? 4 : 1;
     int w = (data[0] % 64 + 1) * scale, h = (data[1] % 64 + 1) * scale;
     render::PngWriter::Options o;
-    o.level = data[2] % 12 + 1;
+    // Levels 10 to 12 (near-optimal parsing) take tens of milliseconds on
+    // the fuzzer's repetitive pixels: only small pictures get them.
+    o.level = w * h <= 1024 ? data[2] % 12 + 1 : data[2] % 9 + 1;
     o.filter = static_cast<render::PngWriter::Filter>((data[3] & 0x7f) % 6);
     o.rgb_when_opaque = ((data[3] & 0x7f) / 6) % 2 == 0;
+    // Few threads: a thread per core on every run is most of a run's time.
+    o.threads = 1;
     data += 4, size -= 4;
 
     auto made = platform::Bitmap::make(w, h);
@@ -51,6 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A second encode with the same writer must not depend on the first.
     auto again = writer.encode(b);
     if (!again || again.value() != file) fail("the writer's second encode differs");
+    // Nor may the file depend on how many threads compressed it.
+    render::PngWriter::Options o3 = o;
+    o3.threads = 3;
+    render::PngWriter threaded(o3);
+    auto split = threaded.encode(b);
+    if (!split || split.value() != file) fail("the file depends on the thread count");
 
     png_image img;
     std::memset(&img, 0, sizeof img);
