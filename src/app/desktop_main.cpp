@@ -1,8 +1,10 @@
 // avatar-creator: the app in a desktop window.
 #include <SDL.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <iostream>
 #include <random>
@@ -19,6 +21,7 @@
 #include "platform/desktop/stderr_log.hpp"
 #include "platform/desktop/urls.hpp"
 #include "platform/desktop/window.hpp"
+#include "render/fonts.hpp"
 #include "render/painter.hpp"
 #include "render/png_encoder.hpp"
 #include "shell/app.hpp"
@@ -91,12 +94,18 @@ int parse(int argc, char** argv, Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef M_MMAP_THRESHOLD
+    // Rasters and window buffers come and go in sizes that glibc, once its
+    // mapping threshold has risen past them, keeps on the heap after they are
+    // freed, so a long session only grows. A fixed threshold hands them back.
+    if (!std::getenv("MALLOC_MMAP_THRESHOLD_")) mallopt(M_MMAP_THRESHOLD, 256 * 1024);  // unless tuned by hand
+#endif
     auto started = std::chrono::steady_clock::now();
     Options opt;
     if (int status = parse(argc, argv, opt)) return status < 0 ? 0 : status;
 
     // The pack is read while SDL finds the display.
-    auto loading = std::async(std::launch::async, [&opt] { return stage::load_pack(opt.pack, shell::reached()); });
+    auto loading = std::async(std::launch::async, [&opt] { return stage::load_pack(opt.pack, shell::reached(), render::pack_file_checks()); });
     auto video = platform::desktop::start_video();
     auto loaded = loading.get();
     if (!loaded.ok()) {
@@ -144,7 +153,8 @@ int main(int argc, char** argv) {
         platform::desktop::LoopOptions lo;
         lo.report_first_frame = opt.report_first_frame;
         lo.started = started;
-        window->run(stage, inbox, painter, application, adverts, lo);
+        if (std::string why = window->run(stage, inbox, painter, application, adverts, lo); !why.empty())
+            std::cerr << "avatar-creator: " << why << "\n";
     }
     window.reset();
     SDL_Quit();

@@ -1,5 +1,6 @@
 #include "driver/drawing.hpp"
 
+#include "render/fonts.hpp"
 #include "render/painter.hpp"
 #include "render/png_encoder.hpp"
 
@@ -10,5 +11,7 @@ std::unique_ptr<platform::Painter> make_painter(const stage::Pack& pack) {
 }
 
 std::unique_ptr<platform::PngEncoder> make_png_encoder() { return std::make_unique<render::PngWriter>(); }
+
+stage::FileChecks pack_file_checks() { return render::pack_file_checks(); }
 
 }  // namespace driver

@@ -7,10 +7,13 @@
 
 #include "platform/services.hpp"
 #include "stage/content.hpp"
+#include "stage/loader.hpp"
 
 namespace driver {
 
 std::unique_ptr<platform::Painter> make_painter(const stage::Pack& pack);
 std::unique_ptr<platform::PngEncoder> make_png_encoder();
+// What the loader asks of the text engine (that a font file is a font).
+stage::FileChecks pack_file_checks();
 
 }  // namespace driver

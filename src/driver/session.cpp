@@ -9,10 +9,16 @@
 namespace driver {
 
 platform::Result<std::unique_ptr<Session>> Session::open(const std::filesystem::path& pack_dir) {
-    auto loaded = stage::load_pack(pack_dir, shell::reached());
+    auto loaded = stage::load_pack(pack_dir, shell::reached(), pack_file_checks());
     if (!loaded.ok()) return platform::fail(loaded.message());
+    auto s = open(*loaded.pack);
+    s->owned_ = std::move(loaded.pack);
+    return s;
+}
+
+std::unique_ptr<Session> Session::open(const stage::Pack& pack) {
     std::unique_ptr<Session> s(new Session());
-    s->pack_ = std::move(loaded.pack);
+    s->pack_ = &pack;
     s->stage_ = std::make_unique<stage::Stage>(*s->pack_);
     s->painter_ = make_painter(*s->pack_);
     s->png_ = make_png_encoder();

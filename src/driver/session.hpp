@@ -21,6 +21,9 @@ class Session {
 public:
     // Fails with the loader's message when the pack is missing or broken.
     static platform::Result<std::unique_ptr<Session>> open(const std::filesystem::path& pack_dir);
+    // A fresh app on a pack loaded once (for runs that start many apps); the
+    // pack must outlive the session.
+    static std::unique_ptr<Session> open(const stage::Pack& pack);
     ~Session();
 
     stage::Stage& stage() { return *stage_; }
@@ -44,7 +47,8 @@ private:
     Session() = default;
     void post(std::function<void()> ev) { stage_->post(std::move(ev)); }
 
-    std::unique_ptr<stage::Pack> pack_;
+    std::unique_ptr<stage::Pack> owned_;
+    const stage::Pack* pack_ = nullptr;
     std::unique_ptr<stage::Stage> stage_;
     hl::EventLog events_;
     hl::HeadlessApplication application_{events_};

@@ -143,3 +143,44 @@ platform::Result<> Fonts::draw(cairo_t* cr, const stage::DrawItem& item) {
 }
 
 }  // namespace render
+
+namespace render {
+
+namespace {
+
+// FreeType's own error texts, by the table its header defines for this.
+const char* freetype_error(FT_Error e) {
+    static const struct {
+        int code;
+        const char* text;
+    } texts[] =
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {v, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST {0, nullptr}};
+#include FT_ERRORS_H
+    for (auto& t : texts)
+        if (t.text && t.code == e) return t.text;
+    return "unknown error";
+}
+
+}  // namespace
+
+std::string check_font_file(const std::filesystem::path& file) {
+    if (!freetype()) return "FreeType could not start";
+    FT_Face ft = nullptr;
+    if (FT_Error e = FT_New_Face(freetype(), file.c_str(), 0, &ft); e != 0) {
+        return std::string("FreeType: ") + freetype_error(e);
+    }
+    std::string why;
+    if (!FT_IS_SCALABLE(ft) || ft->num_glyphs < 1)
+        why = "FreeType: not a scalable font with glyphs";
+    else if (FT_Select_Charmap(ft, FT_ENCODING_UNICODE) != 0)
+        why = "FreeType: no Unicode character map";
+    FT_Done_Face(ft);
+    return why;
+}
+
+stage::FileChecks pack_file_checks() { return {check_font_file}; }
+
+}  // namespace render

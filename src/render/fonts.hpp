@@ -11,6 +11,7 @@
 
 #include "platform/result.hpp"
 #include "stage/content.hpp"
+#include "stage/loader.hpp"
 
 namespace render {
 
@@ -43,5 +44,15 @@ private:
     std::map<std::string, Face> faces_;  // by file path
     std::unordered_map<const stage::DrawItem*, Layout> layouts_;
 };
+
+}  // namespace render
+
+namespace render {
+
+// Whether FreeType opens the file as a scalable font with a Unicode map:
+// empty, or why not. For the loader, so a pack whose font is no font is
+// refused at start rather than failing every picture with text.
+std::string check_font_file(const std::filesystem::path& file);
+stage::FileChecks pack_file_checks();
 
 }  // namespace render

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "stage/pack_file.hpp"
+#include "stage/pack_files.hpp"
 #include "stage/pack_json.hpp"
 
 namespace stage {
@@ -18,7 +19,20 @@ std::string LoadResult::message() const {
 
 namespace {
 
-LoadResult load(const std::filesystem::path& dir, const Requirements& reached) {
+// Fonts that are files inside the pack but no font: found now, not when
+// every save of a picture with text fails.
+void check_fonts(const Pack& pack, const FileChecks& checks, std::vector<std::string>& problems) {
+    if (!checks.font) return;
+    for (auto& [family, file] : pack.fonts) {
+        std::filesystem::path real;
+        if (!resolve_pack_file(pack.dir, file, real).empty()) continue;  // reported by validate
+        if (std::string why = checks.font(real); !why.empty())
+            problems.push_back("fonts." + family + ": file " + file.generic_string() + " is not a usable font (" +
+                               why + ")");
+    }
+}
+
+LoadResult load(const std::filesystem::path& dir, const Requirements& reached, const FileChecks& checks) {
     LoadResult res;
     res.dir = dir;
     std::error_code ec;
@@ -28,6 +42,12 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached) {
     }
     auto pack = std::make_unique<Pack>();
     pack->dir = dir;
+    std::filesystem::path real;
+    // Only the escape is said here; what else is wrong with it, the reader says.
+    if (std::string why = resolve_pack_file(dir, "pack.json", real); why.rfind("leads outside", 0) == 0) {
+        res.problems.push_back("pack.json: " + why);
+        return res;
+    }
     std::string text;
     if (std::string problem = read_pack_file(dir / "pack.json", text); !problem.empty()) {
         res.problems.push_back(std::move(problem));
@@ -38,6 +58,7 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached) {
     // is refused before bounds are computed.
     auto more = validate(*pack, reached);
     res.problems.insert(res.problems.end(), more.begin(), more.end());
+    check_fonts(*pack, checks, res.problems);
     if (!res.problems.empty()) return res;
     link(*pack);  // unknown symbols are reported by validate, with where they are used
     res.pack = std::move(pack);
@@ -46,9 +67,9 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached) {
 
 }  // namespace
 
-LoadResult load_pack(const std::filesystem::path& dir, const Requirements& reached) {
+LoadResult load_pack(const std::filesystem::path& dir, const Requirements& reached, const FileChecks& checks) {
     try {
-        return load(dir, reached);
+        return load(dir, reached, checks);
     } catch (const std::exception& e) {
         LoadResult res;
         res.dir = dir;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,15 @@ struct LoadResult {
     std::string message() const;
 };
 
-LoadResult load_pack(const std::filesystem::path& dir, const Requirements& reached);
+// What the loader cannot check by itself, handed in by the program: whether
+// a font file really is a font the text engine can use. Each returns an
+// empty string, or why the file cannot serve.
+struct FileChecks {
+    std::function<std::string(const std::filesystem::path& file)> font;
+};
+
+LoadResult load_pack(const std::filesystem::path& dir, const Requirements& reached,
+                     const FileChecks& checks = {});
 
 // The same checks on a pack already in memory (the generator uses this).
 std::vector<std::string> validate(const Pack& pack, const Requirements& reached);

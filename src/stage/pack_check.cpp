@@ -13,6 +13,7 @@
 #include "stage/artwork.hpp"
 #include "stage/loader.hpp"
 #include "stage/nesting.hpp"
+#include "stage/pack_files.hpp"
 
 namespace stage {
 
@@ -95,9 +96,13 @@ std::string path_problem(const Path& path) {
     return {};
 }
 
-bool file_exists(const std::filesystem::path& p) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(p, ec);
+// "" when `file` is a file inside the pack, else the end of a problem line.
+std::string file_problem(const std::filesystem::path& dir, const std::filesystem::path& file, const char* folder) {
+    std::filesystem::path resolved;
+    std::string why = resolve_pack_file(dir, file, resolved);
+    if (why.empty()) return why;
+    if (why == "not found") return "file " + file.filename().string() + " not found in " + folder + "/";
+    return "file " + file.generic_string() + " " + why;
 }
 
 class Checker {
@@ -149,9 +154,8 @@ private:
 
     void files(const char* table, const std::map<std::string, std::filesystem::path>& t) {
         for (auto& [name, file] : t)
-            if (!file_exists(file.is_relative() ? pack_.dir / file : file))
-                out_.push_back(std::string(table) + "." + name + ": file " + file.filename().string() +
-                               " not found in " + table + "/");
+            if (std::string why = file_problem(pack_.dir, file, table); !why.empty())
+                out_.push_back(std::string(table) + "." + name + ": " + why);
     }
 
     // Problems of one frame, without the frame's locator.
@@ -208,8 +212,10 @@ private:
                         add("font \"" + it.font + "\" is not in the pack's fonts table");
                     break;
                 case ItemKind::Image:
-                    if (!it.image.empty() && !file_exists(pack_.dir / "images" / it.image))
-                        add("file " + it.image + " not found in images/");
+                    if (!it.image.empty())
+                        if (std::string why = file_problem(pack_.dir, std::filesystem::path("images") / it.image, "images");
+                            !why.empty())
+                            add(why);
                     break;
                 case ItemKind::Use: {
                     const Symbol* u = pack_.find(it.symbol);

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "render/fonts.hpp"
 #include "stage/json.hpp"
 #include "stage/loader.hpp"
 #include "stage/pack_file.hpp"
@@ -85,7 +86,12 @@ public:
         write("fonts/round.ttf", "not really a font");
         write("sounds/click.wav", "RIFF");
     }
-    ~PackDir() { fs::remove_all(dir_); }
+    ~PackDir() {
+        fs::remove_all(dir_);
+        fs::remove_all(outside());
+    }
+    // A folder beside the pack, for links that lead out of it.
+    fs::path outside() const { return dir_.string() + "_outside"; }
     void write(const std::string& rel, const std::string& text) const {
         std::ofstream(dir_ / rel, std::ios::binary) << text;
     }
@@ -306,6 +312,116 @@ TEST(Loader, HugeRepeatIsRefusedNotAllocated) {
     auto res = stage::load_pack(d.dir(), reached());
     ASSERT_FALSE(res.problems.empty());
     EXPECT_NE(res.problems[0].find("too many frames"), std::string::npos) << res.problems[0];
+}
+
+struct FileCase {
+    const char* what;
+    std::function<void(const PackDir&, json&)> edit;
+    std::string line;  // the one problem, from its start; empty: loads clean
+};
+
+// Every file the pack names must be a file inside the pack folder once
+// links are followed, whichever folder on the way is the link.
+TEST(Loader, FilesMustStayInsideThePack) {
+    auto link = [](const fs::path& target, const fs::path& at) { fs::create_symlink(target, at); };
+    const std::vector<FileCase> cases = {
+        {"font linked to a file outside",
+         [&](const PackDir& d, json& p) {
+             link(d.outside() / "away.ttf", d.dir() / "fonts/away.ttf");
+             p["fonts"]["Round"] = "away.ttf";
+         },
+         "fonts.Round: file fonts/away.ttf leads outside the pack (to "},
+        {"sound linked outside through a relative link",
+         [&](const PackDir& d, json& p) {
+             link("../../" + d.outside().filename().string() + "/away.ttf", d.dir() / "sounds/up.wav");
+             p["sounds"]["click"] = "up.wav";
+         },
+         "sounds.click: file sounds/up.wav leads outside the pack (to "},
+        {"fonts folder that is a link to outside",
+         [&](const PackDir& d, json&) {
+             fs::remove_all(d.dir() / "fonts");
+             fs::copy_file(d.outside() / "away.ttf", d.outside() / "round.ttf");
+             link(d.outside(), d.dir() / "fonts");
+         },
+         "fonts.Round: file fonts/round.ttf leads outside the pack (to "},
+        {"image linked outside",
+         [&](const PackDir& d, json& p) {
+             fs::create_directories(d.dir() / "images");
+             link(d.outside() / "away.ttf", d.dir() / "images/b.png");
+             p["symbols"]["dot"]["frames"][0]["items"].push_back(
+                 {{"kind", "image"}, {"x", 0}, {"y", 0}, {"w", 4}, {"h", 4}, {"file", "b.png"}});
+         },
+         "symbols.dot, frame 1, items[1] (image): file images/b.png leads outside the pack (to "},
+        {"font that is a folder",
+         [&](const PackDir& d, json& p) {
+             fs::create_directories(d.dir() / "fonts/dir.ttf");
+             p["fonts"]["Round"] = "dir.ttf";
+         },
+         "fonts.Round: file fonts/dir.ttf not a file"},
+        {"link that stays inside",
+         [&](const PackDir& d, json& p) {
+             link("round.ttf", d.dir() / "fonts/same.ttf");
+             p["fonts"]["Round"] = "same.ttf";
+         },
+         ""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackDir d;
+        fs::create_directories(d.outside());
+        std::ofstream(d.outside() / "away.ttf") << "outside";
+        json p = good_pack();
+        c.edit(d, p);
+        d.write("pack.json", p.dump());
+        auto res = stage::load_pack(d.dir(), reached());
+        if (c.line.empty()) {
+            EXPECT_TRUE(res.ok()) << res.message();
+            continue;
+        }
+        ASSERT_EQ(res.problems.size(), 1u) << joined(res.problems);
+        EXPECT_EQ(res.problems[0].substr(0, c.line.size()), c.line) << res.problems[0];
+    }
+}
+
+TEST(Loader, PackJsonLinkedOutsideIsRefused) {
+    PackDir d;
+    fs::create_directories(d.outside());
+    std::ofstream(d.outside() / "pack.json") << good_pack().dump();
+    fs::create_symlink(d.outside() / "pack.json", d.dir() / "pack.json");
+    auto res = stage::load_pack(d.dir(), reached());
+    ASSERT_EQ(res.problems.size(), 1u) << joined(res.problems);
+    EXPECT_EQ(res.problems[0].rfind("pack.json: leads outside the pack (to ", 0), 0u) << res.problems[0];
+}
+
+// With the font engine's check handed in, a font file must be a font.
+TEST(Loader, FontThatIsNoFontIsRefusedAtLoad) {
+    struct Case {
+        const char* what;
+        std::string bytes;  // empty: the real font
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"text", "not really a font", "fonts.Round: file fonts/round.ttf is not a usable font (FreeType: unknown file format)"},
+        {"a single byte", "\x01", "fonts.Round: file fonts/round.ttf is not a usable font (FreeType: "},
+        {"a real font", "", ""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackDir d;
+        if (c.bytes.empty())
+            fs::copy_file(AVATAR_PACK_DIR "/fonts/Comfortaa-Bold.ttf", d.dir() / "fonts/round.ttf",
+                          fs::copy_options::overwrite_existing);
+        else
+            d.write("fonts/round.ttf", c.bytes);
+        d.write("pack.json", good_pack().dump());
+        auto res = stage::load_pack(d.dir(), reached(), render::pack_file_checks());
+        if (c.problem.empty()) {
+            EXPECT_TRUE(res.ok()) << res.message();
+            continue;
+        }
+        ASSERT_EQ(res.problems.size(), 1u) << joined(res.problems);
+        EXPECT_EQ(res.problems[0].substr(0, c.problem.size()), c.problem) << res.problems[0];
+    }
 }
 
 }  // namespace

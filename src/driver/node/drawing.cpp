@@ -76,4 +76,7 @@ std::unique_ptr<platform::Painter> make_painter(const stage::Pack& pack) {
 
 std::unique_ptr<platform::PngEncoder> make_png_encoder() { return std::make_unique<NodePngEncoder>(); }
 
+// No FreeType in this build; its own glyph reader says when a font is bad.
+stage::FileChecks pack_file_checks() { return {}; }
+
 }  // namespace driver

@@ -84,7 +84,19 @@ private:
 }  // namespace
 
 MixerAudio::MixerAudio(const stage::Pack& pack, DebugLog& log) : pack_(pack), log_(log) {
-    opening_ = std::thread([this] { open(); });
+    opening_ = SDL_CreateThread(
+        [](void* self) {
+            static_cast<MixerAudio*>(self)->open();
+            return 0;
+        },
+        "audio-open", this);
+    if (!opening_) open();  // no thread to spare: open it here
+}
+
+void MixerAudio::ready() {
+    if (!opening_) return;
+    SDL_WaitThread(opening_, nullptr);
+    opening_ = nullptr;
 }
 
 void MixerAudio::open() {

@@ -9,13 +9,13 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/services.hpp"
 #include "stage/content.hpp"
 
 struct Mix_Chunk;
+struct SDL_Thread;
 
 namespace platform::desktop {
 
@@ -44,9 +44,7 @@ public:
 
 private:
     void open();
-    void ready() {
-        if (opening_.joinable()) opening_.join();
-    }
+    void ready();
 
     const stage::Pack& pack_;
     DebugLog& log_;
@@ -54,7 +52,9 @@ private:
     int voices_ = 0;
     std::map<std::string, Mix_Chunk*> chunks_;  // null: could not be loaded
     std::vector<std::string> notes_;  // for the log, written on the event thread
-    std::thread opening_;
+    // An SDL thread, not a std::thread: SDL keeps per-thread storage (its
+    // error text) for every thread that calls it, and frees it only for its own.
+    SDL_Thread* opening_ = nullptr;
 };
 
 }  // namespace platform::desktop

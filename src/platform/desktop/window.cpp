@@ -12,11 +12,14 @@
 #include <set>
 
 #include "platform/desktop/letterbox.hpp"
+#include "platform/desktop/stop_signals.hpp"
 #include "render/resize_frames.hpp"
 
 namespace platform::desktop {
 
 Result<> start_video() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    watch_stop_signals();
     // Nothing is typed into the app, yet X's input method parses the
     // locale's whole compose table while SDL starts (a fifth of start-up).
     // An empty table while SDL starts; children (the save dialog) get the
@@ -268,7 +271,7 @@ struct Window::Loop {
     }
 };
 
-void Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painter,
+std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painter,
                  DesktopApplication& app, DesktopAdverts& adverts, const LoopOptions& options) {
     Loop loop(stage, painter, app, adverts, window_, renderer_);
     SDL_DisableScreenSaver();
@@ -284,10 +287,11 @@ void Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painte
     while (true) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) loop.on_event(e);
-        if (loop.quit) break;
+        if (stop_signal()) return "stopped by " + stop_signal_text();
+        if (loop.quit) return "the window was closed";
         inbox.drain();
         stage.tick();
-        if (app.exit_requested()) break;
+        if (app.exit_requested()) return {};
         if (loop.needs_draw()) {
             loop.report(loop.draw());
         } else if (loop.present_again) {

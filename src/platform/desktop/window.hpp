@@ -39,8 +39,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Runs displayed frames until the app asks to exit or the window is closed.
-    void run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painter,
+    // Runs displayed frames until the app asks to exit (gives ""), the
+    // window is closed or a stop signal comes (gives why it ended).
+    std::string run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painter,
              DesktopApplication& app, DesktopAdverts& adverts, const LoopOptions& options);
 
 private:

@@ -1,0 +1,47 @@
+#include "platform/desktop/stop_signals.hpp"
+
+#include <csignal>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+
+namespace platform::desktop {
+
+namespace {
+volatile std::sig_atomic_t g_signal = 0;
+volatile std::sig_atomic_t g_sender = 0;
+
+void note(int sig, siginfo_t* info, void*) {
+    g_sender = info ? info->si_pid : 0;
+    g_signal = sig;
+}
+}  // namespace
+
+void watch_stop_signals() {
+    struct sigaction sa {};
+    sa.sa_sigaction = note;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_RESTART;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+int stop_signal() { return g_signal; }
+
+std::string stop_signal_text() {
+    int sig = g_signal;
+    if (!sig) return {};
+    std::string text = sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "SIGHUP";
+    // Who sent it, while it may still be there to ask.
+    if (int pid = g_sender; pid > 0) {
+        std::ifstream f("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+        std::string cmd{std::istreambuf_iterator<char>(f), {}};
+        for (char& c : cmd)
+            if (c == '\0') c = ' ';
+        while (!cmd.empty() && cmd.back() == ' ') cmd.pop_back();
+        if (cmd.size() > 200) cmd.resize(200);
+        text += " from pid " + std::to_string(pid) + (cmd.empty() ? "" : " (" + cmd + ")");
+    }
+    return text;
+}
+
+}  // namespace platform::desktop

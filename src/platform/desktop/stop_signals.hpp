@@ -1,0 +1,16 @@
+// SIGINT, SIGTERM and SIGHUP noted by our own handler instead of SDL's, so
+// that the main loop can say why it ended; the handler is one-shot, so a
+// second signal ends even a program stuck inside a frame.
+#pragma once
+
+#include <string>
+
+namespace platform::desktop {
+
+void watch_stop_signals();
+// The signal that asked the program to stop, or 0.
+int stop_signal();
+// "SIGTERM from pid N (its command line)", or "" before any signal.
+std::string stop_signal_text();
+
+}  // namespace platform::desktop

@@ -1,0 +1,16 @@
+// Files named by a pack, resolved inside the pack's folder: a link, or a
+// link in any folder on the way, may lead only to somewhere in the pack.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace stage {
+
+// `file` relative to `dir` (or absolute, as a generator may give) as the
+// regular file it resolves to. Empty on success, else why not, e.g.
+// "leads outside the pack (to /etc/passwd)" or "not found".
+std::string resolve_pack_file(const std::filesystem::path& dir, const std::filesystem::path& file,
+                              std::filesystem::path& resolved);
+
+}  // namespace stage
