@@ -62,10 +62,16 @@ std::string item_button(Pack& pack, const avatar::FamilyRow& family, int n) {
     }
     Rect picture;
     if (const Symbol* a = pack.find(art)) picture = extent(pack, *a, frame);
-    // The face is one symbol that every item button draws.
+    // The face is one symbol that every item button draws. A panel shows
+    // dozens of them: square and on whole pixels, the painter fills and
+    // edges each as plain boxes, where rounded corners cost it a curve
+    // fill and a curve stroke per button.
     const std::string face = "ui/itemface";
     if (!pack.find(face)) {
-        add_symbol(pack, face).frames[0].items = {round_rect(0, 0, kItemButton, kItemButton, 6, rgb(0xffffff), kEdge, 1.2)};
+        DrawItem f = rect(0.5, 0.5, kItemButton - 1, kItemButton - 1, rgb(0xffffff));
+        f.paint.stroke = kEdge;
+        f.paint.stroke_width = 1;
+        add_symbol(pack, face).frames[0].items = {f};
     }
     Matrix m = fit(picture, {2.5, 2.5, kItemButton - 5, kItemButton - 5});
     auto r2 = [](double v) { return std::round(v * 100) / 100; };
