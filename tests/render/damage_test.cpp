@@ -142,7 +142,9 @@ TEST(Damage, PartialRedrawMatchesFullRedraw) {
             run(r, "tick");
             auto rects = damage.update(painter, s->stage().root(), m, w, h);
             ASSERT_FALSE(rects.empty());
-            if (c.local) EXPECT_LT(area(rects), std::int64_t(w) * h / 2);
+            if (c.local) {
+                EXPECT_LT(area(rects), std::int64_t(w) * h / 2);
+            }
             paint(kept, painter, s->stage().root(), m, &rects);
             paint(fresh, painter, s->stage().root(), m, nullptr);
             EXPECT_EQ(differing(kept, fresh, w, h), 0);
