@@ -25,7 +25,9 @@ namespace render {
 
 class ArtworkCache {
 public:
-    static constexpr std::size_t kBudget = 48u << 20;
+    // At a stage-sized window the busiest screen's rasters take under 6 MB;
+    // a long session must stay under 100 MB in all.
+    static constexpr std::size_t kBudget = 24u << 20;
 
     // Draws the artwork in its own coordinates.
     using DrawFn = std::function<platform::Result<>(cairo_t*)>;

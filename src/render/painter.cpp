@@ -87,8 +87,8 @@ constexpr double kLeafWorthCaching = 8;
 constexpr std::uint64_t kLeafVariant = std::uint64_t(1) << 40;
 
 // The raster cache holds five screens' worth of pixels at the drawing's
-// size (the busiest screen needs three to four), never less than a stage-
-// sized window has always had, nor more than a bound for very large screens.
+// size (the busiest screen needs three to four), never less than the
+// cache's own floor, nor more than a bound for very large screens.
 constexpr double kScreensCached = 5;
 constexpr std::size_t kMinBudget = ArtworkCache::kBudget;
 constexpr std::size_t kMaxBudget = std::size_t(384) << 20;
