@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "../tests/desktop/processes.hpp"
-#include "platform/desktop/letterbox.hpp"
+#include "platform/letterbox.hpp"
 #include "driver/script.hpp"
 #include "driver/session.hpp"
 

@@ -10,11 +10,12 @@
 #include "platform/desktop/advert.hpp"
 #include "platform/desktop/application.hpp"
 #include "platform/desktop/audio.hpp"
-#include "platform/desktop/letterbox.hpp"
+#include "platform/letterbox.hpp"
 
 namespace {
 
 using namespace platform::desktop;
+using platform::Letterbox;
 
 TEST(Keys, BothBackKeysAreTheBackKeyOthersKeepTheirCode) {
     DesktopApplication app;

@@ -8,14 +8,14 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/desktop/letterbox.hpp"
+#include "platform/letterbox.hpp"
 #include "driver/script.hpp"
 #include "driver/session.hpp"
 #include "processes.hpp"
 
 namespace {
 
-using platform::desktop::Letterbox;
+using platform::Letterbox;
 
 struct Geometry {
     int x = 0, y = 0, w = 0, h = 0;

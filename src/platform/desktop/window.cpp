@@ -11,7 +11,7 @@
 #include <optional>
 #include <set>
 
-#include "platform/desktop/letterbox.hpp"
+#include "platform/letterbox.hpp"
 #include "platform/desktop/stop_signals.hpp"
 #include "render/damage.hpp"
 #include "render/resize_frames.hpp"

@@ -80,15 +80,6 @@ const std::filesystem::path* font_file(const stage::Pack& pack, const std::strin
 
 }  // namespace
 
-Fit Fit::of(double stage_w, double stage_h, double canvas_w, double canvas_h) {
-    Fit f;
-    if (stage_w <= 0 || stage_h <= 0 || canvas_w <= 0 || canvas_h <= 0) return f;
-    f.scale = std::min(canvas_w / stage_w, canvas_h / stage_h);
-    f.x = (canvas_w - stage_w * f.scale) / 2;
-    f.y = (canvas_h - stage_h * f.scale) / 2;
-    return f;
-}
-
 int CanvasPainter::define(const stage::DrawItem& it) {
     auto found = ids_.find(&it);
     if (found != ids_.end()) return found->second;
@@ -187,8 +178,8 @@ void CanvasPainter::collect(const stage::Clip& c, const stage::Matrix& to_device
     clip(c, c.parent() ? to_device * c.parent()->to_stage() : to_device);
 }
 
-Result<> CanvasPainter::draw_screen(const stage::Clip& root, const Fit& fit) {
-    collect(root, fit.to_canvas());
+Result<> CanvasPainter::draw_screen(const stage::Clip& root, const Letterbox& fit) {
+    collect(root, fit.to_window());
     const auto& info = pack_.stage;
     const auto& bg = info.background;
     double frame[10] = {0, 0, 0, double(bg.r), double(bg.g), double(bg.b),

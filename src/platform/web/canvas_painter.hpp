@@ -8,20 +8,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/letterbox.hpp"
 #include "platform/services.hpp"
 #include "stage/clip.hpp"
 #include "stage/content.hpp"
 
 namespace platform::web {
 
-// The stage fitted into a canvas: the largest scale at which it fits,
-// centred, bars on two sides.
-struct Fit {
-    double scale = 1, x = 0, y = 0;
-    static Fit of(double stage_w, double stage_h, double canvas_w, double canvas_h);
-    stage::Matrix to_canvas() const { return {scale, 0, 0, scale, x, y}; }
-    stage::Point to_stage(stage::Point canvas) const { return {(canvas.x - x) / scale, (canvas.y - y) / scale}; }
-};
 
 class CanvasPainter : public Painter {
 public:
@@ -32,7 +25,7 @@ public:
                   const stage::Matrix& to_bitmap) override;
 
     // The whole screen: black bars, the stage's colour, the tree on top.
-    Result<> draw_screen(const stage::Clip& root, const Fit& fit);
+    Result<> draw_screen(const stage::Clip& root, const Letterbox& fit);
 
     // The list of the last draw: 7 numbers an item (id, then the matrix).
     const std::vector<double>& list() const { return list_; }

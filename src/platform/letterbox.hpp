@@ -1,4 +1,4 @@
-// Fitting the stage into a window: the largest scale at which it fits,
+// Fitting the stage into a window or a canvas: the largest scale at which it fits,
 // centred, with bars on the two sides or above and below.
 #pragma once
 
@@ -6,12 +6,12 @@
 
 #include "stage/geometry.hpp"
 
-namespace platform::desktop {
+namespace platform {
 
 struct Letterbox {
     double scale = 1, x = 0, y = 0;  // stage -> window pixels: p * scale + (x, y)
 
-    static Letterbox fit(double stage_w, double stage_h, int pixels_w, int pixels_h) {
+    static Letterbox fit(double stage_w, double stage_h, double pixels_w, double pixels_h) {
         Letterbox f;
         if (stage_w <= 0 || stage_h <= 0 || pixels_w <= 0 || pixels_h <= 0) return f;
         f.scale = std::min(pixels_w / stage_w, pixels_h / stage_h);
@@ -25,4 +25,4 @@ struct Letterbox {
     }
 };
 
-}  // namespace platform::desktop
+}  // namespace platform
