@@ -7,6 +7,8 @@
 #define STBTT_STATIC
 #include <stb_truetype.h>
 
+#include "stage/text_layout.hpp"
+
 namespace raster {
 
 struct Glyphs::Font {
@@ -75,29 +77,20 @@ platform::Result<stage::Path> Glyphs::lay_out(const stage::DrawItem& item) {
     stbtt_GetFontVMetrics(&f->info, &asc, &desc, &gap);
     double ascent = asc * scale, descent = -desc * scale;
 
-    std::vector<std::string> lines;
-    for (std::size_t start = 0;;) {
-        std::size_t nl = item.text.find('\n', start);
-        lines.push_back(item.text.substr(start, nl == std::string::npos ? nl : nl - start));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
+    std::vector<std::string> lines = stage::text_lines(item.text);
     stage::Path out;
-    double lh = item.size * item.line_height;
-    double top = item.y + (item.h - lh * double(lines.size())) / 2;
+    stage::TextBlock block(item, lines.size(), ascent, descent);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::vector<int> cps;
         if (!decode(lines[i], cps)) return platform::fail("text \"" + lines[i] + "\": not valid UTF-8");
-        double baseline = top + lh * double(i) + (lh + ascent - descent) / 2;
+        double baseline = block.baseline(i);
         double width = 0;
         for (int cp : cps) {
             int adv = 0, lsb = 0;
             stbtt_GetCodepointHMetrics(&f->info, cp, &adv, &lsb);
             width += adv * scale;
         }
-        double x = item.x;
-        if (item.align == stage::TextAlign::Center) x += (item.w - width) / 2;
-        if (item.align == stage::TextAlign::Right) x += item.w - width;
+        double x = block.left(width);
         for (int cp : cps) {
             stbtt_vertex* v = nullptr;
             int n = stbtt_GetCodepointShape(&f->info, cp, &v);

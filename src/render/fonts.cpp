@@ -4,6 +4,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "stage/text_layout.hpp"
+
 namespace render {
 
 namespace {
@@ -90,19 +92,10 @@ Fonts::Layout Fonts::lay_out(const stage::DrawItem& item) {
     cairo_font_extents_t fe;
     cairo_scaled_font_extents(sf, &fe);
 
-    std::vector<std::string> lines;
-    for (std::size_t start = 0;;) {
-        std::size_t nl = item.text.find('\n', start);
-        lines.push_back(item.text.substr(start, nl == std::string::npos ? nl : nl - start));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
-    // The block of lines is centred in the box; in each line box the band
-    // from ascent to descent is centred.
-    double lh = item.size * item.line_height;
-    double top = item.y + (item.h - lh * double(lines.size())) / 2;
+    std::vector<std::string> lines = stage::text_lines(item.text);
+    stage::TextBlock block(item, lines.size(), fe.ascent, fe.descent);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        double baseline = top + lh * double(i) + (lh + fe.ascent - fe.descent) / 2;
+        double baseline = block.baseline(i);
         cairo_glyph_t* glyphs = nullptr;
         int n = 0;
         if (cairo_scaled_font_text_to_glyphs(sf, 0, baseline, lines[i].data(), int(lines[i].size()),
@@ -113,9 +106,7 @@ Fonts::Layout Fonts::lay_out(const stage::DrawItem& item) {
         }
         cairo_text_extents_t te;
         cairo_scaled_font_glyph_extents(sf, glyphs, n, &te);
-        double x = item.x;
-        if (item.align == stage::TextAlign::Center) x += (item.w - te.x_advance) / 2;
-        if (item.align == stage::TextAlign::Right) x += item.w - te.x_advance;
+        double x = block.left(te.x_advance);
         for (int g = 0; g < n; ++g) {
             glyphs[g].x += x;
             out.glyphs.push_back(glyphs[g]);
