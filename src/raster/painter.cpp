@@ -8,6 +8,7 @@
 
 #include "raster/fill.hpp"
 #include "raster/outline.hpp"
+#include "stage/pack_files.hpp"
 #include "stage/stage.hpp"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -65,14 +66,6 @@ Paint solid(const stage::Color& c) {
     return [p](double, double) { return p; };
 }
 
-// A name from the pack stays inside images/: no absolute paths, no "..".
-bool inside_folder(const std::filesystem::path& name) {
-    if (name.empty() || name.is_absolute() || name.has_root_name()) return false;
-    for (const auto& part : name)
-        if (part == "..") return false;
-    return true;
-}
-
 }  // namespace
 
 struct ScanPainter::Image {
@@ -89,7 +82,7 @@ const ScanPainter::Image& ScanPainter::image_of(const std::string& name) {
     if (slot) return *slot;
     slot = std::make_unique<Image>();
     std::filesystem::path rel(name);
-    if (!inside_folder(rel)) {
+    if (!stage::stays_inside(rel)) {
         slot->error = "image " + name + ": not a name inside images/";
         return *slot;
     }

@@ -1,22 +1,11 @@
 #include "render/images.hpp"
 
 #include "render/matrix_guard.hpp"
+#include "stage/pack_files.hpp"
 
 #include <filesystem>
 
 namespace render {
-
-namespace {
-
-// A name from the pack stays inside images/: no absolute paths, no "..".
-bool inside_folder(const std::filesystem::path& name) {
-    if (name.empty() || name.is_absolute() || name.has_root_name()) return false;
-    for (const auto& part : name)
-        if (part == "..") return false;
-    return true;
-}
-
-}  // namespace
 
 Images::~Images() {
     for (auto& [name, e] : entries_)
@@ -28,7 +17,7 @@ const Images::Entry& Images::get(const std::string& name) {
     if (it != entries_.end()) return it->second;
     Entry e;
     std::filesystem::path rel(name);
-    if (!inside_folder(rel)) {
+    if (!stage::stays_inside(rel)) {
         e.error = "image " + name + ": not a name inside images/";
     } else {
         std::string file = (pack_.dir / "images" / rel).string();

@@ -13,4 +13,13 @@ namespace stage {
 std::string resolve_pack_file(const std::filesystem::path& dir, const std::filesystem::path& file,
                               std::filesystem::path& resolved);
 
+// Whether a relative name stays inside its folder by its spelling alone: no
+// root, no "..". For painters that open a pack's file at draw time.
+inline bool stays_inside(const std::filesystem::path& name) {
+    if (name.empty() || name.is_absolute() || name.has_root_name()) return false;
+    for (const auto& part : name)
+        if (part == "..") return false;
+    return true;
+}
+
 }  // namespace stage
