@@ -313,10 +313,8 @@ void BM_Save_Libpng(benchmark::State& state) {
 }
 BENCHMARK(BM_Save_Libpng)->Unit(benchmark::kMillisecond);
 
-// The default writer, then level 1 unfiltered (the fastest setting).
-void BM_Save_Ours(benchmark::State& state) {
-    render::PngWriter::Options o;
-    if (state.range(0) != 0) o = {int(state.range(0)), render::PngWriter::Filter(state.range(1)), true};
+// Capture and encode with our writer at these options, every iteration.
+void save_with(benchmark::State& state, const render::PngWriter::Options& o) {
     render::PngWriter writer(o);
     std::vector<std::uint8_t> out;
     picture();
@@ -327,6 +325,13 @@ void BM_Save_Ours(benchmark::State& state) {
     }
     report(state, out);
 }
+
+// The default writer, then level 1 unfiltered (the fastest setting).
+void BM_Save_Ours(benchmark::State& state) {
+    render::PngWriter::Options o;
+    if (state.range(0) != 0) o = {int(state.range(0)), render::PngWriter::Filter(state.range(1)), true};
+    save_with(state, o);
+}
 BENCHMARK(BM_Save_Ours)->ArgNames({"level", "filter"})->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
 
 // The default writer with its rows cut into this many segments compressed at
@@ -334,15 +339,7 @@ BENCHMARK(BM_Save_Ours)->ArgNames({"level", "filter"})->Args({0, 0})->Args({1, 0
 void BM_Save_Threads(benchmark::State& state) {
     render::PngWriter::Options o;
     o.threads = int(state.range(0));
-    render::PngWriter writer(o);
-    std::vector<std::uint8_t> out;
-    picture();
-    for (auto _ : state) {
-        auto png = writer.encode(capture());
-        if (!png) break;
-        out = std::move(png.value());
-    }
-    report(state, out);
+    save_with(state, o);
 }
 BENCHMARK(BM_Save_Threads)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
