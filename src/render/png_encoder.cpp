@@ -269,7 +269,7 @@ PngWriter::~PngWriter() {
 
 // Rows [y0, y1) converted, filtered and deflated on their own: the first
 // row's predecessor is converted again here, so segments share nothing.
-std::string PngWriter::encode_segment(const platform::Bitmap& picture, bool rgb, Segment& seg,
+std::string PngWriter::encode_segment(const base::Bitmap& picture, bool rgb, Segment& seg,
                                       libdeflate_compressor* compressor, bool last) {
     const std::size_t w = std::size_t(picture.width());
     const unsigned bpp = rgb ? 3 : 4;
@@ -302,10 +302,10 @@ std::string PngWriter::encode_segment(const platform::Bitmap& picture, bool rgb,
     return {};
 }
 
-platform::Result<std::vector<std::uint8_t>> PngWriter::encode(const platform::Bitmap& picture) {
-    if (picture.empty()) return platform::fail("cannot encode an empty picture");
+base::Result<std::vector<std::uint8_t>> PngWriter::encode(const base::Bitmap& picture) {
+    if (picture.empty()) return base::fail("cannot encode an empty picture");
     const std::size_t w = std::size_t(picture.width()), h = std::size_t(picture.height());
-    if (!compressor_) return platform::fail("PNG compressor unavailable (out of memory)");
+    if (!compressor_) return base::fail("PNG compressor unavailable (out of memory)");
 
     try {
         const bool rgb = options_.rgb_when_opaque && all_opaque(picture.pixels());
@@ -319,7 +319,7 @@ platform::Result<std::vector<std::uint8_t>> PngWriter::encode(const platform::Bi
         count = std::min(count, h);
         while (extra_.size() + 1 < count) {
             libdeflate_compressor* c = libdeflate_alloc_compressor(options_.level);
-            if (!c) return platform::fail("PNG compressor unavailable (out of memory)");
+            if (!c) return base::fail("PNG compressor unavailable (out of memory)");
             extra_.push_back(c);
         }
         segments_.resize(count);
@@ -347,7 +347,7 @@ platform::Result<std::vector<std::uint8_t>> PngWriter::encode(const platform::Bi
         work();
         for (auto& t : workers) t.join();
         for (auto& e : errors)
-            if (!e.empty()) return platform::fail(e);
+            if (!e.empty()) return base::fail(e);
 
         std::size_t zsize = 2 + 4;
         for (auto& seg : segments_) zsize += seg.size;
@@ -379,7 +379,7 @@ platform::Result<std::vector<std::uint8_t>> PngWriter::encode(const platform::Bi
         put_chunk(out, "IEND", nullptr, 0);
         return out;
     } catch (const std::bad_alloc&) {
-        return platform::fail("out of memory while encoding the picture");
+        return base::fail("out of memory while encoding the picture");
     }
 }
 

@@ -41,7 +41,7 @@ public:
     PngWriter& operator=(const PngWriter&) = delete;
 
     // The PNG file's bytes. One writer serves one thread at a time.
-    platform::Result<std::vector<std::uint8_t>> encode(const platform::Bitmap& picture) override;
+    base::Result<std::vector<std::uint8_t>> encode(const base::Bitmap& picture) override;
 
 private:
     struct Segment {
@@ -49,7 +49,7 @@ private:
         std::vector<std::uint8_t> z;  // its raw deflate piece
         std::size_t size = 0;
     };
-    std::string encode_segment(const platform::Bitmap& picture, bool rgb, Segment& seg,
+    std::string encode_segment(const base::Bitmap& picture, bool rgb, Segment& seg,
                                libdeflate_compressor* compressor, bool last);
 
     Options options_;
