@@ -66,7 +66,7 @@ private:
     std::unique_ptr<platform::Services> services_;
     std::unique_ptr<shell::App> app_;
 
-    platform::Letterbox fit_;
+    base::Letterbox fit_;
     std::uint64_t drawn_revision_ = 0;
     bool size_changed_ = true;
     bool in_frame_ = false;
