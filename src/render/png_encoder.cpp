@@ -16,6 +16,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace render {
 
@@ -27,6 +30,18 @@ constexpr std::size_t kMaxIdat = std::size_t(1) << 30;
 // Below this many filtered bytes per segment the split costs more than it saves.
 constexpr std::size_t kMinSegmentBytes = 64 * 1024;
 constexpr std::size_t kMaxSegments = 16;
+
+// The CPUs this process may run on: its affinity mask where that can be
+// read (a pinned or containerised process), else every core.
+std::size_t usable_cpus() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        if (int n = CPU_COUNT(&set); n > 0) return std::size_t(n);
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // straight = round(c * 255 / a), indexed [a][c]; a = 0 gives 0.
 const std::array<std::uint8_t, 256 * 256>& unpremultiply_table() {
@@ -312,8 +327,7 @@ base::Result<std::vector<std::uint8_t>> PngWriter::encode(const base::Bitmap& pi
             segments_[i].y0 = h * i / count;
             segments_[i].y1 = h * (i + 1) / count;
         }
-        std::size_t want = options_.threads > 0 ? std::size_t(options_.threads)
-                                                : std::max(1u, std::thread::hardware_concurrency());
+        std::size_t want = options_.threads > 0 ? std::size_t(options_.threads) : usable_cpus();
         std::size_t nthreads = std::min(want, count);
         std::vector<std::string> errors(count);
         std::atomic<std::size_t> next{0};

@@ -30,7 +30,7 @@ public:
         Filter filter = Filter::Adaptive;
         bool rgb_when_opaque = true;  // colour type 2 when every pixel is opaque
         // Threads that compress the row segments of a big picture at once
-        // (0: one per core). The file does not depend on it.
+        // (0: one per CPU the process may run on). The file does not depend on it.
         int threads = 0;
     };
 
