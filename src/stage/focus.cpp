@@ -146,20 +146,14 @@ bool Focus::focus(const Clip* clip) {
 bool Focus::activate() {
     auto cur = current();
     if (!cur) return false;
-    const Clip* target = cur->clip;
     std::optional<bool> before = cur->pressed;
-    std::string label = cur->label;
-    stage_.post([this, target, before, label] {
-        // The frame under way may have changed the tree since the key.
-        auto cs = controls();
-        int i = index_of(cs, target);
-        if (i < 0) return;
-        Clip* clip = cs[i].clip;
-        stage_.dispatch_tap(clip);
-        if (!before || !pressed_) return;
-        std::optional<bool> after = pressed_(*clip);
-        if (after && *after != *before) pending_.push_back(label + (*after ? " on" : " off"));
-    });
+    stage_.dispatch_tap(cur->clip);
+    if (!before || !pressed_) return true;
+    // The tap may have changed the screen: ask for the control again.
+    auto cs = controls();
+    int i = index_of(cs, cur->clip);
+    if (i >= 0 && cs[i].pressed && *cs[i].pressed != *before)
+        pending_.push_back(cur->label + (*cs[i].pressed ? " on" : " off"));
     return true;
 }
 

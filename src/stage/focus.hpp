@@ -43,8 +43,9 @@ public:
     // Puts focus on that control (a screen reader's pick); false when it
     // is not one of the controls now.
     bool focus(const Clip* clip);
-    // Queues a tap on the focused control; at delivery it goes to the
-    // control's handlers if it is still a control. False with no focus.
+    // Taps the focused control: its handlers run, as for a tap's delivery.
+    // Call it from a queued event, so that it sees what came before it.
+    // False with no focus.
     bool activate();
 
     // Whether the ring shows: from the first keyboard move or screen

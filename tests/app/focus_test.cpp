@@ -144,19 +144,18 @@ TEST(Focus, TheSaveBannersMessageIsReadOutOnceAsItShows) {
     EXPECT_TRUE(k.focus.take_announcements().empty());
 }
 
-TEST(Focus, ATapQueuedForAControlThatHasGoneDoesNothing) {
+TEST(Focus, EnterOnAControlThatHasGoneTapsWhatTookItsPlace) {
     Keys k;
     k.app.to_dressup();
     k.app.run("tap catbtnclothes\ntap clothingbuttons.dresstab\ntick");
-    auto cs = k.focus.controls();
     stage::Clip* dress1 = nullptr;
-    for (auto& c : cs)
+    for (auto& c : k.focus.controls())
         if (c.label.rfind("Dress 1,", 0) == 0) dress1 = c.clip;
     ASSERT_TRUE(dress1 && k.focus.focus(dress1));
-    ASSERT_TRUE(k.focus.activate());
-    k.app.run("tap catbtnremoveall");  // delivered before the queued tap
-    k.app.run("tick");
+    k.app.run("tap catbtnremoveall\ntick");  // the dress panel goes
+    k.enter();
     EXPECT_EQ(k.app.frame("dress"), 1);
+    EXPECT_EQ(k.focused().rfind("Dress", 0), std::string::npos) << k.focused();
 }
 
 }  // namespace
