@@ -13,6 +13,7 @@
 
 #include "driver/script.hpp"
 #include "driver/session.hpp"
+#include "raster/painter.hpp"
 #include "render/damage.hpp"
 #include "render/painter.hpp"
 #include "render/resize_frames.hpp"
@@ -91,6 +92,24 @@ BENCHMARK(BM_FullRedraw)
     ->Args({3, 1})
     ->Args({4, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The scan converter's full redraw of the same screen (the painter of the
+// build for node), at stage size.
+void BM_ScanRedraw(benchmark::State& state) {
+    auto s = dressed();
+    if (!s) return state.SkipWithError("no pack");
+    raster::ScanPainter painter(s->stage().pack());
+    const auto& info = s->stage().pack().stage;
+    base::Bitmap b = base::Bitmap::make(int(info.width), int(info.height)).value();
+    auto drawn = painter.draw(s->stage(), s->stage().root(), b, {});
+    if (!drawn) return state.SkipWithError(drawn.error().c_str());
+    for (auto _ : state) {
+        std::fill(b.pixels().begin(), b.pixels().end(), 0xFFFFFFFFu);
+        benchmark::DoNotOptimize(painter.draw(s->stage(), s->stage().root(), b, {}));
+        benchmark::DoNotOptimize(b.pixels().data());
+    }
+}
+BENCHMARK(BM_ScanRedraw)->Unit(benchmark::kMillisecond);
 
 // The window's redraw after a tap changed one layer: only the damaged
 // rectangles painted over the last frame, kept between frames (compare
