@@ -67,7 +67,7 @@ void BM_FullRedraw(benchmark::State& state) {
         if (e.clip && e.clip->total_frames() >= 3) layer = e.clip;
     if (!layer) return state.SkipWithError("no layer with three frames");
     for (int warm = 0; warm < 3; ++warm) {
-        auto drawn = painter.draw(s->stage(), s->stage().root(), b, m);
+        auto drawn = painter.draw(s->stage().root(), b, m);
         if (!drawn) return state.SkipWithError(drawn.error().c_str());
     }
     int frame = 2;
@@ -77,7 +77,7 @@ void BM_FullRedraw(benchmark::State& state) {
             layer->goto_and_stop(frame);
         }
         std::fill(b.pixels().begin(), b.pixels().end(), 0xFFFFFFFFu);
-        benchmark::DoNotOptimize(painter.draw(s->stage(), s->stage().root(), b, m));
+        benchmark::DoNotOptimize(painter.draw(s->stage().root(), b, m));
         benchmark::DoNotOptimize(b.pixels().data());
     }
     state.counters["pixels"] = double(b.pixels().size());
@@ -101,11 +101,11 @@ void BM_ScanRedraw(benchmark::State& state) {
     raster::ScanPainter painter(s->stage().pack());
     const auto& info = s->stage().pack().stage;
     base::Bitmap b = base::Bitmap::make(int(info.width), int(info.height)).value();
-    auto drawn = painter.draw(s->stage(), s->stage().root(), b, {});
+    auto drawn = painter.draw(s->stage().root(), b, {});
     if (!drawn) return state.SkipWithError(drawn.error().c_str());
     for (auto _ : state) {
         std::fill(b.pixels().begin(), b.pixels().end(), 0xFFFFFFFFu);
-        benchmark::DoNotOptimize(painter.draw(s->stage(), s->stage().root(), b, {}));
+        benchmark::DoNotOptimize(painter.draw(s->stage().root(), b, {}));
         benchmark::DoNotOptimize(b.pixels().data());
     }
 }
@@ -164,7 +164,7 @@ void BM_FirstRedraw(benchmark::State& state) {
     base::Bitmap b = base::Bitmap::make(info.width, info.height).value();
     for (auto _ : state) {
         render::CairoPainter fresh(s->stage().pack());
-        benchmark::DoNotOptimize(fresh.draw(s->stage(), s->stage().root(), b, {}));
+        benchmark::DoNotOptimize(fresh.draw(s->stage().root(), b, {}));
     }
 }
 BENCHMARK(BM_FirstRedraw)->Unit(benchmark::kMillisecond);
@@ -186,9 +186,9 @@ void BM_FirstDressUpRedraw(benchmark::State& state) {
         base::Bitmap b = base::Bitmap::make(info.width, info.height).value();
         std::ostringstream out;
         driver::ScriptRunner run(*s);
-        (void)painter.draw(s->stage(), s->stage().root(), b, {});  // title
+        (void)painter.draw(s->stage().root(), b, {});  // title
         run.run("tap startbtn", out);
-        (void)painter.draw(s->stage(), s->stage().root(), b, {});  // themes
+        (void)painter.draw(s->stage().root(), b, {});  // themes
         if (prepared) {
             auto& root = s->stage().root();
             while (!painter.prepare(root, root.current_frame() + 1, {}, 4)) {
@@ -197,7 +197,7 @@ void BM_FirstDressUpRedraw(benchmark::State& state) {
         run.run("tap defaultbtn3", out);
         run.run("tick", out);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(painter.draw(s->stage(), s->stage().root(), b, {}));
+        benchmark::DoNotOptimize(painter.draw(s->stage().root(), b, {}));
     }
 }
 BENCHMARK(BM_FirstDressUpRedraw)->ArgName("prepared")->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
@@ -288,7 +288,7 @@ void BM_LongSession(benchmark::State& state) {
             }
             if (stage::Clip* c = st.hit_test({px(rng), py(rng)})) st.dispatch_tap(c);
             st.tick();
-            auto drawn = painter.draw(st, st.root(), b, stage::Matrix::place(0, 0, scale, scale, 0));
+            auto drawn = painter.draw(st.root(), b, stage::Matrix::place(0, 0, scale, scale, 0));
             benchmark::DoNotOptimize(drawn);
             peak = std::max(peak, in_use());
         }
