@@ -1,7 +1,6 @@
 #include "controls.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "ads/promotion.hpp"
@@ -17,16 +16,6 @@ const Color kEdge = rgb(0x8a78a8);
 const Color kBlueText = rgb(0x0033ff);
 
 }  // namespace
-
-std::string label_of(std::string name, const std::string& strip_prefix, const std::string& strip_suffix) {
-    if (name.size() > strip_prefix.size() && name.compare(0, strip_prefix.size(), strip_prefix) == 0)
-        name = name.substr(strip_prefix.size());
-    if (name.size() > strip_suffix.size() &&
-        name.compare(name.size() - strip_suffix.size(), strip_suffix.size(), strip_suffix) == 0)
-        name.resize(name.size() - strip_suffix.size());
-    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    return name;
-}
 
 std::string label_button(Pack& pack, const std::string& symbol, const std::string& label, double w,
                          double h, Color face, double text_size) {

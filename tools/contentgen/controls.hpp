@@ -27,7 +27,4 @@ std::string save_banner(Pack& pack);
 // The region whose size is the saved picture's: a plain, see-through rectangle.
 std::string space_clip(Pack& pack, double w, double h);
 
-// Readable label from an instance name: "catbtnremoveall" -> "Removeall".
-std::string label_of(std::string name, const std::string& strip_prefix, const std::string& strip_suffix);
-
 }  // namespace gen

@@ -11,6 +11,7 @@
 #include "artwork.hpp"
 #include "avatar/catalogue.hpp"
 #include "controls.hpp"
+#include "names.hpp"
 #include "editor/navigation_tables.hpp"
 #include "shell/reach.hpp"
 
@@ -64,12 +65,12 @@ void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const
     // The category bar, then the music switch at the end of its row.
     auto& bar = editor::bar();
     for (std::size_t i = 0; i < bar.size(); ++i) {
-        std::string label = label_of(label_of(bar[i].control, "catbtn", ""), "", "btn");
         put(bar[i].control,
-            label_button(pack, "control/" + bar[i].control, label, kBarW, kBarH, rgb(0xffd6e8), 11),
+            label_button(pack, "control/" + bar[i].control, control_name(bar[i].control), kBarW, kBarH,
+                         rgb(0xffd6e8), 11),
             kColumnX + i * kBarPitch, kBarY);
     }
-    put("sound_mc", label_button(pack, "control/sound_mc", "Music", kSoundW, kBarH, rgb(0xd6f0ff), 11), kSoundX, kBarY);
+    put("sound_mc", label_button(pack, "control/sound_mc", control_name("sound_mc"), kSoundW, kBarH, rgb(0xd6f0ff), 11), kSoundX, kBarY);
 
     // Category panels share one place: only one shows at a time.
     for (std::size_t c = 0; c < editor::categories().size(); ++c) {
@@ -78,7 +79,7 @@ void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const
         int k = 0;
         for (auto& t : editor::tabs()) {
             if (t.category != static_cast<int>(c)) continue;
-            std::string sym = label_button(pack, "tab/" + t.tab, label_of(t.tab, "", "tab"), kTabW, kTabH,
+            std::string sym = label_button(pack, "tab/" + t.tab, control_name(t.tab), kTabW, kTabH,
                                            rgb(0xfff3c4), 10);
             place(panel, t.tab, sym, (k % kTabsPerRow) * kTabPitchX, (k / kTabsPerRow) * kTabPitchY);
             ++k;
@@ -99,13 +100,13 @@ void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const
     }
 
     Symbol& pages = add_symbol(pack, "control/" + hp.switcher);
-    place(pages, hp.button1, label_button(pack, "control/" + hp.button1, "Hair page 1", kPageW, kPageH, rgb(0xdff5d8), 11), 0, 0);
-    place(pages, hp.button2, label_button(pack, "control/" + hp.button2, "Hair page 2", kPageW, kPageH, rgb(0xdff5d8), 11),
+    place(pages, hp.button1, label_button(pack, "control/" + hp.button1, control_name(hp.button1), kPageW, kPageH, rgb(0xdff5d8), 11), 0, 0);
+    place(pages, hp.button2, label_button(pack, "control/" + hp.button2, control_name(hp.button2), kPageW, kPageH, rgb(0xdff5d8), 11),
           kPageW + kPageGap, 0);
     put(hp.switcher, pages.name, kColumnX, kPagesY);
 
     put("saving", save_banner(pack), kBannerX, kBannerY);
-    put("saveavi", label_button(pack, "control/saveavi", "Save", kSaveW, kSaveH, rgb(0xc8f0d0), 12),
+    put("saveavi", label_button(pack, "control/saveavi", control_name("saveavi"), kSaveW, kSaveH, rgb(0xc8f0d0), 12),
         ads::kStripX + ads::kStripW + 2, ads::kStripY + 4);
     put("advertforapp", promotion_panel(pack), kPromoX, kPromoY);
 }
