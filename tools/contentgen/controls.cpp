@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 
 #include "ads/promotion.hpp"
 #include "artwork.hpp"
@@ -18,6 +19,29 @@ const Color kBlueText = rgb(0x0033ff);
 
 }  // namespace
 
+const std::string& plain_label(const std::string& instance) {
+    // What people call each control; the instance names stay the app's.
+    static const std::map<std::string, std::string> names = {
+        {"catbtnbase", "Body"}, {"catbtnclothes", "Clothes"}, {"catbtnshoes", "Shoes"},
+        {"catbtnglasses", "Accessories"}, {"catbtnremoveall", "Remove all"}, {"catbtnbg", "Pattern"},
+        {"themeswitchbtn", "Theme"}, {"sound_mc", "Music"}, {"saveavi", "Save"}, {"shufflebtn", "Shuffle"},
+        {"hairpg1", "Hair page 1"}, {"hairpg2", "Hair page 2"},
+        {"bodycolortab", "Skin"}, {"facetab", "Face"}, {"makeuptab", "Make-up"}, {"mouthtab", "Mouth"},
+        {"hairtab", "Hair"}, {"eyestab", "Eyes"}, {"tattootab", "Tattoos"},
+        {"stockingstab", "Tights"}, {"kneehighstab", "Knee socks"}, {"undershirttab", "Vests"},
+        {"bodytab", "Tops"}, {"bodybottab", "Bottoms"}, {"leggingstab", "Leggings"},
+        {"pantstab", "Trousers"}, {"skirtstab", "Skirts"}, {"shirt1tab", "Shirts"},
+        {"shirt2tab", "Blouses"}, {"shirt3tab", "Tees"}, {"dresstab", "Dresses"},
+        {"jackettab", "Jackets"}, {"heelstab", "Heels"}, {"tennistab", "Trainers"},
+        {"bootstab", "Boots"}, {"armstab", "Gloves"}, {"beltstab", "Belts"},
+        {"necklacetab", "Necklaces"}, {"bracelettab", "Bracelets"}, {"glassestab", "Glasses"},
+        {"hatstab", "Hats"}, {"othertab", "Other"}, {"earstab", "Earrings"},
+        {"weaponstab", "Weapons"}, {"shieldtab", "Shields"}, {"backtab", "Backs"}, {"bagtab", "Bags"},
+    };
+    auto it = names.find(instance);
+    return it != names.end() ? it->second : instance;
+}
+
 std::string label_of(std::string name, const std::string& strip_prefix, const std::string& strip_suffix) {
     if (name.size() > strip_prefix.size() && name.compare(0, strip_prefix.size(), strip_prefix) == 0)
         name = name.substr(strip_prefix.size());
@@ -28,15 +52,43 @@ std::string label_of(std::string name, const std::string& strip_prefix, const st
     return name;
 }
 
+namespace {
+
+// The label with the space at `at` turned into a line break.
+std::string broken(const std::string& label, std::size_t at) {
+    std::string two = label;
+    two[at] = '\n';
+    return two;
+}
+}  // namespace
+
 std::string label_button(Pack& pack, const std::string& symbol, const std::string& label, double w,
                          double h, Color face, double text_size) {
     Symbol& s = add_symbol(pack, symbol);
-    // Long labels shrink to fit the face.
-    double room = w - 6, need = text_width(label, text_size);
+    // A label too wide for the face breaks into two lines where that gives the
+    // shorter longest line, if the face is tall enough; only then does it shrink.
+    const double room = w - 6;
+    std::string shown = label;
+    int lines = 1;
+    if (text_width(label, text_size) > room && h >= 2 * text_size * 1.2 + 2) {
+        std::size_t best = std::string::npos;
+        double best_w = 1e9;
+        for (std::size_t i = label.find(' '); i != std::string::npos; i = label.find(' ', i + 1)) {
+            double lw = std::max(text_width(label.substr(0, i), text_size), text_width(label.substr(i + 1), text_size));
+            if (lw < best_w) best_w = lw, best = i;
+        }
+        if (best != std::string::npos) shown = broken(label, best), lines = 2;
+    }
+    double need = 0;
+    for (std::size_t a = 0, b; a <= shown.size(); a = b + 1) {
+        b = shown.find('\n', a);
+        if (b == std::string::npos) b = shown.size();
+        need = std::max(need, text_width(shown.substr(a, b - a), text_size));
+    }
     if (need > room) text_size = std::max(7.0, std::floor(text_size * room / need));
-    double th = text_size * 1.2;
+    double th = text_size * 1.2 * lines;
     s.frames[0].items = {round_rect(0, 0, w, h, 7, face, kEdge, 1.5),
-                         text(2, (h - th) / 2, w - 4, th, label, text_size, kInk)};
+                         text(2, (h - th) / 2, w - 4, th, shown, text_size, kInk)};
     return s.name;
 }
 
@@ -67,13 +119,17 @@ std::string item_button(Pack& pack, const avatar::FamilyRow& family, int n) {
     // edges each as plain boxes, where rounded corners cost it a curve
     // fill and a curve stroke per button.
     const std::string face = "ui/itemface";
+    // A see-through square under it fills the whole cell, so that a touch
+    // between two faces still lands on a button.
     if (!pack.find(face)) {
-        DrawItem f = rect(0.5, 0.5, kItemButton - 1, kItemButton - 1, rgb(0xffffff));
+        const double in = kItemInset;
+        DrawItem f = rect(in + 0.5, in + 0.5, kItemButton - 2 * in - 1, kItemButton - 2 * in - 1, rgb(0xffffff));
         f.paint.stroke = kEdge;
         f.paint.stroke_width = 1;
-        add_symbol(pack, face).frames[0].items = {f};
+        add_symbol(pack, face).frames[0].items = {rect(0, 0, kItemButton, kItemButton, rgb(0xffffff, 0)), f};
     }
-    Matrix m = fit(picture, {2.5, 2.5, kItemButton - 5, kItemButton - 5});
+    const double pad = kItemInset + 2.5;
+    Matrix m = fit(picture, {pad, pad, kItemButton - 2 * pad, kItemButton - 2 * pad});
     auto r2 = [](double v) { return std::round(v * 100) / 100; };
     m = {r2(m.a), 0, 0, r2(m.d), r2(m.tx), r2(m.ty)};
     Symbol& s = add_symbol(pack, "b/" + family.button_name(n).substr(10));

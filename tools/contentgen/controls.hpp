@@ -9,7 +9,8 @@
 
 namespace gen {
 
-inline constexpr double kItemButton = 36;  // item buttons are square
+// Item buttons are square cells, tappable edge to edge; the face sits inset.
+inline constexpr double kItemButton = 40, kItemInset = 1;
 
 // A labelled button of its own drawing (no child clips), origin top-left.
 std::string label_button(Pack& pack, const std::string& symbol, const std::string& label, double w,
@@ -26,6 +27,9 @@ std::string save_banner(Pack& pack);
 
 // The region whose size is the saved picture's: a plain, see-through rectangle.
 std::string space_clip(Pack& pack, double w, double h);
+
+// The word shown on a control, by its instance name.
+const std::string& plain_label(const std::string& instance);
 
 // Readable label from an instance name: "catbtnremoveall" -> "Removeall".
 std::string label_of(std::string name, const std::string& strip_prefix, const std::string& strip_suffix);
