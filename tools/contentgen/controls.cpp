@@ -1,9 +1,8 @@
 #include "controls.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <map>
+#include <vector>
 
 #include "ads/promotion.hpp"
 #include "artwork.hpp"
@@ -19,74 +18,56 @@ const Color kBlueText = rgb(0x0033ff);
 
 }  // namespace
 
-const std::string& plain_label(const std::string& instance) {
-    // What people call each control; the instance names stay the app's.
-    static const std::map<std::string, std::string> names = {
-        {"catbtnbase", "Body"}, {"catbtnclothes", "Clothes"}, {"catbtnshoes", "Shoes"},
-        {"catbtnglasses", "Accessories"}, {"catbtnremoveall", "Remove all"}, {"catbtnbg", "Pattern"},
-        {"themeswitchbtn", "Theme"}, {"sound_mc", "Music"}, {"saveavi", "Save"}, {"shufflebtn", "Shuffle"},
-        {"hairpg1", "Hair page 1"}, {"hairpg2", "Hair page 2"},
-        {"bodycolortab", "Skin"}, {"facetab", "Face"}, {"makeuptab", "Make-up"}, {"mouthtab", "Mouth"},
-        {"hairtab", "Hair"}, {"eyestab", "Eyes"}, {"tattootab", "Tattoos"},
-        {"stockingstab", "Tights"}, {"kneehighstab", "Knee socks"}, {"undershirttab", "Vests"},
-        {"bodytab", "Tops"}, {"bodybottab", "Bottoms"}, {"leggingstab", "Leggings"},
-        {"pantstab", "Trousers"}, {"skirtstab", "Skirts"}, {"shirt1tab", "Shirts"},
-        {"shirt2tab", "Blouses"}, {"shirt3tab", "Tees"}, {"dresstab", "Dresses"},
-        {"jackettab", "Jackets"}, {"heelstab", "Heels"}, {"tennistab", "Trainers"},
-        {"bootstab", "Boots"}, {"armstab", "Gloves"}, {"beltstab", "Belts"},
-        {"necklacetab", "Necklaces"}, {"bracelettab", "Bracelets"}, {"glassestab", "Glasses"},
-        {"hatstab", "Hats"}, {"othertab", "Other"}, {"earstab", "Earrings"},
-        {"weaponstab", "Weapons"}, {"shieldtab", "Shields"}, {"backtab", "Backs"}, {"bagtab", "Bags"},
-    };
-    auto it = names.find(instance);
-    return it != names.end() ? it->second : instance;
-}
-
-std::string label_of(std::string name, const std::string& strip_prefix, const std::string& strip_suffix) {
-    if (name.size() > strip_prefix.size() && name.compare(0, strip_prefix.size(), strip_prefix) == 0)
-        name = name.substr(strip_prefix.size());
-    if (name.size() > strip_suffix.size() &&
-        name.compare(name.size() - strip_suffix.size(), strip_suffix.size(), strip_suffix) == 0)
-        name.resize(name.size() - strip_suffix.size());
-    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    return name;
-}
-
 namespace {
 
-// The label with the space at `at` turned into a line break.
-std::string broken(const std::string& label, std::size_t at) {
-    std::string two = label;
-    two[at] = '\n';
-    return two;
+// The label on one line, and broken in two at each space (dropped) or after
+// each hyphen (kept).
+std::vector<std::string> label_forms(const std::string& label) {
+    std::vector<std::string> forms = {label};
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == ' ') forms.push_back(label.substr(0, i) + "\n" + label.substr(i + 1));
+        if (label[i] == '-' && i + 1 < label.size()) forms.push_back(label.substr(0, i + 1) + "\n" + label.substr(i + 1));
+    }
+    return forms;
 }
+
+double widest_line(const std::string& text, double size) {
+    double w = 0;
+    for (std::size_t a = 0, b; a <= text.size(); a = b + 1) {
+        b = text.find('\n', a);
+        if (b == std::string::npos) b = text.size();
+        w = std::max(w, text_width(text.substr(a, b - a), size));
+    }
+    return w;
+}
+
+// The label as it is if it fits `room`, else the form whose widest line is
+// the narrowest (`room` 0: always that form).
+std::string label_form(const std::string& label, double size, double room) {
+    if (room > 0 && text_width(label, size) <= room) return label;
+    std::string best = label;
+    for (auto& f : label_forms(label))
+        if (widest_line(f, size) < widest_line(best, size)) best = f;
+    return best;
+}
+
 }  // namespace
+
+double label_width(const std::string& label, double size, bool two_lines) {
+    return widest_line(two_lines ? label_form(label, size, 0) : label, size) + 6;
+}
 
 std::string label_button(Pack& pack, const std::string& symbol, const std::string& label, double w,
                          double h, Color face, double text_size) {
     Symbol& s = add_symbol(pack, symbol);
-    // A label too wide for the face breaks into two lines where that gives the
-    // shorter longest line, if the face is tall enough; only then does it shrink.
+    // A label too wide for the face breaks into two lines if the face is tall
+    // enough; only a label that still does not fit shrinks.
     const double room = w - 6;
-    std::string shown = label;
-    int lines = 1;
-    if (text_width(label, text_size) > room && h >= 2 * text_size * 1.2 + 2) {
-        std::size_t best = std::string::npos;
-        double best_w = 1e9;
-        for (std::size_t i = label.find(' '); i != std::string::npos; i = label.find(' ', i + 1)) {
-            double lw = std::max(text_width(label.substr(0, i), text_size), text_width(label.substr(i + 1), text_size));
-            if (lw < best_w) best_w = lw, best = i;
-        }
-        if (best != std::string::npos) shown = broken(label, best), lines = 2;
-    }
-    double need = 0;
-    for (std::size_t a = 0, b; a <= shown.size(); a = b + 1) {
-        b = shown.find('\n', a);
-        if (b == std::string::npos) b = shown.size();
-        need = std::max(need, text_width(shown.substr(a, b - a), text_size));
-    }
+    const bool two = h >= 2 * text_size * 1.2 + 2;
+    std::string shown = two ? label_form(label, text_size, room) : label;
+    double need = widest_line(shown, text_size);
     if (need > room) text_size = std::max(7.0, std::floor(text_size * room / need));
-    double th = text_size * 1.2 * lines;
+    double th = text_size * 1.2 * (shown.find('\n') == std::string::npos ? 1 : 2);
     s.frames[0].items = {round_rect(0, 0, w, h, 7, face, kEdge, 1.5),
                          text(2, (h - th) / 2, w - 4, th, shown, text_size, kInk)};
     return s.name;

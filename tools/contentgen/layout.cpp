@@ -13,6 +13,7 @@
 #include "artwork.hpp"
 #include "avatar/catalogue.hpp"
 #include "controls.hpp"
+#include "names.hpp"
 #include "editor/navigation_tables.hpp"
 #include "shell/reach.hpp"
 
@@ -30,7 +31,7 @@ constexpr double kLabel = 14;  // every label's size
 
 constexpr double kBarY = 1, kBarH = 40, kBarMinW = 50;
 
-constexpr double kTabsY = 44, kTabH = 36, kTabPitchY = 38, kTabMaxW = 110;
+constexpr double kTabsY = 44, kTabH = 36, kTabPitchY = 38, kTabMinW = 50, kTabMaxW = 110;
 constexpr int kTabsOneRow = 6;  // more tabs than this take two rows
 
 // The hair page buttons stand right of the body tabs, as tall as both rows.
@@ -62,12 +63,16 @@ std::string item_panel(Pack& pack, const std::string& panel, const std::vector<s
     return s.name;
 }
 
-// The width a label needs at the label size, on one line or broken at a space.
-double label_need(const std::string& label) {
-    double best = text_width(label, kLabel);
-    for (std::size_t i = label.find(' '); i != std::string::npos; i = label.find(' ', i + 1))
-        best = std::min(best, std::max(text_width(label.substr(0, i), kLabel), text_width(label.substr(i + 1), kLabel)));
-    return best + 10;
+// Controls in a row of `room`: each as wide as its label needs (at least
+// `min_w`), the room left over shared out evenly. Gives the widths.
+std::vector<double> row_widths(const std::vector<std::string>& controls, double room, double min_w, double h) {
+    const bool two = h >= 2 * kLabel * 1.2 + 2;
+    std::vector<double> w;
+    double used = kGap * (controls.size() - 1);
+    for (auto& c : controls) w.push_back(std::max(min_w, std::ceil(label_width(control_name(c), kLabel, two) + 4))), used += w.back();
+    double extra = std::max(0.0, (room - used) / controls.size());
+    for (auto& x : w) x = std::floor(x + extra);
+    return w;
 }
 
 void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const std::vector<Placed>& figure) {
@@ -84,16 +89,13 @@ void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const
     std::vector<std::string> bar_row;
     for (auto& b : editor::bar()) bar_row.push_back(b.control);
     bar_row.push_back("sound_mc");
-    std::vector<double> widths;
-    double used = kGap * (bar_row.size() - 1);
-    for (auto& c : bar_row) widths.push_back(std::max(kBarMinW, label_need(plain_label(c)))), used += widths.back();
-    double extra = std::max(0.0, (kColumnW - used) / bar_row.size()), x = kColumnX;
+    std::vector<double> widths = row_widths(bar_row, kColumnW, kBarMinW, kBarH);
+    double x = kColumnX;
     for (std::size_t i = 0; i < bar_row.size(); ++i) {
         const std::string& c = bar_row[i];
-        double w = std::floor(widths[i] + extra);
-        put(c, label_button(pack, "control/" + c, plain_label(c), w, kBarH, c == "sound_mc" ? rgb(0xd6f0ff) : kBarFace, kLabel),
+        put(c, label_button(pack, "control/" + c, control_name(c), widths[i], kBarH, c == "sound_mc" ? rgb(0xd6f0ff) : kBarFace, kLabel),
             x, kBarY);
-        x += w + kGap;
+        x += widths[i] + kGap;
     }
 
     // Category panels share one place: only one shows at a time. Their tabs
@@ -108,11 +110,18 @@ void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const
         const int n = static_cast<int>(tabs.size());
         const int per_row = n > kTabsOneRow ? (n + 1) / 2 : n;
         const double room = c == 0 ? kPagesX - kGap - kColumnX : kColumnW;
-        const double w = std::min(kTabMaxW, std::floor((room - kGap * (per_row - 1)) / per_row));
         Symbol& panel = add_symbol(pack, "tabs/" + cat.panel);
-        for (int k = 0; k < n; ++k) {
-            std::string sym = label_button(pack, "tab/" + tabs[k]->tab, plain_label(tabs[k]->tab), w, kTabH, kTabFace, kLabel);
-            place(panel, tabs[k]->tab, sym, (k % per_row) * (w + kGap), (k / per_row) * kTabPitchY);
+        for (int first = 0, row = 0; first < n; first += per_row, ++row) {
+            std::vector<std::string> names;
+            for (int k = first; k < std::min(n, first + per_row); ++k) names.push_back(tabs[k]->tab);
+            std::vector<double> w = row_widths(names, room, kTabMinW, kTabH);
+            double x = 0;
+            for (std::size_t k = 0; k < names.size(); ++k) {
+                double tw = std::min(kTabMaxW, w[k]);
+                place(panel, names[k], label_button(pack, "tab/" + names[k], control_name(names[k]), tw, kTabH, kTabFace, kLabel),
+                      x, row * kTabPitchY);
+                x += tw + kGap;
+            }
         }
         put(cat.panel, panel.name, kColumnX, kTabsY);
     }
@@ -130,13 +139,13 @@ void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const
     }
 
     Symbol& pages = add_symbol(pack, "control/" + hp.switcher);
-    place(pages, hp.button1, label_button(pack, "control/" + hp.button1, plain_label(hp.button1), kPageW, kPageH, kPageFace, kLabel), 0, 0);
-    place(pages, hp.button2, label_button(pack, "control/" + hp.button2, plain_label(hp.button2), kPageW, kPageH, kPageFace, kLabel),
+    place(pages, hp.button1, label_button(pack, "control/" + hp.button1, control_name(hp.button1), kPageW, kPageH, kPageFace, kLabel), 0, 0);
+    place(pages, hp.button2, label_button(pack, "control/" + hp.button2, control_name(hp.button2), kPageW, kPageH, kPageFace, kLabel),
           kPageW + kGap, 0);
     put(hp.switcher, pages.name, kPagesX, kTabsY);
 
     put("saving", save_banner(pack), kBannerX, kBannerY);
-    put("saveavi", label_button(pack, "control/saveavi", plain_label("saveavi"), kSaveW, kSaveH, rgb(0xc8f0d0), kLabel),
+    put("saveavi", label_button(pack, "control/saveavi", control_name("saveavi"), kSaveW, kSaveH, rgb(0xc8f0d0), kLabel),
         ads::kStripX + ads::kStripW + 2, ads::kStripY + 3);
     put("advertforapp", promotion_panel(pack), kPromoX, kPromoY);
 }
