@@ -1,6 +1,7 @@
 #include "editor/shuffle.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
