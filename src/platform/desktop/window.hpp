@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,8 @@ struct LoopOptions {
     // The keyboard's focus: Tab, Shift+Tab, the arrows, Enter and Space go
     // to it and not to the app, and its ring is drawn over the stage.
     stage::Focus* focus = nullptr;
+    // Runs once the first frame is on the screen: what the title does not need.
+    std::function<void()> after_first_frame;
 };
 
 class Window {
