@@ -11,6 +11,7 @@
 
 #include "ads/promotion.hpp"
 #include "layout.hpp"
+#include "names.hpp"
 #include "shell/reach.hpp"
 #include "sounds.hpp"
 #include "stage/loader.hpp"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     stage::Pack pack;
     pack.dir = out;
     gen::lay_out(pack);
+    gen::name_controls(pack);
 
     fs::path font_file = out / "fonts" / font.filename();
     if (!copy_font(font, font_file)) return 1;

@@ -5,10 +5,11 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 #include "platform/desktop/advert.hpp"
 #include "platform/desktop/application.hpp"
 #include "platform/desktop/inbox.hpp"
@@ -23,18 +24,20 @@ namespace platform::desktop {
 
 // Starts SDL's video; fails, with the reason on one line, when there is no
 // display to open a window on.
-Result<> start_video();
+base::Result<> start_video();
 
 struct LoopOptions {
     // Writes "first-frame N ms" on standard error once the first frame is
     // on the screen, N counted from `started`.
     bool report_first_frame = false;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    // Runs once the first frame is on the screen: what the title does not need.
+    std::function<void()> after_first_frame;
 };
 
 class Window {
 public:
-    static Result<std::unique_ptr<Window>> open(const std::string& title, const stage::StageInfo& info);
+    static base::Result<std::unique_ptr<Window>> open(const std::string& title, const stage::StageInfo& info);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/desktop/htmlview/limits.hpp"
-#include "platform/result.hpp"
+#include "base/result.hpp"
 
 namespace htmlview {
 
@@ -21,6 +21,6 @@ struct MarkupSize {
 // The page is read up to its first NUL, as the layout reads it.
 MarkupSize measure_markup(const std::string& html);
 
-platform::Result<void> check_markup(const std::string& html, const Limits& limits);
+base::Result<void> check_markup(const std::string& html, const Limits& limits);
 
 }  // namespace htmlview
