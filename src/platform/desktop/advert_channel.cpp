@@ -69,8 +69,8 @@ std::string encode(const Request& r) {
     return o.str();
 }
 
-platform::Result<bool> RequestReader::line(const std::string& l) {
-    using platform::fail;
+base::Result<bool> RequestReader::line(const std::string& l) {
+    using base::fail;
     auto rest = [&](std::size_t n) { return l.size() > n ? l.substr(n) : std::string(); };
     if (l.rfind("url ", 0) == 0) {
         r_.url = rest(4);
@@ -151,10 +151,10 @@ std::string encode(const Message& m) {
     return out + body;
 }
 
-platform::Result<std::optional<Message>> Decoder::next() {
-    using platform::fail;
+base::Result<std::optional<Message>> Decoder::next() {
+    using base::fail;
     if (!failed_.empty()) return fail(failed_);
-    auto refuse = [&](const std::string& why) -> platform::Result<std::optional<Message>> {
+    auto refuse = [&](const std::string& why) -> base::Result<std::optional<Message>> {
         failed_ = why;
         return fail(why);
     };

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/desktop/htmlview/limits.hpp"
-#include "platform/result.hpp"
+#include "base/result.hpp"
 
 namespace advert_channel {
 
@@ -29,7 +29,7 @@ std::string encode(const Request& r);
 // One line of a request, fed in order; true once the request is whole.
 class RequestReader {
 public:
-    platform::Result<bool> line(const std::string& l);
+    base::Result<bool> line(const std::string& l);
     const Request& request() const { return r_; }
 
 private:
@@ -71,7 +71,7 @@ public:
     void feed(const char* data, std::size_t n) { buf_.append(data, n); }
     // The next whole message, nothing while one is still arriving, or a
     // failure saying what was wrong.
-    platform::Result<std::optional<Message>> next();
+    base::Result<std::optional<Message>> next();
 
 private:
     std::string buf_;

@@ -41,10 +41,10 @@ std::string describe(int status) {
 
 }  // namespace
 
-platform::Result<std::unique_ptr<AdvertProcess>> AdvertProcess::start(const std::string& program,
+base::Result<std::unique_ptr<AdvertProcess>> AdvertProcess::start(const std::string& program,
                                                                        const advert_channel::Request& request,
                                                                        long deadline_ms, Deliver deliver) {
-    using platform::fail;
+    using base::fail;
     int sv[2], wake[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
         return fail(std::string("cannot make a channel: ") + std::strerror(errno));

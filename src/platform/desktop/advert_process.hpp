@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "platform/desktop/advert_channel.hpp"
-#include "platform/result.hpp"
+#include "base/result.hpp"
 
 namespace platform::desktop {
 
@@ -32,7 +32,7 @@ public:
 
     // Starts `program` with the request; the deadline runs from now until
     // the first picture arrives.
-    static platform::Result<std::unique_ptr<AdvertProcess>> start(const std::string& program,
+    static base::Result<std::unique_ptr<AdvertProcess>> start(const std::string& program,
                                                                    const advert_channel::Request& request,
                                                                    long deadline_ms, Deliver deliver);
     // Kills the process at once and waits only for the reader to notice.
