@@ -112,7 +112,10 @@ async function drawing(site) {
       Module.HEAPU8[px + i] = shot[i + 2]; Module.HEAPU8[px + i + 1] = shot[i + 1];
       Module.HEAPU8[px + i + 2] = shot[i]; Module.HEAPU8[px + i + 3] = 255;
     }
-    const r = { redraw: time(() => Module._web_redraw(), 40, true), idle: time(() => Module._web_frame(), 400, false),
+    const sentBefore = Module.avatar.sent;
+    Module._web_redraw();
+    const transfer = Module.avatar.sent - sentBefore;
+    const r = { transfer, redraw: time(() => Module._web_redraw(), 40, true), idle: time(() => Module._web_frame(), 400, false),
                 png: time(() => Module.avatar.encodePng(px, w, h), 10, false) };
     Module._free(px);
     return r;
@@ -133,6 +136,7 @@ async function drawing(site) {
     console.log(`pack load in wasm: ${v.load.toFixed(1)} ms first visit, ${v.again.toFixed(1)} ms on later visits`);
     console.log(`navigation to first drawn title on later visits: ${v.againTitle.toFixed(0)} ms`);
     console.log(`full redraw of the dressed figure: ${d.redraw.toFixed(2)} ms`);
+    console.log(`per-draw transfer to the canvas: ${d.transfer} bytes`);
     console.log(`idle frame: ${d.idle.toFixed(3)} ms`);
     console.log(`PNG of a 320 x 480 picture through the canvas: ${d.png.toFixed(1)} ms`);
     console.log(`slow phone (CPU 4x, fast 3G): title readable ${slow.readable.toFixed(0)} ms, live stage ` +
