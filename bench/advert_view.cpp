@@ -9,7 +9,7 @@
 
 #include "desktop_advert/support.hpp"
 #include "platform/desktop/htmlview/page.hpp"
-#include "platform/letterbox.hpp"
+#include "base/letterbox.hpp"
 
 namespace {
 
@@ -34,7 +34,7 @@ void BM_PageBytesToDrawnStrip(benchmark::State& state) {
     const std::string banner = read(kSample / "mobileads/banner.png");
     const auto fonts = pack_fonts();
     htmlview::Limits limits;
-    auto get = [&](const std::string&, std::size_t) -> platform::Result<std::string> { return banner; };
+    auto get = [&](const std::string&, std::size_t) -> base::Result<std::string> { return banner; };
     int w = int(std::ceil(480 * scale)), h = int(std::ceil(60 * scale));
     for (auto _ : state) {
         auto page = htmlview::Page::build(html, "http://127.0.0.1/mobileads/dressupbrisvelavatar.html", 480, 60, fonts,
@@ -102,7 +102,7 @@ void BM_ProgramPeakMemoryWithStrip(benchmark::State& state) {
             if (line.rfind("WIDTH=", 0) == 0) gw = v;
             if (line.rfind("HEIGHT=", 0) == 0) gh = v;
         }
-        auto fit = platform::Letterbox::fit(854, 480, gw, gh);
+        auto fit = base::Letterbox::fit(854, 480, gw, gh);
         auto at = [&](double sx, double sy) {
             return std::pair<int, int>{gx + int(sx * fit.scale + fit.x), gy + int(sy * fit.scale + fit.y)};
         };

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "../tests/desktop/processes.hpp"
-#include "platform/letterbox.hpp"
+#include "base/letterbox.hpp"
 #include "driver/script.hpp"
 #include "driver/session.hpp"
 

@@ -25,7 +25,7 @@
 
 namespace {
 
-using platform::Bitmap;
+using base::Bitmap;
 
 // A 320x480 picture like a dress-up screen: a gradient sky, flat shapes
 // with antialiased edges, stripes, a translucent overlay and some text.

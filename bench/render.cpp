@@ -58,7 +58,7 @@ void BM_FullRedraw(benchmark::State& state) {
     auto& painter = static_cast<render::CairoPainter&>(s->painter());
     painter.set_raster_cache(cache);
     const auto& info = s->stage().pack().stage;
-    platform::Bitmap b = platform::Bitmap::make(int(info.width * scale), int(info.height * scale)).value();
+    base::Bitmap b = base::Bitmap::make(int(info.width * scale), int(info.height * scale)).value();
     painter.set_device_size(b.width(), b.height());  // as the window does
     stage::Matrix m = stage::Matrix::place(0, 0, scale, scale, 0);
     stage::Clip* layer = nullptr;
@@ -142,7 +142,7 @@ void BM_FirstRedraw(benchmark::State& state) {
     auto s = dressed();
     if (!s) return state.SkipWithError("no pack");
     const auto& info = s->stage().pack().stage;
-    platform::Bitmap b = platform::Bitmap::make(info.width, info.height).value();
+    base::Bitmap b = base::Bitmap::make(info.width, info.height).value();
     for (auto _ : state) {
         render::CairoPainter fresh(s->stage().pack());
         benchmark::DoNotOptimize(fresh.draw(s->stage(), s->stage().root(), b, {}));
@@ -164,7 +164,7 @@ void BM_FirstDressUpRedraw(benchmark::State& state) {
         auto s = std::move(opened.value());
         auto& painter = static_cast<render::CairoPainter&>(s->painter());
         const auto& info = s->stage().pack().stage;
-        platform::Bitmap b = platform::Bitmap::make(info.width, info.height).value();
+        base::Bitmap b = base::Bitmap::make(info.width, info.height).value();
         std::ostringstream out;
         driver::ScriptRunner run(*s);
         (void)painter.draw(s->stage(), s->stage().root(), b, {});  // title
@@ -260,11 +260,11 @@ void BM_LongSession(benchmark::State& state) {
     };
     for (auto _ : state) {
         double scale = 1;
-        platform::Bitmap b = platform::Bitmap::make(info.width, info.height).value();
+        base::Bitmap b = base::Bitmap::make(info.width, info.height).value();
         for (int step = 0; step < int(state.range(0)); ++step) {
             if (step % 50 == 49) {
                 scale = scales[rng() % 6];
-                b = platform::Bitmap::make(int(info.width * scale), int(info.height * scale)).value();
+                b = base::Bitmap::make(int(info.width * scale), int(info.height * scale)).value();
                 painter.set_device_size(b.width(), b.height());
             }
             if (stage::Clip* c = st.hit_test({px(rng), py(rng)})) st.dispatch_tap(c);

@@ -11,7 +11,7 @@ AVATAR_SKIP_SETUP=1 timeout 600 bash "$root/scripts/build-web.sh"
 echo "-- em++ compile of the portable code"
 cd "$root"
 find src/stage src/shell src/avatar src/editor src/scenery src/export src/ads src/platform/headless \
-     src/platform/web src/driver/web src/driver/node src/raster -name '*.cpp' -print0 |
+     src/platform/web src/driver/node src/raster -name '*.cpp' -print0 |
   timeout 300 xargs -0 -n 4 -P "$(nproc)" em++ -std=c++20 -fsyntax-only -fwasm-exceptions -Wall -Wextra \
     -Wno-unused-parameter -Werror -Isrc -isystem build-web/json-include -isystem build-web/stb-include
 

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "driver/web/session.hpp"
+#include "platform/web/session.hpp"
 
 namespace {
 
-std::unique_ptr<driver::WebSession> session;
+std::unique_ptr<platform::web::WebSession> session;
 
 platform::SaveOutcome outcome_kind(int kind) {
     switch (kind) {
@@ -30,7 +30,7 @@ extern "C" {
 // 0 once the app runs; 2 with the loader's problems on standard error.
 EMSCRIPTEN_KEEPALIVE int web_start(const char* pack_dir) {
     std::string error;
-    session = driver::WebSession::open(pack_dir, error);
+    session = platform::web::WebSession::open(pack_dir, error);
     if (!session) {
         while (!error.empty() && error.back() == '\n') error.pop_back();
         std::fprintf(stderr, "%s\n", error.c_str());

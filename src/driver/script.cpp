@@ -11,7 +11,7 @@
 
 namespace driver {
 
-using platform::Bitmap;
+using base::Bitmap;
 using platform::KeyPress;
 using platform::SaveOutcome;
 using platform::headless::kBackKey;
@@ -41,18 +41,18 @@ std::string format_number(double v) {
     return o.str();
 }
 
-platform::Result<> write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+base::Result<> write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) return platform::fail("cannot write " + path);
+    if (!f) return base::fail("cannot write " + path);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     f.close();
-    if (!f) return platform::fail("cannot write " + path);
-    return platform::done();
+    if (!f) return base::fail("cannot write " + path);
+    return base::done();
 }
 
-platform::Result<> write_png(Session& s, const Bitmap& b, const std::string& path) {
+base::Result<> write_png(Session& s, const Bitmap& b, const std::string& path) {
     auto bytes = s.png().encode(b);
-    if (!bytes) return platform::fail(bytes.error());
+    if (!bytes) return base::fail(bytes.error());
     return write_file(path, bytes.value());
 }
 

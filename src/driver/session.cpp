@@ -8,9 +8,9 @@
 
 namespace driver {
 
-platform::Result<std::unique_ptr<Session>> Session::open(const std::filesystem::path& pack_dir) {
+base::Result<std::unique_ptr<Session>> Session::open(const std::filesystem::path& pack_dir) {
     auto loaded = stage::load_pack(pack_dir, shell::reached(), pack_file_checks());
-    if (!loaded.ok()) return platform::fail(loaded.message());
+    if (!loaded.ok()) return base::fail(loaded.message());
     auto s = open(*loaded.pack);
     s->owned_ = std::move(loaded.pack);
     return s;
@@ -40,15 +40,15 @@ Session::~Session() {
 
 shell::Root& Session::root() { return app_->root(); }
 
-platform::Result<platform::Bitmap> Session::screen() {
+base::Result<base::Bitmap> Session::screen() {
     const auto& info = pack_->stage;
     std::uint32_t bg = 0xFF000000u | (std::uint32_t(info.background.r) << 16) |
                        (std::uint32_t(info.background.g) << 8) | info.background.b;
-    auto made = platform::Bitmap::make(info.width, info.height, bg);
+    auto made = base::Bitmap::make(info.width, info.height, bg);
     if (!made) return made;
-    platform::Bitmap& b = made.value();
+    base::Bitmap& b = made.value();
     if (auto drawn = painter_->draw(*stage_, stage_->root(), b, stage::Matrix{}); !drawn)
-        return platform::fail(drawn.error());
+        return base::fail(drawn.error());
     // The strip lies over the stage; headless it shows as a plain grey band.
     if (auto* v = adverts_.view(); v && v->attached()) {
         const auto& r = v->rect();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/headless/headless.hpp"
-#include "platform/result.hpp"
+#include "base/result.hpp"
 #include "shell/app.hpp"
 #include "stage/content.hpp"
 #include "stage/stage.hpp"
@@ -20,7 +20,7 @@ namespace hl = platform::headless;
 class Session {
 public:
     // Fails with the loader's message when the pack is missing or broken.
-    static platform::Result<std::unique_ptr<Session>> open(const std::filesystem::path& pack_dir);
+    static base::Result<std::unique_ptr<Session>> open(const std::filesystem::path& pack_dir);
     // A fresh app on a pack loaded once (for runs that start many apps); the
     // pack must outlive the session.
     static std::unique_ptr<Session> open(const stage::Pack& pack);
@@ -41,7 +41,7 @@ public:
     platform::PngEncoder& png() { return *png_; }
 
     // What the screen shows now, the advert strip included.
-    platform::Result<platform::Bitmap> screen();
+    base::Result<base::Bitmap> screen();
 
 private:
     Session() = default;

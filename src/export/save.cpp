@@ -66,10 +66,10 @@ void saveaviclick(shell::Root& r, const stage::TapEvent&) {
 void createJPG(shell::Root& r, Clip* clip) {
     r.randomnum = static_cast<double>(random_number(r.platform.random.fraction()));
     stage::Rect size = clip ? r.stage.bounds(*clip) : stage::Rect{};
-    auto made = platform::Bitmap::make(picture_side(size.w), picture_side(size.h), 0xFFFFFFFFu);
-    platform::Result<> drawn = made ? r.platform.painter.draw(r.stage, r.timeline, made.value(), stage::Matrix{})
-                                    : platform::fail(made.error());
-    r.latest_picture = made ? std::move(made.value()) : platform::Bitmap();
+    auto made = base::Bitmap::make(picture_side(size.w), picture_side(size.h), 0xFFFFFFFFu);
+    base::Result<> drawn = made ? r.platform.painter.draw(r.stage, r.timeline, made.value(), stage::Matrix{})
+                                    : base::fail(made.error());
+    r.latest_picture = made ? std::move(made.value()) : base::Bitmap();
 
     std::shared_ptr<platform::SaveTarget> target;
     if (!drawn) {

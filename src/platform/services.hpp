@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.hpp"
-#include "platform/result.hpp"
+#include "base/bitmap.hpp"
+#include "base/result.hpp"
 #include "stage/geometry.hpp"
 
 namespace stage {
@@ -120,7 +120,7 @@ class Gallery {
 public:
     virtual ~Gallery() = default;
     virtual bool takes_bitmaps() = 0;
-    virtual std::shared_ptr<SaveTarget> add(const Bitmap& picture) = 0;
+    virtual std::shared_ptr<SaveTarget> add(const base::Bitmap& picture) = 0;
 };
 
 class SaveDialog {
@@ -134,7 +134,7 @@ class PngEncoder {
 public:
     virtual ~PngEncoder() = default;
     // The PNG file's bytes.
-    virtual Result<std::vector<std::uint8_t>> encode(const Bitmap& picture) = 0;
+    virtual base::Result<std::vector<std::uint8_t>> encode(const base::Bitmap& picture) = 0;
 };
 
 class Random {
@@ -154,8 +154,8 @@ public:
 class Painter {
 public:
     virtual ~Painter() = default;
-    virtual Result<> draw(const stage::Stage& stage, const stage::Clip& clip,
-                             Bitmap& into, const stage::Matrix& to_bitmap) = 0;
+    virtual base::Result<> draw(const stage::Stage& stage, const stage::Clip& clip,
+                             base::Bitmap& into, const stage::Matrix& to_bitmap) = 0;
 };
 
 struct Services {

@@ -39,7 +39,7 @@ std::uint8_t byte(double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0,
 
 }  // namespace
 
-void fill(platform::Bitmap& into, const std::vector<Polygon>& polys, Rule rule, const Paint& paint) {
+void fill(base::Bitmap& into, const std::vector<Polygon>& polys, Rule rule, const Paint& paint) {
     std::vector<Edge> edges;
     double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300;
     for (const auto& p : polys) {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/bitmap.hpp"
+#include "base/bitmap.hpp"
 #include "raster/outline.hpp"
 
 namespace raster {
@@ -22,6 +22,6 @@ struct Rgba {
 // The colour at a device pixel's centre.
 using Paint = std::function<Rgba(double x, double y)>;
 
-void fill(platform::Bitmap& into, const std::vector<Polygon>& polys, Rule rule, const Paint& paint);
+void fill(base::Bitmap& into, const std::vector<Polygon>& polys, Rule rule, const Paint& paint);
 
 }  // namespace raster

@@ -68,10 +68,10 @@ Glyphs::Font* Glyphs::font(const std::string& family, std::string& error) {
     return slot.get();
 }
 
-platform::Result<stage::Path> Glyphs::lay_out(const stage::DrawItem& item) {
+base::Result<stage::Path> Glyphs::lay_out(const stage::DrawItem& item) {
     std::string error;
     Font* f = font(item.font, error);
-    if (!f) return platform::fail(error);
+    if (!f) return base::fail(error);
     double scale = stbtt_ScaleForMappingEmToPixels(&f->info, float(item.size));
     int asc = 0, desc = 0, gap = 0;
     stbtt_GetFontVMetrics(&f->info, &asc, &desc, &gap);
@@ -82,7 +82,7 @@ platform::Result<stage::Path> Glyphs::lay_out(const stage::DrawItem& item) {
     stage::TextBlock block(item, lines.size(), ascent, descent);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::vector<int> cps;
-        if (!decode(lines[i], cps)) return platform::fail("text \"" + lines[i] + "\": not valid UTF-8");
+        if (!decode(lines[i], cps)) return base::fail("text \"" + lines[i] + "\": not valid UTF-8");
         double baseline = block.baseline(i);
         double width = 0;
         for (int cp : cps) {
@@ -128,7 +128,7 @@ platform::Result<stage::Path> Glyphs::lay_out(const stage::DrawItem& item) {
     return out;
 }
 
-const platform::Result<stage::Path>& Glyphs::outline(const stage::DrawItem& item) {
+const base::Result<stage::Path>& Glyphs::outline(const stage::DrawItem& item) {
     auto it = layouts_.find(&item);
     if (it == layouts_.end()) it = layouts_.emplace(&item, lay_out(item)).first;
     return it->second;

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 #include "stage/content.hpp"
 
 namespace raster {
@@ -23,16 +23,16 @@ public:
     Glyphs& operator=(const Glyphs&) = delete;
 
     // The outlines of a text item's glyphs, filled by the non-zero rule.
-    const platform::Result<stage::Path>& outline(const stage::DrawItem& item);
+    const base::Result<stage::Path>& outline(const stage::DrawItem& item);
 
 private:
     struct Font;
     Font* font(const std::string& family, std::string& error);
-    platform::Result<stage::Path> lay_out(const stage::DrawItem& item);
+    base::Result<stage::Path> lay_out(const stage::DrawItem& item);
 
     const stage::Pack& pack_;
     std::map<std::string, std::unique_ptr<Font>> fonts_;  // by file
-    std::unordered_map<const stage::DrawItem*, platform::Result<stage::Path>> layouts_;
+    std::unordered_map<const stage::DrawItem*, base::Result<stage::Path>> layouts_;
 };
 
 }  // namespace raster

@@ -179,15 +179,15 @@ void ScanPainter::clip(const stage::Clip& c, const stage::Matrix& outer) {
     for (const stage::Clip* k : c.children()) clip(*k, m);
 }
 
-platform::Result<> ScanPainter::draw(const stage::Stage&, const stage::Clip& c, platform::Bitmap& into,
+base::Result<> ScanPainter::draw(const stage::Stage&, const stage::Clip& c, base::Bitmap& into,
                                      const stage::Matrix& to_bitmap) {
-    if (into.empty()) return platform::done();
+    if (into.empty()) return base::done();
     error_.clear();
     into_ = &into;
     clip(c, c.parent() ? to_bitmap * c.parent()->to_stage() : to_bitmap);
     into_ = nullptr;
-    if (!error_.empty()) return platform::fail(error_);
-    return platform::done();
+    if (!error_.empty()) return base::fail(error_);
+    return base::done();
 }
 
 }  // namespace raster

@@ -21,7 +21,7 @@ public:
     ~ScanPainter() override;
 
     // Composites the clip over what the bitmap holds already.
-    platform::Result<> draw(const stage::Stage& stage, const stage::Clip& clip, platform::Bitmap& into,
+    base::Result<> draw(const stage::Stage& stage, const stage::Clip& clip, base::Bitmap& into,
                             const stage::Matrix& to_bitmap) override;
 
 private:
@@ -39,7 +39,7 @@ private:
     const stage::Pack& pack_;
     Glyphs glyphs_;
     std::map<std::string, std::unique_ptr<Image>> images_;
-    platform::Bitmap* into_ = nullptr;
+    base::Bitmap* into_ = nullptr;
     std::string error_;
 };
 

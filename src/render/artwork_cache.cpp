@@ -33,12 +33,12 @@ void ArtworkCache::forget(const void* owner) {
     while (it != entries_.end() && std::get<0>(it->first) == owner) drop(it++);
 }
 
-std::optional<platform::Result<>> ArtworkCache::draw(cairo_t* cr, const void* owner, std::uint64_t variant,
+std::optional<base::Result<>> ArtworkCache::draw(cairo_t* cr, const void* owner, std::uint64_t variant,
                                                      const stage::Rect& local, double pad, const DrawFn& fn) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return std::nullopt;
-    if (local.empty()) return platform::done();
+    if (local.empty()) return base::done();
     // Device-pixel size, checked before anything is allocated.
     double dw = local.w * m.xx + 2 * pad + 2, dh = local.h * m.yy + 2 * pad + 2;
     if (dw > kMaxSide || dh > kMaxSide || dw * dh * 4 > double(budget_)) return std::nullopt;

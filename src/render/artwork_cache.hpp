@@ -18,7 +18,7 @@
 #include <string>
 #include <tuple>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 #include "stage/content.hpp"
 
 namespace render {
@@ -30,7 +30,7 @@ public:
     static constexpr std::size_t kBudget = 24u << 20;
 
     // Draws the artwork in its own coordinates.
-    using DrawFn = std::function<platform::Result<>(cairo_t*)>;
+    using DrawFn = std::function<base::Result<>(cairo_t*)>;
 
     explicit ArtworkCache(std::size_t budget = kBudget) : budget_(budget) {}
     ~ArtworkCache();
@@ -43,7 +43,7 @@ public:
     // coordinates, `pad` how far ink may reach beyond them. `owner` and
     // `variant` name the artwork (a symbol and its frame; a clip and the
     // signature of its subtree).
-    std::optional<platform::Result<>> draw(cairo_t* cr, const void* owner, std::uint64_t variant,
+    std::optional<base::Result<>> draw(cairo_t* cr, const void* owner, std::uint64_t variant,
                                            const stage::Rect& local, double pad, const DrawFn& fn);
     // Drops every raster of that owner.
     void forget(const void* owner);
@@ -60,7 +60,7 @@ private:
     struct Entry {
         cairo_surface_t* surface = nullptr;  // null: nothing to draw
         int left = 0, top = 0;               // device offset from the snapped origin
-        platform::Result<> drawn;
+        base::Result<> drawn;
         std::size_t bytes = 0;
         std::list<Key>::iterator use;        // place in the use order
     };

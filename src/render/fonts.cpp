@@ -117,7 +117,7 @@ Fonts::Layout Fonts::lay_out(const stage::DrawItem& item) {
     return out;
 }
 
-platform::Result<> Fonts::draw(cairo_t* cr, const stage::DrawItem& item) {
+base::Result<> Fonts::draw(cairo_t* cr, const stage::DrawItem& item) {
     auto it = layouts_.find(&item);
     if (it == layouts_.end()) it = layouts_.emplace(&item, lay_out(item)).first;
     const Layout& l = it->second;
@@ -129,8 +129,8 @@ platform::Result<> Fonts::draw(cairo_t* cr, const stage::DrawItem& item) {
         cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
         cairo_show_glyphs(cr, l.glyphs.data(), int(l.glyphs.size()));
     }
-    if (!l.error.empty()) return platform::fail(l.error);
-    return platform::done();
+    if (!l.error.empty()) return base::fail(l.error);
+    return base::done();
 }
 
 }  // namespace render

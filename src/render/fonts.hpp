@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 #include "stage/content.hpp"
 #include "stage/loader.hpp"
 
@@ -23,7 +23,7 @@ public:
     Fonts& operator=(const Fonts&) = delete;
 
     // Draws a text item in its own coordinates with the context's matrix.
-    platform::Result<> draw(cairo_t* cr, const stage::DrawItem& item);
+    base::Result<> draw(cairo_t* cr, const stage::DrawItem& item);
 
 private:
     struct Face {

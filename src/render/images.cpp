@@ -32,11 +32,11 @@ const Images::Entry& Images::get(const std::string& name) {
     return entries_.emplace(name, std::move(e)).first->second;
 }
 
-platform::Result<> Images::draw(cairo_t* cr, const stage::DrawItem& item) {
+base::Result<> Images::draw(cairo_t* cr, const stage::DrawItem& item) {
     const Entry& e = get(item.image);
-    if (!e.surface) return platform::fail(e.error);
+    if (!e.surface) return base::fail(e.error);
     int iw = cairo_image_surface_get_width(e.surface), ih = cairo_image_surface_get_height(e.surface);
-    if (iw <= 0 || ih <= 0 || item.w <= 0 || item.h <= 0) return platform::done();
+    if (iw <= 0 || ih <= 0 || item.w <= 0 || item.h <= 0) return base::done();
     MatrixGuard keep(cr);
     cairo_translate(cr, item.x, item.y);
     cairo_scale(cr, item.w / iw, item.h / ih);
@@ -45,7 +45,7 @@ platform::Result<> Images::draw(cairo_t* cr, const stage::DrawItem& item) {
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr, 0, 0, iw, ih);
     cairo_fill(cr);
-    return platform::done();
+    return base::done();
 }
 
 }  // namespace render

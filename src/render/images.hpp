@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 #include "stage/content.hpp"
 
 namespace render {
@@ -19,7 +19,7 @@ public:
     Images& operator=(const Images&) = delete;
 
     // Draws an image item scaled into its box.
-    platform::Result<> draw(cairo_t* cr, const stage::DrawItem& item);
+    base::Result<> draw(cairo_t* cr, const stage::DrawItem& item);
 
 private:
     struct Entry {

@@ -120,7 +120,7 @@ struct CairoPainter::Impl {
     };
     std::unordered_map<const stage::Clip*, Seen> last;
     std::uint64_t draws = 0;
-    platform::Result<> status;  // this draw's first failure
+    base::Result<> status;  // this draw's first failure
 
     // A frame's own items: where their ink lies, and their rough cost.
     double own(const stage::FrameDef& f, Extent& ext) {
@@ -175,7 +175,7 @@ struct CairoPainter::Impl {
         }
     }
 
-    void note(platform::Result<> r) {
+    void note(base::Result<> r) {
         if (status.ok() && !r.ok()) status = std::move(r);
     }
 
@@ -206,7 +206,7 @@ struct CairoPainter::Impl {
         cairo_get_matrix(cr, &dm);
         double pad = ext.pad * std::max(std::abs(dm.xx), std::abs(dm.yy)) + 1;
         auto drawn = cache.draw(cr, owner, variant, ext.bounds, pad, [&](cairo_t* sub) {
-            platform::Result<> outer = std::exchange(status, {});
+            base::Result<> outer = std::exchange(status, {});
             body(sub);
             return std::exchange(status, std::move(outer));
         });
@@ -253,7 +253,7 @@ struct CairoPainter::Impl {
     void use(cairo_t* cr, const stage::DrawItem& it) {
         const stage::Symbol* s = pack.find(it.symbol);
         if (!s) {
-            note(platform::fail("use of " + it.symbol + ": no such symbol"));
+            note(base::fail("use of " + it.symbol + ": no such symbol"));
             return;
         }
         if (it.frame < 1 || it.frame > s->frame_count()) return;
@@ -345,7 +345,7 @@ struct CairoPainter::Impl {
         cairo_t* cr = cairo_create(scratch);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         auto start = std::chrono::steady_clock::now();
-        platform::Result<> outer = std::exchange(status, {});
+        base::Result<> outer = std::exchange(status, {});
         while (next_job < jobs.size()) {
             const Job& j = jobs[next_job++];
             cairo_set_matrix(cr, &j.at);
@@ -406,7 +406,7 @@ CairoPainter::CacheStats CairoPainter::cache_stats() const {
     return {impl_->cache.bytes(), impl_->cache.budget(), impl_->cache.entries(), impl_->last.size()};
 }
 
-platform::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device) {
+base::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device) {
     impl_->status = {};
     cairo_save(cr);
     stage::Matrix outer = clip.parent() ? to_device * clip.parent()->to_stage() : to_device;
@@ -423,20 +423,20 @@ platform::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, c
     // different subtrees with the same painter in turn.
     if (impl_->cache_on) impl_->remember();
     cairo_restore(cr);
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) impl_->note(platform::fail(cairo_status_to_string(cairo_status(cr))));
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) impl_->note(base::fail(cairo_status_to_string(cairo_status(cr))));
     return std::exchange(impl_->status, {});
 }
 
-platform::Result<> CairoPainter::draw(const stage::Stage&, const stage::Clip& clip, platform::Bitmap& into,
+base::Result<> CairoPainter::draw(const stage::Stage&, const stage::Clip& clip, base::Bitmap& into,
                                       const stage::Matrix& to_bitmap) {
-    if (into.empty()) return platform::done();
+    if (into.empty()) return base::done();
     auto* data = reinterpret_cast<unsigned char*>(into.pixels().data());
     cairo_surface_t* s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, into.width(),
                                                              into.height(), into.stride());
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         std::string e = cairo_status_to_string(cairo_surface_status(s));
         cairo_surface_destroy(s);
-        return platform::fail("bitmap: " + e);
+        return base::fail("bitmap: " + e);
     }
     cairo_t* cr = cairo_create(s);
     auto drawn = draw_to(cr, clip, to_bitmap);

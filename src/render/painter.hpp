@@ -23,12 +23,12 @@ public:
     CairoPainter& operator=(const CairoPainter&) = delete;
 
     // Composites the clip over what the bitmap holds already.
-    platform::Result<> draw(const stage::Stage& stage, const stage::Clip& clip, platform::Bitmap& into,
+    base::Result<> draw(const stage::Stage& stage, const stage::Clip& clip, base::Bitmap& into,
                      const stage::Matrix& to_bitmap) override;
 
     // `to_device` maps stage coordinates into the context's device space.
     // The context's target, clip region and operator stay the caller's.
-    platform::Result<> draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device);
+    base::Result<> draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device);
 
     // Static artwork (`use` items) drawn once per symbol frame and scale and
     // reused; on by default.

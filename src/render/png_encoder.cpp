@@ -16,6 +16,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace render {
 
@@ -27,6 +30,18 @@ constexpr std::size_t kMaxIdat = std::size_t(1) << 30;
 // Below this many filtered bytes per segment the split costs more than it saves.
 constexpr std::size_t kMinSegmentBytes = 64 * 1024;
 constexpr std::size_t kMaxSegments = 16;
+
+// The CPUs this process may run on: its affinity mask where that can be
+// read (a pinned or containerised process), else every core.
+std::size_t usable_cpus() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        if (int n = CPU_COUNT(&set); n > 0) return std::size_t(n);
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // straight = round(c * 255 / a), indexed [a][c]; a = 0 gives 0.
 const std::array<std::uint8_t, 256 * 256>& unpremultiply_table() {
@@ -254,7 +269,7 @@ PngWriter::~PngWriter() {
 
 // Rows [y0, y1) converted, filtered and deflated on their own: the first
 // row's predecessor is converted again here, so segments share nothing.
-std::string PngWriter::encode_segment(const platform::Bitmap& picture, bool rgb, Segment& seg,
+std::string PngWriter::encode_segment(const base::Bitmap& picture, bool rgb, Segment& seg,
                                       libdeflate_compressor* compressor, bool last) {
     const std::size_t w = std::size_t(picture.width());
     const unsigned bpp = rgb ? 3 : 4;
@@ -287,10 +302,10 @@ std::string PngWriter::encode_segment(const platform::Bitmap& picture, bool rgb,
     return {};
 }
 
-platform::Result<std::vector<std::uint8_t>> PngWriter::encode(const platform::Bitmap& picture) {
-    if (picture.empty()) return platform::fail("cannot encode an empty picture");
+base::Result<std::vector<std::uint8_t>> PngWriter::encode(const base::Bitmap& picture) {
+    if (picture.empty()) return base::fail("cannot encode an empty picture");
     const std::size_t w = std::size_t(picture.width()), h = std::size_t(picture.height());
-    if (!compressor_) return platform::fail("PNG compressor unavailable (out of memory)");
+    if (!compressor_) return base::fail("PNG compressor unavailable (out of memory)");
 
     try {
         const bool rgb = options_.rgb_when_opaque && all_opaque(picture.pixels());
@@ -304,7 +319,7 @@ platform::Result<std::vector<std::uint8_t>> PngWriter::encode(const platform::Bi
         count = std::min(count, h);
         while (extra_.size() + 1 < count) {
             libdeflate_compressor* c = libdeflate_alloc_compressor(options_.level);
-            if (!c) return platform::fail("PNG compressor unavailable (out of memory)");
+            if (!c) return base::fail("PNG compressor unavailable (out of memory)");
             extra_.push_back(c);
         }
         segments_.resize(count);
@@ -312,8 +327,7 @@ platform::Result<std::vector<std::uint8_t>> PngWriter::encode(const platform::Bi
             segments_[i].y0 = h * i / count;
             segments_[i].y1 = h * (i + 1) / count;
         }
-        std::size_t want = options_.threads > 0 ? std::size_t(options_.threads)
-                                                : std::max(1u, std::thread::hardware_concurrency());
+        std::size_t want = options_.threads > 0 ? std::size_t(options_.threads) : usable_cpus();
         std::size_t nthreads = std::min(want, count);
         std::vector<std::string> errors(count);
         std::atomic<std::size_t> next{0};
@@ -333,7 +347,7 @@ platform::Result<std::vector<std::uint8_t>> PngWriter::encode(const platform::Bi
         work();
         for (auto& t : workers) t.join();
         for (auto& e : errors)
-            if (!e.empty()) return platform::fail(e);
+            if (!e.empty()) return base::fail(e);
 
         std::size_t zsize = 2 + 4;
         for (auto& seg : segments_) zsize += seg.size;
@@ -365,7 +379,7 @@ platform::Result<std::vector<std::uint8_t>> PngWriter::encode(const platform::Bi
         put_chunk(out, "IEND", nullptr, 0);
         return out;
     } catch (const std::bad_alloc&) {
-        return platform::fail("out of memory while encoding the picture");
+        return base::fail("out of memory while encoding the picture");
     }
 }
 

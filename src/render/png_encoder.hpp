@@ -30,7 +30,7 @@ public:
         Filter filter = Filter::Adaptive;
         bool rgb_when_opaque = true;  // colour type 2 when every pixel is opaque
         // Threads that compress the row segments of a big picture at once
-        // (0: one per core). The file does not depend on it.
+        // (0: one per CPU the process may run on). The file does not depend on it.
         int threads = 0;
     };
 
@@ -41,7 +41,7 @@ public:
     PngWriter& operator=(const PngWriter&) = delete;
 
     // The PNG file's bytes. One writer serves one thread at a time.
-    platform::Result<std::vector<std::uint8_t>> encode(const platform::Bitmap& picture) override;
+    base::Result<std::vector<std::uint8_t>> encode(const base::Bitmap& picture) override;
 
 private:
     struct Segment {
@@ -49,7 +49,7 @@ private:
         std::vector<std::uint8_t> z;  // its raw deflate piece
         std::size_t size = 0;
     };
-    std::string encode_segment(const platform::Bitmap& picture, bool rgb, Segment& seg,
+    std::string encode_segment(const base::Bitmap& picture, bool rgb, Segment& seg,
                                libdeflate_compressor* compressor, bool last);
 
     Options options_;

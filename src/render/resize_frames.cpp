@@ -10,7 +10,7 @@ ResizeFrames::~ResizeFrames() {
     if (held_) cairo_surface_destroy(held_);
 }
 
-platform::Result<> ResizeFrames::draw(cairo_t* cr, CairoPainter& painter, const stage::Clip& root, int width,
+base::Result<> ResizeFrames::draw(cairo_t* cr, CairoPainter& painter, const stage::Clip& root, int width,
                                       int height, double x, double y, double scale, bool resizing,
                                       std::uint64_t revision) {
     if (!resizing || !(settled_ > 0) || settled_ == scale) {
@@ -36,7 +36,7 @@ platform::Result<> ResizeFrames::draw(cairo_t* cr, CairoPainter& painter, const 
         settled_ = scale;
         return painter.draw_to(cr, root, stage::Matrix::place(x, y, scale, scale, 0));
     }
-    platform::Result<> drawn;
+    base::Result<> drawn;
     if (!held_valid_ || held_revision_ != revision) {
         cairo_t* sub = cairo_create(held_);
         cairo_set_operator(sub, CAIRO_OPERATOR_CLEAR);

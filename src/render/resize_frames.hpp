@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 #include "render/painter.hpp"
 #include "stage/clip.hpp"
 
@@ -25,7 +25,7 @@ public:
     // corner at (x, y) in device pixels: exactly, or while `resizing`
     // stretched from the last exact scale. `revision` tells whether the
     // stage changed since the last frame; if not, its held drawing serves.
-    platform::Result<> draw(cairo_t* cr, CairoPainter& painter, const stage::Clip& root, int width, int height,
+    base::Result<> draw(cairo_t* cr, CairoPainter& painter, const stage::Clip& root, int width, int height,
                             double x, double y, double scale, bool resizing, std::uint64_t revision);
 
     // Whether the last frame was a stretched one, to be drawn exactly soon.

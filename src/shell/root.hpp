@@ -57,7 +57,7 @@ struct Root {
     // Saving
     double saveswitchclick = 0;
     double randomnum = 0;
-    platform::Bitmap latest_picture;
+    base::Bitmap latest_picture;
     std::vector<std::uint8_t> latest_png;
 
     // Advert

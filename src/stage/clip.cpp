@@ -104,6 +104,7 @@ void Clip::sync_children() {
         bool inside = pl.resolved && current_ >= pl.from && current_ <= pl.to;
         if (inside && !slots_[i]) {
             slots_[i] = std::make_unique<Clip>(stage_, *pl.resolved, pl.name, pl.transform, this);
+            slots_[i]->label_ = pl.label;
             changed = true;
         } else if (!inside && slots_[i]) {
             stage_.retire(std::move(slots_[i]));

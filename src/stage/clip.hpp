@@ -37,6 +37,8 @@ public:
     Clip& operator=(const Clip&) = delete;
 
     const std::string& name() const { return name_; }
+    // The plain name its placement gives it for people; empty for artwork.
+    const std::string& label() const { return label_; }
     Clip* parent() const { return parent_; }
     const Symbol& symbol() const { return *symbol_; }
     Stage& stage() const { return stage_; }
@@ -94,6 +96,7 @@ private:
     Stage& stage_;
     const Symbol* symbol_;
     std::string name_;
+    std::string label_;
     Matrix transform_;
     Clip* parent_;
     int current_ = 1;

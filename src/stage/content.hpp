@@ -92,6 +92,9 @@ struct Placement {
     Matrix transform;
     int from = 1, to = 1;  // inclusive frame span of the parent
     const Symbol* resolved = nullptr;
+    // A control's plain name for people (keyboard, screen readers); empty
+    // for what is only artwork.
+    std::string label;
 };
 
 struct Symbol {

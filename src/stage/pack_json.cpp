@@ -436,7 +436,7 @@ public:
             const Where cp = path.at(i);
             const Json& c = j[i];
             if (!object(c, cp)) continue;
-            fields(c, cp, {"name", "symbol", "x", "y", "scaleX", "scaleY", "rotation", "from", "to"});
+            fields(c, cp, {"name", "symbol", "x", "y", "scaleX", "scaleY", "rotation", "from", "to", "label"});
             Placement pl;
             bool named = string(c, "name", cp, pl.name);
             if (!named && !field(c, "name")) bad(cp, "has no \"name\" (its instance name)");
@@ -446,6 +446,7 @@ public:
             integer(c, "from", cp, pl.from);
             pl.to = pl.from;
             integer(c, "to", cp, pl.to);
+            string(c, "label", cp, pl.label);
             if (named && has_symbol) sym.children.push_back(std::move(pl));
         }
     }

@@ -8,14 +8,14 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/letterbox.hpp"
+#include "base/letterbox.hpp"
 #include "driver/script.hpp"
 #include "driver/session.hpp"
 #include "processes.hpp"
 
 namespace {
 
-using platform::Letterbox;
+using base::Letterbox;
 
 struct Geometry {
     int x = 0, y = 0, w = 0, h = 0;
@@ -124,7 +124,7 @@ protected:
     void expect_screen(const std::vector<stage::Point>& points) {
         auto shown = ref_->screen();
         ASSERT_TRUE(shown) << shown.error();
-        const platform::Bitmap& want = shown.value();
+        const base::Bitmap& want = shown.value();
         std::string misses;
         for (int attempt = 0; attempt < 50; ++attempt) {
             auto shot = smoke::screenshot(import_, server_->display(), work_ / "shot.ppm");

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "platform/letterbox.hpp"
+#include "base/letterbox.hpp"
 #include "driver/script.hpp"
 #include "driver/session.hpp"
 #include "support.hpp"
@@ -76,7 +76,7 @@ protected:
             if (line.rfind("HEIGHT=", 0) == 0) h = v;
         }
         const auto& info = ref_->stage().pack().stage;
-        fit_ = platform::Letterbox::fit(info.width, info.height, w, h);
+        fit_ = base::Letterbox::fit(info.width, info.height, w, h);
     }
 
     std::pair<int, int> on_screen(stage::Point p) {
@@ -112,7 +112,7 @@ protected:
     std::unique_ptr<driver::Session> ref_;
     std::optional<smoke::Process> app_;
     int wx_ = 0, wy_ = 0;
-    platform::Letterbox fit_;
+    base::Letterbox fit_;
 };
 
 TEST_F(AdvertProgram, TheStripShowsThePageAndALinkClosesIt) {

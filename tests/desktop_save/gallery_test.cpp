@@ -17,13 +17,13 @@ using platform::SaveOutcome;
 using platform::desktop::XdgGallery;
 using namespace save_test;
 
-platform::Bitmap small_picture() { return platform::Bitmap::make(16, 8, premultiply(0, 128, 255, 255)).value(); }
+base::Bitmap small_picture() { return base::Bitmap::make(16, 8, premultiply(0, 128, 255, 255)).value(); }
 
 class GalleryTest : public ::testing::Test {
 protected:
     // Adds a picture as the app does (handlers attached after add returns)
     // and runs the one event that must bring the outcome.
-    platform::SaveReport save(XdgGallery& g, const platform::Bitmap& b) {
+    platform::SaveReport save(XdgGallery& g, const base::Bitmap& b) {
         auto target = g.add(b);
         Outcomes outcomes;
         outcomes.listen(*target);
@@ -41,7 +41,7 @@ TEST_F(GalleryTest, TwoSavesMakeTwoNewPngFiles) {
     XdgGallery gallery(events.poster(), scratch.path());
     ASSERT_TRUE(gallery.takes_bitmaps());
     auto first = save(gallery, small_picture());
-    auto second = save(gallery, platform::Bitmap::make(3, 3, 0x80000080u).value());
+    auto second = save(gallery, base::Bitmap::make(3, 3, 0x80000080u).value());
     EXPECT_EQ(first.kind, SaveOutcome::Complete) << first.text;
     EXPECT_EQ(second.kind, SaveOutcome::Complete) << second.text;
 
@@ -121,11 +121,11 @@ TEST_F(GalleryTest, OtherFailuresAreIoErrors) {
     struct Case {
         const char* what;
         fs::path dir;
-        platform::Bitmap picture;
+        base::Bitmap picture;
     };
     const Case cases[] = {
         {"folder removed after the check", scratch.path() / "gone", small_picture()},
-        {"nothing to encode", scratch.path(), platform::Bitmap()},
+        {"nothing to encode", scratch.path(), base::Bitmap()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -11,7 +11,7 @@
 
 namespace {
 
-using platform::Bitmap;
+using base::Bitmap;
 using render::PngWriter;
 using namespace save_test;
 

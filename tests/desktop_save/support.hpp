@@ -157,8 +157,8 @@ inline std::uint32_t premultiply(unsigned r, unsigned g, unsigned b, unsigned a)
 }
 
 // Noise that compresses badly: a picture whose PNG is big.
-inline platform::Bitmap noisy_picture(int w, int h, unsigned seed = 7) {
-    platform::Bitmap b = platform::Bitmap::make(w, h).value();
+inline base::Bitmap noisy_picture(int w, int h, unsigned seed = 7) {
+    base::Bitmap b = base::Bitmap::make(w, h).value();
     std::mt19937 rng(seed);
     for (auto& p : b.pixels()) p = 0xFF000000u | (rng() & 0xFFFFFFu);
     return b;

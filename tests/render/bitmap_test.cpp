@@ -2,11 +2,11 @@
 // through checked accessors.
 #include <gtest/gtest.h>
 
-#include "platform/bitmap.hpp"
+#include "base/bitmap.hpp"
 
 namespace {
 
-using platform::Bitmap;
+using base::Bitmap;
 
 TEST(Bitmap, RefusesSizesItCannotHold) {
     struct Case {

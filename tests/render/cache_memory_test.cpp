@@ -40,11 +40,11 @@ TEST(CacheMemory, RastersMadeInsideAnotherNeverPassTheCap) {
             worst = std::max(worst, cache.bytes());
             auto inner = cache.draw(sub, &t, 1, {0, 0, 10, 10}, 1, [&](cairo_t*) {
                 worst = std::max(worst, cache.bytes());
-                return platform::done();
+                return base::done();
             });
             inner_drawn = inner.has_value();
             worst = std::max(worst, cache.bytes());
-            return platform::done();
+            return base::done();
         });
         EXPECT_TRUE(outer.has_value());
         EXPECT_EQ(inner_drawn, c.inner_kept);
@@ -54,7 +54,7 @@ TEST(CacheMemory, RastersMadeInsideAnotherNeverPassTheCap) {
     render::ArtworkCache cache(kOne * 3);
     Target t;
     for (int v = 1; v <= 3; ++v)
-        ASSERT_TRUE(cache.draw(t.cr, &cache, std::uint64_t(v), {0, 0, 10, 10}, 1, [](cairo_t*) { return platform::done(); }));
+        ASSERT_TRUE(cache.draw(t.cr, &cache, std::uint64_t(v), {0, 0, 10, 10}, 1, [](cairo_t*) { return base::done(); }));
     cache.set_budget(kOne);
     EXPECT_EQ(cache.entries(), 1u);
     EXPECT_LE(cache.bytes(), kOne);

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/bitmap.hpp"
+#include "base/bitmap.hpp"
 #include "render/painter.hpp"
 #include "stage/content.hpp"
 #include "stage/stage.hpp"
@@ -63,15 +63,15 @@ struct Scene {
         painter = std::make_unique<render::CairoPainter>(pack);
         return *st;
     }
-    platform::Bitmap draw(const stage::Matrix& to_bitmap = {}, double scale = 1, std::string* error = nullptr) {
+    base::Bitmap draw(const stage::Matrix& to_bitmap = {}, double scale = 1, std::string* error = nullptr) {
         if (!st) build();
-        platform::Bitmap b = platform::Bitmap::make(int(pack.stage.width * scale), int(pack.stage.height * scale), kClear).value();
+        base::Bitmap b = base::Bitmap::make(int(pack.stage.width * scale), int(pack.stage.height * scale), kClear).value();
         auto drawn = painter->draw(*st, st->root(), b, to_bitmap);
         if (error) *error = drawn.error();
         return b;
     }
     // The same draw straight from the vectors, every raster cache bypassed.
-    platform::Bitmap direct(const stage::Matrix& to_bitmap = {}, double scale = 1) {
+    base::Bitmap direct(const stage::Matrix& to_bitmap = {}, double scale = 1) {
         painter->set_raster_cache(false);
         auto b = draw(to_bitmap, scale);
         painter->set_raster_cache(true);
@@ -80,7 +80,7 @@ struct Scene {
 };
 
 // The largest difference of any channel of any pixel.
-inline int worst_gap(const platform::Bitmap& a, const platform::Bitmap& b) {
+inline int worst_gap(const base::Bitmap& a, const base::Bitmap& b) {
     int worst = 0;
     for (std::size_t i = 0; i < a.pixels().size(); ++i)
         for (int sh = 0; sh < 32; sh += 8)
@@ -90,7 +90,7 @@ inline int worst_gap(const platform::Bitmap& a, const platform::Bitmap& b) {
 
 // Counts pixels in [x0,x1)x[y0,y1) that satisfy the predicate.
 template <class F>
-int count(const platform::Bitmap& b, int x0, int y0, int x1, int y1, F pred) {
+int count(const base::Bitmap& b, int x0, int y0, int x1, int y1, F pred) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)

@@ -95,7 +95,7 @@ TEST(LeafCache, EachScaleGetsItsOwnSharpRaster) {
     EXPECT_LE(worst_gap(big, want), 40);
     // The stroke keeps its solid core, 3 device pixels wide, as drawn
     // from the vectors (snapping moves a pixel or two).
-    auto solid = [](const platform::Bitmap& b) {
+    auto solid = [](const base::Bitmap& b) {
         return count(b, 20, 18, 70, 22, [](std::uint32_t p) { return p == argb(kBlack); });
     };
     EXPECT_GT(solid(want), 20);
@@ -112,7 +112,7 @@ TEST(LeafCache, OverTheCapTheOldestRasterGoes) {
     auto draw = [&](int variant) {
         EXPECT_TRUE(cache.draw(cr, &cache, std::uint64_t(variant), {0, 0, 10, 10}, 1, [&](cairo_t*) {
             ++made;
-            return platform::done();
+            return base::done();
         }));
     };
     draw(1);
@@ -126,7 +126,7 @@ TEST(LeafCache, OverTheCapTheOldestRasterGoes) {
     draw(2);
     EXPECT_EQ(made, 4);
     // A raster bigger than the whole cap is not kept: the caller draws directly.
-    EXPECT_FALSE(cache.draw(cr, &cache, 9, {0, 0, 60, 60}, 1, [&](cairo_t*) { return platform::done(); }));
+    EXPECT_FALSE(cache.draw(cr, &cache, 9, {0, 0, 60, 60}, 1, [&](cairo_t*) { return base::done(); }));
     cairo_destroy(cr);
     cairo_surface_destroy(target);
 }

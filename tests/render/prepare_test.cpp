@@ -14,7 +14,7 @@ using namespace fixture;
 TEST(Prepare, NextScreenDrawnAheadLooksTheSameAndLeavesTheTreeAlone) {
     struct Side {
         std::unique_ptr<driver::Session> s;
-        platform::Bitmap picture;
+        base::Bitmap picture;
         std::size_t made_by_first_draw = 0;
     } sides[2];
     for (int prepared = 0; prepared < 2; ++prepared) {
@@ -27,7 +27,7 @@ TEST(Prepare, NextScreenDrawnAheadLooksTheSameAndLeavesTheTreeAlone) {
         const auto& info = s.stage().pack().stage;
         const double scale = 1.5;
         const stage::Matrix m = stage::Matrix::place(0, 0, scale, scale, 0);
-        auto b = platform::Bitmap::make(int(info.width * scale), int(info.height * scale)).value();
+        auto b = base::Bitmap::make(int(info.width * scale), int(info.height * scale)).value();
         driver::ScriptRunner run(s);
         std::ostringstream out;
         run.run("tap startbtn", out);

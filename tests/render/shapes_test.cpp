@@ -107,7 +107,7 @@ TEST(Shapes, DrawsOverWhatTheBitmapHolds) {
     s.items().push_back(rect(0, 0, 10, 10, {0, 0, 0, 0}));  // fully transparent: leaves the ground
     s.items().push_back(rect(50, 50, 10, 10, kRed));
     s.build();
-    platform::Bitmap b = platform::Bitmap::make(100, 100, 0xFF00FF00u).value();
+    base::Bitmap b = base::Bitmap::make(100, 100, 0xFF00FF00u).value();
     EXPECT_TRUE(s.painter->draw(*s.st, s.st->root(), b, {}));
     EXPECT_EQ(b.at(5, 5), 0xFF00FF00u);
     EXPECT_EQ(b.at(55, 55), R);

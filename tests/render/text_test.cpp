@@ -16,7 +16,7 @@ struct Ink {
     int count = 0, left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
 };
 
-Ink ink(const platform::Bitmap& b) {
+Ink ink(const base::Bitmap& b) {
     Ink k;
     for (int y = 0; y < b.height(); ++y)
         for (int x = 0; x < b.width(); ++x)
@@ -40,7 +40,7 @@ stage::DrawItem text(const std::string& s, stage::TextAlign align = stage::TextA
     return it;
 }
 
-platform::Bitmap draw_text(const stage::DrawItem& it, std::string* error = nullptr) {
+base::Bitmap draw_text(const stage::DrawItem& it, std::string* error = nullptr) {
     Scene s(200, 100);
     if (std::filesystem::exists(kFont)) s.pack.fonts["Arial Rounded MT Bold"] = kFont;
     s.items().push_back(it);

@@ -70,7 +70,7 @@ TEST(Transforms, DrawingAClipStartsFromItsPlaceOnTheStage) {
     s.place("root", "panel", "panel", stage::Matrix::translate(60, 70));
     s.items().push_back(rect(0, 0, 100, 100, kBlue));
     auto& st = s.build();
-    platform::Bitmap b = platform::Bitmap::make(100, 100, kClear).value();
+    base::Bitmap b = base::Bitmap::make(100, 100, kClear).value();
     // Only the panel, mapped so its stage corner lands on the bitmap's origin.
     auto drawn = s.painter->draw(st, *st.find("panel"), b, stage::Matrix::translate(-60, -70));
     EXPECT_TRUE(drawn) << drawn.error();

@@ -81,6 +81,9 @@ TEST_F(GeneratedPack, EveryControlIsHitAtItsCentre) {
             for (auto& set : sets)
                 if (set.count(group))
                     for (auto& other : set) st.find(other)->set_visible(other == group);
+            // The hair page switcher shows only with the body category.
+            Clip* pages = st.find(editor::hair_pages().switcher);
+            if (pages && sets[0].count(group)) pages->set_visible(group == editor::categories()[0].panel);
             Rect b = st.bounds(*c);
             Clip* hit = st.hit_test(b.centre());
             ASSERT_NE(hit, nullptr);
@@ -101,6 +104,7 @@ TEST_F(GeneratedPack, EveryControlIsHitAtItsCentre) {
             for (auto& set : sets)
                 if (set.count(group))
                     for (auto& other : set) st.find(other)->set_visible(true);
+            if (pages) pages->set_visible(true);
         }
     }
     EXPECT_GT(checked, 846);

@@ -13,7 +13,7 @@
 
 #include "avatar/catalogue.hpp"
 #include "editor/navigation_tables.hpp"
-#include "platform/bitmap.hpp"
+#include "base/bitmap.hpp"
 #include "render/painter.hpp"
 #include "render/png_encoder.hpp"
 #include "shell/reach.hpp"
@@ -34,7 +34,7 @@ struct Sheets {
 
     Sheets(const stage::Pack& p, fs::path dir) : pack(p), st(p), painter(p), out(std::move(dir)) {}
 
-    bool save(const platform::Bitmap& b, const std::string& name) {
+    bool save(const base::Bitmap& b, const std::string& name) {
         auto encoded = png.encode(b);
         if (!encoded) return std::fprintf(stderr, "contact-sheets: %s\n", encoded.error().c_str()), false;
         const std::vector<std::uint8_t>& bytes = encoded.value();
@@ -68,11 +68,11 @@ struct Sheets {
     }
 
     // Draws stage region `r` at `scale` into the tile at column/row of `sheet`.
-    void tile(platform::Bitmap& sheet, int col, int row, const stage::Rect& r, double scale, const stage::Clip& what) {
+    void tile(base::Bitmap& sheet, int col, int row, const stage::Rect& r, double scale, const stage::Clip& what) {
         int w = int(std::lround(r.w * scale)), h = int(std::lround(r.h * scale));
-        auto made = platform::Bitmap::make(w, h, 0xFFFFFFFFu);
+        auto made = base::Bitmap::make(w, h, 0xFFFFFFFFu);
         if (!made) return;
-        platform::Bitmap& t = made.value();
+        base::Bitmap& t = made.value();
         auto drawn = painter.draw(st, what, t, stage::Matrix::place(-r.x * scale, -r.y * scale, scale, scale, 0));
         if (!drawn) std::fprintf(stderr, "contact-sheets: %s\n", drawn.error().c_str());
         const int gap = 4;
@@ -84,11 +84,11 @@ struct Sheets {
         }
     }
 
-    platform::Bitmap grid(int cols, int rows, const stage::Rect& r, double scale) {
+    base::Bitmap grid(int cols, int rows, const stage::Rect& r, double scale) {
         const int gap = 4;
         int w = int(std::lround(r.w * scale)), h = int(std::lround(r.h * scale));
-        auto b = platform::Bitmap::make(gap + cols * (w + gap), gap + rows * (h + gap), 0xFFB8B0C0u);
-        return b ? std::move(b).value() : platform::Bitmap();
+        auto b = base::Bitmap::make(gap + cols * (w + gap), gap + rows * (h + gap), 0xFFB8B0C0u);
+        return b ? std::move(b).value() : base::Bitmap();
     }
 
     // Faces are looked at close up; the rest on the whole figure.
@@ -107,7 +107,7 @@ struct Sheets {
             double scale = (r.w == 320 ? 0.5 : r.w == 200 ? 0.7 : 1.4) * (only.empty() ? 1 : 2);
             int cols = std::min(fam.count, only.empty() ? 12 : 6), rows = (fam.count + cols - 1) / cols;
             if (!only.empty()) rows = std::min(rows, 2);
-            platform::Bitmap sheet = grid(cols, rows, r, scale);
+            base::Bitmap sheet = grid(cols, rows, r, scale);
             for (int n = first; n <= fam.count && n < first + cols * rows; ++n) {
                 reset();
                 wear(fam, n);
@@ -123,7 +123,7 @@ struct Sheets {
             stage::Clip* panel = st.find(name);
             if (!panel) continue;
             stage::Rect r = st.bounds(*panel, true);
-            platform::Bitmap sheet = grid(1, 1, r, 2);
+            base::Bitmap sheet = grid(1, 1, r, 2);
             tile(sheet, 0, 0, r, 2, *panel);
             save(sheet, "buttons/" + name);
         }
@@ -131,7 +131,7 @@ struct Sheets {
 
     void themes() {
         stage::Rect r{0, 0, 320, 480};
-        platform::Bitmap sheet = grid(7, 2, r, 0.5);
+        base::Bitmap sheet = grid(7, 2, r, 0.5);
         for (int t = 1; t <= shell::kThemes; ++t) {
             reset(t, true);
             tile(sheet, (t - 1) % 7, (t - 1) / 7, r, 0.5, st.root());
@@ -140,7 +140,7 @@ struct Sheets {
         reset(1, true);
         stage::Clip* pattern = st.find("bg.bgbackground");
         int n = pattern->total_frames();
-        platform::Bitmap pats = grid(n, 1, r, 0.5);
+        base::Bitmap pats = grid(n, 1, r, 0.5);
         for (int f = 1; f <= n; ++f) {
             pattern->goto_and_stop(f);
             tile(pats, f - 1, 0, r, 0.5, st.root());
@@ -153,7 +153,7 @@ struct Sheets {
         for (int screen : {shell::kTitleScreen, shell::kThemeScreen, shell::kDressUpScreen}) {
             if (screen == shell::kDressUpScreen) reset(3, true);
             else st.root().goto_and_stop(screen);
-            platform::Bitmap sheet = grid(1, 1, r, 1);
+            base::Bitmap sheet = grid(1, 1, r, 1);
             tile(sheet, 0, 0, r, 1, st.root());
             save(sheet, "screen" + std::to_string(screen));
         }
@@ -163,7 +163,7 @@ struct Sheets {
     // are spread so that every outfit differs.
     void outfits() {
         stage::Rect r{0, 0, 320, 480};
-        platform::Bitmap sheet = grid(6, 2, r, 0.75);
+        base::Bitmap sheet = grid(6, 2, r, 0.75);
         static const char* wardrobe[][2] = {
             {"hair", ""}, {"eye", ""}, {"mouth", ""}, {"makeup", ""}, {"dress", "skirt"}, {"shoes", ""},
             {"necklace", ""}, {"earrings", ""}, {"hats", "hat"}, {"bracelet", ""}, {"other", ""}, {"bags", ""}};

@@ -1,8 +1,8 @@
 #include "controls.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "ads/promotion.hpp"
 #include "artwork.hpp"
@@ -18,25 +18,58 @@ const Color kBlueText = rgb(0x0033ff);
 
 }  // namespace
 
-std::string label_of(std::string name, const std::string& strip_prefix, const std::string& strip_suffix) {
-    if (name.size() > strip_prefix.size() && name.compare(0, strip_prefix.size(), strip_prefix) == 0)
-        name = name.substr(strip_prefix.size());
-    if (name.size() > strip_suffix.size() &&
-        name.compare(name.size() - strip_suffix.size(), strip_suffix.size(), strip_suffix) == 0)
-        name.resize(name.size() - strip_suffix.size());
-    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    return name;
+namespace {
+
+// The label on one line, and broken in two at each space (dropped) or after
+// each hyphen (kept).
+std::vector<std::string> label_forms(const std::string& label) {
+    std::vector<std::string> forms = {label};
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == ' ') forms.push_back(label.substr(0, i) + "\n" + label.substr(i + 1));
+        if (label[i] == '-' && i + 1 < label.size()) forms.push_back(label.substr(0, i + 1) + "\n" + label.substr(i + 1));
+    }
+    return forms;
+}
+
+double widest_line(const std::string& text, double size) {
+    double w = 0;
+    for (std::size_t a = 0, b; a <= text.size(); a = b + 1) {
+        b = text.find('\n', a);
+        if (b == std::string::npos) b = text.size();
+        w = std::max(w, text_width(text.substr(a, b - a), size));
+    }
+    return w;
+}
+
+// The label as it is if it fits `room`, else the form whose widest line is
+// the narrowest (`room` 0: always that form).
+std::string label_form(const std::string& label, double size, double room) {
+    if (room > 0 && text_width(label, size) <= room) return label;
+    std::string best = label;
+    for (auto& f : label_forms(label))
+        if (widest_line(f, size) < widest_line(best, size)) best = f;
+    return best;
+}
+
+}  // namespace
+
+double label_width(const std::string& label, double size, bool two_lines) {
+    return widest_line(two_lines ? label_form(label, size, 0) : label, size) + 6;
 }
 
 std::string label_button(Pack& pack, const std::string& symbol, const std::string& label, double w,
                          double h, Color face, double text_size) {
     Symbol& s = add_symbol(pack, symbol);
-    // Long labels shrink to fit the face.
-    double room = w - 6, need = text_width(label, text_size);
+    // A label too wide for the face breaks into two lines if the face is tall
+    // enough; only a label that still does not fit shrinks.
+    const double room = w - 6;
+    const bool two = h >= 2 * text_size * 1.2 + 2;
+    std::string shown = two ? label_form(label, text_size, room) : label;
+    double need = widest_line(shown, text_size);
     if (need > room) text_size = std::max(7.0, std::floor(text_size * room / need));
-    double th = text_size * 1.2;
+    double th = text_size * 1.2 * (shown.find('\n') == std::string::npos ? 1 : 2);
     s.frames[0].items = {round_rect(0, 0, w, h, 7, face, kEdge, 1.5),
-                         text(2, (h - th) / 2, w - 4, th, label, text_size, kInk)};
+                         text(2, (h - th) / 2, w - 4, th, shown, text_size, kInk)};
     return s.name;
 }
 
@@ -67,13 +100,17 @@ std::string item_button(Pack& pack, const avatar::FamilyRow& family, int n) {
     // edges each as plain boxes, where rounded corners cost it a curve
     // fill and a curve stroke per button.
     const std::string face = "ui/itemface";
+    // A see-through square under it fills the whole cell, so that a touch
+    // between two faces still lands on a button.
     if (!pack.find(face)) {
-        DrawItem f = rect(0.5, 0.5, kItemButton - 1, kItemButton - 1, rgb(0xffffff));
+        const double in = kItemInset;
+        DrawItem f = rect(in + 0.5, in + 0.5, kItemButton - 2 * in - 1, kItemButton - 2 * in - 1, rgb(0xffffff));
         f.paint.stroke = kEdge;
         f.paint.stroke_width = 1;
-        add_symbol(pack, face).frames[0].items = {f};
+        add_symbol(pack, face).frames[0].items = {rect(0, 0, kItemButton, kItemButton, rgb(0xffffff, 0)), f};
     }
-    Matrix m = fit(picture, {2.5, 2.5, kItemButton - 5, kItemButton - 5});
+    const double pad = kItemInset + 2.5;
+    Matrix m = fit(picture, {pad, pad, kItemButton - 2 * pad, kItemButton - 2 * pad});
     auto r2 = [](double v) { return std::round(v * 100) / 100; };
     m = {r2(m.a), 0, 0, r2(m.d), r2(m.tx), r2(m.ty)};
     Symbol& s = add_symbol(pack, "b/" + family.button_name(n).substr(10));

@@ -1,7 +1,9 @@
 // The dress-up screen: the figure and its backdrop fill the picture region
-// on the left; the controls sit to its right in rows (bar, tabs, item
-// panel, hair pages, promotion), all above the advert strip; the save
-// button takes the corner right of the strip.
+// on the left; the controls sit to its right in rows (bar, tabs with the
+// hair page buttons, item panel, promotion with the shuffle), all above the
+// advert strip; the save button takes the corner right of the strip. Every
+// control is a finger's size on a phone: item cells 40 square, tabs 36 tall,
+// the bar 40 tall, labels 14 or more.
 #include "layout.hpp"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "artwork.hpp"
 #include "avatar/catalogue.hpp"
 #include "controls.hpp"
+#include "names.hpp"
 #include "editor/navigation_tables.hpp"
 #include "shell/reach.hpp"
 
@@ -23,33 +26,53 @@ constexpr double kPictureW = 320, kPictureH = 480;
 
 // The control column right of the picture region.
 constexpr double kColumnX = 326, kColumnW = 524;
+constexpr double kGap = 3;
+constexpr double kLabel = 14;  // every label's size
 
-constexpr double kBarY = 4, kBarH = 34, kBarW = 62, kBarPitch = 66;
-constexpr double kSoundX = 792, kSoundW = 56;
+constexpr double kBarY = 1, kBarH = 40, kBarMinW = 50;
 
-constexpr double kTabsY = 42, kTabW = 70, kTabH = 24, kTabPitchX = 74, kTabPitchY = 27;
-constexpr int kTabsPerRow = 7;
+constexpr double kTabsY = 44, kTabH = 36, kTabPitchY = 38, kTabMinW = 50, kTabMaxW = 110;
+constexpr int kTabsOneRow = 6;  // more tabs than this take two rows
 
-constexpr double kItemsY = 98, kItemPitch = 40;
-constexpr int kItemColumns = 13;
+// The hair page buttons stand right of the body tabs, as tall as both rows.
+constexpr double kPageW = 86, kPageH = kTabH + kTabPitchY;
+constexpr double kPagesX = kColumnX + kColumnW - 2 * kPageW - kGap;
 
-constexpr double kPagesY = 342, kPageW = 100, kPageH = 24, kPageGap = 8;
-constexpr double kBannerX = 540, kBannerY = 355;  // right of the page buttons
-constexpr double kPromoX = 588, kPromoY = 394;    // centre; clears the strip's top
-constexpr double kSaveW = 46, kSaveH = 52;
+constexpr double kItemsY = 121;
+constexpr int kItemColumns = 13;  // 6 rows hold the largest panel (78 hairs, 69 dresses)
+
+constexpr double kPromoX = kColumnX + 186, kPromoY = 392;  // centre; clears the strip's top
+constexpr double kShuffleW = 96, kShuffleH = 50, kShuffleY = 367;
+// The save banner rests in the picture region's foot: the only free room as
+// wide as its longest line. It shows only after a save has been drawn.
+constexpr double kBannerX = 6, kBannerY = 462;
+constexpr double kSaveW = 50, kSaveH = 54;
 
 const Color kScreen = rgb(0xf7f2fb);
+const Color kBarFace = rgb(0xffd6e8), kTabFace = rgb(0xfff3c4), kPageFace = rgb(0xdff5d8);
 
 std::string item_panel(Pack& pack, const std::string& panel, const std::vector<std::pair<std::string, std::string>>& buttons) {
     Symbol& s = add_symbol(pack, "panel/" + panel);
     int rows = (static_cast<int>(buttons.size()) + kItemColumns - 1) / kItemColumns;
-    double w = kItemColumns * kItemPitch + 4, h = std::max(rows, 1) * kItemPitch + 4;
-    s.frames[0].items = {round_rect(-4, -4, w, h, 8, rgb(0xe9e0f3), rgb(0xc8b8dc))};
+    double w = kItemColumns * kItemButton + 6, h = std::max(rows, 1) * kItemButton + 6;
+    s.frames[0].items = {round_rect(-3, -3, w, h, 8, rgb(0xe9e0f3), rgb(0xc8b8dc))};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        double x = (i % kItemColumns) * kItemPitch, y = (i / kItemColumns) * kItemPitch;
+        double x = (i % kItemColumns) * kItemButton, y = (i / kItemColumns) * kItemButton;
         place(s, buttons[i].first, buttons[i].second, x, y);
     }
     return s.name;
+}
+
+// Controls in a row of `room`: each as wide as its label needs (at least
+// `min_w`), the room left over shared out evenly. Gives the widths.
+std::vector<double> row_widths(const std::vector<std::string>& controls, double room, double min_w, double h) {
+    const bool two = h >= 2 * kLabel * 1.2 + 2;
+    std::vector<double> w;
+    double used = kGap * (controls.size() - 1);
+    for (auto& c : controls) w.push_back(std::max(min_w, std::ceil(label_width(control_name(c), kLabel, two) + 4))), used += w.back();
+    double extra = std::max(0.0, (room - used) / controls.size());
+    for (auto& x : w) x = std::floor(x + extra);
+    return w;
 }
 
 void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const std::vector<Placed>& figure) {
@@ -61,27 +84,44 @@ void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const
     put("space", space_clip(pack, kPictureW, kPictureH), 0, 0);
     for (auto& p : figure) put(p.name, p.symbol, 0, 0);
 
-    // The category bar, then the music switch at the end of its row.
-    auto& bar = editor::bar();
-    for (std::size_t i = 0; i < bar.size(); ++i) {
-        std::string label = label_of(label_of(bar[i].control, "catbtn", ""), "", "btn");
-        put(bar[i].control,
-            label_button(pack, "control/" + bar[i].control, label, kBarW, kBarH, rgb(0xffd6e8), 11),
-            kColumnX + i * kBarPitch, kBarY);
+    // The category bar, then the music switch, across the column: each as
+    // wide as its label needs, the room left over shared out evenly.
+    std::vector<std::string> bar_row;
+    for (auto& b : editor::bar()) bar_row.push_back(b.control);
+    bar_row.push_back("sound_mc");
+    std::vector<double> widths = row_widths(bar_row, kColumnW, kBarMinW, kBarH);
+    double x = kColumnX;
+    for (std::size_t i = 0; i < bar_row.size(); ++i) {
+        const std::string& c = bar_row[i];
+        put(c, label_button(pack, "control/" + c, control_name(c), widths[i], kBarH, c == "sound_mc" ? rgb(0xd6f0ff) : kBarFace, kLabel),
+            x, kBarY);
+        x += widths[i] + kGap;
     }
-    put("sound_mc", label_button(pack, "control/sound_mc", "Music", kSoundW, kBarH, rgb(0xd6f0ff), 11), kSoundX, kBarY);
 
-    // Category panels share one place: only one shows at a time.
+    // Category panels share one place: only one shows at a time. Their tabs
+    // go in list order, in one row or two; the body tabs leave room for the
+    // hair page buttons.
     for (std::size_t c = 0; c < editor::categories().size(); ++c) {
         auto& cat = editor::categories()[c];
+        std::vector<const editor::TabRow*> tabs;
+        for (auto& t : editor::tabs())
+            if (t.category == static_cast<int>(c)) tabs.push_back(&t);
+        std::sort(tabs.begin(), tabs.end(), [](auto* a, auto* b) { return a->index < b->index; });
+        const int n = static_cast<int>(tabs.size());
+        const int per_row = n > kTabsOneRow ? (n + 1) / 2 : n;
+        const double room = c == 0 ? kPagesX - kGap - kColumnX : kColumnW;
         Symbol& panel = add_symbol(pack, "tabs/" + cat.panel);
-        int k = 0;
-        for (auto& t : editor::tabs()) {
-            if (t.category != static_cast<int>(c)) continue;
-            std::string sym = label_button(pack, "tab/" + t.tab, label_of(t.tab, "", "tab"), kTabW, kTabH,
-                                           rgb(0xfff3c4), 10);
-            place(panel, t.tab, sym, (k % kTabsPerRow) * kTabPitchX, (k / kTabsPerRow) * kTabPitchY);
-            ++k;
+        for (int first = 0, row = 0; first < n; first += per_row, ++row) {
+            std::vector<std::string> names;
+            for (int k = first; k < std::min(n, first + per_row); ++k) names.push_back(tabs[k]->tab);
+            std::vector<double> w = row_widths(names, room, kTabMinW, kTabH);
+            double x = 0;
+            for (std::size_t k = 0; k < names.size(); ++k) {
+                double tw = std::min(kTabMaxW, w[k]);
+                place(panel, names[k], label_button(pack, "tab/" + names[k], control_name(names[k]), tw, kTabH, kTabFace, kLabel),
+                      x, row * kTabPitchY);
+                x += tw + kGap;
+            }
         }
         put(cat.panel, panel.name, kColumnX, kTabsY);
     }
@@ -95,18 +135,18 @@ void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const
         for (auto& fam : avatar::families())
             for (int n = 1; n <= fam.count; ++n)
                 if (fam.panel_of(n) == panel) buttons.push_back({fam.button_name(n), item_button(pack, fam, n)});
-        put(panel, item_panel(pack, panel, buttons), kColumnX, kItemsY);
+        put(panel, item_panel(pack, panel, buttons), kColumnX + 2, kItemsY);
     }
 
     Symbol& pages = add_symbol(pack, "control/" + hp.switcher);
-    place(pages, hp.button1, label_button(pack, "control/" + hp.button1, "Hair page 1", kPageW, kPageH, rgb(0xdff5d8), 11), 0, 0);
-    place(pages, hp.button2, label_button(pack, "control/" + hp.button2, "Hair page 2", kPageW, kPageH, rgb(0xdff5d8), 11),
-          kPageW + kPageGap, 0);
-    put(hp.switcher, pages.name, kColumnX, kPagesY);
+    place(pages, hp.button1, label_button(pack, "control/" + hp.button1, control_name(hp.button1), kPageW, kPageH, kPageFace, kLabel), 0, 0);
+    place(pages, hp.button2, label_button(pack, "control/" + hp.button2, control_name(hp.button2), kPageW, kPageH, kPageFace, kLabel),
+          kPageW + kGap, 0);
+    put(hp.switcher, pages.name, kPagesX, kTabsY);
 
     put("saving", save_banner(pack), kBannerX, kBannerY);
-    put("saveavi", label_button(pack, "control/saveavi", "Save", kSaveW, kSaveH, rgb(0xc8f0d0), 12),
-        ads::kStripX + ads::kStripW + 2, ads::kStripY + 4);
+    put("saveavi", label_button(pack, "control/saveavi", control_name("saveavi"), kSaveW, kSaveH, rgb(0xc8f0d0), kLabel),
+        ads::kStripX + ads::kStripW + 2, ads::kStripY + 3);
     put("advertforapp", promotion_panel(pack), kPromoX, kPromoY);
 }
 

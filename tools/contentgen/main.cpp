@@ -12,6 +12,7 @@
 #include "ads/promotion.hpp"
 #include "layout.hpp"
 #include "mp3.hpp"
+#include "names.hpp"
 #include "shell/reach.hpp"
 #include "sounds.hpp"
 #include "stage/loader.hpp"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     stage::Pack pack;
     pack.dir = out;
     gen::lay_out(pack);
+    gen::name_controls(pack);
 
     fs::path font_file = out / "fonts" / font.filename();
     if (!copy_font(font, font_file)) return 1;

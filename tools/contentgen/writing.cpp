@@ -157,6 +157,7 @@ json symbol(const stage::Symbol& s) {
             put_place(c, pl.transform);
             if (pl.from != 1) c["from"] = pl.from;
             if (pl.to != pl.from) c["to"] = pl.to;
+            if (!pl.label.empty()) c["label"] = pl.label;
             kids.push_back(c);
         }
         j["children"] = kids;

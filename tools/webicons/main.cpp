@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/bitmap.hpp"
+#include "base/bitmap.hpp"
 #include "render/png_encoder.hpp"
 
 namespace {
@@ -49,12 +49,12 @@ void draw(cairo_t* cr) {
 }
 
 bool write(const std::filesystem::path& file, int size, std::string& error) {
-    auto made = platform::Bitmap::make(size, size);
+    auto made = base::Bitmap::make(size, size);
     if (!made) {
         error = made.error();
         return false;
     }
-    platform::Bitmap& b = made.value();
+    base::Bitmap& b = made.value();
     cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(b.pixels().data()),
                                                              CAIRO_FORMAT_ARGB32, size, size, b.stride());
     cairo_t* cr = cairo_create(s);

@@ -55,11 +55,11 @@ EM_JS(unsigned char*, node_png, (const unsigned int* pixels, int w, int h, int* 
 
 class NodePngEncoder : public platform::PngEncoder {
 public:
-    platform::Result<std::vector<std::uint8_t>> encode(const platform::Bitmap& picture) override {
-        if (picture.empty()) return platform::fail("png: the picture has no size");
+    base::Result<std::vector<std::uint8_t>> encode(const base::Bitmap& picture) override {
+        if (picture.empty()) return base::fail("png: the picture has no size");
         int len = 0;
         unsigned char* bytes = node_png(picture.pixels().data(), picture.width(), picture.height(), &len);
-        if (!bytes) return platform::fail("png: no zlib to compress the picture with");
+        if (!bytes) return base::fail("png: no zlib to compress the picture with");
         std::vector<std::uint8_t> out(bytes, bytes + len);
         std::free(bytes);
         return out;

@@ -33,7 +33,7 @@ bool XdgGallery::takes_bitmaps() {
     return access(dir_.c_str(), W_OK | X_OK) == 0;
 }
 
-std::shared_ptr<SaveTarget> XdgGallery::add(const Bitmap& picture) {
+std::shared_ptr<SaveTarget> XdgGallery::add(const base::Bitmap& picture) {
     if (dir_.empty()) {
         auto target = std::make_shared<SaveTarget>();
         jobs_.finish(target, {SaveOutcome::SecurityError, "no Pictures folder (no home folder)"});
@@ -44,7 +44,7 @@ std::shared_ptr<SaveTarget> XdgGallery::add(const Bitmap& picture) {
     localtime_r(&now, &local);
     return jobs_.start(
         picture,
-        [this, local](const Bitmap& pic) -> SaveReport {
+        [this, local](const base::Bitmap& pic) -> SaveReport {
             auto bytes = png_.encode(pic);
             if (!bytes) return {SaveOutcome::IoError, bytes.error()};
             return write_new(dir_, [&local](int n) { return picture_name(local, n); }, bytes.value());

@@ -25,7 +25,7 @@ public:
 
     // True when the folder exists and this process may write into it.
     bool takes_bitmaps() override;
-    std::shared_ptr<SaveTarget> add(const Bitmap& picture) override;
+    std::shared_ptr<SaveTarget> add(const base::Bitmap& picture) override;
 
     const std::filesystem::path& folder() const { return dir_; }
 

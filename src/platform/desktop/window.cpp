@@ -11,14 +11,14 @@
 #include <optional>
 #include <set>
 
-#include "platform/letterbox.hpp"
+#include "base/letterbox.hpp"
 #include "platform/desktop/stop_signals.hpp"
 #include "render/damage.hpp"
 #include "render/resize_frames.hpp"
 
 namespace platform::desktop {
 
-Result<> start_video() {
+base::Result<> start_video() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     watch_stop_signals();
     // Nothing is typed into the app, yet X's input method parses the
@@ -31,7 +31,7 @@ Result<> start_video() {
     if (started != 0) {
         std::string why = SDL_GetError();
         why.erase(std::remove(why.begin(), why.end(), '\n'), why.end());
-        return fail(why);
+        return base::fail(why);
     }
     // With no display SDL falls back to drivers that show nothing; those
     // count only when asked for by name.
@@ -39,12 +39,12 @@ Result<> start_video() {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return fail("DISPLAY and WAYLAND_DISPLAY are not set");
+        return base::fail("DISPLAY and WAYLAND_DISPLAY are not set");
     }
-    return done();
+    return base::done();
 }
 
-Result<std::unique_ptr<Window>> Window::open(const std::string& title, const stage::StageInfo& info) {
+base::Result<std::unique_ptr<Window>> Window::open(const std::string& title, const stage::StageInfo& info) {
     int w = std::max(info.width, 1), h = std::max(info.height, 1);
     // Fit the first window on the screen it opens on.
     SDL_Rect usable;
@@ -57,7 +57,7 @@ Result<std::unique_ptr<Window>> Window::open(const std::string& title, const sta
     win->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win->window_) {
-        return fail(std::string("cannot open a window: ") + SDL_GetError());
+        return base::fail(std::string("cannot open a window: ") + SDL_GetError());
     }
     SDL_SetWindowMinimumSize(win->window_, 160, 90);
     // Every pixel is drawn by cairo on the CPU: the software renderer hands
@@ -68,7 +68,7 @@ Result<std::unique_ptr<Window>> Window::open(const std::string& title, const sta
     win->renderer_ = SDL_CreateRenderer(win->window_, -1, 0);
     if (!win->renderer_) win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!win->renderer_) {
-        return fail(std::string("cannot draw into the window: ") + SDL_GetError());
+        return base::fail(std::string("cannot draw into the window: ") + SDL_GetError());
     }
     return win;
 }
@@ -98,7 +98,7 @@ struct Window::Loop {
     render::Damage damage;
     render::PixelRect drawn_advert_rect;
     int pixels_w = 0, pixels_h = 0;
-    Letterbox fit;
+    base::Letterbox fit;
     std::uint64_t drawn_revision = 0;
     unsigned drawn_advert = ~0u;
     bool size_changed = true, present_again = false, quit = false;
@@ -220,11 +220,11 @@ struct Window::Loop {
             drawn_advert_rect = {};
         }
         const auto& info = stage.pack().stage;
-        fit = Letterbox::fit(info.width, info.height, pixels_w, pixels_h);
+        fit = base::Letterbox::fit(info.width, info.height, pixels_w, pixels_h);
     }
 
     // Each distinct failure once: a broken item fails again on every frame.
-    void report(const Result<>& drawn) {
+    void report(const base::Result<>& drawn) {
         if (!drawn && reported.insert(drawn.error()).second)
             std::fprintf(stderr, "drawing: %s\n", drawn.error().c_str());
     }
@@ -241,11 +241,11 @@ struct Window::Loop {
         return {l, t, rr - l, b - t};
     }
 
-    Result<> draw() {
+    base::Result<> draw() {
         measure();
-        if (!texture) return fail(std::string("no texture to draw into: ") + SDL_GetError());
+        if (!texture) return base::fail(std::string("no texture to draw into: ") + SDL_GetError());
         if (!canvas || cairo_surface_status(canvas) != CAIRO_STATUS_SUCCESS)
-            return fail(std::string("cannot make the window's picture: ") +
+            return base::fail(std::string("cannot make the window's picture: ") +
                         cairo_status_to_string(canvas ? cairo_surface_status(canvas) : CAIRO_STATUS_NO_MEMORY));
         const auto& info = stage.pack().stage;
         // Stretched frames change every pixel; so does the first exact one after them.
@@ -262,7 +262,7 @@ struct Window::Loop {
         drawn_revision = stage.revision();
         drawn_advert = adverts.revision();
         size_changed = false;
-        if (rects.empty()) return done();  // nothing on screen changed
+        if (rects.empty()) return base::done();  // nothing on screen changed
 
         cairo_t* cr = cairo_create(canvas);
         render::Damage::clip_to(cr, rects);
@@ -287,17 +287,17 @@ struct Window::Loop {
         for (const auto& r : rects) {
             SDL_Rect sr{r.x, r.y, r.w, r.h};
             if (SDL_UpdateTexture(texture, &sr, px + std::size_t(r.y) * stride + std::size_t(r.x) * 4, stride) != 0)
-                return fail(std::string("cannot update the window's texture: ") + SDL_GetError());
+                return base::fail(std::string("cannot update the window's texture: ") + SDL_GetError());
         }
         return present();
     }
 
-    Result<> present() {
+    base::Result<> present() {
         present_again = false;
         if (SDL_RenderClear(renderer) != 0 || SDL_RenderCopy(renderer, texture, nullptr, nullptr) != 0)
-            return fail(std::string("cannot show the frame: ") + SDL_GetError());
+            return base::fail(std::string("cannot show the frame: ") + SDL_GetError());
         SDL_RenderPresent(renderer);
-        return done();
+        return base::done();
     }
 
     // Idle time draws ahead the rasters of the root's next frame (the next

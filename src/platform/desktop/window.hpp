@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 #include "platform/desktop/advert.hpp"
 #include "platform/desktop/application.hpp"
 #include "platform/desktop/inbox.hpp"
@@ -23,7 +23,7 @@ namespace platform::desktop {
 
 // Starts SDL's video; fails, with the reason on one line, when there is no
 // display to open a window on.
-Result<> start_video();
+base::Result<> start_video();
 
 struct LoopOptions {
     // Writes "first-frame N ms" on standard error once the first frame is
@@ -34,7 +34,7 @@ struct LoopOptions {
 
 class Window {
 public:
-    static Result<std::unique_ptr<Window>> open(const std::string& title, const stage::StageInfo& info);
+    static base::Result<std::unique_ptr<Window>> open(const std::string& title, const stage::StageInfo& info);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

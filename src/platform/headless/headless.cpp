@@ -75,7 +75,7 @@ void HeadlessAdvertView::detach() {
     log_.add("advert detach");
 }
 
-std::shared_ptr<SaveTarget> HeadlessGallery::add(const Bitmap& picture) {
+std::shared_ptr<SaveTarget> HeadlessGallery::add(const base::Bitmap& picture) {
     log_.add("gallery-add " + std::to_string(picture.width()) + " " + std::to_string(picture.height()));
     if (fail_requests) return nullptr;
     auto t = std::make_shared<SaveTarget>();

@@ -124,7 +124,7 @@ class HeadlessGallery : public Gallery {
 public:
     HeadlessGallery(EventLog& log, PendingSaves& pending) : log_(log), pending_(pending) {}
     bool takes_bitmaps() override { return on; }
-    std::shared_ptr<SaveTarget> add(const Bitmap& picture) override;
+    std::shared_ptr<SaveTarget> add(const base::Bitmap& picture) override;
     bool on = true;
     // When set, the request itself fails at once and gives no target.
     bool fail_requests = false;

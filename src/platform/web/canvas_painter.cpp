@@ -178,25 +178,25 @@ void CanvasPainter::collect(const stage::Clip& c, const stage::Matrix& to_device
     clip(c, c.parent() ? to_device * c.parent()->to_stage() : to_device);
 }
 
-Result<> CanvasPainter::draw_screen(const stage::Clip& root, const Letterbox& fit) {
+base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const base::Letterbox& fit) {
     collect(root, fit.to_window());
     const auto& info = pack_.stage;
     const auto& bg = info.background;
     double frame[10] = {0, 0, 0, double(bg.r), double(bg.g), double(bg.b),
                         fit.x, fit.y, info.width * fit.scale, info.height * fit.scale};
     avatar_draw_screen(frame, list_.data(), int(list_.size()));
-    if (!error_.empty()) return fail(error_);
-    return done();
+    if (!error_.empty()) return base::fail(error_);
+    return base::done();
 }
 
-Result<> CanvasPainter::draw(const stage::Stage&, const stage::Clip& c, Bitmap& into,
+base::Result<> CanvasPainter::draw(const stage::Stage&, const stage::Clip& c, base::Bitmap& into,
                              const stage::Matrix& to_bitmap) {
-    if (into.empty()) return done();
+    if (into.empty()) return base::done();
     collect(c, to_bitmap);
     if (!avatar_draw_bitmap(into.pixels().data(), into.width(), into.height(), list_.data(), int(list_.size())))
-        return fail("bitmap: the browser gave no canvas to draw it on");
-    if (!error_.empty()) return fail(error_);
-    return done();
+        return base::fail("bitmap: the browser gave no canvas to draw it on");
+    if (!error_.empty()) return base::fail(error_);
+    return base::done();
 }
 
 }  // namespace platform::web

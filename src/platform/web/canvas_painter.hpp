@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/letterbox.hpp"
+#include "base/letterbox.hpp"
 #include "platform/services.hpp"
 #include "stage/clip.hpp"
 #include "stage/content.hpp"
@@ -21,11 +21,11 @@ public:
     explicit CanvasPainter(const stage::Pack& pack) : pack_(pack) {}
 
     // Composites the clip over what the bitmap holds already.
-    Result<> draw(const stage::Stage& stage, const stage::Clip& clip, Bitmap& into,
+    base::Result<> draw(const stage::Stage& stage, const stage::Clip& clip, base::Bitmap& into,
                   const stage::Matrix& to_bitmap) override;
 
     // The whole screen: black bars, the stage's colour, the tree on top.
-    Result<> draw_screen(const stage::Clip& root, const Letterbox& fit);
+    base::Result<> draw_screen(const stage::Clip& root, const base::Letterbox& fit);
 
     // The list of the last draw: 7 numbers an item (id, then the matrix).
     const std::vector<double>& list() const { return list_; }

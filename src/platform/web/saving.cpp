@@ -22,11 +22,11 @@ void WebSaveDialog::outcome(int id, SaveOutcome kind, const std::string& text) {
     post_([target, kind, text] { target->report({kind, text}); });
 }
 
-Result<std::vector<std::uint8_t>> CanvasPngEncoder::encode(const Bitmap& picture) {
-    if (picture.empty()) return fail("png: the picture has no size");
+base::Result<std::vector<std::uint8_t>> CanvasPngEncoder::encode(const base::Bitmap& picture) {
+    if (picture.empty()) return base::fail("png: the picture has no size");
     int len = 0;
     std::uint8_t* bytes = avatar_encode_png(picture.pixels().data(), picture.width(), picture.height(), &len);
-    if (!bytes) return fail("png: the browser could not encode the picture");
+    if (!bytes) return base::fail("png: the browser could not encode the picture");
     std::vector<std::uint8_t> out(bytes, bytes + len);
     std::free(bytes);
     return out;

@@ -13,7 +13,7 @@ namespace platform::web {
 class WebGallery : public Gallery {
 public:
     bool takes_bitmaps() override { return false; }
-    std::shared_ptr<SaveTarget> add(const Bitmap&) override { return nullptr; }
+    std::shared_ptr<SaveTarget> add(const base::Bitmap&) override { return nullptr; }
 };
 
 class WebSaveDialog : public SaveDialog {
@@ -32,7 +32,7 @@ private:
 
 class CanvasPngEncoder : public PngEncoder {
 public:
-    Result<std::vector<std::uint8_t>> encode(const Bitmap& picture) override;
+    base::Result<std::vector<std::uint8_t>> encode(const base::Bitmap& picture) override;
 };
 
 }  // namespace platform::web

@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.threads = 1;
     data += 4, size -= 4;
 
-    auto made = platform::Bitmap::make(w, h);
+    auto made = base::Bitmap::make(w, h);
     if (!made) fail(made.error().c_str());
-    platform::Bitmap& b = made.value();
+    base::Bitmap& b = made.value();
     // The rest of the input, repeated, is the pixels.
     auto pixels = b.pixels();
     for (std::size_t i = 0; i < pixels.size(); ++i) {

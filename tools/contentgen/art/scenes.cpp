@@ -141,6 +141,14 @@ std::string add_backdrop(Pack& pack, int themes, const std::string& pattern_inst
     return bg.name;
 }
 
+std::string scene_name(int theme) {
+    // In the order scene() draws them.
+    static const char* names[13] = {"Bedroom", "Garden",      "Beach",   "Night sky",  "City street",
+                                    "Forest",  "Snowy day",   "Cafe",    "Under the sea", "Stage",
+                                    "Autumn park", "Palace hall", "Sweet land"};
+    return names[(theme - 1) % 13];
+}
+
 std::string theme_button(Pack& pack, const std::string& symbol, int theme, double w, double h) {
     Symbol& s = add_symbol(pack, symbol);
     // A margin of plain face round the preview, so the frame reads as a button.

@@ -11,6 +11,9 @@ namespace gen::art {
 // The backdrop: one frame per theme, with the pattern clip spanning them all.
 std::string add_backdrop(Pack& pack, int themes, const std::string& pattern_instance);
 
+// Theme n's scene by name ("Beach"), for its button's plain name.
+std::string scene_name(int theme);
+
 // A theme button of its own drawing: its scene in a frame, and its number.
 std::string theme_button(Pack& pack, const std::string& symbol, int theme, double w, double h);
 

@@ -39,8 +39,8 @@ void global_init() {
 
 }  // namespace
 
-platform::Result<Response> fetch(const std::string& url, const Transfer& t) {
-    using platform::fail;
+base::Result<Response> fetch(const std::string& url, const Transfer& t) {
+    using base::fail;
     if (!fetchable(url)) return fail("not an http or https address");
     global_init();
     CURL* c = curl_easy_init();

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 
 namespace htmlview {
 
@@ -25,6 +25,6 @@ struct Transfer {
 };
 
 // Fails on any other answer, a transfer error, a refused scheme or a cap.
-platform::Result<Response> fetch(const std::string& url, const Transfer& t);
+base::Result<Response> fetch(const std::string& url, const Transfer& t);
 
 }  // namespace htmlview

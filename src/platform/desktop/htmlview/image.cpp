@@ -16,8 +16,8 @@
 
 namespace htmlview {
 
-platform::Result<Surface> decode_image(const std::string& bytes, std::uint64_t max_pixels) {
-    using platform::fail;
+base::Result<Surface> decode_image(const std::string& bytes, std::uint64_t max_pixels) {
+    using base::fail;
     if (bytes.empty() || bytes.size() > std::size_t(INT_MAX)) return fail("no picture");
     auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     int len = int(bytes.size());
@@ -74,8 +74,8 @@ int hex_value(char c) {
 
 }  // namespace
 
-platform::Result<std::string> data_url_bytes(const std::string& url, std::size_t max_bytes) {
-    using platform::fail;
+base::Result<std::string> data_url_bytes(const std::string& url, std::size_t max_bytes) {
+    using base::fail;
     if (url.size() < 5 || strncasecmp(url.c_str(), "data:", 5) != 0) return fail("not a data: address");
     std::size_t comma = url.find(',');
     if (comma == std::string::npos) return fail("a data: address without its data");

@@ -9,15 +9,15 @@
 #include <optional>
 #include <string>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 
 namespace htmlview {
 
 using Surface = std::shared_ptr<cairo_surface_t>;
 
-platform::Result<Surface> decode_image(const std::string& bytes, std::uint64_t max_pixels);
+base::Result<Surface> decode_image(const std::string& bytes, std::uint64_t max_pixels);
 
 // The bytes of a data: address (base64 or percent-encoded).
-platform::Result<std::string> data_url_bytes(const std::string& url, std::size_t max_bytes);
+base::Result<std::string> data_url_bytes(const std::string& url, std::size_t max_bytes);
 
 }  // namespace htmlview

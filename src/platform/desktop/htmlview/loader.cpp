@@ -31,10 +31,10 @@ Loaded load_page(const LoadRequest& req, const std::atomic<bool>& cancel) {
         out.redirect = page->location;
         return out;
     }
-    auto get = [&](const std::string& url, std::size_t max_bytes) -> platform::Result<std::string> {
-        if (cancel || clock::now() >= deadline) return platform::fail("out of time");
+    auto get = [&](const std::string& url, std::size_t max_bytes) -> base::Result<std::string> {
+        if (cancel || clock::now() >= deadline) return base::fail("out of time");
         auto r = fetch(url, transfer(max_bytes));
-        if (!r) return platform::fail(r.error());
+        if (!r) return base::fail(r.error());
         return std::move(r->body);
     };
     auto built = Page::build(page->body, req.url, req.width, req.height, req.fonts, req.limits, get);

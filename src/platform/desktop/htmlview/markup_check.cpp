@@ -78,15 +78,15 @@ MarkupSize measure_markup(const std::string& html) {
     return m;
 }
 
-platform::Result<void> check_markup(const std::string& html, const Limits& limits) {
+base::Result<void> check_markup(const std::string& html, const Limits& limits) {
     MarkupSize m = measure_markup(html);
     if (m.depth > limits.max_depth)
-        return platform::fail("nested " + std::to_string(m.depth) + " deep, more than " +
+        return base::fail("nested " + std::to_string(m.depth) + " deep, more than " +
                               std::to_string(limits.max_depth));
     if (m.pieces > limits.max_pieces)
-        return platform::fail(std::to_string(m.pieces) + " elements and words, more than " +
+        return base::fail(std::to_string(m.pieces) + " elements and words, more than " +
                               std::to_string(limits.max_pieces));
-    return platform::done();
+    return base::done();
 }
 
 }  // namespace htmlview

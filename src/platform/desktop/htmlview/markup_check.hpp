@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/desktop/htmlview/limits.hpp"
-#include "platform/result.hpp"
+#include "base/result.hpp"
 
 namespace htmlview {
 
@@ -17,6 +17,6 @@ struct MarkupSize {
 
 MarkupSize measure_markup(const std::string& html);
 
-platform::Result<void> check_markup(const std::string& html, const Limits& limits);
+base::Result<void> check_markup(const std::string& html, const Limits& limits);
 
 }  // namespace htmlview

@@ -10,9 +10,9 @@
 
 namespace htmlview {
 
-platform::Result<std::unique_ptr<Page>> Page::build(const std::string& html, const std::string& url, int width, int height,
+base::Result<std::unique_ptr<Page>> Page::build(const std::string& html, const std::string& url, int width, int height,
                                   const PackFonts& fonts, const Limits& limits, const Get& get) {
-    if (auto ok = check_markup(html, limits); !ok) return platform::fail(ok.error());
+    if (auto ok = check_markup(html, limits); !ok) return base::fail(ok.error());
     std::unique_ptr<Page> p(new Page());
     p->width_ = width, p->height_ = height;
     int budget = limits.resources;
@@ -28,7 +28,7 @@ platform::Result<std::unique_ptr<Page>> Page::build(const std::string& html, con
     // The parser reads up to the first NUL; what follows is not HTML anyway.
     p->document_ = litehtml::document::createFromUTF8(html.c_str(), p->container_.get(), p->context_.get());
     p->container_->close_styles();
-    if (!p->document_) return platform::fail("not a page");
+    if (!p->document_) return base::fail("not a page");
 
     std::uint64_t pixels = 0;
     for (const auto& src : p->container_->wanted()) {

@@ -19,9 +19,9 @@ class Page {
 public:
     // The page's pictures and style sheets come through `get`: it gives a
     // resource's bytes within `max_bytes`, or nothing.
-    using Get = std::function<platform::Result<std::string>(const std::string& url, std::size_t max_bytes)>;
+    using Get = std::function<base::Result<std::string>(const std::string& url, std::size_t max_bytes)>;
 
-    static platform::Result<std::unique_ptr<Page>> build(const std::string& html, const std::string& url, int width, int height,
+    static base::Result<std::unique_ptr<Page>> build(const std::string& html, const std::string& url, int width, int height,
                                        const PackFonts& fonts, const Limits& limits, const Get& get);
     ~Page();
 

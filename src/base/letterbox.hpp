@@ -6,7 +6,7 @@
 
 #include "stage/geometry.hpp"
 
-namespace platform {
+namespace base {
 
 struct Letterbox {
     double scale = 1, x = 0, y = 0;  // stage -> window pixels: p * scale + (x, y)
@@ -25,4 +25,4 @@ struct Letterbox {
     }
 };
 
-}  // namespace platform
+}  // namespace base

@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-namespace platform {
+namespace base {
 
 struct Failure {
     std::string message;
@@ -54,4 +54,4 @@ private:
 // Success of a call with no value.
 inline Result<void> done() { return {}; }
 
-}  // namespace platform
+}  // namespace base

@@ -17,7 +17,7 @@
 #include "shell/app.hpp"
 #include "stage/stage.hpp"
 
-namespace driver {
+namespace platform::web {
 
 class WebSession {
 public:
@@ -41,8 +41,8 @@ public:
 
     void key(const std::string& key);
     void set_active(bool active);
-    platform::web::WebSaveDialog& save_dialog() { return dialog_; }
-    platform::web::WebAdverts& adverts() { return adverts_; }
+    WebSaveDialog& save_dialog() { return dialog_; }
+    WebAdverts& adverts() { return adverts_; }
     stage::Stage& stage() { return *stage_; }
 
 private:
@@ -53,20 +53,20 @@ private:
 
     std::unique_ptr<stage::Pack> pack_;
     std::unique_ptr<stage::Stage> stage_;
-    platform::web::WebApplication application_;
-    std::unique_ptr<platform::web::WebAudio> audio_;
-    platform::web::WebAdverts adverts_{[this](std::function<void()> ev) { post(std::move(ev)); }};
-    platform::web::WebUrlOpener urls_;
-    platform::web::WebGallery gallery_;
-    platform::web::WebSaveDialog dialog_{[this](std::function<void()> ev) { post(std::move(ev)); }};
-    platform::web::CanvasPngEncoder png_;
-    platform::web::WebRandom random_;
-    platform::web::ConsoleLog log_;
-    std::unique_ptr<platform::web::CanvasPainter> painter_;
-    std::unique_ptr<platform::Services> services_;
+    WebApplication application_;
+    std::unique_ptr<WebAudio> audio_;
+    WebAdverts adverts_{[this](std::function<void()> ev) { post(std::move(ev)); }};
+    WebUrlOpener urls_;
+    WebGallery gallery_;
+    WebSaveDialog dialog_{[this](std::function<void()> ev) { post(std::move(ev)); }};
+    CanvasPngEncoder png_;
+    WebRandom random_;
+    ConsoleLog log_;
+    std::unique_ptr<CanvasPainter> painter_;
+    std::unique_ptr<Services> services_;
     std::unique_ptr<shell::App> app_;
 
-    platform::Letterbox fit_;
+    base::Letterbox fit_;
     std::uint64_t drawn_revision_ = 0;
     bool size_changed_ = true;
     bool in_frame_ = false;
@@ -74,4 +74,4 @@ private:
     std::map<int, stage::Clip*> presses_;  // what each pointer went down on
 };
 
-}  // namespace driver
+}  // namespace platform::web

@@ -1,4 +1,4 @@
-#include "driver/web/session.hpp"
+#include "platform/web/session.hpp"
 
 #include <cstdio>
 
@@ -6,7 +6,7 @@
 #include "shell/reach.hpp"
 #include "stage/loader.hpp"
 
-namespace driver {
+namespace platform::web {
 
 std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_dir, std::string& error) {
     auto loaded = stage::load_pack(pack_dir, shell::reached());
@@ -17,10 +17,10 @@ std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_d
     std::unique_ptr<WebSession> s(new WebSession());
     s->pack_ = std::move(loaded.pack);
     s->stage_ = std::make_unique<stage::Stage>(*s->pack_);
-    s->audio_ = std::make_unique<platform::web::WebAudio>(*s->pack_);
-    s->painter_ = std::make_unique<platform::web::CanvasPainter>(*s->pack_);
+    s->audio_ = std::make_unique<WebAudio>(*s->pack_);
+    s->painter_ = std::make_unique<CanvasPainter>(*s->pack_);
     WebSession* self = s.get();
-    s->services_.reset(new platform::Services{s->application_, *s->audio_, s->adverts_, s->urls_, s->gallery_,
+    s->services_.reset(new Services{s->application_, *s->audio_, s->adverts_, s->urls_, s->gallery_,
                                               s->dialog_, s->png_, s->random_, s->log_, *s->painter_,
                                               [self](std::function<void()> ev) { self->post(std::move(ev)); }});
     s->app_ = std::make_unique<shell::App>(*s->stage_, *s->services_);
@@ -61,7 +61,7 @@ void WebSession::redraw() { draw(); }
 
 void WebSession::resize(double canvas_w, double canvas_h, double device_ratio) {
     const auto& info = pack_->stage;
-    fit_ = platform::Letterbox::fit(info.width, info.height, canvas_w, canvas_h);
+    fit_ = base::Letterbox::fit(info.width, info.height, canvas_w, canvas_h);
     double r = device_ratio > 0 ? device_ratio : 1;
     avatar_stage_placed(fit_.x / r, fit_.y / r, fit_.scale / r);
     size_changed_ = true;
@@ -87,7 +87,7 @@ void WebSession::pointer_up(int id, double x, double y) {
 void WebSession::pointer_cancel(int id) { presses_.erase(id); }
 
 void WebSession::key(const std::string& key) {
-    platform::KeyPress k = platform::web::WebApplication::key_press(key);
+    KeyPress k = WebApplication::key_press(key);
     post([this, k] { application_.notify_key(k); });
 }
 
@@ -100,4 +100,4 @@ void WebSession::set_active(bool active) {
     if (!in_frame_) stage_->deliver_queued();
 }
 
-}  // namespace driver
+}  // namespace platform::web

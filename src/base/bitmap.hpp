@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 
-namespace platform {
+namespace base {
 
 // Leaves new elements unset: a bitmap is filled once, by make().
 template <class T>
@@ -102,4 +102,4 @@ private:
     std::vector<std::uint32_t, UnsetAllocator<std::uint32_t>> pixels_;
 };
 
-}  // namespace platform
+}  // namespace base
