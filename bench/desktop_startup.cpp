@@ -1,10 +1,12 @@
 // The desktop program under a private X server: the time from starting the
-// process to its first drawn title screen, and the peak memory of a session
-// that goes from the title to the dress-up screen and opens every category.
+// process to its first drawn title screen, beside the least SDL program that
+// presents one frame in a window of the same size, and the peak memory of a
+// session that goes from the title to the dress-up screen and opens every category.
 #include <benchmark/benchmark.h>
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -58,6 +60,45 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// One start of `argv` to its "first-frame" line, in ms; negative if none came.
+double start_once(const std::vector<std::string>& argv, smoke::Xvfb& x) {
+    auto t0 = std::chrono::steady_clock::now();
+    smoke::Process p(argv, {"DISPLAY=" + x.display()}, true, "");
+    bool ok = wait_first_frame(p.out_fd(), 5000);
+    auto t1 = std::chrono::steady_clock::now();
+    p.stop();
+    return ok ? std::chrono::duration<double, std::milli>(t1 - t0).count() : -1;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The app and the bare window started in turn, so that both see the same
+// machine; the time is the app's, the counters both medians and their ratio.
+void BM_StartBesideBareWindow(benchmark::State& state) {
+    auto* x = server();
+    if (!x) return state.SkipWithError("Xvfb is not installed");
+    auto opened = driver::Session::open(AVATAR_PACK_DIR);
+    if (!opened) return state.SkipWithError("no pack");
+    const auto& info = opened.value()->stage().pack().stage;
+    std::vector<std::string> app{kProgram, "--report-first-frame", "--content", AVATAR_PACK_DIR};
+    std::vector<std::string> bare{AVATAR_BARE_WINDOW, std::to_string(info.width), std::to_string(info.height)};
+    std::vector<double> apps, bares;
+    for (auto _ : state) {
+        double b = start_once(bare, *x), a = start_once(app, *x);
+        if (a < 0 || b < 0) return state.SkipWithError("no first frame");
+        apps.push_back(a);
+        bares.push_back(b);
+        state.SetIterationTime(a / 1000);
+    }
+    state.counters["app_ms"] = median(apps);
+    state.counters["bare_ms"] = median(bares);
+    state.counters["ratio"] = median(apps) / median(bares);
+}
+BENCHMARK(BM_StartBesideBareWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 long peak_kib(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");

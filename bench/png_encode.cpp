@@ -142,7 +142,7 @@ struct RealScreen {
         Bitmap b = Bitmap::make(width, height, 0xFFFFFFFFu).value();
         bool was = space->visible();
         space->set_visible(true);
-        if (!session->painter().draw(session->stage(), session->stage().root(), b, stage::Matrix{}))
+        if (!session->painter().draw(session->stage().root(), b, stage::Matrix{}))
             std::fprintf(stderr, "picture: the dress-up screen did not draw cleanly\n");
         space->set_visible(was);
         return b;

@@ -13,6 +13,7 @@
 
 #include "driver/script.hpp"
 #include "driver/session.hpp"
+#include "raster/painter.hpp"
 #include "render/damage.hpp"
 #include "render/painter.hpp"
 #include "render/resize_frames.hpp"
@@ -66,7 +67,7 @@ void BM_FullRedraw(benchmark::State& state) {
         if (e.clip && e.clip->total_frames() >= 3) layer = e.clip;
     if (!layer) return state.SkipWithError("no layer with three frames");
     for (int warm = 0; warm < 3; ++warm) {
-        auto drawn = painter.draw(s->stage(), s->stage().root(), b, m);
+        auto drawn = painter.draw(s->stage().root(), b, m);
         if (!drawn) return state.SkipWithError(drawn.error().c_str());
     }
     int frame = 2;
@@ -76,7 +77,7 @@ void BM_FullRedraw(benchmark::State& state) {
             layer->goto_and_stop(frame);
         }
         std::fill(b.pixels().begin(), b.pixels().end(), 0xFFFFFFFFu);
-        benchmark::DoNotOptimize(painter.draw(s->stage(), s->stage().root(), b, m));
+        benchmark::DoNotOptimize(painter.draw(s->stage().root(), b, m));
         benchmark::DoNotOptimize(b.pixels().data());
     }
     state.counters["pixels"] = double(b.pixels().size());
@@ -91,6 +92,24 @@ BENCHMARK(BM_FullRedraw)
     ->Args({3, 1})
     ->Args({4, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The scan converter's full redraw of the same screen (the painter of the
+// build for node), at stage size.
+void BM_ScanRedraw(benchmark::State& state) {
+    auto s = dressed();
+    if (!s) return state.SkipWithError("no pack");
+    raster::ScanPainter painter(s->stage().pack());
+    const auto& info = s->stage().pack().stage;
+    base::Bitmap b = base::Bitmap::make(int(info.width), int(info.height)).value();
+    auto drawn = painter.draw(s->stage().root(), b, {});
+    if (!drawn) return state.SkipWithError(drawn.error().c_str());
+    for (auto _ : state) {
+        std::fill(b.pixels().begin(), b.pixels().end(), 0xFFFFFFFFu);
+        benchmark::DoNotOptimize(painter.draw(s->stage().root(), b, {}));
+        benchmark::DoNotOptimize(b.pixels().data());
+    }
+}
+BENCHMARK(BM_ScanRedraw)->Unit(benchmark::kMillisecond);
 
 // The window's redraw after a tap changed one layer: only the damaged
 // rectangles painted over the last frame, kept between frames (compare
@@ -145,7 +164,7 @@ void BM_FirstRedraw(benchmark::State& state) {
     base::Bitmap b = base::Bitmap::make(info.width, info.height).value();
     for (auto _ : state) {
         render::CairoPainter fresh(s->stage().pack());
-        benchmark::DoNotOptimize(fresh.draw(s->stage(), s->stage().root(), b, {}));
+        benchmark::DoNotOptimize(fresh.draw(s->stage().root(), b, {}));
     }
 }
 BENCHMARK(BM_FirstRedraw)->Unit(benchmark::kMillisecond);
@@ -167,9 +186,9 @@ void BM_FirstDressUpRedraw(benchmark::State& state) {
         base::Bitmap b = base::Bitmap::make(info.width, info.height).value();
         std::ostringstream out;
         driver::ScriptRunner run(*s);
-        (void)painter.draw(s->stage(), s->stage().root(), b, {});  // title
+        (void)painter.draw(s->stage().root(), b, {});  // title
         run.run("tap startbtn", out);
-        (void)painter.draw(s->stage(), s->stage().root(), b, {});  // themes
+        (void)painter.draw(s->stage().root(), b, {});  // themes
         if (prepared) {
             auto& root = s->stage().root();
             while (!painter.prepare(root, root.current_frame() + 1, {}, 4)) {
@@ -178,7 +197,7 @@ void BM_FirstDressUpRedraw(benchmark::State& state) {
         run.run("tap defaultbtn3", out);
         run.run("tick", out);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(painter.draw(s->stage(), s->stage().root(), b, {}));
+        benchmark::DoNotOptimize(painter.draw(s->stage().root(), b, {}));
     }
 }
 BENCHMARK(BM_FirstDressUpRedraw)->ArgName("prepared")->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
@@ -269,7 +288,7 @@ void BM_LongSession(benchmark::State& state) {
             }
             if (stage::Clip* c = st.hit_test({px(rng), py(rng)})) st.dispatch_tap(c);
             st.tick();
-            auto drawn = painter.draw(st, st.root(), b, stage::Matrix::place(0, 0, scale, scale, 0));
+            auto drawn = painter.draw(st.root(), b, stage::Matrix::place(0, 0, scale, scale, 0));
             benchmark::DoNotOptimize(drawn);
             peak = std::max(peak, in_use());
         }

@@ -1,7 +1,8 @@
 // Benchmarks of the web build in Debian's headless chromium on loopback:
 // transfer size of a first visit (gzip), navigation to the first drawn title,
 // pack load in wasm, a full redraw of the dressed figure on Canvas2D, and an
-// idle frame. Prints one line per figure.
+// idle frame; then a first visit on a slow phone (the CPU slowed 4x, a fast
+// 3G link) through the browser's debugging protocol. Prints one line per figure.
 'use strict';
 const path = require('path');
 const { Site } = require(path.join(__dirname, '..', '..', 'tests', 'web', 'harness'));
@@ -37,6 +38,47 @@ async function firstVisit(site) {
   return { bytes: median(sizes), title: median(titles), load: median(loads), again: median(again), againTitle: median(againTitles) };
 }
 
+// When the title can be read: the page's own picture of it painted (element
+// timing), or the live stage's first frame, whichever came first.
+function titleTimes() {
+  const live = performance.getEntriesByName('avatar-first-frame')[0];
+  const shown = (window.__elementTimes || []).filter((e) => e.identifier === 'title').map((e) => e.renderTime || e.loadTime);
+  const t = live ? live.startTime : Infinity;
+  return { readable: Math.min(t, ...shown), live: t };
+}
+
+// A phone on a slow link: 844 x 390 at 3 device pixels, touch; the CPU 4x
+// slower and a fast 3G link (150 ms, 1.6 Mbps down, 750 kbps up); a first
+// visit each run, in a fresh context.
+async function slowPhone(site, runs = 3) {
+  const readable = [], live = [], bytes = [];
+  for (let run = 0; run < runs; run++) {
+    const context = await site.browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3,
+                                                    isMobile: true, hasTouch: true });
+    const page = await context.newPage();
+    await page.addInitScript(() => {
+      window.__elementTimes = [];
+      new PerformanceObserver((l) => window.__elementTimes.push(...l.getEntries().map((e) => ({
+        identifier: e.identifier, renderTime: e.renderTime, loadTime: e.loadTime }))))
+        .observe({ type: 'element', buffered: true });
+    });
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150,
+      downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const before = site.server.served.bytes;
+    await page.goto(site.server.url);
+    await page.waitForFunction(() => window.Module && Module.avatar && Module.avatar.frames > 0, null, { timeout: 60000 });
+    const t = await page.evaluate(titleTimes);
+    readable.push(t.readable);
+    live.push(t.live);
+    bytes.push(site.server.served.bytes - before);
+    await context.close();
+  }
+  return { readable: median(readable), live: median(live), bytes: median(bytes) };
+}
+
 async function drawing(site) {
   const app = await site.app();
   await app.dressUp();
@@ -70,7 +112,10 @@ async function drawing(site) {
       Module.HEAPU8[px + i] = shot[i + 2]; Module.HEAPU8[px + i + 1] = shot[i + 1];
       Module.HEAPU8[px + i + 2] = shot[i]; Module.HEAPU8[px + i + 3] = 255;
     }
-    const r = { redraw: time(() => Module._web_redraw(), 40, true), idle: time(() => Module._web_frame(), 400, false),
+    const sentBefore = Module.avatar.sent;
+    Module._web_redraw();
+    const transfer = Module.avatar.sent - sentBefore;
+    const r = { transfer, redraw: time(() => Module._web_redraw(), 40, true), idle: time(() => Module._web_frame(), 400, false),
                 png: time(() => Module.avatar.encodePng(px, w, h), 10, false) };
     Module._free(px);
     return r;
@@ -85,13 +130,17 @@ async function drawing(site) {
   try {
     const v = await firstVisit(site);
     const d = await drawing(site);
+    const slow = await slowPhone(site);
     console.log(`first-visit transfer: ${(v.bytes / 1024).toFixed(0)} KiB gzip`);
     console.log(`navigation to first drawn title: ${v.title.toFixed(0)} ms (median of 7)`);
     console.log(`pack load in wasm: ${v.load.toFixed(1)} ms first visit, ${v.again.toFixed(1)} ms on later visits`);
     console.log(`navigation to first drawn title on later visits: ${v.againTitle.toFixed(0)} ms`);
     console.log(`full redraw of the dressed figure: ${d.redraw.toFixed(2)} ms`);
+    console.log(`per-draw transfer to the canvas: ${d.transfer} bytes`);
     console.log(`idle frame: ${d.idle.toFixed(3)} ms`);
     console.log(`PNG of a 320 x 480 picture through the canvas: ${d.png.toFixed(1)} ms`);
+    console.log(`slow phone (CPU 4x, fast 3G): title readable ${slow.readable.toFixed(0)} ms, live stage ` +
+                `${slow.live.toFixed(0)} ms, ${(slow.bytes / 1024).toFixed(0)} KiB by then (median of 3)`);
   } finally {
     await site.close();
   }

@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
         platform::desktop::LoopOptions lo;
         lo.report_first_frame = opt.report_first_frame;
         lo.started = started;
+        lo.after_first_frame = [&audio] { audio.start_loading(); };
         if (std::string why = window->run(stage, inbox, painter, application, adverts, lo); !why.empty())
             std::cerr << "avatar-creator: " << why << "\n";
     }

@@ -47,7 +47,7 @@ base::Result<base::Bitmap> Session::screen() {
     auto made = base::Bitmap::make(info.width, info.height, bg);
     if (!made) return made;
     base::Bitmap& b = made.value();
-    if (auto drawn = painter_->draw(*stage_, stage_->root(), b, stage::Matrix{}); !drawn)
+    if (auto drawn = painter_->draw(stage_->root(), b, stage::Matrix{}); !drawn)
         return base::fail(drawn.error());
     // The strip lies over the stage; headless it shows as a plain grey band.
     if (auto* v = adverts_.view(); v && v->attached()) {

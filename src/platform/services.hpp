@@ -13,7 +13,6 @@
 #include "stage/geometry.hpp"
 
 namespace stage {
-class Stage;
 class Clip;
 }
 
@@ -154,8 +153,7 @@ public:
 class Painter {
 public:
     virtual ~Painter() = default;
-    virtual base::Result<> draw(const stage::Stage& stage, const stage::Clip& clip,
-                             base::Bitmap& into, const stage::Matrix& to_bitmap) = 0;
+    virtual base::Result<> draw(const stage::Clip& clip, base::Bitmap& into, const stage::Matrix& to_bitmap) = 0;
 };
 
 struct Services {

@@ -179,8 +179,7 @@ void ScanPainter::clip(const stage::Clip& c, const stage::Matrix& outer) {
     for (const stage::Clip* k : c.children()) clip(*k, m);
 }
 
-base::Result<> ScanPainter::draw(const stage::Stage&, const stage::Clip& c, base::Bitmap& into,
-                                     const stage::Matrix& to_bitmap) {
+base::Result<> ScanPainter::draw(const stage::Clip& c, base::Bitmap& into, const stage::Matrix& to_bitmap) {
     if (into.empty()) return base::done();
     error_.clear();
     into_ = &into;

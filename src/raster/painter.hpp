@@ -21,8 +21,7 @@ public:
     ~ScanPainter() override;
 
     // Composites the clip over what the bitmap holds already.
-    base::Result<> draw(const stage::Stage& stage, const stage::Clip& clip, base::Bitmap& into,
-                            const stage::Matrix& to_bitmap) override;
+    base::Result<> draw(const stage::Clip& clip, base::Bitmap& into, const stage::Matrix& to_bitmap) override;
 
 private:
     struct Image;

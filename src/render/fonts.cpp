@@ -4,7 +4,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "stage/text_layout.hpp"
 
 namespace render {
 
@@ -27,7 +26,7 @@ void done_face(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
 
 }  // namespace
 
-Fonts::Fonts(const stage::Pack& pack) : pack_(pack), options_(cairo_font_options_create()) {
+Fonts::Fonts() : options_(cairo_font_options_create()) {
     // Unhinted metrics: the same line breaks and widths at every scale.
     cairo_font_options_set_hint_metrics(options_, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options_, CAIRO_HINT_STYLE_NONE);
@@ -40,18 +39,7 @@ Fonts::~Fonts() {
     cairo_font_options_destroy(options_);
 }
 
-const Fonts::Face& Fonts::face(const std::string& family) {
-    std::filesystem::path file;
-    auto it = pack_.fonts.find(family);
-    if (it != pack_.fonts.end()) {
-        file = it->second;
-    } else if (!pack_.fonts.empty()) {
-        file = pack_.fonts.begin()->second;  // an unknown family still shows, in the pack's font
-    } else {
-        static const Face none{nullptr, "no font in the pack"};
-        return none;
-    }
-    if (file.is_relative()) file = pack_.dir / file;
+const Fonts::Face& Fonts::face(const std::filesystem::path& file) {
     std::string key = file.string();
     auto found = faces_.find(key);
     if (found != faces_.end()) return found->second;
@@ -72,43 +60,67 @@ const Fonts::Face& Fonts::face(const std::string& family) {
     return faces_.emplace(key, std::move(f)).first->second;
 }
 
-Fonts::Layout Fonts::lay_out(const stage::DrawItem& item) {
-    Layout out;
-    const Face& f = face(item.font);
+cairo_scaled_font_t* Fonts::sized(const std::filesystem::path& font, double size, std::string& error) {
+    const Face& f = face(font);
     if (!f.face) {
-        out.error = f.error;
-        return out;
+        error = f.error;
+        return nullptr;
     }
-    out.face = f.face;
     cairo_matrix_t font_m, ctm;
-    cairo_matrix_init_scale(&font_m, item.size, item.size);
+    cairo_matrix_init_scale(&font_m, size, size);
     cairo_matrix_init_identity(&ctm);
     cairo_scaled_font_t* sf = cairo_scaled_font_create(f.face, &font_m, &ctm, options_);
     if (cairo_scaled_font_status(sf) != CAIRO_STATUS_SUCCESS) {
         cairo_scaled_font_destroy(sf);
-        out.error = "font for " + item.font + ": cannot be sized";
-        return out;
+        error = "font " + font.string() + ": cannot be sized";
+        return nullptr;
     }
+    return sf;
+}
+
+base::Result<stage::FontExtents> Fonts::extents(const std::filesystem::path& font, double size) {
+    std::string error;
+    cairo_scaled_font_t* sf = sized(font, size, error);
+    if (!sf) return base::fail(error);
     cairo_font_extents_t fe;
     cairo_scaled_font_extents(sf, &fe);
+    cairo_scaled_font_destroy(sf);
+    return stage::FontExtents{fe.ascent, fe.descent};
+}
 
-    std::vector<std::string> lines = stage::text_lines(item.text);
-    stage::TextBlock block(item, lines.size(), fe.ascent, fe.descent);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        double baseline = block.baseline(i);
+base::Result<double> Fonts::advance(const std::filesystem::path& font, double size, const std::string& line) {
+    std::string error;
+    cairo_scaled_font_t* sf = sized(font, size, error);
+    if (!sf) return base::fail(error);
+    cairo_glyph_t* glyphs = nullptr;
+    int n = 0;
+    if (cairo_scaled_font_text_to_glyphs(sf, 0, 0, line.data(), int(line.size()), &glyphs, &n, nullptr, nullptr,
+                                         nullptr) != CAIRO_STATUS_SUCCESS) {
+        cairo_scaled_font_destroy(sf);
+        return base::fail("text \"" + line + "\": not valid UTF-8");
+    }
+    cairo_text_extents_t te;
+    cairo_scaled_font_glyph_extents(sf, glyphs, n, &te);
+    cairo_glyph_free(glyphs);
+    cairo_scaled_font_destroy(sf);
+    return te.x_advance;
+}
+
+Fonts::Glyphs Fonts::glyphs(const stage::DrawItem& item, const stage::PlacedText& text) {
+    Glyphs out;
+    cairo_scaled_font_t* sf = sized(text.font, item.size, out.error);
+    if (!sf) return out;
+    out.face = face(text.font).face;
+    for (const auto& line : text.lines) {
         cairo_glyph_t* glyphs = nullptr;
         int n = 0;
-        if (cairo_scaled_font_text_to_glyphs(sf, 0, baseline, lines[i].data(), int(lines[i].size()),
-                                             &glyphs, &n, nullptr, nullptr, nullptr) !=
-            CAIRO_STATUS_SUCCESS) {
-            out.error = "text \"" + lines[i] + "\": not valid UTF-8";
+        if (cairo_scaled_font_text_to_glyphs(sf, 0, line.baseline, line.text.data(), int(line.text.size()), &glyphs,
+                                             &n, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
+            out.error = "text \"" + line.text + "\": not valid UTF-8";
             continue;
         }
-        cairo_text_extents_t te;
-        cairo_scaled_font_glyph_extents(sf, glyphs, n, &te);
-        double x = block.left(te.x_advance);
         for (int g = 0; g < n; ++g) {
-            glyphs[g].x += x;
+            glyphs[g].x += line.x;
             out.glyphs.push_back(glyphs[g]);
         }
         cairo_glyph_free(glyphs);
@@ -117,10 +129,10 @@ Fonts::Layout Fonts::lay_out(const stage::DrawItem& item) {
     return out;
 }
 
-base::Result<> Fonts::draw(cairo_t* cr, const stage::DrawItem& item) {
-    auto it = layouts_.find(&item);
-    if (it == layouts_.end()) it = layouts_.emplace(&item, lay_out(item)).first;
-    const Layout& l = it->second;
+base::Result<> Fonts::draw(cairo_t* cr, const stage::DrawItem& item, const stage::PlacedText& text) {
+    auto it = placed_.find(&item);
+    if (it == placed_.end()) it = placed_.emplace(&item, glyphs(item, text)).first;
+    const Glyphs& l = it->second;
     if (l.face && !l.glyphs.empty()) {
         cairo_set_font_face(cr, l.face);
         cairo_set_font_size(cr, item.size);

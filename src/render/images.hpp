@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -13,22 +14,21 @@ namespace render {
 
 class Images {
 public:
-    explicit Images(const stage::Pack& pack) : pack_(pack) {}
+    Images() = default;
     ~Images();
     Images(const Images&) = delete;
     Images& operator=(const Images&) = delete;
 
-    // Draws an image item scaled into its box.
-    base::Result<> draw(cairo_t* cr, const stage::DrawItem& item);
+    // Draws an image item scaled into its box, from the file the walk found.
+    base::Result<> draw(cairo_t* cr, const stage::DrawItem& item, const std::filesystem::path& file);
 
 private:
     struct Entry {
         cairo_surface_t* surface = nullptr;
         std::string error;
     };
-    const Entry& get(const std::string& name);
+    const Entry& get(const std::filesystem::path& file);
 
-    const stage::Pack& pack_;
     std::map<std::string, Entry> entries_;
 };
 

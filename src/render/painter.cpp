@@ -16,6 +16,7 @@
 #include "render/matrix_guard.hpp"
 #include "render/shapes.hpp"
 #include "stage/artwork.hpp"
+#include "stage/draw_walk.hpp"
 
 namespace render {
 
@@ -104,15 +105,19 @@ constexpr std::uint64_t kForgetAfterDraws = 64;
 
 }  // namespace
 
-struct CairoPainter::Impl {
-    explicit Impl(const stage::Pack& p) : pack(p), fonts(p), images(p) {}
+// The cairo backend of the draw walk: fills, strokes, glyphs and pictures
+// at the walk's matrices, and groups drawn through the raster cache.
+struct CairoPainter::Impl : stage::DrawBackend {
+    explicit Impl(const stage::Pack& p) : pack(p), walk(p) {}
 
     const stage::Pack& pack;
+    stage::DrawWalk walk;
     Fonts fonts;
     Images images;
     ArtworkCache cache;
     bool cache_on = true;
-    std::map<std::pair<const stage::Symbol*, int>, Extent> extents;
+    cairo_t* cr = nullptr;  // the target drawn into now
+    std::map<std::pair<const stage::Symbol*, int>, Extent> ink_extents;
     std::unordered_map<const stage::Clip*, Survey> surveys;      // this draw's
     // Each clip's signature when last drawn, and in which draw.
     struct Seen {
@@ -120,7 +125,7 @@ struct CairoPainter::Impl {
     };
     std::unordered_map<const stage::Clip*, Seen> last;
     std::uint64_t draws = 0;
-    base::Result<> status;  // this draw's first failure
+    base::Result<> status;  // this draw's first failure in a raster
 
     // A frame's own items: where their ink lies, and their rough cost.
     double own(const stage::FrameDef& f, Extent& ext) {
@@ -179,113 +184,110 @@ struct CairoPainter::Impl {
         if (status.ok() && !r.ok()) status = std::move(r);
     }
 
-    void clip(cairo_t* cr, const stage::Clip& c) {
-        if (!c.visible()) return;
-        MatrixGuard keep(cr, c.transform());
-        if (!(cache_on && (c.children().empty() ? cached_leaf(cr, c) : cached_subtree(cr, c)))) contents(cr, c);
+    void at(const stage::Matrix& m) {
+        cairo_matrix_t c = to_cairo(m);
+        cairo_set_matrix(cr, &c);
     }
 
-    void contents(cairo_t* cr, const stage::Clip& c) {
-        for (const auto& it : c.frame_def().items) item(cr, it);
-        for (const stage::Clip* k : c.children()) clip(cr, *k);
+    base::Result<> shape(const stage::DrawItem& it, const stage::Path& outline, const stage::Matrix& m) override {
+        at(m);
+        draw_shape(cr, it, outline);
+        return base::done();
+    }
+    base::Result<> text(const stage::DrawItem& it, const stage::PlacedText& t, const stage::Matrix& m) override {
+        at(m);
+        return fonts.draw(cr, it, t);
+    }
+    base::Result<> image(const stage::DrawItem& it, const std::filesystem::path& file, const stage::Matrix& m) override {
+        at(m);
+        return images.draw(cr, it, file);
+    }
+    base::Result<stage::FontExtents> extents(const std::filesystem::path& font, double size) override {
+        return fonts.extents(font, size);
+    }
+    base::Result<double> advance(const std::filesystem::path& font, double size, const std::string& line) override {
+        return fonts.advance(font, size, line);
     }
 
-    bool cached_leaf(cairo_t* cr, const stage::Clip& c) {
-        auto found = surveys.find(&c);
+    void clip_to(const stage::Rect& r) override {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+        cairo_clip(cr);
+    }
+    void unclip() override { cairo_restore(cr); }
+    void ring(const stage::Rect& r, double width, const stage::Color& c) override {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+        cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+        cairo_set_line_width(cr, width);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+
+    // Clips and `use` frames may come from the cache; artwork nested in a
+    // frame is drawn with it.
+    stage::Visit enter(const stage::Group& g) override {
+        if (!cache_on || g.kind == stage::GroupKind::Nested) return stage::Visit::Descend;
+        at(g.to_device);
+        bool drawn = g.kind == stage::GroupKind::Use
+                         ? draw_cached(&g.symbol, std::uint64_t(g.frame), extent(g.symbol, g.frame), g)
+                     : g.clip->children().empty() ? cached_leaf(g)
+                                                  : cached_subtree(g);
+        return drawn ? stage::Visit::Skip : stage::Visit::Descend;
+    }
+
+    bool cached_leaf(const stage::Group& g) {
+        auto found = surveys.find(g.clip);
         if (found == surveys.end() || found->second.cost < kLeafWorthCaching) return false;
-        const stage::Symbol& s = c.symbol();
-        return draw_cached(cr, &s, kLeafVariant | std::uint64_t(c.current_frame()),
-                           extent(s, c.current_frame()), [&](cairo_t* sub) { contents(sub, c); });
-    }
-
-    // Draws through the raster cache under `owner` and `variant`, `body`
-    // making the raster; false when the cache would not take it.
-    template <class Body>
-    bool draw_cached(cairo_t* cr, const void* owner, std::uint64_t variant, const Extent& ext, Body&& body) {
-        cairo_matrix_t dm;
-        cairo_get_matrix(cr, &dm);
-        double pad = ext.pad * std::max(std::abs(dm.xx), std::abs(dm.yy)) + 1;
-        auto drawn = cache.draw(cr, owner, variant, ext.bounds, pad, [&](cairo_t* sub) {
-            base::Result<> outer = std::exchange(status, {});
-            body(sub);
-            return std::exchange(status, std::move(outer));
-        });
-        if (!drawn) return false;
-        note(std::move(*drawn));
-        return true;
+        return draw_cached(&g.symbol, kLeafVariant | std::uint64_t(g.frame), extent(g.symbol, g.frame), g);
     }
 
     // A costly subtree that drew the same on the previous draw is drawn
     // once into a raster and blitted from then on, until it changes.
-    bool cached_subtree(cairo_t* cr, const stage::Clip& c) {
-        auto found = surveys.find(&c);
+    bool cached_subtree(const stage::Group& g) {
+        auto found = surveys.find(g.clip);
         if (found == surveys.end() || found->second.cost < kWorthCaching) return false;
         const Survey& sv = found->second;
-        auto before = last.find(&c);
+        auto before = last.find(g.clip);
         bool steady = before != last.end() && before->second.signature == sv.signature;
         if (!steady) {
-            cache.forget(&c);
+            cache.forget(g.clip);
             return false;
         }
-        return draw_cached(cr, &c, sv.signature, sv.extent, [&](cairo_t* sub) { contents(sub, c); });
+        return draw_cached(g.clip, sv.signature, sv.extent, g);
     }
 
-    // An item of a live clip's frame; its `use` artwork may come from the cache.
-    void item(cairo_t* cr, const stage::DrawItem& it) {
-        if (it.kind == stage::ItemKind::Use)
-            use(cr, it);
-        else
-            shape(cr, it);
+    // Draws a group through the raster cache under `owner` and `variant`
+    // at the context's matrix; false when the cache would not take it.
+    bool draw_cached(const void* owner, std::uint64_t variant, const Extent& ext, const stage::Group& g) {
+        return draw_cached(owner, variant, ext, [&](cairo_t* sub) {
+            cairo_matrix_t m;
+            cairo_get_matrix(sub, &m);
+            return walk.contents(g, {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}, *this);
+        });
     }
 
-    void shape(cairo_t* cr, const stage::DrawItem& it) {
-        switch (it.kind) {
-            case stage::ItemKind::Rect:
-            case stage::ItemKind::RoundRect:
-            case stage::ItemKind::Ellipse:
-            case stage::ItemKind::Path: draw_shape(cr, it); break;
-            case stage::ItemKind::Text: note(fonts.draw(cr, it)); break;
-            case stage::ItemKind::Image: note(images.draw(cr, it)); break;
-            case stage::ItemKind::Use: break;  // walked as artwork
-        }
-    }
-
-    void use(cairo_t* cr, const stage::DrawItem& it) {
-        const stage::Symbol* s = pack.find(it.symbol);
-        if (!s) {
-            note(base::fail("use of " + it.symbol + ": no such symbol"));
-            return;
-        }
-        if (it.frame < 1 || it.frame > s->frame_count()) return;
-        MatrixGuard keep(cr, it.transform);
-        auto body = [&](cairo_t* into) { artwork(into, *s, it.frame); };
-        if (!(cache_on && draw_cached(cr, s, std::uint64_t(it.frame), extent(*s, it.frame), body))) body(cr);
-    }
-
-    // A symbol's frame as static artwork: its items, then the children
-    // placed on that frame, each at its own frame 1.
-    void artwork(cairo_t* cr, const stage::Symbol& s, int frame) {
-        struct Draw {
-            Impl& impl;
-            cairo_t* cr;
-            std::vector<cairo_matrix_t> kept;
-            bool item(const stage::DrawItem& it) {
-                impl.shape(cr, it);
-                return true;
-            }
-            stage::Visit enter(const stage::Nested& n) {
-                kept.emplace_back();
-                cairo_get_matrix(cr, &kept.back());
-                cairo_matrix_t m = to_cairo(n.transform);
-                cairo_transform(cr, &m);
-                return stage::Visit::Descend;
-            }
-            void leave(const stage::Nested&) {
-                cairo_set_matrix(cr, &kept.back());
-                kept.pop_back();
-            }
-        } d{*this, cr, {}};
-        stage::walk_artwork(pack, s, frame, d);
+    template <class Body>
+    bool draw_cached(const void* owner, std::uint64_t variant, const Extent& ext, Body&& body) {
+        cairo_matrix_t dm;
+        cairo_get_matrix(cr, &dm);
+        double pad = ext.pad * std::max(std::abs(dm.xx), std::abs(dm.yy)) + 1;
+        auto drawn = cache.draw(cr, owner, variant, ext.bounds, pad, [&](cairo_t* sub) {
+            cairo_t* outer_cr = std::exchange(cr, sub);
+            base::Result<> outer = std::exchange(status, {});
+            base::Result<> r = body(sub);
+            if (r.ok()) r = std::exchange(status, {});
+            status = std::move(outer);
+            cr = outer_cr;
+            return r;
+        });
+        if (!drawn) return false;
+        note(std::move(*drawn));
+        return true;
     }
 
     // What prepare() has still to draw, and for which frame and placement.
@@ -293,7 +295,7 @@ struct CairoPainter::Impl {
         const stage::Symbol* symbol;
         int frame;
         bool leaf;  // a childless clip's frame; else a `use` item's artwork
-        cairo_matrix_t at;
+        stage::Matrix at;
     };
     std::vector<Job> jobs;
     std::size_t next_job = 0;
@@ -306,13 +308,13 @@ struct CairoPainter::Impl {
     }
 
     // The clips a symbol's frame places, each on its first frame, as the
-    // stage would make them.
+    // stage would make them (no deeper than artwork may nest).
     void plan(const stage::Symbol& s, int frame, const stage::Matrix& m, int depth) {
-        if (depth > 64 || frame < 1 || frame > s.frame_count()) return;
+        if (depth > stage::kMaxArtworkDepth || frame < 1 || frame > s.frame_count()) return;
         for (const auto& it : s.frames[std::size_t(frame - 1)].items)
             if (it.kind == stage::ItemKind::Use)
                 if (const stage::Symbol* u = pack.find(it.symbol); u && it.frame >= 1 && it.frame <= u->frame_count())
-                    jobs.push_back({u, it.frame, false, to_cairo(m * it.transform)});
+                    jobs.push_back({u, it.frame, false, m * it.transform});
         for (const auto& pl : s.children) {
             if (!pl.resolved || frame < pl.from || frame > pl.to) continue;
             const stage::Symbol& k = *pl.resolved;
@@ -322,7 +324,7 @@ struct CairoPainter::Impl {
                                           [](const stage::Placement& q) { return q.resolved && q.from <= 1 && 1 <= q.to; });
             Extent ext;
             if (childless) {
-                if (own(k.frames[0], ext) >= kLeafWorthCaching) jobs.push_back({&k, 1, true, to_cairo(km)});
+                if (own(k.frames[0], ext) >= kLeafWorthCaching) jobs.push_back({&k, 1, true, km});
             } else {
                 plan(k, 1, km, depth + 1);
             }
@@ -342,36 +344,40 @@ struct CairoPainter::Impl {
         // The rasters are made as a draw would make them; the blit lands in
         // a pixel nobody sees.
         cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-        cairo_t* cr = cairo_create(scratch);
+        cr = cairo_create(scratch);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         auto start = std::chrono::steady_clock::now();
         base::Result<> outer = std::exchange(status, {});
         while (next_job < jobs.size()) {
             const Job& j = jobs[next_job++];
-            cairo_set_matrix(cr, &j.at);
+            at(j.at);
             const stage::Symbol& s = *j.symbol;
-            if (j.leaf) {
-                const stage::FrameDef& f = s.frames[std::size_t(j.frame - 1)];
-                draw_cached(cr, &s, kLeafVariant | std::uint64_t(j.frame), extent(s, j.frame), [&](cairo_t* sub) {
-                    for (const auto& it : f.items) item(sub, it);
-                });
-            } else {
-                draw_cached(cr, &s, std::uint64_t(j.frame), extent(s, j.frame),
-                            [&](cairo_t* sub) { artwork(sub, s, j.frame); });
-            }
+            int f = j.frame;
+            auto matrix = [](cairo_t* sub) {
+                cairo_matrix_t m;
+                cairo_get_matrix(sub, &m);
+                return stage::Matrix{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+            };
+            if (j.leaf)
+                draw_cached(&s, kLeafVariant | std::uint64_t(f), extent(s, f),
+                            [&](cairo_t* sub) { return walk.frame_items(s, f, matrix(sub), *this); });
+            else
+                draw_cached(&s, std::uint64_t(f), extent(s, f),
+                            [&](cairo_t* sub) { return walk.artwork(s, f, matrix(sub), *this); });
             if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() > budget_ms)
                 break;
         }
         status = std::move(outer);  // failures show when the frame is drawn for real
         cairo_destroy(cr);
+        cr = nullptr;
         cairo_surface_destroy(scratch);
         return next_job >= jobs.size();
     }
 
     const Extent& extent(const stage::Symbol& s, int frame) {
         auto key = std::make_pair(&s, frame);
-        auto it = extents.find(key);
-        if (it == extents.end()) it = extents.emplace(key, artwork_extent(pack, s, frame)).first;
+        auto it = ink_extents.find(key);
+        if (it == ink_extents.end()) it = ink_extents.emplace(key, artwork_extent(pack, s, frame)).first;
         return it->second;
     }
 };
@@ -407,28 +413,28 @@ CairoPainter::CacheStats CairoPainter::cache_stats() const {
 }
 
 base::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device) {
-    impl_->status = {};
+    Impl& im = *impl_;
+    im.status = {};
     cairo_save(cr);
-    stage::Matrix outer = clip.parent() ? to_device * clip.parent()->to_stage() : to_device;
-    cairo_matrix_t m = to_cairo(outer);
-    cairo_set_matrix(cr, &m);
     // Even-odd, as the hit test decides what a path covers.
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    if (impl_->cache_on) {
-        impl_->surveys.clear();
-        impl_->survey(clip);
+    if (im.cache_on) {
+        im.surveys.clear();
+        im.survey(clip);
     }
-    impl_->clip(cr, clip);
+    cairo_t* outer = std::exchange(im.cr, cr);
+    base::Result<> drawn = im.walk.draw(clip, to_device, im);
+    im.cr = outer;
     // Merged, not replaced: the window and a saved picture may draw
     // different subtrees with the same painter in turn.
-    if (impl_->cache_on) impl_->remember();
+    if (im.cache_on) im.remember();
     cairo_restore(cr);
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) impl_->note(base::fail(cairo_status_to_string(cairo_status(cr))));
-    return std::exchange(impl_->status, {});
+    if (!drawn.ok() && im.status.ok()) im.status = std::move(drawn);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) im.note(base::fail(cairo_status_to_string(cairo_status(cr))));
+    return std::exchange(im.status, {});
 }
 
-base::Result<> CairoPainter::draw(const stage::Stage&, const stage::Clip& clip, base::Bitmap& into,
-                                      const stage::Matrix& to_bitmap) {
+base::Result<> CairoPainter::draw(const stage::Clip& clip, base::Bitmap& into, const stage::Matrix& to_bitmap) {
     if (into.empty()) return base::done();
     auto* data = reinterpret_cast<unsigned char*>(into.pixels().data());
     cairo_surface_t* s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, into.width(),

@@ -1,15 +1,8 @@
 #include "render/shapes.hpp"
 
-#include <algorithm>
-#include <cmath>
-
-#include "render/matrix_guard.hpp"
-
 namespace render {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 void set_colour(cairo_t* cr, const stage::Color& c) {
     cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
@@ -24,30 +17,6 @@ void set_gradient(cairo_t* cr, const stage::Gradient& g) {
     cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
     cairo_set_source(cr, p);
     cairo_pattern_destroy(p);
-}
-
-void round_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::min({r, w / 2, h / 2});
-    if (r <= 0) {
-        cairo_rectangle(cr, x, y, w, h);
-        return;
-    }
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
-
-void ellipse(cairo_t* cr, double x, double y, double w, double h) {
-    if (w <= 0 || h <= 0) return;
-    // The path is kept in device space: restoring the matrix leaves it
-    // intact and keeps the stroke width unscaled.
-    MatrixGuard keep(cr, stage::Matrix::place(x + w / 2, y + h / 2, w / 2, h / 2, 0));
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_close_path(cr);
 }
 
 void path(cairo_t* cr, const stage::Path& p) {
@@ -65,18 +34,13 @@ void path(cairo_t* cr, const stage::Path& p) {
 
 }  // namespace
 
-void draw_shape(cairo_t* cr, const stage::DrawItem& it) {
-    cairo_new_path(cr);
-    switch (it.kind) {
-        case stage::ItemKind::Rect: cairo_rectangle(cr, it.x, it.y, it.w, it.h); break;
-        case stage::ItemKind::RoundRect: round_rect(cr, it.x, it.y, it.w, it.h, it.radius); break;
-        case stage::ItemKind::Ellipse: ellipse(cr, it.x, it.y, it.w, it.h); break;
-        case stage::ItemKind::Path: path(cr, it.path); break;
-        default: return;
-    }
+void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outline) {
     const auto& paint = it.paint;
     bool stroke = paint.stroke && paint.stroke_width > 0 && paint.stroke->a > 0;
     bool filled = paint.gradient || (paint.fill && paint.fill->a > 0);
+    if (!stroke && !filled) return;
+    cairo_new_path(cr);
+    path(cr, outline);
     if (filled) {
         if (paint.gradient)
             set_gradient(cr, *paint.gradient);

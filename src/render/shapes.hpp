@@ -5,10 +5,12 @@
 #include <cairo.h>
 
 #include "stage/content.hpp"
+#include "stage/path.hpp"
 
 namespace render {
 
-// Draws a shape item in its own coordinates; other kinds are ignored.
-void draw_shape(cairo_t* cr, const stage::DrawItem& item);
+// Fills and strokes a shape item's outline (in its own coordinates) with
+// its paint.
+void draw_shape(cairo_t* cr, const stage::DrawItem& item, const stage::Path& outline);
 
 }  // namespace render

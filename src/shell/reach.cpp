@@ -2,6 +2,7 @@
 
 #include "avatar/catalogue.hpp"
 #include "editor/navigation_tables.hpp"
+#include "editor/shuffle.hpp"
 #include "ads/promotion.hpp"
 #include "export/banner.hpp"
 #include "export/save.hpp"
@@ -70,6 +71,7 @@ stage::Requirements reached() {
     for (auto& s : exporting::banner_segments())
         saving->actions.push_back({s.start + exporting::kMessageFrames, {ActionKind::GotoStop, 1}});
     need("advertforapp", D, 1, true);
+    need(editor::kShuffleButton, D, 1, true);
     return r;
 }
 

@@ -4,6 +4,7 @@
 #include "avatar/figure.hpp"
 #include "avatar/items.hpp"
 #include "editor/categories.hpp"
+#include "editor/shuffle.hpp"
 #include "editor/tabs.hpp"
 #include "export/save.hpp"
 #include "scenery/backdrop.hpp"
@@ -100,6 +101,7 @@ void dressup_setup(Root& r) {
     editor::wire_tabs(r);                                        // 22
     wire(r, "catbtnbg", "changebg", scenery::changebg);          // 23
     avatar::wire_item_buttons(r);                                // 24
+    wire(r, editor::kShuffleButton, "shufflebtnclick", editor::shufflebtnclick);  // then the shuffle
 }
 
 }  // namespace shell

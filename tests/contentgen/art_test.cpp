@@ -80,7 +80,7 @@ TEST(ShapeLibraries, EachShoeTabHoldsOneKindOfShoe) {
 // Which pixels a clip alone covers, drawn at twice the stage size.
 std::vector<bool> coverage(const stage::Stage& st, render::CairoPainter& painter, const stage::Clip& c) {
     base::Bitmap b = base::Bitmap::make(640, 960).value();
-    EXPECT_TRUE(painter.draw(st, c, b, stage::Matrix::place(0, 0, 2, 2, 0)).ok());
+    EXPECT_TRUE(painter.draw(c, b, stage::Matrix::place(0, 0, 2, 2, 0)).ok());
     std::vector<bool> on(b.pixels().size());
     for (std::size_t i = 0; i < on.size(); ++i) on[i] = (b.pixels()[i] >> 24) > 0x30;
     return on;

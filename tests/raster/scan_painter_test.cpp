@@ -43,7 +43,7 @@ Agreement compare(const base::Bitmap& a, const base::Bitmap& b, int tolerance = 
 
 base::Bitmap draw(platform::Painter& painter, const stage::Stage& st) {
     auto b = base::Bitmap::make(st.pack().stage.width, st.pack().stage.height, 0xFFFFFFFFu).value();
-    auto drawn = painter.draw(st, st.root(), b, stage::Matrix{});
+    auto drawn = painter.draw(st.root(), b, stage::Matrix{});
     EXPECT_TRUE(drawn.ok()) << drawn.error();
     return b;
 }
@@ -190,7 +190,7 @@ TEST(ScanPainter, ReportsWhatItCannotDraw) {
         auto& st = t.build();
         raster::ScanPainter scan(t.pack);
         auto b = base::Bitmap::make(64, 48).value();
-        auto drawn = scan.draw(st, st.root(), b, stage::Matrix{});
+        auto drawn = scan.draw(st.root(), b, stage::Matrix{});
         ASSERT_FALSE(drawn.ok());
         EXPECT_NE(drawn.error().find(c.says), std::string::npos) << drawn.error();
     }

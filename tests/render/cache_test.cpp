@@ -79,7 +79,7 @@ TEST(SubtreeCache, DrawingAnotherClipInBetweenKeepsTheScreenRight) {
     auto& st = s.build();
     for (int i = 0; i < 3; ++i) s.draw();
     base::Bitmap part = base::Bitmap::make(50, 50, kClear).value();
-    EXPECT_TRUE(s.painter->draw(st, *st.find("panel.lamp"), part, stage::Matrix::translate(-43.3, -65.6)));
+    EXPECT_TRUE(s.painter->draw(*st.find("panel.lamp"), part, stage::Matrix::translate(-43.3, -65.6)));
     EXPECT_EQ(part.at(5, 5), argb(kBlack));
     st.find("panel.light")->goto_and_stop(2);
     EXPECT_EQ(s.draw().at(15, 46), argb(kGreen));

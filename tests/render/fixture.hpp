@@ -66,7 +66,7 @@ struct Scene {
     base::Bitmap draw(const stage::Matrix& to_bitmap = {}, double scale = 1, std::string* error = nullptr) {
         if (!st) build();
         base::Bitmap b = base::Bitmap::make(int(pack.stage.width * scale), int(pack.stage.height * scale), kClear).value();
-        auto drawn = painter->draw(*st, st->root(), b, to_bitmap);
+        auto drawn = painter->draw(st->root(), b, to_bitmap);
         if (error) *error = drawn.error();
         return b;
     }

@@ -31,7 +31,7 @@ TEST(Prepare, NextScreenDrawnAheadLooksTheSameAndLeavesTheTreeAlone) {
         driver::ScriptRunner run(s);
         std::ostringstream out;
         run.run("tap startbtn", out);
-        ASSERT_TRUE(painter.draw(s.stage(), s.stage().root(), b, m));  // the theme screen
+        ASSERT_TRUE(painter.draw(s.stage().root(), b, m));  // the theme screen
         if (prepared) {
             auto& root = s.stage().root();
             std::uint64_t revision = s.stage().revision();
@@ -51,7 +51,7 @@ TEST(Prepare, NextScreenDrawnAheadLooksTheSameAndLeavesTheTreeAlone) {
         run.run("tick", out);
         std::size_t before = painter.cache_stats().rasters;
         std::fill(b.pixels().begin(), b.pixels().end(), 0xFFFFFFFFu);
-        ASSERT_TRUE(painter.draw(s.stage(), s.stage().root(), b, m));
+        ASSERT_TRUE(painter.draw(s.stage().root(), b, m));
         side.made_by_first_draw = painter.cache_stats().rasters - std::min(before, painter.cache_stats().rasters);
         side.picture = std::move(b);
     }

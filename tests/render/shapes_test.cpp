@@ -108,7 +108,7 @@ TEST(Shapes, DrawsOverWhatTheBitmapHolds) {
     s.items().push_back(rect(50, 50, 10, 10, kRed));
     s.build();
     base::Bitmap b = base::Bitmap::make(100, 100, 0xFF00FF00u).value();
-    EXPECT_TRUE(s.painter->draw(*s.st, s.st->root(), b, {}));
+    EXPECT_TRUE(s.painter->draw(s.st->root(), b, {}));
     EXPECT_EQ(b.at(5, 5), 0xFF00FF00u);
     EXPECT_EQ(b.at(55, 55), R);
 }

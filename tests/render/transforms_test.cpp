@@ -72,7 +72,7 @@ TEST(Transforms, DrawingAClipStartsFromItsPlaceOnTheStage) {
     auto& st = s.build();
     base::Bitmap b = base::Bitmap::make(100, 100, kClear).value();
     // Only the panel, mapped so its stage corner lands on the bitmap's origin.
-    auto drawn = s.painter->draw(st, *st.find("panel"), b, stage::Matrix::translate(-60, -70));
+    auto drawn = s.painter->draw(*st.find("panel"), b, stage::Matrix::translate(-60, -70));
     EXPECT_TRUE(drawn) << drawn.error();
     EXPECT_EQ(b.at(0, 0), R);
     EXPECT_EQ(b.at(9, 9), R);

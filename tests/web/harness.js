@@ -8,7 +8,8 @@ const { start } = require('./serve');
 const { launch } = require('./browser');
 
 const ROOT = path.resolve(__dirname, '..', '..');
-const SITE = path.join(ROOT, 'build-web', 'site');
+// AVATAR_SITE names another built site, to compare side by side.
+const SITE = process.env.AVATAR_SITE ? path.resolve(process.env.AVATAR_SITE) : path.join(ROOT, 'build-web', 'site');
 const STAGE = { w: 854, h: 480 };
 
 // Records what the page asks of the outside world: addresses opened, sound

@@ -73,7 +73,7 @@ struct Sheets {
         auto made = base::Bitmap::make(w, h, 0xFFFFFFFFu);
         if (!made) return;
         base::Bitmap& t = made.value();
-        auto drawn = painter.draw(st, what, t, stage::Matrix::place(-r.x * scale, -r.y * scale, scale, scale, 0));
+        auto drawn = painter.draw(what, t, stage::Matrix::place(-r.x * scale, -r.y * scale, scale, scale, 0));
         if (!drawn) std::fprintf(stderr, "contact-sheets: %s\n", drawn.error().c_str());
         const int gap = 4;
         int x0 = gap + col * (w + gap), y0 = gap + row * (h + gap);

@@ -15,6 +15,7 @@
 #include "controls.hpp"
 #include "names.hpp"
 #include "editor/navigation_tables.hpp"
+#include "editor/shuffle.hpp"
 #include "shell/reach.hpp"
 
 namespace gen {
@@ -148,6 +149,10 @@ void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const
     put("saveavi", label_button(pack, "control/saveavi", control_name("saveavi"), kSaveW, kSaveH, rgb(0xc8f0d0), kLabel),
         ads::kStripX + ads::kStripW + 2, ads::kStripY + 3);
     put("advertforapp", promotion_panel(pack), kPromoX, kPromoY);
+    put(editor::kShuffleButton,
+        label_button(pack, std::string("control/") + editor::kShuffleButton, control_name(editor::kShuffleButton),
+                     kShuffleW, kShuffleH, rgb(0xe6dcff), kLabel),
+        kColumnX + kColumnW - kShuffleW, kShuffleY);
 }
 
 }  // namespace

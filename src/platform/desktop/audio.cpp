@@ -1,18 +1,22 @@
 #include "platform/desktop/audio.hpp"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 
+#include "platform/desktop/mixer_library.hpp"
+
 namespace platform::desktop {
 
 namespace {
 
 constexpr int kMaxVoices = 64;
+
+// Set on the audio thread before the device counts as open; read only after.
+const MixerLibrary* g_mix = nullptr;
 
 // Bumped (on the mixer's thread) each time a voice stops, so a channel can
 // tell whether its voice still plays its sound or has moved on.
@@ -27,7 +31,7 @@ public:
     explicit MixerChannel(MixerAudio::Voice v) : voice_(v) {}
     void stop() override {
         if (voice_.index < 0) return;
-        if (g_generation[voice_.index].load() == voice_.generation) Mix_HaltChannel(voice_.index);
+        if (g_generation[voice_.index].load() == voice_.generation) g_mix->HaltChannel(voice_.index);
         voice_.index = -1;
     }
 
@@ -41,9 +45,9 @@ public:
     ~MixerSound() override {
         for (auto& [offset, c] : tails_) {
             // A tail shares the whole sound's samples; stop its voices first.
-            for (int i = 0; i < kMaxVoices && i < Mix_AllocateChannels(-1); ++i)
-                if (Mix_GetChunk(i) == c) Mix_HaltChannel(i);
-            Mix_FreeChunk(c);
+            for (int i = 0; i < kMaxVoices && i < g_mix->AllocateChannels(-1); ++i)
+                if (g_mix->GetChunk(i) == c) g_mix->HaltChannel(i);
+            g_mix->FreeChunk(c);
         }
     }
 
@@ -62,14 +66,14 @@ private:
         if (!(start_ms > 0)) return chunk_;
         int freq = 0, channels = 0;
         Uint16 format = 0;
-        if (!Mix_QuerySpec(&freq, &format, &channels)) return nullptr;
+        if (!g_mix->QuerySpec(&freq, &format, &channels)) return nullptr;
         Uint32 frame = Uint32(SDL_AUDIO_BITSIZE(format) / 8 * channels);
         double frames = start_ms / 1000.0 * freq;
         if (frame == 0 || frames * frame >= double(chunk_->alen)) return nullptr;  // past the end: silence
         Uint32 offset = Uint32(frames) * frame;
         auto it = tails_.find(offset);
         if (it != tails_.end()) return it->second;
-        Mix_Chunk* tail = Mix_QuickLoad_RAW(chunk_->abuf + offset, chunk_->alen - offset);
+        Mix_Chunk* tail = g_mix->QuickLoad_RAW(chunk_->abuf + offset, chunk_->alen - offset);
         if (tail) tails_.emplace(offset, tail);
         return tail;
     }
@@ -84,63 +88,126 @@ private:
 }  // namespace
 
 MixerAudio::MixerAudio(const stage::Pack& pack, DebugLog& log) : pack_(pack), log_(log) {
-    opening_ = SDL_CreateThread(
+    for (const auto& [asset, file] : pack_.sounds) queue_.push_back(asset);
+}
+
+void MixerAudio::start_loading() {
+    if (started_) return;
+    started_ = true;
+    thread_ = SDL_CreateThread(
         [](void* self) {
-            static_cast<MixerAudio*>(self)->open();
+            static_cast<MixerAudio*>(self)->run();
             return 0;
         },
-        "audio-open", this);
-    if (!opening_) open();  // no thread to spare: open it here
+        "audio", this);
+    if (!thread_) run();  // no thread to spare: everything here, now
 }
 
-void MixerAudio::ready() {
-    if (!opening_) return;
-    SDL_WaitThread(opening_, nullptr);
-    opening_ = nullptr;
-}
-
-void MixerAudio::open() {
+bool MixerAudio::open() {
+    std::string why;
+    const MixerLibrary* mix = mixer_library(why);
+    if (!mix) {
+        notes_.push_back("audio: " + why + ", sounds are silent");
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         notes_.push_back(std::string("audio: no device, sounds are silent (") + SDL_GetError() + ")");
-        return;
+        return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        notes_.push_back(std::string("audio: no device, sounds are silent (") + Mix_GetError() + ")");
+    if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        notes_.push_back(std::string("audio: no device, sounds are silent (") + SDL_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return false;
     }
-    voices_ = Mix_AllocateChannels(16);
-    Mix_ChannelFinished(voice_done);
-    for (const auto& [asset, file] : pack_.sounds) {
+    g_mix = mix;
+    voices_ = mix->AllocateChannels(16);
+    mix->ChannelFinished(voice_done);
+    return true;
+}
+
+void MixerAudio::run() {
+    bool ok = open();
+    std::unique_lock<std::mutex> lock(mutex_);
+    tried_ = true;
+    open_ = ok;
+    changed_.notify_all();
+    if (!ok) return;
+    while (!queue_.empty() && !stopping_) {
+        std::string asset = queue_.front();
+        queue_.pop_front();
+        if (chunks_.count(asset)) continue;
+        lock.unlock();
+        auto file = pack_.sounds.at(asset);
         auto path = file.is_relative() ? pack_.dir / file : file;
-        Mix_Chunk* c = Mix_LoadWAV(path.string().c_str());
-        if (!c) notes_.push_back("sound " + path.string() + ": " + Mix_GetError() + ", silent");
+        Mix_Chunk* c = g_mix->LoadWAV_RW(SDL_RWFromFile(path.string().c_str(), "rb"), 1);
+        std::string note = c ? "" : "sound " + path.string() + ": " + SDL_GetError() + ", silent";
+        lock.lock();
+        if (!note.empty()) notes_.push_back(note);
         chunks_.emplace(asset, c);
+        changed_.notify_all();
     }
-    open_ = true;
+}
+
+void MixerAudio::wait_open(std::unique_lock<std::mutex>& lock) {
+    if (!started_) {
+        lock.unlock();
+        start_loading();
+        lock.lock();
+    }
+    changed_.wait(lock, [&] { return tried_; });
+}
+
+void MixerAudio::flush_notes() {
+    std::vector<std::string> notes;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        notes.swap(notes_);
+    }
+    for (const auto& n : notes) log_.log(n);
+}
+
+bool MixerAudio::has_device() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wait_open(lock);
+    return open_;
 }
 
 MixerAudio::~MixerAudio() {
-    ready();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    if (thread_) SDL_WaitThread(thread_, nullptr);
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    Mix_ChannelFinished(nullptr);
+    g_mix->HaltChannel(-1);
+    g_mix->ChannelFinished(nullptr);
     for (auto& [name, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
-    Mix_CloseAudio();
+        if (c) g_mix->FreeChunk(c);
+    g_mix->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Mix_Chunk* MixerAudio::chunk(const std::string& asset) {
-    ready();
-    for (const auto& n : notes_) log_.log(n);
-    notes_.clear();
-    if (!open_) return nullptr;
-    auto it = chunks_.find(asset);
-    if (it != chunks_.end()) return it->second;
-    log_.log("sound " + asset + ": not in the pack, silent");
-    chunks_.emplace(asset, nullptr);
-    return nullptr;
+    Mix_Chunk* found = nullptr;
+    bool unknown = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wait_open(lock);
+        if (open_) {
+            if (!pack_.sounds.count(asset)) {
+                unknown = !chunks_.count(asset);
+                chunks_.emplace(asset, nullptr);
+            } else if (!chunks_.count(asset)) {
+                // This one next; the thread is decoding at most one other.
+                queue_.push_front(asset);
+                changed_.wait(lock, [&] { return chunks_.count(asset) > 0; });
+            }
+            found = chunks_[asset];
+        }
+    }
+    flush_notes();
+    if (unknown) log_.log("sound " + asset + ": not in the pack, silent");
+    return found;
 }
 
 std::unique_ptr<Sound> MixerAudio::create(const std::string& asset) {
@@ -155,15 +222,15 @@ MixerAudio::Voice MixerAudio::start(Mix_Chunk* c, int loops) {
     // before the sound starts; more voices while under the cap.
     int index = -1;
     for (int i = 0; i < voices_ && index < 0; ++i)
-        if (!Mix_Playing(i)) index = i;
+        if (!g_mix->Playing(i)) index = i;
     if (index < 0 && voices_ < kMaxVoices) {
         index = voices_;
-        voices_ = Mix_AllocateChannels(std::min(kMaxVoices, voices_ * 2));
+        voices_ = g_mix->AllocateChannels(std::min(kMaxVoices, voices_ * 2));
     }
     if (index < 0) return {};
     Voice v{index, g_generation[index].load()};
     // A loop count of 1 plays once: the mixer counts the repeats after the first.
-    if (Mix_PlayChannel(index, c, std::max(loops, 1) - 1) < 0) return {};
+    if (g_mix->PlayChannelTimed(index, c, std::max(loops, 1) - 1, -1) < 0) return {};
     return v;
 }
 

@@ -1,13 +1,19 @@
 // Sounds through SDL2_mixer. Every play starts a channel of its own; with no
 // audio device, or no free voice, plays are silent and their channels'
-// stop does nothing, so the app's channel logic runs the same. The device
-// is opened and the sounds decoded on a thread of their own, so that a slow
-// or absent device does not hold up the first frame; the first play waits
-// for it.
+// stop does nothing, so the app's channel logic runs the same.
+//
+// Nothing of sound is loaded before the first frame: `start_loading` (called once
+// the first frame is on the screen) loads the mixer library, opens the
+// device and decodes the pack's sounds one by one on a thread of its own.
+// A play waits for the device and for its own sound only, which jumps the
+// queue, never for every sound.
 #pragma once
 
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,12 +32,12 @@ public:
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
 
+    // Starts loading on the audio thread; a play before it starts it too.
+    void start_loading();
+
     std::unique_ptr<Sound> create(const std::string& asset) override;
     std::shared_ptr<Channel> idle_channel() override;
-    bool has_device() {
-        ready();
-        return open_;
-    }
+    bool has_device();
 
     // Starts a chunk on a free voice; the voice index, or -1 for silence.
     struct Voice {
@@ -43,18 +49,26 @@ public:
     Mix_Chunk* chunk(const std::string& asset);
 
 private:
-    void open();
-    void ready();
+    void run();  // the audio thread
+    bool open();
+    void wait_open(std::unique_lock<std::mutex>& lock);
+    void flush_notes();
 
     const stage::Pack& pack_;
     DebugLog& log_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool tried_ = false;    // the device was tried (open_ says how it went)
     bool open_ = false;
+    bool stopping_ = false;
     int voices_ = 0;
-    std::map<std::string, Mix_Chunk*> chunks_;  // null: could not be loaded
+    std::deque<std::string> queue_;             // sounds still to decode, next first
+    std::map<std::string, Mix_Chunk*> chunks_;  // decoded; null: could not be loaded
     std::vector<std::string> notes_;  // for the log, written on the event thread
     // An SDL thread, not a std::thread: SDL keeps per-thread storage (its
     // error text) for every thread that calls it, and frees it only for its own.
-    SDL_Thread* opening_ = nullptr;
+    SDL_Thread* thread_ = nullptr;
+    bool started_ = false;
 };
 
 }  // namespace platform::desktop

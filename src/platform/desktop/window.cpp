@@ -358,6 +358,7 @@ std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter&
             std::fprintf(stderr, "first-frame %.1f ms\n", ms.count());
             std::fflush(stderr);
         }
+        if (first && options.after_first_frame) options.after_first_frame();
         first = false;
 
         next += period;

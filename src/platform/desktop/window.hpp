@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,8 @@ struct LoopOptions {
     // on the screen, N counted from `started`.
     bool report_first_frame = false;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    // Runs once the first frame is on the screen: what the title does not need.
+    std::function<void()> after_first_frame;
 };
 
 class Window {

@@ -189,8 +189,7 @@ base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const base::L
     return base::done();
 }
 
-base::Result<> CanvasPainter::draw(const stage::Stage&, const stage::Clip& c, base::Bitmap& into,
-                             const stage::Matrix& to_bitmap) {
+base::Result<> CanvasPainter::draw(const stage::Clip& c, base::Bitmap& into, const stage::Matrix& to_bitmap) {
     if (into.empty()) return base::done();
     collect(c, to_bitmap);
     if (!avatar_draw_bitmap(into.pixels().data(), into.width(), into.height(), list_.data(), int(list_.size())))

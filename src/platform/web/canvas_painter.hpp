@@ -21,8 +21,7 @@ public:
     explicit CanvasPainter(const stage::Pack& pack) : pack_(pack) {}
 
     // Composites the clip over what the bitmap holds already.
-    base::Result<> draw(const stage::Stage& stage, const stage::Clip& clip, base::Bitmap& into,
-                  const stage::Matrix& to_bitmap) override;
+    base::Result<> draw(const stage::Clip& clip, base::Bitmap& into, const stage::Matrix& to_bitmap) override;
 
     // The whole screen: black bars, the stage's colour, the tree on top.
     base::Result<> draw_screen(const stage::Clip& root, const base::Letterbox& fit);

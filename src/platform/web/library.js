@@ -2,18 +2,22 @@
 // to the page's runtime (runtime.js, Module.avatar).
 mergeInto(LibraryManager.library, {
   avatar_define_shape: function (id, kind, box, path, pathLen, paint, paintLen) {
+    Module.avatar.sent += 8 * (5 + pathLen + paintLen);
     Module.avatar.defineShape(id, kind, HEAPF64.slice(box >> 3, (box >> 3) + 5),
                               HEAPF64.slice(path >> 3, (path >> 3) + pathLen),
                               HEAPF64.slice(paint >> 3, (paint >> 3) + paintLen));
   },
   avatar_define_text: function (id, text, family, style) {
+    Module.avatar.sent += 88 + lengthBytesUTF8(UTF8ToString(text)) + lengthBytesUTF8(UTF8ToString(family));
     Module.avatar.defineText(id, UTF8ToString(text), UTF8ToString(family),
                              HEAPF64.slice(style >> 3, (style >> 3) + 11));
   },
   avatar_define_image: function (id, file, box) {
+    Module.avatar.sent += 40 + lengthBytesUTF8(UTF8ToString(file));
     Module.avatar.defineImage(id, UTF8ToString(file), HEAPF64.slice(box >> 3, (box >> 3) + 5));
   },
   avatar_draw_screen: function (frame, list, len) {
+    Module.avatar.sent += 8 * (10 + len);
     Module.avatar.drawScreen(HEAPF64.subarray(frame >> 3, (frame >> 3) + 10),
                              HEAPF64.subarray(list >> 3, (list >> 3) + len));
   },

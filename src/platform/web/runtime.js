@@ -11,6 +11,7 @@ Module.avatar = (function () {
     urlOf: function (file) { return file.replace(/^\/+/, ''); },  // pack file -> its address
     onExit: null,        // the page's handler once the app asked to exit
     dirty: false,        // something arrived late (an image): draw again
+    sent: 0,             // bytes the painter has handed over for drawing (for measuring)
   };
 
   // ---- drawing ----
