@@ -252,6 +252,7 @@ struct Window::Loop {
         if (resizing() || frames.stretched()) damage.invalidate();
         auto rects = damage.update(painter, stage.root(), stage::Matrix::place(fit.x, fit.y, fit.scale, fit.scale, 0),
                                    pixels_w, pixels_h);
+        adverts.set_scale(fit.scale);  // a page loaded now is drawn for this window
         if (adverts.revision() != drawn_advert) {
             // Where the strip was and where it is: it may have come or gone.
             rects.push_back(drawn_advert_rect);
