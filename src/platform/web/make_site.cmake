@@ -12,6 +12,15 @@ file(COPY "${ICONS}/icon-192.png" "${ICONS}/icon-512.png" DESTINATION "${SITE}/i
 file(GLOB statics "${STATIC}/*")
 list(FILTER statics EXCLUDE REGEX "sw\\.js$")
 file(COPY ${statics} DESTINATION "${SITE}")
+# The page asks for the pack's fonts with the rest of what starts the app.
+file(GLOB fontfiles RELATIVE "${SITE}/pack" "${SITE}/pack/fonts/*")
+set(preloads "")
+foreach(f ${fontfiles})
+  string(APPEND preloads "<link rel=\"preload\" href=\"pack/${f}\" as=\"fetch\" crossorigin>\n")
+endforeach()
+file(READ "${SITE}/index.html" page)
+string(REPLACE "@PRELOADS@\n" "${preloads}" page "${page}")
+file(WRITE "${SITE}/index.html" "${page}")
 
 # What the app reads at start: pack.json names every other file.
 file(GLOB_RECURSE packfiles RELATIVE "${SITE}/pack" "${SITE}/pack/*")
