@@ -88,7 +88,7 @@ bool write(const std::filesystem::path& file, int size, std::string& error) {
 }
 
 // Good enough to read at a glance, small enough to arrive with the page.
-constexpr int kTitleQuality = 55;
+constexpr int kTitleQuality = 45;
 
 std::string base64(const std::vector<unsigned char>& in) {
     static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
