@@ -78,6 +78,9 @@ DrawItem banded(const std::string& d, Color a, Color b, int bands, bool vertical
 DrawItem line(const std::string& d, double w = 1.2, Color c = kInk);
 DrawItem flat(const std::string& d, Color c);
 
+// The same items moved by `d` (paths rewritten, boxes and gradients shifted).
+Items moved(Items v, Point d);
+
 // Detail drawn in neutral tints is the same for every colourway of a shape,
 // so it is kept once as a symbol of its own and drawn with a `use`.
 DrawItem shared(Pack& pack, const std::string& key, const std::function<Items()>& make);

@@ -113,7 +113,8 @@ Items arm_art(const Look& look) {
     static const std::vector<std::uint32_t> c = {0xffffff, 0x2a2a2a, 0xe84a6f, 0x9a5ad0, 0xf2c14e};
     Color k = pick(c, look);
     // Opera gloves, wrist gloves, striped arm warmers, lace cuffs.
-    const Outline hand{{231, 297}, {233.5, 310}, {229.5, 322}, {221, 325}, {213.5, 318.5}, {210.5, 309}, {212.5, 297}};
+    Outline hand;
+    for (const Knot& k : hand_right()) hand.push_back({k.x + (k.x - kHand.x) * 0.08, k.y + (k.y - kHand.y) * 0.06, k.corner});
     auto glove = [&](double y0) {
         Outline o{{arm_out_x(y0) + 1.2, y0, true}};
         if (y0 < 228) o.push_back({arm_out_x(228) + 1.2, 228});
@@ -126,7 +127,7 @@ Items arm_art(const Look& look) {
         case 0: return {piece(glove(196), k)};
         case 1: return {piece(glove(276), k)};
         case 2: return {banded(both(arm_band(0.35, 0.95, 1.5)), k, light(k, 0.7), 10, false)};
-        default: return {piece(both(arm_band(0.82, 0.98, 2.5)), k), line("M213 282q8 4 16 0M107 282q-8 4-16 0", 1, kInk)};
+        default: return {piece(both(arm_band(0.82, 0.98, 2.5)), k), line("M226 276q8 4 16 0M94 276q-8 4-16 0", 1, kInk)};
     }
 }
 
