@@ -141,8 +141,13 @@ base::Result<> CanvasPainter::collect(const stage::Clip& c, const stage::Matrix&
     return walk_.draw(c, to_device, *this);
 }
 
-base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const base::Letterbox& fit) {
+base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const base::Letterbox& fit,
+                                         const std::vector<stage::Overlay>& overlays) {
     auto drawn = collect(root, fit.to_window());
+    for (const auto& o : overlays) {
+        auto more = walk_.overlay(o, *this);
+        if (drawn.ok() && !more.ok()) drawn = std::move(more);
+    }
     const auto& info = pack_.stage;
     const auto& bg = info.background;
     double frame[10] = {0, 0, 0, double(bg.r), double(bg.g), double(bg.b),
