@@ -52,11 +52,13 @@ EMSCRIPTEN_KEEPALIVE void web_resize(double w, double h, double ratio) {
     if (session) session->resize(w, h, ratio);
 }
 
-// kind: 0 down, 1 up, 2 cancel; the point in canvas pixels.
-EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, int id, double x, double y) {
+// kind: 0 down, 1 up, 2 cancel, 3 move; touch: 1 for a finger or a pen;
+// the point in canvas pixels.
+EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, int id, int touch, double x, double y) {
     if (!session) return;
-    if (kind == 0) session->pointer_down(id, x, y);
+    if (kind == 0) session->pointer_down(id, touch != 0, x, y);
     else if (kind == 1) session->pointer_up(id, x, y);
+    else if (kind == 3) session->pointer_move(id, x, y);
     else session->pointer_cancel(id);
 }
 

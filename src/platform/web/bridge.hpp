@@ -14,6 +14,9 @@ void avatar_define_text(int id, const char* text, const char* family, const doub
 void avatar_define_image(int id, const char* file, const double* box);
 // The screen: `frame` is [bars r g b, stage r g b, x y w h] in canvas pixels.
 void avatar_draw_screen(const double* frame, const double* list, int list_len);
+// Over the screen: a white card (x, y, w, h, corner radius, edge width in
+// canvas pixels) with the list drawn inside it.
+void avatar_draw_card(const double* card, const double* list, int list_len);
 // Composites over the bitmap's pixels (premultiplied 0xAARRGGBB) in place.
 int avatar_draw_bitmap(std::uint32_t* pixels, int width, int height, const double* list, int list_len);
 // PNG bytes of the bitmap, malloc'd for the caller; null when it cannot.

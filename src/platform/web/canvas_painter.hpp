@@ -26,6 +26,11 @@ public:
     // The whole screen: black bars, the stage's colour, the tree on top.
     base::Result<> draw_screen(const stage::Clip& root, const base::Letterbox& fit);
 
+    // Over the screen drawn last: `c` at `to_window` (stage to canvas
+    // pixels), inside a white card `card` (canvas pixels) with round corners.
+    base::Result<> draw_card(const stage::Clip& c, const stage::Matrix& to_window, const stage::Rect& card,
+                             double radius, double edge);
+
     // The list of the last draw: 7 numbers an item (id, then the matrix).
     const std::vector<double>& list() const { return list_; }
 

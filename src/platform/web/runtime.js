@@ -183,6 +183,37 @@ Module.avatar = (function () {
     A.dirty = false;
   };
 
+  function cardPath(ctx, c) {
+    var x = c[0], y = c[1], w = c[2], h = c[3], r = Math.min(c[4], w / 2, h / 2);
+    ctx.beginPath();
+    ctx.moveTo(x + r, y);
+    ctx.arcTo(x + w, y, x + w, y + h, r);
+    ctx.arcTo(x + w, y + h, x, y + h, r);
+    ctx.arcTo(x, y + h, x, y, r);
+    ctx.arcTo(x, y, x + w, y, r);
+    ctx.closePath();
+  }
+
+  // The loupe: a white card over the screen with a clip drawn inside it.
+  A.drawCard = function (c, list) {
+    var ctx = A.screenContext;
+    if (!ctx) return;
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    cardPath(ctx, c);
+    ctx.fillStyle = '#ffffff';
+    ctx.fill();
+    ctx.save();
+    ctx.clip();
+    drawList(ctx, list);
+    ctx.restore();
+    cardPath(ctx, c);
+    ctx.lineWidth = c[5];
+    ctx.strokeStyle = '#8a78a8';
+    ctx.stroke();
+    ctx.restore();
+  };
+
   function scratchContext(w, h) {
     if (!scratch) {
       scratch = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h)

@@ -96,21 +96,27 @@
     return [(e.clientX - r.left) * k, (e.clientY - r.top) * (canvas.height / Math.max(1, r.height))];
   }
   function wireInput() {
+    function touchy(e) { return e.pointerType === 'touch' || e.pointerType === 'pen' ? 1 : 0; }
     canvas.addEventListener('pointerdown', function (e) {
       if (e.pointerType === 'mouse' && e.button !== 0) return;
       Module.avatar.resumeAudio();
       try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
       var p = at(e);
-      Module._web_pointer(0, e.pointerId, p[0], p[1]);
+      Module._web_pointer(0, e.pointerId, touchy(e), p[0], p[1]);
       e.preventDefault();
+    });
+    canvas.addEventListener('pointermove', function (e) {
+      if (!touchy(e)) return;
+      var p = at(e);
+      Module._web_pointer(3, e.pointerId, 1, p[0], p[1]);
     });
     canvas.addEventListener('pointerup', function (e) {
       if (e.pointerType === 'mouse' && e.button !== 0) return;
       var p = at(e);
-      Module._web_pointer(1, e.pointerId, p[0], p[1]);
+      Module._web_pointer(1, e.pointerId, touchy(e), p[0], p[1]);
       e.preventDefault();
     });
-    canvas.addEventListener('pointercancel', function (e) { Module._web_pointer(2, e.pointerId, 0, 0); });
+    canvas.addEventListener('pointercancel', function (e) { Module._web_pointer(2, e.pointerId, 0, 0, 0); });
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     window.addEventListener('keydown', function (e) {
       if (e.repeat || exited) return;
