@@ -81,8 +81,18 @@ EMSCRIPTEN_KEEPALIVE void web_advert_location(int view, const char* url) {
 
 // For tests and automation: a clip's state and where it lies on the stage,
 // as JSON ({"found":false} when the path reaches nothing).
+// "@loupe" gives the loupe instead: {"shown":false}, or the button it
+// magnifies and its lens on the stage.
 EMSCRIPTEN_KEEPALIVE const char* web_probe(const char* path) {
     static std::string out;
+    if (session && std::string(path) == "@loupe") {
+        const auto& l = session->pointers().loupe();
+        if (!l) return (out = "{\"shown\":false}").c_str();
+        char buf[384];
+        std::snprintf(buf, sizeof buf, "{\"shown\":true,\"button\":\"%s\",\"x\":%.3f,\"y\":%.3f,\"w\":%.3f,\"h\":%.3f}",
+                      l->button->path().c_str(), l->lens.x, l->lens.y, l->lens.w, l->lens.h);
+        return (out = buf).c_str();
+    }
     stage::Clip* c = session ? session->stage().find(path) : nullptr;
     if (!c) {
         out = "{\"found\":false}";

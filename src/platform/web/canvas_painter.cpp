@@ -178,6 +178,15 @@ void CanvasPainter::collect(const stage::Clip& c, const stage::Matrix& to_device
     clip(c, c.parent() ? to_device * c.parent()->to_stage() : to_device);
 }
 
+base::Result<> CanvasPainter::draw_card(const stage::Clip& c, const stage::Matrix& to_window, const stage::Rect& card,
+                                        double radius, double edge) {
+    collect(c, to_window);
+    double box[6] = {card.x, card.y, card.w, card.h, radius, edge};
+    avatar_draw_card(box, list_.data(), int(list_.size()));
+    if (!error_.empty()) return base::fail(error_);
+    return base::done();
+}
+
 base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const base::Letterbox& fit) {
     collect(root, fit.to_window());
     const auto& info = pack_.stage;

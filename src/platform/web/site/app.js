@@ -27,12 +27,35 @@
   // pack.json and its files into /pack. Sounds stay on the server: Web
   // Audio fetches them when the app makes them, so here they are only
   // names, for the pack's check that its files are there.
+  var soundFiles = [];
+  var kPackWaitMs = 20000;
+
+  // A pack that has not arrived in time, or cannot be fetched: say so, and
+  // offer to try again (the page anew).
+  function stalled(text) {
+    show(text);
+    var again = document.createElement('button');
+    again.type = 'button';
+    again.id = 'retry';
+    again.textContent = 'Try again';
+    again.style.cssText = 'font: inherit; padding: 10px 18px; border-radius: 22px; border: 0; margin-top: 12px;';
+    again.addEventListener('click', function () { location.reload(); });
+    statusBox.appendChild(document.createElement('br'));
+    statusBox.appendChild(again);
+  }
+
   function loadPack(M) {
     M.addRunDependency('pack');
-    var FS = M.FS;
+    var FS = M.FS, arrived = false;
+    setTimeout(function () {
+      if (!arrived) stalled('The app\'s pictures and sounds have not arrived after ' + kPackWaitMs / 1000 +
+                            ' seconds. Check the connection, then try again.');
+    }, kPackWaitMs);
     // The pack's own text is read by the app's loader, which names every fault.
     get('pack/files.json').then(function (r) { return r.json(); })
       .then(function (files) {
+        soundFiles = files.filter(function (f) { return /^sounds\//.test(f.file); })
+          .map(function (f) { return new URL('pack/' + f.file, location.href).href; });
         var fonts = [];
         return Promise.all(files.map(function (f) {
           var path = '/pack/' + f.file, dir = path.slice(0, path.lastIndexOf('/'));
@@ -55,8 +78,12 @@
           }));
         });
       })
-      .then(function () { M.removeRunDependency('pack'); },
-            function (e) { show('The app cannot start: ' + (e && e.message || e)); console.error(e && e.stack || String(e)); });
+      .then(function () { arrived = true; M.removeRunDependency('pack'); },
+            function (e) {
+              arrived = true;
+              stalled('The app cannot start: ' + (e && e.message || e));
+              console.error(e && e.stack || String(e));
+            });
   }
 
   function size() {
@@ -207,8 +234,22 @@
       M._web_frame();
       performance.mark('avatar-first-frame');
       resume();
+      keepSoundsOffline();
     },
   };
+
+  // Once the title shows, in idle time, the offline copy takes every sound
+  // (the music among them), so that it plays offline even after a visit
+  // that never left the title.
+  function keepSoundsOffline() {
+    if (!('serviceWorker' in navigator) || !soundFiles.length) return;
+    var idle = window.requestIdleCallback || function (f) { return setTimeout(f, 1000); };
+    idle(function () {
+      navigator.serviceWorker.ready.then(function (reg) {
+        if (reg.active) reg.active.postMessage({ keep: soundFiles });
+      }).catch(function () {});
+    });
+  }
 
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
     window.addEventListener('load', function () {
