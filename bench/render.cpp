@@ -8,6 +8,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 #include <sstream>
 
@@ -261,8 +263,10 @@ BENCHMARK(BM_ResizeFrame)
     ->Unit(benchmark::kMillisecond);
 
 // Memory after a long random session: taps anywhere, a tick and a draw per
-// step, the window resized every fifty steps between 1x and 4x. Reports the
-// heap in use (rasters are most of it) at the end, and its peak.
+// step; at one window scale (range(1): 1x to 4x), or (range(1) = 0) with the
+// window resized every fifty steps between 1x and 4x. Reports the heap in
+// use (rasters are most of it) at the end, its peak, and the median and
+// slowest redraw after a tap that changed something.
 void BM_LongSession(benchmark::State& state) {
     auto s = dressed();
     if (!s) return state.SkipWithError("no pack");
@@ -270,34 +274,53 @@ void BM_LongSession(benchmark::State& state) {
     auto& st = s->stage();
     const auto& info = st.pack().stage;
     const double scales[] = {1, 1.5, 2, 2.5, 3, 4};
+    const double fixed = double(state.range(1));
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> px(0, info.width), py(0, info.height);
     double peak = 0, heap = 0;
+    std::vector<double> redraws;
     auto in_use = [] {
         struct mallinfo2 m = mallinfo2();
         return double(m.uordblks + m.hblkhd) / (1 << 20);
     };
     for (auto _ : state) {
-        double scale = 1;
-        base::Bitmap b = base::Bitmap::make(info.width, info.height).value();
+        double scale = fixed > 0 ? fixed : 1;
+        base::Bitmap b = base::Bitmap::make(int(info.width * scale), int(info.height * scale)).value();
+        painter.set_device_size(b.width(), b.height());
         for (int step = 0; step < int(state.range(0)); ++step) {
-            if (step % 50 == 49) {
+            if (fixed == 0 && step % 50 == 49) {
                 scale = scales[rng() % 6];
                 b = base::Bitmap::make(int(info.width * scale), int(info.height * scale)).value();
                 painter.set_device_size(b.width(), b.height());
             }
+            auto revision = st.revision();
             if (stage::Clip* c = st.hit_test({px(rng), py(rng)})) st.dispatch_tap(c);
             st.tick();
+            bool tapped = st.revision() != revision;
+            auto t0 = std::chrono::steady_clock::now();
             auto drawn = painter.draw(st.root(), b, stage::Matrix::place(0, 0, scale, scale, 0));
+            if (tapped && step > 0)
+                redraws.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             benchmark::DoNotOptimize(drawn);
             peak = std::max(peak, in_use());
         }
         heap = in_use();
     }
+    std::sort(redraws.begin(), redraws.end());
     state.counters["heap_MiB"] = heap;
     state.counters["peak_MiB"] = peak;
+    state.counters["tap_redraw_ms"] = redraws.empty() ? 0 : redraws[redraws.size() / 2];
+    state.counters["tap_redraw_p90_ms"] = redraws.empty() ? 0 : redraws[redraws.size() * 9 / 10];
     report_cache(state, painter);
 }
-BENCHMARK(BM_LongSession)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongSession)
+    ->ArgNames({"steps", "scale"})
+    ->Args({3000, 0})
+    ->Args({1000, 1})
+    ->Args({1000, 2})
+    ->Args({1000, 3})
+    ->Args({1000, 4})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "ads/advert.hpp"
 #include "app/pack_location.hpp"
+#include "avatar/worn.hpp"
 #include "editor/navigation_tables.hpp"
 #include "platform/desktop/advert.hpp"
 #include "platform/desktop/application.hpp"
@@ -151,7 +152,9 @@ int main(int argc, char** argv) {
                                     png,         random, log,    painter, post};
         shell::App app(stage, services);
         app.start();
+        stage::Focus focus(stage, [&stage](const stage::Clip& c) { return avatar::worn(stage, c); });
         platform::desktop::LoopOptions lo;
+        lo.focus = &focus;
         lo.report_first_frame = opt.report_first_frame;
         lo.started = started;
         lo.after_first_frame = [&audio] { audio.start_loading(); };

@@ -39,7 +39,7 @@ std::uint8_t byte(double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0,
 
 }  // namespace
 
-void fill(base::Bitmap& into, const std::vector<Polygon>& polys, Rule rule, const Paint& paint) {
+void fill(base::Bitmap& into, const std::vector<Polygon>& polys, Rule rule, const Paint& paint, const Window& w) {
     std::vector<Edge> edges;
     double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300;
     for (const auto& p : polys) {
@@ -54,8 +54,8 @@ void fill(base::Bitmap& into, const std::vector<Polygon>& polys, Rule rule, cons
         }
     }
     if (edges.empty()) return;
-    int x0 = std::max(0, int(std::floor(minx))), x1 = std::min(into.width(), int(std::ceil(maxx)) + 1);
-    int y0 = std::max(0, int(std::floor(miny))), y1 = std::min(into.height(), int(std::ceil(maxy)) + 1);
+    int x0 = std::max({0, w.x0, int(std::floor(minx))}), x1 = std::min({into.width(), w.x1, int(std::ceil(maxx)) + 1});
+    int y0 = std::max({0, w.y0, int(std::floor(miny))}), y1 = std::min({into.height(), w.y1, int(std::ceil(maxy)) + 1});
     if (x0 >= x1 || y0 >= y1) return;
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
 

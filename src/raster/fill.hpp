@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "base/bitmap.hpp"
@@ -22,6 +23,12 @@ struct Rgba {
 // The colour at a device pixel's centre.
 using Paint = std::function<Rgba(double x, double y)>;
 
-void fill(base::Bitmap& into, const std::vector<Polygon>& polys, Rule rule, const Paint& paint);
+// The device pixels a fill may touch: [x0, x1) x [y0, y1), within the bitmap.
+struct Window {
+    int x0 = 0, y0 = 0, x1 = std::numeric_limits<int>::max(), y1 = std::numeric_limits<int>::max();
+};
+
+void fill(base::Bitmap& into, const std::vector<Polygon>& polys, Rule rule, const Paint& paint,
+          const Window& window = {});
 
 }  // namespace raster

@@ -7,7 +7,6 @@
 #define STBTT_STATIC
 #include <stb_truetype.h>
 
-#include "stage/text_layout.hpp"
 
 namespace raster {
 
@@ -39,19 +38,10 @@ bool decode(const std::string& s, std::vector<int>& out) {
 
 }  // namespace
 
-Glyphs::Glyphs(const stage::Pack& pack) : pack_(pack) {}
+Glyphs::Glyphs() = default;
 Glyphs::~Glyphs() = default;
 
-Glyphs::Font* Glyphs::font(const std::string& family, std::string& error) {
-    auto it = pack_.fonts.find(family);
-    if (it == pack_.fonts.end()) {
-        if (pack_.fonts.empty()) {
-            error = "no font in the pack";
-            return nullptr;
-        }
-        it = pack_.fonts.begin();  // an unknown family still shows, in the pack's font
-    }
-    auto file = it->second.is_relative() ? pack_.dir / it->second : it->second;
+base::Result<Glyphs::Font*> Glyphs::font(const std::filesystem::path& file) {
     auto& slot = fonts_[file.string()];
     if (!slot) {
         slot = std::make_unique<Font>();
@@ -61,36 +51,44 @@ Glyphs::Font* Glyphs::font(const std::string& family, std::string& error) {
         if (offset < 0 || !stbtt_InitFont(&slot->info, slot->data.data(), offset))
             slot->error = "font " + file.string() + ": cannot be read";
     }
-    if (!slot->error.empty()) {
-        error = slot->error;
-        return nullptr;
-    }
+    if (!slot->error.empty()) return base::fail(slot->error);
     return slot.get();
 }
 
-base::Result<stage::Path> Glyphs::lay_out(const stage::DrawItem& item) {
-    std::string error;
-    Font* f = font(item.font, error);
-    if (!f) return base::fail(error);
-    double scale = stbtt_ScaleForMappingEmToPixels(&f->info, float(item.size));
+base::Result<stage::FontExtents> Glyphs::extents(const std::filesystem::path& file, double size) {
+    auto f = font(file);
+    if (!f) return base::fail(f.error());
+    double scale = stbtt_ScaleForMappingEmToPixels(&f.value()->info, float(size));
     int asc = 0, desc = 0, gap = 0;
-    stbtt_GetFontVMetrics(&f->info, &asc, &desc, &gap);
-    double ascent = asc * scale, descent = -desc * scale;
+    stbtt_GetFontVMetrics(&f.value()->info, &asc, &desc, &gap);
+    return stage::FontExtents{asc * scale, -desc * scale};
+}
 
-    std::vector<std::string> lines = stage::text_lines(item.text);
+base::Result<double> Glyphs::advance(const std::filesystem::path& file, double size, const std::string& line) {
+    auto f = font(file);
+    if (!f) return base::fail(f.error());
+    std::vector<int> cps;
+    if (!decode(line, cps)) return base::fail("text \"" + line + "\": not valid UTF-8");
+    double scale = stbtt_ScaleForMappingEmToPixels(&f.value()->info, float(size));
+    double width = 0;
+    for (int cp : cps) {
+        int adv = 0, lsb = 0;
+        stbtt_GetCodepointHMetrics(&f.value()->info, cp, &adv, &lsb);
+        width += adv * scale;
+    }
+    return width;
+}
+
+base::Result<stage::Path> Glyphs::lay_out(const stage::DrawItem& item, const stage::PlacedText& text) {
+    auto found = font(text.font);
+    if (!found) return base::fail(found.error());
+    Font* f = found.value();
+    double scale = stbtt_ScaleForMappingEmToPixels(&f->info, float(item.size));
     stage::Path out;
-    stage::TextBlock block(item, lines.size(), ascent, descent);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (const auto& line : text.lines) {
         std::vector<int> cps;
-        if (!decode(lines[i], cps)) return base::fail("text \"" + lines[i] + "\": not valid UTF-8");
-        double baseline = block.baseline(i);
-        double width = 0;
-        for (int cp : cps) {
-            int adv = 0, lsb = 0;
-            stbtt_GetCodepointHMetrics(&f->info, cp, &adv, &lsb);
-            width += adv * scale;
-        }
-        double x = block.left(width);
+        if (!decode(line.text, cps)) return base::fail("text \"" + line.text + "\": not valid UTF-8");
+        double baseline = line.baseline, x = line.x;
         for (int cp : cps) {
             stbtt_vertex* v = nullptr;
             int n = stbtt_GetCodepointShape(&f->info, cp, &v);
@@ -128,9 +126,9 @@ base::Result<stage::Path> Glyphs::lay_out(const stage::DrawItem& item) {
     return out;
 }
 
-const base::Result<stage::Path>& Glyphs::outline(const stage::DrawItem& item) {
+const base::Result<stage::Path>& Glyphs::outline(const stage::DrawItem& item, const stage::PlacedText& text) {
     auto it = layouts_.find(&item);
-    if (it == layouts_.end()) it = layouts_.emplace(&item, lay_out(item)).first;
+    if (it == layouts_.end()) it = layouts_.emplace(&item, lay_out(item, text)).first;
     return it->second;
 }
 

@@ -1,9 +1,9 @@
-// The pack's fonts read with stb_truetype: text items laid out as cairo
-// lays them out on the desktop (lines centred as a block, each line's band
-// from ascent to descent centred in its line box, no kerning), each glyph's
+// The pack's fonts read with stb_truetype: the measures the draw walk lays
+// text out with (no kerning, as on the desktop), and each placed glyph's
 // outline as a path in the item's coordinates.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,25 +12,29 @@
 
 #include "base/result.hpp"
 #include "stage/content.hpp"
+#include "stage/draw_walk.hpp"
 
 namespace raster {
 
 class Glyphs {
 public:
-    explicit Glyphs(const stage::Pack& pack);
+    Glyphs();
     ~Glyphs();
     Glyphs(const Glyphs&) = delete;
     Glyphs& operator=(const Glyphs&) = delete;
 
-    // The outlines of a text item's glyphs, filled by the non-zero rule.
-    const base::Result<stage::Path>& outline(const stage::DrawItem& item);
+    // What the walk lays text out with.
+    base::Result<stage::FontExtents> extents(const std::filesystem::path& font, double size);
+    base::Result<double> advance(const std::filesystem::path& font, double size, const std::string& line);
+    // The outlines of a text item's placed lines, filled by the non-zero
+    // rule; kept per item.
+    const base::Result<stage::Path>& outline(const stage::DrawItem& item, const stage::PlacedText& text);
 
 private:
     struct Font;
-    Font* font(const std::string& family, std::string& error);
-    base::Result<stage::Path> lay_out(const stage::DrawItem& item);
+    base::Result<Font*> font(const std::filesystem::path& file);
+    base::Result<stage::Path> lay_out(const stage::DrawItem& item, const stage::PlacedText& text);
 
-    const stage::Pack& pack_;
     std::map<std::string, std::unique_ptr<Font>> fonts_;  // by file
     std::unordered_map<const stage::DrawItem*, base::Result<stage::Path>> layouts_;
 };

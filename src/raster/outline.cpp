@@ -9,22 +9,7 @@ namespace {
 
 using stage::Point;
 
-// Control distance of a cubic quarter circle.
-constexpr double kArc = 0.5522847498307936;
 constexpr double kMiterLimit = 10;  // as cairo's default
-
-void move(stage::Path& p, double x, double y) { p.cmds.push_back({stage::PathOp::Move, {{x, y}}}); }
-void line(stage::Path& p, double x, double y) { p.cmds.push_back({stage::PathOp::Line, {{x, y}}}); }
-void cubic(stage::Path& p, Point a, Point b, Point c) { p.cmds.push_back({stage::PathOp::Cubic, {a, b, c}}); }
-void close(stage::Path& p) { p.cmds.push_back({stage::PathOp::Close, {}}); }
-
-// A quarter of an ellipse about (cx, cy) from angle index q (0 = +x, 1 = +y...).
-void quarter(stage::Path& p, double cx, double cy, double rx, double ry, int q) {
-    static const int dx[5] = {1, 0, -1, 0, 1}, dy[5] = {0, 1, 0, -1, 0};
-    Point s{cx + rx * dx[q], cy + ry * dy[q]}, e{cx + rx * dx[q + 1], cy + ry * dy[q + 1]};
-    cubic(p, {s.x + kArc * rx * dx[q + 1], s.y + kArc * ry * dy[q + 1]},
-          {e.x + kArc * rx * dx[q], e.y + kArc * ry * dy[q]}, e);
-}
 
 double scale_of(const stage::Matrix& m) {
     return std::max({std::hypot(m.a, m.b), std::hypot(m.c, m.d), 1e-6});
@@ -100,42 +85,6 @@ void add(std::vector<Polygon>& out, Polygon p, const stage::Matrix& m) {
 }
 
 }  // namespace
-
-stage::Path shape_path(const stage::DrawItem& it) {
-    stage::Path p;
-    double x = it.x, y = it.y, w = it.w, h = it.h;
-    switch (it.kind) {
-        case stage::ItemKind::Rect:
-            move(p, x, y), line(p, x + w, y), line(p, x + w, y + h), line(p, x, y + h), close(p);
-            break;
-        case stage::ItemKind::RoundRect: {
-            double r = std::min({it.radius, w / 2, h / 2});
-            if (!(r > 0)) {
-                move(p, x, y), line(p, x + w, y), line(p, x + w, y + h), line(p, x, y + h), close(p);
-                break;
-            }
-            move(p, x + w - r, y);
-            quarter(p, x + w - r, y + r, r, r, 3);
-            line(p, x + w, y + h - r);
-            quarter(p, x + w - r, y + h - r, r, r, 0);
-            line(p, x + r, y + h);
-            quarter(p, x + r, y + h - r, r, r, 1);
-            line(p, x, y + r);
-            quarter(p, x + r, y + r, r, r, 2);
-            close(p);
-            break;
-        }
-        case stage::ItemKind::Ellipse:
-            if (w <= 0 || h <= 0) break;
-            move(p, x + w, y + h / 2);
-            for (int q = 0; q < 4; ++q) quarter(p, x + w / 2, y + h / 2, w / 2, h / 2, q);
-            close(p);
-            break;
-        case stage::ItemKind::Path: p = it.path; break;
-        default: break;
-    }
-    return p;
-}
 
 std::vector<Polygon> flatten(const stage::Path& path, const stage::Matrix& m) {
     auto out = polylines(path, 0.1 / scale_of(m), nullptr);

@@ -13,10 +13,6 @@ namespace raster {
 
 using Polygon = std::vector<stage::Point>;
 
-// The shape of a rect, round rect, ellipse or path item as path commands
-// in its own coordinates (arcs as cubic curves).
-stage::Path shape_path(const stage::DrawItem& item);
-
 // Each subpath as one closed polyline, curves flattened finely enough for
 // the scale of `m`, then mapped by `m`.
 std::vector<Polygon> flatten(const stage::Path& path, const stage::Matrix& m);

@@ -8,8 +8,6 @@
 
 #include "raster/fill.hpp"
 #include "raster/outline.hpp"
-#include "stage/pack_files.hpp"
-#include "stage/stage.hpp"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -20,9 +18,6 @@
 namespace raster {
 
 namespace {
-
-// The same limit as the hit test: artwork nested deeper is not drawn.
-constexpr int kMaxDepth = 16;
 
 Rgba premultiplied(const stage::Color& c) {
     double a = c.a / 255.0;
@@ -74,19 +69,14 @@ struct ScanPainter::Image {
     std::string error;
 };
 
-ScanPainter::ScanPainter(const stage::Pack& pack) : pack_(pack), glyphs_(pack) {}
+ScanPainter::ScanPainter(const stage::Pack& pack) : walk_(pack) {}
 ScanPainter::~ScanPainter() = default;
 
-const ScanPainter::Image& ScanPainter::image_of(const std::string& name) {
-    auto& slot = images_[name];
+const ScanPainter::Image& ScanPainter::image_of(const std::filesystem::path& path) {
+    std::string file = path.string();
+    auto& slot = images_[file];
     if (slot) return *slot;
     slot = std::make_unique<Image>();
-    std::filesystem::path rel(name);
-    if (!stage::stays_inside(rel)) {
-        slot->error = "image " + name + ": not a name inside images/";
-        return *slot;
-    }
-    auto file = (pack_.dir / "images" / rel).string();
     std::ifstream in(file, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int w = 0, h = 0, n = 0;
@@ -105,23 +95,30 @@ const ScanPainter::Image& ScanPainter::image_of(const std::string& name) {
     return *slot;
 }
 
-void ScanPainter::shape(const stage::DrawItem& it, const stage::Matrix& m) {
+base::Result<> ScanPainter::shape(const stage::DrawItem& it, const stage::Path& path, const stage::Matrix& m) {
     const auto& paint = it.paint;
     bool stroked = paint.stroke && paint.stroke_width > 0 && paint.stroke->a > 0;
     bool filled = paint.gradient || (paint.fill && paint.fill->a > 0);
-    if (!stroked && !filled) return;
-    stage::Path path = shape_path(it);
     if (filled)
-        fill(*into_, flatten(path, m), Rule::EvenOdd, paint.gradient ? gradient(*paint.gradient, m) : solid(*paint.fill));
-    if (stroked) fill(*into_, stroke(path, paint.stroke_width, m), Rule::NonZero, solid(*paint.stroke));
+        fill(*into_, flatten(path, m), Rule::EvenOdd, paint.gradient ? gradient(*paint.gradient, m) : solid(*paint.fill),
+             windows_.back());
+    if (stroked) fill(*into_, stroke(path, paint.stroke_width, m), Rule::NonZero, solid(*paint.stroke), windows_.back());
+    return base::done();
+}
+
+base::Result<> ScanPainter::text(const stage::DrawItem& it, const stage::PlacedText& text, const stage::Matrix& m) {
+    const auto& glyphs = glyphs_.outline(it, text);
+    if (!glyphs) return base::fail(glyphs.error());
+    if (it.color.a > 0) fill(*into_, flatten(glyphs.value(), m), Rule::NonZero, solid(it.color), windows_.back());
+    return base::done();
 }
 
 // Bilinear samples of the picture stretched over the item's box, its edge
 // pixels repeated past it.
-void ScanPainter::image(const stage::DrawItem& it, const stage::Matrix& m) {
-    const Image& img = image_of(it.image);
-    if (!img.error.empty()) return note(img.error);
-    if (img.w <= 0 || img.h <= 0 || it.w <= 0 || it.h <= 0) return;
+base::Result<> ScanPainter::image(const stage::DrawItem& it, const std::filesystem::path& file, const stage::Matrix& m) {
+    const Image& img = image_of(file);
+    if (!img.error.empty()) return base::fail(img.error);
+    if (img.w <= 0 || img.h <= 0 || it.w <= 0 || it.h <= 0) return base::done();
     stage::Matrix inv = m.inverted();
     const Image* p = &img;
     Paint sample = [=](double x, double y) {
@@ -135,58 +132,48 @@ void ScanPainter::image(const stage::DrawItem& it, const stage::Matrix& m) {
     };
     stage::DrawItem box = it;
     box.kind = stage::ItemKind::Rect;
-    fill(*into_, flatten(shape_path(box), m), Rule::NonZero, sample);
+    fill(*into_, flatten(stage::shape_outline(box), m), Rule::NonZero, sample, windows_.back());
+    return base::done();
 }
 
-void ScanPainter::item(const stage::DrawItem& it, const stage::Matrix& m, int depth) {
-    switch (it.kind) {
-        case stage::ItemKind::Rect:
-        case stage::ItemKind::RoundRect:
-        case stage::ItemKind::Ellipse:
-        case stage::ItemKind::Path: shape(it, m); break;
-        case stage::ItemKind::Text: {
-            const auto& glyphs = glyphs_.outline(it);
-            if (!glyphs) return note(glyphs.error());
-            if (it.color.a > 0) fill(*into_, flatten(glyphs.value(), m), Rule::NonZero, solid(it.color));
-            break;
-        }
-        case stage::ItemKind::Image: image(it, m); break;
-        case stage::ItemKind::Use: {
-            const stage::Symbol* s = pack_.find(it.symbol);
-            if (!s) return note("use of " + it.symbol + ": no such symbol");
-            if (depth >= kMaxDepth || it.frame < 1 || it.frame > s->frame_count()) return;
-            artwork(*s, it.frame, m * it.transform, depth + 1);
-            break;
-        }
-    }
+base::Result<stage::FontExtents> ScanPainter::extents(const std::filesystem::path& font, double size) {
+    return glyphs_.extents(font, size);
 }
 
-// A symbol's frame as static artwork: its items, then the children placed
-// on that frame, each at its own frame 1.
-void ScanPainter::artwork(const stage::Symbol& s, int frame, const stage::Matrix& m, int depth) {
-    if (depth > kMaxDepth || frame < 1 || frame > s.frame_count()) return;
-    for (const auto& it : s.frames[frame - 1].items) item(it, m, depth);
-    for (const auto& pl : s.children) {
-        if (!pl.resolved || frame < pl.from || frame > pl.to) continue;
-        artwork(*pl.resolved, 1, m * pl.transform, depth + 1);
-    }
+base::Result<double> ScanPainter::advance(const std::filesystem::path& font, double size, const std::string& line) {
+    return glyphs_.advance(font, size, line);
 }
 
-void ScanPainter::clip(const stage::Clip& c, const stage::Matrix& outer) {
-    if (!c.visible()) return;
-    stage::Matrix m = outer * c.transform();
-    for (const auto& it : c.frame_def().items) item(it, m, 0);
-    for (const stage::Clip* k : c.children()) clip(*k, m);
+void ScanPainter::clip_to(const stage::Rect& r) {
+    Window w = windows_.back();
+    w.x0 = std::max(w.x0, int(std::floor(r.x)));
+    w.y0 = std::max(w.y0, int(std::floor(r.y)));
+    w.x1 = std::min(w.x1, int(std::ceil(r.x + r.w)));
+    w.y1 = std::min(w.y1, int(std::ceil(r.y + r.h)));
+    windows_.push_back(w);
+}
+
+void ScanPainter::unclip() {
+    if (windows_.size() > 1) windows_.pop_back();
+}
+
+// The outline of a rectangle `width` wide, centred on its edges.
+void ScanPainter::ring(const stage::Rect& r, double width, const stage::Color& c) {
+    if (!into_) return;
+    double h = width / 2;
+    auto box = [](double x0, double y0, double x1, double y1) {
+        return Polygon{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    };
+    fill(*into_, {box(r.x - h, r.y - h, r.x + r.w + h, r.y + r.h + h), box(r.x + h, r.y + h, r.x + r.w - h, r.y + r.h - h)},
+         Rule::EvenOdd, solid(c), windows_.back());
 }
 
 base::Result<> ScanPainter::draw(const stage::Clip& c, base::Bitmap& into, const stage::Matrix& to_bitmap) {
     if (into.empty()) return base::done();
-    error_.clear();
     into_ = &into;
-    clip(c, c.parent() ? to_bitmap * c.parent()->to_stage() : to_bitmap);
+    auto drawn = walk_.draw(c, to_bitmap, *this);
     into_ = nullptr;
-    if (!error_.empty()) return base::fail(error_);
-    return base::done();
+    return drawn;
 }
 
 }  // namespace raster

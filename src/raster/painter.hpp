@@ -1,21 +1,23 @@
 // A painter of our own for builds without cairo (the headless driver built
-// for node): the clip tree walked as the desktop painter walks it, each item
-// scan-converted into the bitmap with anti-aliased edges. Hidden clips and
-// all inside them are skipped.
+// for node): a backend of the draw walk, each shape, glyph run and picture
+// scan-converted into the bitmap with anti-aliased edges.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/services.hpp"
+#include "raster/fill.hpp"
 #include "raster/glyphs.hpp"
 #include "stage/clip.hpp"
 #include "stage/content.hpp"
+#include "stage/draw_walk.hpp"
 
 namespace raster {
 
-class ScanPainter : public platform::Painter {
+class ScanPainter : public platform::Painter, private stage::DrawBackend {
 public:
     explicit ScanPainter(const stage::Pack& pack);
     ~ScanPainter() override;
@@ -25,21 +27,22 @@ public:
 
 private:
     struct Image;
-    void clip(const stage::Clip& c, const stage::Matrix& m);
-    void item(const stage::DrawItem& it, const stage::Matrix& m, int depth);
-    void artwork(const stage::Symbol& s, int frame, const stage::Matrix& m, int depth);
-    void shape(const stage::DrawItem& it, const stage::Matrix& m);
-    void image(const stage::DrawItem& it, const stage::Matrix& m);
-    const Image& image_of(const std::string& name);
-    void note(const std::string& e) {
-        if (error_.empty() && !e.empty()) error_ = e;
-    }
+    base::Result<> shape(const stage::DrawItem& item, const stage::Path& outline, const stage::Matrix& m) override;
+    base::Result<> text(const stage::DrawItem& item, const stage::PlacedText& text, const stage::Matrix& m) override;
+    base::Result<> image(const stage::DrawItem& item, const std::filesystem::path& file,
+                         const stage::Matrix& m) override;
+    base::Result<stage::FontExtents> extents(const std::filesystem::path& font, double size) override;
+    base::Result<double> advance(const std::filesystem::path& font, double size, const std::string& line) override;
+    void clip_to(const stage::Rect& device) override;
+    void unclip() override;
+    void ring(const stage::Rect& device, double width, const stage::Color& colour) override;
+    const Image& image_of(const std::filesystem::path& file);
 
-    const stage::Pack& pack_;
+    stage::DrawWalk walk_;
     Glyphs glyphs_;
     std::map<std::string, std::unique_ptr<Image>> images_;
     base::Bitmap* into_ = nullptr;
-    std::string error_;
+    std::vector<Window> windows_{Window{}};  // clip_to() narrows, unclip() widens again
 };
 
 }  // namespace raster

@@ -23,6 +23,15 @@ void ArtworkCache::drop(std::map<Key, Entry>::iterator it) {
     entries_.erase(it);
 }
 
+bool ArtworkCache::make_room(std::size_t size) {
+    while (!order_.empty() && bytes_ + size > budget_) {
+        auto oldest = entries_.find(order_.back());
+        if (drawing_ && oldest->second.draw == draw_) return false;
+        drop(oldest);
+    }
+    return bytes_ + size <= budget_;
+}
+
 void ArtworkCache::set_budget(std::size_t bytes) {
     budget_ = bytes;
     while (!order_.empty() && bytes_ > budget_) drop(entries_.find(order_.back()));
@@ -55,9 +64,9 @@ std::optional<base::Result<>> ArtworkCache::draw(cairo_t* cr, const void* owner,
         int w = int(std::ceil(local.w * m.xx + 2 * pad)) + 3;
         int h = int(std::ceil(local.h * m.yy + 2 * pad)) + 3;
         std::size_t size = std::size_t(w) * std::size_t(h) * 4;
-        while (!order_.empty() && bytes_ + size > budget_) drop(entries_.find(order_.back()));
-        // What is left is held by rasters being drawn around this one.
-        if (bytes_ + size > budget_) return std::nullopt;
+        // What cannot be freed is held by rasters this draw uses, or being
+        // drawn around this one.
+        if (!make_room(size)) return std::nullopt;
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(s);
@@ -74,11 +83,13 @@ std::optional<base::Result<>> ArtworkCache::draw(cairo_t* cr, const void* owner,
         cairo_surface_flush(s);
         e.surface = s;
         e.bytes = size;
+        e.draw = draw_;
         order_.push_front(key);
         e.use = order_.begin();
         it = entries_.emplace(key, e).first;
-    } else if (it->second.use != order_.begin()) {
-        order_.splice(order_.begin(), order_, it->second.use);
+    } else {
+        it->second.draw = draw_;
+        if (it->second.use != order_.begin()) order_.splice(order_.begin(), order_, it->second.use);
     }
     const Entry& e = it->second;
     {

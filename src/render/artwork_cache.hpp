@@ -5,6 +5,10 @@
 // a placement is snapped to 1/8 device pixel. Memory is capped, rasters
 // made while another is being drawn included: past the cap the rasters
 // used longest ago go first, and what still does not fit is drawn directly.
+// Within one draw, rasters that draw has already used are never dropped for
+// later ones: when a screen needs more than the cap, the rasters that fit
+// stay from one draw to the next and the rest is drawn directly, rather than
+// each raster pushing out the next one needed.
 #pragma once
 
 #include <cairo.h>
@@ -54,6 +58,11 @@ public:
     void set_budget(std::size_t bytes);
     std::size_t entries() const { return entries_.size(); }
     void clear();
+    // Brackets one draw of a whole picture (see above); work between draws
+    // (rasters made ahead) brackets itself with `fresh` false, so that it
+    // never drops what the last draw used either.
+    void begin_draw(bool fresh = true) { draw_ += fresh ? 1 : 0, drawing_ = true; }
+    void end_draw() { drawing_ = false; }
 
 private:
     using Key = std::tuple<const void*, std::uint64_t, double, double, int, int>;
@@ -63,16 +72,22 @@ private:
         base::Result<> drawn;
         std::size_t bytes = 0;
         std::list<Key>::iterator use;        // place in the use order
+        std::uint64_t draw = 0;              // the last draw that used it
     };
     // A whole backdrop at 4x is 3416 pixels wide; the budget still bounds it.
     static constexpr int kMaxSide = 8192;
 
     void drop(std::map<Key, Entry>::iterator it);
+    // Drops rasters used longest ago until `size` more bytes fit; false if
+    // they cannot without dropping one the current draw uses.
+    bool make_room(std::size_t size);
 
     std::map<Key, Entry> entries_;
     std::list<Key> order_;  // most recently drawn first
     std::size_t bytes_ = 0;
     std::size_t budget_;
+    std::uint64_t draw_ = 0;
+    bool drawing_ = false;
 };
 
 }  // namespace render

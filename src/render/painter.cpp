@@ -89,10 +89,12 @@ constexpr std::uint64_t kLeafVariant = std::uint64_t(1) << 40;
 
 // The raster cache holds five screens' worth of pixels at the drawing's
 // size (the busiest screen needs three to four), never less than the
-// cache's own floor, nor more than a bound for very large screens.
+// cache's own floor, nor more than a bound that keeps a session under
+// 100 MB beside a 4x window's own pixels; past it, what does not fit is
+// drawn directly.
 constexpr double kScreensCached = 5;
 constexpr std::size_t kMinBudget = ArtworkCache::kBudget;
-constexpr std::size_t kMaxBudget = std::size_t(384) << 20;
+constexpr std::size_t kMaxBudget = std::size_t(56) << 20;
 
 std::size_t raster_budget(double device_area) {
     double want = device_area * 4 * kScreensCached;
@@ -346,6 +348,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
         cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         cr = cairo_create(scratch);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cache.begin_draw(false);
         auto start = std::chrono::steady_clock::now();
         base::Result<> outer = std::exchange(status, {});
         while (next_job < jobs.size()) {
@@ -367,6 +370,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
             if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() > budget_ms)
                 break;
         }
+        cache.end_draw();
         status = std::move(outer);  // failures show when the frame is drawn for real
         cairo_destroy(cr);
         cr = nullptr;
@@ -423,7 +427,9 @@ base::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const
         im.survey(clip);
     }
     cairo_t* outer = std::exchange(im.cr, cr);
+    im.cache.begin_draw();
     base::Result<> drawn = im.walk.draw(clip, to_device, im);
+    im.cache.end_draw();
     im.cr = outer;
     // Merged, not replaced: the window and a saved picture may draw
     // different subtrees with the same painter in turn.

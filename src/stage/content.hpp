@@ -95,6 +95,8 @@ struct Placement {
     // A control's plain name for people (keyboard, screen readers); empty
     // for what is only artwork.
     std::string label;
+    // A status line: its texts are read out as they come on screen.
+    bool announce = false;
 };
 
 struct Symbol {

@@ -121,7 +121,11 @@ TEST(HairAndEyes, NoHairStyleCoversAnyEyeOfTheResetFigure) {
 namespace {
 
 TEST(Sounds, MusicSitsUnderTheChimeAndLoopsWithoutAStep) {
-    auto music = gen::tune_sound(), chime = gen::chime_sound(), click = gen::click_sound();
+    std::string err;
+    auto music = gen::tune_sound(AVATAR_SOUNDFONT_FILE, err);
+    ASSERT_FALSE(music.empty()) << err;
+    auto chime = gen::chime_sound(), click = gen::click_sound();
+    EXPECT_GE(music.size(), std::size_t(gen::kSampleRate * 45));
     double under = gen::rms_db(chime) - gen::rms_db(music);
     EXPECT_GE(under, 6);
     EXPECT_LE(under, 8);
@@ -129,7 +133,7 @@ TEST(Sounds, MusicSitsUnderTheChimeAndLoopsWithoutAStep) {
     int worst = 0;
     for (std::size_t i = 1; i < music.size(); ++i) worst = std::max(worst, std::abs(music[i] - music[i - 1]));
     EXPECT_LE(std::abs(music.front() - music.back()), worst);
-    // Legato: the line never falls silent between notes.
+    // The parts overlap: the loop never falls silent.
     const std::size_t window = gen::kSampleRate / 100;
     for (std::size_t at = 0; at + window <= music.size(); at += window) {
         int peak = 0;
@@ -139,6 +143,19 @@ TEST(Sounds, MusicSitsUnderTheChimeAndLoopsWithoutAStep) {
     // The click is short and soft.
     EXPECT_LE(click.size(), std::size_t(gen::kSampleRate * 0.03));
     EXPECT_GE(gen::rms_db(chime) - gen::rms_db(click), 6);
+}
+
+TEST(Sounds, ChimeNotesSwellInWithoutATick) {
+    // A note that reaches full strength within a few milliseconds is heard
+    // as a tick: over 5 ms windows the level rises by at most 6 dB (after
+    // the very first window, which starts from silence).
+    auto chime = gen::chime_sound();
+    const std::size_t w = gen::kSampleRate / 200;
+    std::vector<double> db;
+    for (std::size_t at = 0; at + w <= chime.size(); at += w)
+        db.push_back(gen::rms_db(std::vector<std::int16_t>(chime.begin() + at, chime.begin() + at + w)));
+    for (std::size_t k = 2; k < db.size(); ++k) EXPECT_LE(db[k] - db[k - 1], 6) << "at " << k * 5 << " ms";
+    EXPECT_LE(std::abs(int(chime.back())), 100);
 }
 
 }  // namespace

@@ -138,8 +138,8 @@ TEST_F(Pages, EachPageShowsReportsOrStaysBlankAsItShould) {
         {"a file: link is reported as it is", "/file.html", Outcome::Shown, {}, -1, "", Probe{200, 30, 0},
          "file:///etc/passwd"},
         {"malformed HTML", "/broken.html", Outcome::Shown, {}},
-        {"20000 nested elements are refused before parsing", "/deep.html", Outcome::Blank, {{50, 30, kWhite}}},
-        {"24000 words are refused before parsing", "/wordy.html", Outcome::Blank, {{50, 30, kWhite}}},
+        {"20000 nested elements are refused before layout", "/deep.html", Outcome::Blank, {{50, 30, kWhite}}},
+        {"24000 words are refused before layout", "/wordy.html", Outcome::Blank, {{50, 30, kWhite}}},
         {"binary junk", "/junk", Outcome::Shown, {}},
         {"only http and https are loaded", "file:///etc/hostname", Outcome::Blank, {{50, 30, kWhite}}},
     };
@@ -150,7 +150,7 @@ TEST_F(Pages, EachPageShowsReportsOrStaysBlankAsItShould) {
         Log log;
         std::vector<std::string> reports;
         {
-            DesktopAdverts adverts(events.poster(), log);
+            DesktopAdverts adverts(events.poster(), log, view_settings());
             auto view = adverts.create();
             auto* v = static_cast<DesktopAdvertView*>(view.get());
             view->set_rect(kStrip);
@@ -160,9 +160,9 @@ TEST_F(Pages, EachPageShowsReportsOrStaysBlankAsItShould) {
             view->attach();
             bool fetched = c.address.rfind("http", 0) == 0 || c.address[0] == '/';
             if (fetched) {
-                ASSERT_TRUE(events.pump([&] { return events.delivered > 0; }, 15000)) << "no result";
+                ASSERT_TRUE(events.pump([&] { return !v->loading(); }, 15000)) << "no result";
             }
-            EXPECT_EQ(events.delivered, fetched ? 1 : 0) << "one result, no retry";
+            EXPECT_EQ(v->loading(), false);
 
             switch (c.outcome) {
                 case Outcome::Shown: EXPECT_TRUE(v->showing_page()) << log.text(); break;
@@ -181,6 +181,10 @@ TEST_F(Pages, EachPageShowsReportsOrStaysBlankAsItShould) {
                 EXPECT_EQ(v->pictures(), c.pictures);
             }
             for (double scale : {1.0, 2.0}) {
+                if (v->showing_page() && !v->drawn_at(scale)) {
+                    v->picture(scale);  // asks the view to draw it at this scale
+                    ASSERT_TRUE(events.pump([&] { return v->drawn_at(scale); }, 10000)) << "not drawn again";
+                }
                 auto s = v->picture(scale);
                 ASSERT_EQ(cairo_image_surface_get_width(s.get()), int(480 * scale));
                 ASSERT_EQ(cairo_image_surface_get_height(s.get()), int(60 * scale));
@@ -199,8 +203,9 @@ TEST_F(Pages, EachPageShowsReportsOrStaysBlankAsItShould) {
                     EXPECT_EQ(view->location(), c.tap_reports);
                 }
             }
+            auto heard = reports.size();
             events.pump([] { return false; }, 100);  // nothing else arrives
-            EXPECT_EQ(events.delivered, fetched ? 1 : 0);
+            EXPECT_EQ(reports.size(), heard);
         }
         if (!c.at_most_asked.empty()) {
             EXPECT_LE(server_->requests(c.at_most_asked), c.asked);
@@ -215,7 +220,7 @@ TEST_F(Pages, ASilentServerHoldsNothingUp) {
     Events events;
     Log log;
     std::vector<std::string> reports;
-    AdvertSettings slow;
+    AdvertSettings slow = view_settings();
     slow.limits.total_ms = slow.limits.load_ms = 60000;
     auto t0 = std::chrono::steady_clock::now();
     {

@@ -114,6 +114,13 @@ inline int closed_port() {
     return ntohs(a.sin_port);
 }
 
+// The strip's settings with the view program of this build.
+inline platform::desktop::AdvertSettings view_settings() {
+    platform::desktop::AdvertSettings s;
+    s.program = AVATAR_BINARY_DIR "/avatar-advert-view";
+    return s;
+}
+
 class Log : public platform::DebugLog {
 public:
     void log(const std::string& line) override { lines.push_back(line); }

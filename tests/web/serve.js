@@ -10,7 +10,7 @@ const crypto = require('crypto');
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm',
   '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
-  '.ttf': 'font/ttf', '.wav': 'audio/wav', '.css': 'text/css',
+  '.ttf': 'font/ttf', '.wav': 'audio/wav', '.mp3': 'audio/mpeg', '.css': 'text/css',
 };
 const COMPRESSED = new Set(['.png', '.woff2']);
 

@@ -1,4 +1,4 @@
-// contentgen --out DIR --font FILE
+// contentgen --out DIR --font FILE --soundfont FILE
 // Writes the content pack from the app's own tables, then loads it back
 // and checks it against everything the app reaches.
 #include <cstdio>
@@ -11,6 +11,7 @@
 
 #include "ads/promotion.hpp"
 #include "layout.hpp"
+#include "mp3.hpp"
 #include "names.hpp"
 #include "shell/reach.hpp"
 #include "sounds.hpp"
@@ -21,8 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Variable bit rate quality: 4 keeps the instruments clear at about 80 kbit/s mono.
+constexpr double kMp3Quality = 4;
+
 int usage() {
-    std::fprintf(stderr, "usage: contentgen --out DIR --font FILE\n");
+    std::fprintf(stderr, "usage: contentgen --out DIR --font FILE --soundfont FILE\n");
     return 2;
 }
 
@@ -46,13 +50,14 @@ bool copy_font(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path out, font;
+    fs::path out, font, soundfont;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
         else if (std::strcmp(argv[i], "--font") == 0 && i + 1 < argc) font = argv[++i];
+        else if (std::strcmp(argv[i], "--soundfont") == 0 && i + 1 < argc) soundfont = argv[++i];
         else return usage();
     }
-    if (out.empty() || font.empty()) return usage();
+    if (out.empty() || font.empty() || soundfont.empty()) return usage();
 
     std::error_code ec;
     fs::create_directories(out / "sounds", ec);
@@ -68,8 +73,12 @@ int main(int argc, char** argv) {
     if (!copy_font(font, font_file)) return 1;
     pack.fonts[ads::kFontFamily] = fs::path("fonts") / font.filename();
 
-    for (auto& s : gen::sound_files()) {
-        auto bytes = gen::wav_bytes(s.samples);
+    std::string err;
+    auto sounds = gen::sound_files(soundfont, err);
+    if (sounds.empty()) return fail(err), 1;
+    for (auto& s : sounds) {
+        auto bytes = gen::mp3_bytes(s.samples, gen::kSampleRate, kMp3Quality, err);
+        if (bytes.empty()) return fail(s.file + ": " + err), 1;
         fs::path file = out / "sounds" / s.file;
         std::string err = gen::write_file(file, bytes.data(), bytes.size());
         if (!err.empty()) return fail(err), 1;

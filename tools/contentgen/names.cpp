@@ -223,6 +223,8 @@ void name_controls(stage::Pack& pack) {
         for (int n = 1; n <= fam.count; ++n) items[fam.button_name(n)] = {&fam, n};
     for (auto& [name, sym] : pack.symbols) {
         for (auto& pl : sym.children) {
+            // The save banner's messages are read out as they show.
+            if (pl.name == "saving") pl.announce = true;
             if (auto l = labels.find(pl.name); l != labels.end()) {
                 pl.label = l->second;
             } else if (auto i = items.find(pl.name); i != items.end()) {

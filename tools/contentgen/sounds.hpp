@@ -1,5 +1,5 @@
-// The pack's three sounds, synthesised here: a soft click, a two-tone chime
-// and a legato tune that loops seamlessly, as 16-bit mono PCM WAV files.
+// The pack's three sounds: a soft click and a two-tone chime synthesised
+// here, and the music loop rendered from its score with a sound font.
 #pragma once
 
 #include <cstdint>
@@ -13,21 +13,19 @@ inline constexpr int kSampleRate = 44100;
 
 std::vector<std::int16_t> click_sound();
 std::vector<std::int16_t> chime_sound();
-std::vector<std::int16_t> tune_sound();
+// Empty with `error` set when the sound font cannot be used.
+std::vector<std::int16_t> tune_sound(const std::filesystem::path& soundfont, std::string& error);
 
 // How far the music loop sits under the save chime.
 inline constexpr double kMusicUnderChimeDb = 7;
 // Loudness of a sound as its RMS level in dB below full scale.
 double rms_db(const std::vector<std::int16_t>& samples);
 
-// The WAV file's bytes (RIFF header and samples).
-std::vector<std::uint8_t> wav_bytes(const std::vector<std::int16_t>& samples);
-
 struct SoundFile {
     std::string asset;  // the name the app creates it by
     std::string file;   // under sounds/
     std::vector<std::int16_t> samples;
 };
-std::vector<SoundFile> sound_files();
+std::vector<SoundFile> sound_files(const std::filesystem::path& soundfont, std::string& error);
 
 }  // namespace gen

@@ -1,5 +1,7 @@
 #include "platform/desktop/advert.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,13 +9,38 @@
 
 namespace platform::desktop {
 
-DesktopAdverts::DesktopAdverts(Post post, DebugLog& log, AdvertSettings settings)
-    : post_(std::move(post)), log_(log), settings_(std::move(settings)) {}
+namespace {
 
-DesktopAdverts::~DesktopAdverts() {
-    for (auto& w : tickets_)
-        if (auto t = w.lock()) t->cancelled = true;
+Surface blank(int w, int h) {
+    Surface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), cairo_surface_destroy);
+    cairo_t* cr = cairo_create(s.get());
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s.get());
+    return s;
 }
+
+}  // namespace
+
+std::string advert_view_program() {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("avatar-advert-view") : (self.parent_path() / "avatar-advert-view").string();
+}
+
+// Which view a message from a view process is for; cleared when the view
+// lets go of the process. Read on the event thread only.
+struct DesktopAdvertView::Ticket {
+    DesktopAdvertView* view = nullptr;
+};
+
+DesktopAdverts::DesktopAdverts(Post post, DebugLog& log, AdvertSettings settings)
+    : post_(std::move(post)), log_(log), settings_(std::move(settings)) {
+    if (settings_.program.empty()) settings_.program = advert_view_program();
+}
+
+DesktopAdverts::~DesktopAdverts() = default;
 
 std::unique_ptr<AdvertView> DesktopAdverts::create() {
     auto v = std::make_unique<DesktopAdvertView>(*this);
@@ -25,49 +52,32 @@ bool DesktopAdverts::covers(stage::Point p) const {
     return view_ && view_->attached() && view_->rect().contains(p);
 }
 
-std::shared_ptr<DesktopAdverts::Ticket> DesktopAdverts::start(DesktopAdvertView* view, htmlview::LoadRequest req) {
-    auto ticket = std::make_shared<Ticket>();
-    ticket->view = view;
-    tickets_.erase(std::remove_if(tickets_.begin(), tickets_.end(), [](auto& w) { return w.expired(); }),
-                   tickets_.end());
-    tickets_.push_back(ticket);
-    req.fonts = settings_.fonts;
-    req.limits = settings_.limits;
-    bool queued = worker_.run([ticket, req = std::move(req), post = post_] {
-        if (ticket->cancelled) return;
-        auto loaded = std::make_shared<htmlview::Loaded>(htmlview::load_page(req, ticket->cancelled));
-        post([ticket, loaded] {
-            if (ticket->view) ticket->view->accept(std::move(*loaded));
-        });
-    });
-    if (!queued) log_.log("advert: cannot start a worker to fetch the page");
-    return ticket;
-}
-
 DesktopAdvertView::~DesktopAdvertView() {
-    if (ticket_) {
-        ticket_->cancelled = true;
-        ticket_->view = nullptr;
-    }
-    if (attached_) owner_.touch();
+    drop_page();
     owner_.forget(this);
 }
 
 void DesktopAdvertView::set_rect(const stage::Rect& r) {
     rect_ = r;
-    raster_.reset();
+    stretched_.reset();
     owner_.touch();
 }
 
 void DesktopAdvertView::drop_page() {
-    if (ticket_) {
-        ticket_->cancelled = true;
-        ticket_->view = nullptr;
-        ticket_.reset();
-    }
-    page_.reset();
-    raster_.reset();
+    if (ticket_) ticket_->view = nullptr;
+    ticket_.reset();
+    process_.reset();  // killed now; nothing waits on its work
+    links_.clear();
+    raster_.reset(), stretched_.reset();
+    raster_scale_ = asked_scale_ = 0;
+    pictures_ = 0;
     owner_.touch();
+}
+
+void DesktopAdvertView::fail(const std::string& why) {
+    // Not retried: the strip stays blank for the run.
+    owner_.log_.log("advert: " + location_ + ": " + why);
+    drop_page();
 }
 
 void DesktopAdvertView::load(const std::string& url) {
@@ -77,27 +87,61 @@ void DesktopAdvertView::load(const std::string& url) {
         owner_.log_.log("advert: " + url + ": only http and https pages are shown");
         return;
     }
-    htmlview::LoadRequest req;
+    advert_channel::Request req;
     req.url = url;
     req.width = std::max(1, int(std::lround(rect_.w)));
     req.height = std::max(1, int(std::lround(rect_.h)));
-    ticket_ = owner_.start(this, std::move(req));
+    req.scale = owner_.scale_;
+    req.limits = owner_.settings_.limits;
+    for (const auto& [family, file] : owner_.settings_.fonts) req.fonts[family] = file.string();
+    asked_scale_ = req.scale;
+    ticket_ = std::make_shared<Ticket>();
+    ticket_->view = this;
+    auto deliver = [ticket = ticket_, post = owner_.post_](AdvertProcess::Event ev) {
+        post([ticket, ev = std::move(ev)]() mutable {
+            if (ticket->view) ticket->view->accept(std::move(ev));
+        });
+    };
+    auto started = AdvertProcess::start(owner_.settings_.program, req, req.limits.load_ms, std::move(deliver));
+    if (!started) return fail(started.error());
+    process_ = std::move(started.value());
 }
 
-void DesktopAdvertView::accept(htmlview::Loaded loaded) {
-    ticket_.reset();
-    if (!loaded.redirect.empty()) {
-        go_to(loaded.redirect);  // may drop this view
-        return;
+void DesktopAdvertView::accept(AdvertProcess::Event ev) {
+    using advert_channel::Message;
+    if (!ev.message) return fail(ev.failure);
+    Message& m = *ev.message;
+    switch (m.kind) {
+        case Message::Location: {
+            std::string to = m.text;
+            drop_page();
+            go_to(to);  // may drop this view
+            return;
+        }
+        case Message::Failed: return fail(m.text);
+        case Message::Ready:
+            page_w_ = m.page_w, page_h_ = m.page_h, pictures_ = m.pictures;
+            links_ = std::move(m.links);
+            return;
+        case Message::Picture: {
+            int w = std::max(1, int(std::ceil(rect_.w * m.scale))), h = std::max(1, int(std::ceil(rect_.h * m.scale)));
+            if (page_w_ <= 0 || m.width != w || m.height != h)
+                return fail("the view process sent a picture of the wrong size");
+            Surface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), cairo_surface_destroy);
+            if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return fail("no memory for the strip");
+            cairo_surface_flush(s.get());
+            unsigned char* data = cairo_image_surface_get_data(s.get());
+            int stride = cairo_image_surface_get_stride(s.get());
+            for (int y = 0; y < h; ++y)
+                std::copy_n(m.pixels.data() + std::size_t(y) * w, w,
+                            reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride));
+            cairo_surface_mark_dirty(s.get());
+            raster_ = std::move(s), raster_scale_ = m.scale;
+            stretched_.reset();
+            owner_.touch();
+            return;
+        }
     }
-    if (!loaded.page) {
-        // Not retried: the strip stays blank for the run.
-        owner_.log_.log("advert: " + loaded.error);
-        return;
-    }
-    page_ = std::move(loaded.page);
-    raster_.reset();
-    owner_.touch();
 }
 
 void DesktopAdvertView::go_to(const std::string& url) {
@@ -105,11 +149,14 @@ void DesktopAdvertView::go_to(const std::string& url) {
 }
 
 void DesktopAdvertView::tap(stage::Point p) {
-    if (!page_ || rect_.w <= 0 || rect_.h <= 0) return;
+    if (!raster_ || rect_.w <= 0 || rect_.h <= 0 || page_w_ <= 0) return;
     // The page is laid out in stage units at the rectangle's size.
-    int x = int(std::floor((p.x - rect_.x) * page_->width() / rect_.w));
-    int y = int(std::floor((p.y - rect_.y) * page_->height() / rect_.h));
-    if (auto link = page_->link_at(x, y)) go_to(*link);
+    int x = int(std::floor((p.x - rect_.x) * page_w_ / rect_.w));
+    int y = int(std::floor((p.y - rect_.y) * page_h_ / rect_.h));
+    if (x < 0 || y < 0 || x >= page_w_ || y >= page_h_) return;
+    // The innermost box there: boxes come in document order.
+    for (auto it = links_.rbegin(); it != links_.rend(); ++it)
+        if (x >= it->x && y >= it->y && x < it->x + it->w && y < it->y + it->h) return go_to(std::string(it->href));
 }
 
 void DesktopAdvertView::attach() {
@@ -122,24 +169,31 @@ void DesktopAdvertView::detach() {
     attached_ = false;
 }
 
-htmlview::Surface DesktopAdvertView::picture(double scale) {
+Surface DesktopAdvertView::picture(double scale) {
     if (raster_ && raster_scale_ == scale) return raster_;
+    if (stretched_ && stretched_scale_ == scale) return stretched_;
     int w = std::max(1, int(std::ceil(rect_.w * scale))), h = std::max(1, int(std::ceil(rect_.h * scale)));
-    htmlview::Surface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), cairo_surface_destroy);
-    cairo_t* cr = cairo_create(s.get());
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    if (page_) {
-        cairo_scale(cr, w / double(page_->width()), h / double(page_->height()));
-        page_->draw(cr);
+    Surface s = blank(w, h);
+    if (raster_) {
+        if (process_ && asked_scale_ != scale) {
+            process_->paint(scale, owner_.settings_.limits.load_ms);
+            asked_scale_ = scale;
+        }
+        cairo_t* cr = cairo_create(s.get());
+        cairo_scale(cr, w / double(cairo_image_surface_get_width(raster_.get())),
+                    h / double(cairo_image_surface_get_height(raster_.get())));
+        cairo_set_source_surface(cr, raster_.get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(s.get());
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(s.get());
-    raster_ = s, raster_scale_ = scale;
+    stretched_ = s, stretched_scale_ = scale;
     return s;
 }
 
 void DesktopAdvertView::draw(cairo_t* cr, double x, double y, double scale) {
+    owner_.set_scale(scale);
     auto s = picture(scale);
     // Whole pixels keep the page's text sharp.
     double px = std::round(x), py = std::round(y);

@@ -117,6 +117,9 @@ struct Window::Loop {
     std::uint64_t drawn_loupe = 0;
     render::PixelRect drawn_loupe_rect;
 
+    stage::Focus* focus = nullptr;
+    render::PixelRect drawn_ring;  // device pixels of the focus ring on the window's picture
+
     ~Loop() {
         if (texture) SDL_DestroyTexture(texture);
         if (canvas) cairo_surface_destroy(canvas);
@@ -176,6 +179,70 @@ struct Window::Loop {
         }
     }
 
+    // The keys the focus layer owns, queued like every other input so that
+    // a move after an Enter sees what the Enter's tap did; other keys,
+    // Escape among them, still go to the app.
+    bool focus_key(const SDL_KeyboardEvent& k) {
+        if (!focus) return false;
+        std::optional<stage::FocusMove> move;
+        bool tap = false;
+        switch (k.keysym.sym) {
+            case SDLK_TAB: move = (k.keysym.mod & KMOD_SHIFT) ? stage::FocusMove::Previous : stage::FocusMove::Next; break;
+            case SDLK_LEFT: move = stage::FocusMove::Left; break;
+            case SDLK_RIGHT: move = stage::FocusMove::Right; break;
+            case SDLK_UP: move = stage::FocusMove::Up; break;
+            case SDLK_DOWN: move = stage::FocusMove::Down; break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+            case SDLK_SPACE: tap = true; break;
+            default: return false;
+        }
+        if (move) {
+            stage.post([this, m = *move] { focus->move(m); });
+        } else if (tap && !k.repeat) {
+            stage.post([this] {
+                focus->show_ring(true);
+                focus->activate();
+            });
+        }
+        return true;
+    }
+
+    void pointer_used() {
+        if (focus) stage.post([this] { focus->show_ring(false); });
+    }
+
+    // Where the ring goes now, in device pixels: just outside the control.
+    render::PixelRect ring_rect() {
+        if (!focus || !focus->ring_shown()) return {};
+        auto c = focus->current();
+        if (!c || c->box.empty()) return {};
+        const double pad = kRingWidth + 1;
+        int l = int(std::floor(fit.x + c->box.x * fit.scale - pad)), t = int(std::floor(fit.y + c->box.y * fit.scale - pad));
+        int r = int(std::ceil(fit.x + (c->box.x + c->box.w) * fit.scale + pad));
+        int b = int(std::ceil(fit.y + (c->box.y + c->box.h) * fit.scale + pad));
+        l = std::max(l, 0), t = std::max(t, 0), r = std::min(r, pixels_w), b = std::min(b, pixels_h);
+        if (r <= l || b <= t) return {};
+        return {l, t, r - l, b - t};
+    }
+
+    // A dark ring with a light edge inside, clear on any backdrop.
+    static void draw_ring(cairo_t* cr, const render::PixelRect& r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        const double w = kRingWidth;
+        cairo_save(cr);
+        cairo_rectangle(cr, r.x + w / 2, r.y + w / 2, r.w - w, r.h - w);
+        cairo_set_line_width(cr, w);
+        cairo_set_source_rgb(cr, 0.07, 0.2, 0.75);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, r.x + w + 0.75, r.y + w + 0.75, r.w - 2 * w - 1.5, r.h - 2 * w - 1.5);
+        cairo_set_line_width(cr, 1.5);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+    static constexpr double kRingWidth = 3;
+
     void on_event(const SDL_Event& e) {
         switch (e.type) {
             case SDL_QUIT: quit = true; break;
@@ -183,6 +250,7 @@ struct Window::Loop {
             case SDL_APP_WILLENTERBACKGROUND: stage.post([this] { app.notify_deactivate(); }); break;
             case SDL_APP_DIDENTERFOREGROUND: stage.post([this] { app.notify_activate(); }); break;
             case SDL_KEYDOWN:
+                if (focus_key(e.key)) break;
                 if (!e.key.repeat) {
                     KeyPress k = DesktopApplication::key_press(e.key.keysym.sym);
                     stage.post([this, k] { app.notify_key(k); });
@@ -191,6 +259,7 @@ struct Window::Loop {
             // Touch comes as finger events; the mouse events SDL makes from
             // them are left out so that one touch is one tap.
             case SDL_MOUSEBUTTONDOWN:
+                pointer_used();
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                     stage::Point p = stage_point_from_window(e.button.x, e.button.y);
                     mouse_down = true;
@@ -206,7 +275,10 @@ struct Window::Loop {
                     else if (adverts.covers(p)) advert_tap(p);
                 }
                 break;
-            case SDL_FINGERDOWN: finger_down(e.tfinger); break;
+            case SDL_FINGERDOWN:
+                pointer_used();
+                finger_down(e.tfinger);
+                break;
             case SDL_FINGERMOTION:
                 if (auto it = fingers.find(e.tfinger.fingerId); it != fingers.end())
                     pointers.move(it->second, finger_point(e.tfinger));
@@ -264,6 +336,7 @@ struct Window::Loop {
         if (resizing() || frames.stretched()) damage.invalidate();
         auto rects = damage.update(painter, stage.root(), stage::Matrix::place(fit.x, fit.y, fit.scale, fit.scale, 0),
                                    pixels_w, pixels_h);
+        adverts.set_scale(fit.scale);  // a page loaded now is drawn for this window
         if (adverts.revision() != drawn_advert) {
             // Where the strip was and where it is: it may have come or gone.
             rects.push_back(drawn_advert_rect);
@@ -276,6 +349,12 @@ struct Window::Loop {
             drawn_loupe_rect = loupe_rect();
             rects.push_back(drawn_loupe_rect);
             rects = render::Damage::merged(std::move(rects));
+        }
+        if (render::PixelRect ring = ring_rect(); !(ring == drawn_ring)) {
+            rects.push_back(drawn_ring);
+            rects.push_back(ring);
+            rects = render::Damage::merged(std::move(rects));
+            drawn_ring = ring;
         }
         drawn_revision = stage.revision();
         drawn_advert = adverts.revision();
@@ -295,6 +374,7 @@ struct Window::Loop {
         report(frames.draw(cr, painter, stage.root(), info.width, info.height, fit.x, fit.y, fit.scale, resizing(),
                            stage.revision()));
 
+        draw_ring(cr, drawn_ring);
         draw_loupe(cr);
         if (auto* v = adverts.view(); v && v->attached()) {
             const auto& r = v->rect();
@@ -376,7 +456,8 @@ struct Window::Loop {
     bool needs_draw() const {
         if (frames.stretched() && !resizing()) return true;
         return size_changed || !texture || stage.revision() != drawn_revision || adverts.revision() != drawn_advert ||
-               pointers.loupe_revision() != drawn_loupe;
+               pointers.loupe_revision() != drawn_loupe ||
+               !(const_cast<Loop*>(this)->ring_rect() == drawn_ring);
     }
 };
 
@@ -389,6 +470,7 @@ std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter&
     Loop loop(stage, painter, app, adverts, window_, renderer_);
     loop.pointers.set_blocked([&adverts](stage::Point p) { return adverts.covers(p); });
     loop.pointers.set_loupe_panels(options.loupe_panels);
+    loop.focus = options.focus;
     SDL_DisableScreenSaver();
     double rate = stage.pack().stage.frame_rate;
     if (!(rate > 0) || rate > 240) rate = 30;

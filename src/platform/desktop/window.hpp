@@ -15,6 +15,7 @@
 #include "platform/desktop/application.hpp"
 #include "platform/desktop/inbox.hpp"
 #include "render/painter.hpp"
+#include "stage/focus.hpp"
 #include "stage/stage.hpp"
 
 struct SDL_Window;
@@ -32,6 +33,9 @@ struct LoopOptions {
     // on the screen, N counted from `started`.
     bool report_first_frame = false;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    // The keyboard's focus: Tab, Shift+Tab, the arrows, Enter and Space go
+    // to it and not to the app, and its ring is drawn over the stage.
+    stage::Focus* focus = nullptr;
     // Runs once the first frame is on the screen: what the title does not need.
     std::function<void()> after_first_frame;
     // The root-level clips whose buttons a resting finger magnifies.

@@ -8,10 +8,17 @@
 extern "C" {
 
 // Drawing. Items are defined once by id, then drawn by id under a matrix.
-void avatar_define_shape(int id, int kind, const double* box, const double* path, int path_len,
-                         const double* paint, int paint_len);
-void avatar_define_text(int id, const char* text, const char* family, const double* style);
+// A shape: path commands and paint numbers (draw_codes.hpp).
+void avatar_define_shape(int id, const double* path, int path_len, const double* paint, int paint_len);
+// A text: its lines joined by '\n', the face's file, and `style` as
+// [size, r g b a, then x and baseline of each line].
+void avatar_define_text(int id, const char* lines, const char* face, const double* style, int line_count);
+// A picture stretched over `box` [x y w h].
 void avatar_define_image(int id, const char* file, const double* box);
+// The face's measures the draw walk lays text out with: `out` gets
+// [ascent, descent], both away from the baseline.
+void avatar_font_extents(const char* face, double size, double* out);
+double avatar_text_advance(const char* face, double size, const char* text);
 // The screen: `frame` is [bars r g b, stage r g b, x y w h] in canvas pixels.
 void avatar_draw_screen(const double* frame, const double* list, int list_len);
 // Over the screen: a white card (x, y, w, h, corner radius, edge width in

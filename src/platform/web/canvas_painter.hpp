@@ -1,7 +1,8 @@
-// Draws a live clip tree on a Canvas2D: this side walks the tree and sends
-// one list of (item, matrix) pairs per draw; the JS side keeps each item's
-// Path2D, paint and text layout from its first use. Hidden clips and all
-// inside them are skipped, as in the hit test.
+// Draws a live clip tree on a Canvas2D: a backend of the draw walk that
+// sends one flat list of records per draw (an item id and its matrix; clip,
+// unclip and ring records for overlays). Each item is defined once on the
+// JS side, with its path commands, paint, placed lines or picture; JS only
+// replays them.
 #pragma once
 
 #include <string>
@@ -12,13 +13,13 @@
 #include "platform/services.hpp"
 #include "stage/clip.hpp"
 #include "stage/content.hpp"
+#include "stage/draw_walk.hpp"
 
 namespace platform::web {
 
-
-class CanvasPainter : public Painter {
+class CanvasPainter : public Painter, private stage::DrawBackend {
 public:
-    explicit CanvasPainter(const stage::Pack& pack) : pack_(pack) {}
+    explicit CanvasPainter(const stage::Pack& pack) : pack_(pack), walk_(pack) {}
 
     // Composites the clip over what the bitmap holds already.
     base::Result<> draw(const stage::Clip& clip, base::Bitmap& into, const stage::Matrix& to_bitmap) override;
@@ -31,24 +32,29 @@ public:
     base::Result<> draw_card(const stage::Clip& c, const stage::Matrix& to_window, const stage::Rect& card,
                              double radius, double edge);
 
-    // The list of the last draw: 7 numbers an item (id, then the matrix).
+    // The list of the last draw: kRecord numbers a record.
     const std::vector<double>& list() const { return list_; }
 
 private:
-    void clip(const stage::Clip& c, const stage::Matrix& outer);
-    void item(const stage::DrawItem& it, const stage::Matrix& m, int depth);
-    void artwork(const stage::Symbol& s, int frame, const stage::Matrix& m, int depth);
-    int define(const stage::DrawItem& it);  // -1 when it cannot be drawn
-    void collect(const stage::Clip& clip, const stage::Matrix& outer);
-    void note(const std::string& e) {
-        if (error_.empty()) error_ = e;
-    }
+    base::Result<> shape(const stage::DrawItem& item, const stage::Path& outline, const stage::Matrix& m) override;
+    base::Result<> text(const stage::DrawItem& item, const stage::PlacedText& text, const stage::Matrix& m) override;
+    base::Result<> image(const stage::DrawItem& item, const std::filesystem::path& file,
+                         const stage::Matrix& m) override;
+    base::Result<stage::FontExtents> extents(const std::filesystem::path& font, double size) override;
+    base::Result<double> advance(const std::filesystem::path& font, double size, const std::string& line) override;
+    void clip_to(const stage::Rect& device) override;
+    void unclip() override;
+    void ring(const stage::Rect& device, double width, const stage::Color& colour) override;
+
+    void place(int id, const stage::Matrix& m);
+    base::Result<> collect(const stage::Clip& clip, const stage::Matrix& to_device);
 
     const stage::Pack& pack_;
+    stage::DrawWalk walk_;
     std::unordered_map<const stage::DrawItem*, int> ids_;
     std::unordered_map<const stage::DrawItem*, std::string> refused_;
     std::vector<double> list_;
-    std::string error_;
+    int next_id_ = 1;
 };
 
 }  // namespace platform::web

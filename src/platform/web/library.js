@@ -1,20 +1,27 @@
 // The C side of bridge.hpp: each call unpacks its arguments and hands them
 // to the page's runtime (runtime.js, Module.avatar).
 mergeInto(LibraryManager.library, {
-  avatar_define_shape: function (id, kind, box, path, pathLen, paint, paintLen) {
-    Module.avatar.sent += 8 * (5 + pathLen + paintLen);
-    Module.avatar.defineShape(id, kind, HEAPF64.slice(box >> 3, (box >> 3) + 5),
-                              HEAPF64.slice(path >> 3, (path >> 3) + pathLen),
+  avatar_define_shape: function (id, path, pathLen, paint, paintLen) {
+    Module.avatar.sent += 8 * (pathLen + paintLen);
+    Module.avatar.defineShape(id, HEAPF64.slice(path >> 3, (path >> 3) + pathLen),
                               HEAPF64.slice(paint >> 3, (paint >> 3) + paintLen));
   },
-  avatar_define_text: function (id, text, family, style) {
-    Module.avatar.sent += 88 + lengthBytesUTF8(UTF8ToString(text)) + lengthBytesUTF8(UTF8ToString(family));
-    Module.avatar.defineText(id, UTF8ToString(text), UTF8ToString(family),
-                             HEAPF64.slice(style >> 3, (style >> 3) + 11));
+  avatar_define_text: function (id, lines, face, style, count) {
+    var text = UTF8ToString(lines), file = UTF8ToString(face);
+    Module.avatar.sent += 8 * (5 + 2 * count) + lengthBytesUTF8(text) + lengthBytesUTF8(file);
+    Module.avatar.defineText(id, count ? text.split('\n') : [], file, HEAPF64.slice(style >> 3, (style >> 3) + 5 + 2 * count));
   },
   avatar_define_image: function (id, file, box) {
-    Module.avatar.sent += 40 + lengthBytesUTF8(UTF8ToString(file));
-    Module.avatar.defineImage(id, UTF8ToString(file), HEAPF64.slice(box >> 3, (box >> 3) + 5));
+    Module.avatar.sent += 32 + lengthBytesUTF8(UTF8ToString(file));
+    Module.avatar.defineImage(id, UTF8ToString(file), HEAPF64.slice(box >> 3, (box >> 3) + 4));
+  },
+  avatar_font_extents: function (face, size, out) {
+    var e = Module.avatar.fontExtents(UTF8ToString(face), size);
+    HEAPF64[out >> 3] = e[0];
+    HEAPF64[(out >> 3) + 1] = e[1];
+  },
+  avatar_text_advance: function (face, size, text) {
+    return Module.avatar.textAdvance(UTF8ToString(face), size, UTF8ToString(text));
   },
   avatar_draw_screen: function (frame, list, len) {
     Module.avatar.sent += 8 * (10 + len);

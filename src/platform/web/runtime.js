@@ -20,13 +20,15 @@ Module.avatar = (function () {
 
   function rgba(r, g, b, a) { return 'rgba(' + r + ',' + g + ',' + b + ',' + a + ')'; }
 
+  var C = DRAW_CODES;  // written by the build from draw_codes.hpp
+
   function readPaint(p) {
     var i = 0, out = { fill: null, gradient: null, stroke: null, width: 1 };
     var code = p[i++];
-    if (code === 1) {
+    if (code === C.FillColour) {
       out.fill = rgba(p[i], p[i + 1], p[i + 2], p[i + 3]); i += 4;
-    } else if (code === 2 || code === 3) {
-      var g = { radial: code === 3, x0: p[i], y0: p[i + 1], x1: p[i + 2], y1: p[i + 3], r: p[i + 4], stops: [] };
+    } else if (code === C.FillLinear || code === C.FillRadial) {
+      var g = { radial: code === C.FillRadial, x0: p[i], y0: p[i + 1], x1: p[i + 2], y1: p[i + 3], r: p[i + 4], stops: [] };
       var n = p[i + 5]; i += 6;
       for (var s = 0; s < n; s++, i += 5)
         g.stops.push([p[i], rgba(p[i + 1], p[i + 2], p[i + 3], p[i + 4]), [p[i + 1], p[i + 2], p[i + 3], p[i + 4]]]);
@@ -36,40 +38,27 @@ Module.avatar = (function () {
     return out;
   }
 
-  function shapePath(kind, box, cmds) {
-    var x = box[0], y = box[1], w = box[2], h = box[3], p = new Path2D();
-    if (kind === 0) {
-      p.rect(x, y, w, h);
-    } else if (kind === 1) {
-      var r = Math.min(box[4], w / 2, h / 2);
-      if (!(r > 0)) { p.rect(x, y, w, h); return p; }
-      p.arc(x + w - r, y + r, r, -Math.PI / 2, 0);
-      p.arc(x + w - r, y + h - r, r, 0, Math.PI / 2);
-      p.arc(x + r, y + h - r, r, Math.PI / 2, Math.PI);
-      p.arc(x + r, y + r, r, Math.PI, 3 * Math.PI / 2);
-      p.closePath();
-    } else if (kind === 2) {
-      if (w > 0 && h > 0) { p.ellipse(x + w / 2, y + h / 2, w / 2, h / 2, 0, 0, 2 * Math.PI); p.closePath(); }
-    } else {
-      for (var i = 0; i < cmds.length;) {
-        var op = cmds[i];
-        if (op === 0) { p.moveTo(cmds[i + 1], cmds[i + 2]); i += 3; }
-        else if (op === 1) { p.lineTo(cmds[i + 1], cmds[i + 2]); i += 3; }
-        else if (op === 2) { p.bezierCurveTo(cmds[i + 1], cmds[i + 2], cmds[i + 3], cmds[i + 4], cmds[i + 5], cmds[i + 6]); i += 7; }
-        else { p.closePath(); i += 1; }
-      }
+  // The path commands the painter made, replayed.
+  function readPath(cmds) {
+    var p = new Path2D();
+    for (var i = 0; i < cmds.length;) {
+      var op = cmds[i];
+      if (op === C.PathMove) { p.moveTo(cmds[i + 1], cmds[i + 2]); i += 3; }
+      else if (op === C.PathLine) { p.lineTo(cmds[i + 1], cmds[i + 2]); i += 3; }
+      else if (op === C.PathCubic) { p.bezierCurveTo(cmds[i + 1], cmds[i + 2], cmds[i + 3], cmds[i + 4], cmds[i + 5], cmds[i + 6]); i += 7; }
+      else { p.closePath(); i += 1; }
     }
     return p;
   }
 
-  A.defineShape = function (id, kind, box, cmds, paint) {
-    var pt = readPaint(paint);
-    items[id] = { type: 'shape', path: shapePath(kind, box, cmds), paint: pt, gradients: new Map() };
+  A.defineShape = function (id, cmds, paint) {
+    items[id] = { type: 'shape', path: readPath(cmds), paint: readPaint(paint), gradients: new Map() };
   };
 
-  A.defineText = function (id, text, file, s) {
-    items[id] = { type: 'text', lines: text.split('\n'), file: file, x: s[0], y: s[1], w: s[2], h: s[3],
-                  size: s[4], lineHeight: s[5], colour: rgba(s[6], s[7], s[8], s[9]), align: s[10], layout: null };
+  // Lines placed by the painter: [size, r g b a, then x and baseline of each].
+  A.defineText = function (id, lines, file, s) {
+    var placed = lines.map(function (text, i) { return { text: text, x: s[5 + 2 * i], y: s[6 + 2 * i] }; });
+    items[id] = { type: 'text', file: file, size: s[0], colour: rgba(s[1], s[2], s[3], s[4]), lines: placed };
   };
 
   A.defineImage = function (id, file, box) {
@@ -106,24 +95,26 @@ Module.avatar = (function () {
     return g;
   }
 
-  function fontOf(ctx, it) {
-    return it.size + 'px "' + (A.faces[it.file] || 'sans-serif') + '"';
+  function fontOf(file, size) {
+    return size + 'px "' + (A.faces[file] || 'sans-serif') + '"';
   }
 
-  // Lines centred as a block in the box; in each line box the band from
-  // ascent to descent is centred; no kerning, as the desktop lays it out.
-  function layOut(ctx, it) {
-    ctx.font = fontOf(ctx, it);
-    var m = ctx.measureText('Hg');
-    var ascent = m.fontBoundingBoxAscent, descent = m.fontBoundingBoxDescent;
-    var lh = it.size * it.lineHeight, top = it.y + (it.h - lh * it.lines.length) / 2;
-    return it.lines.map(function (line, i) {
-      var w = ctx.measureText(line).width, x = it.x;
-      if (it.align === 1) x += (it.w - w) / 2;
-      if (it.align === 2) x += it.w - w;
-      return { text: line, x: x, y: top + lh * i + (lh + ascent - descent) / 2 };
-    });
+  // The measures the painter lays text out with, as this canvas draws it.
+  var measurer = null;
+  function measuring(file, size) {
+    if (!measurer) {
+      var c = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(1, 1) : document.createElement('canvas');
+      measurer = c.getContext('2d');
+      prepare(measurer);
+    }
+    measurer.font = fontOf(file, size);
+    return measurer;
   }
+  A.fontExtents = function (file, size) {
+    var m = measuring(file, size).measureText('Hg');
+    return [m.fontBoundingBoxAscent, m.fontBoundingBoxDescent];
+  };
+  A.textAdvance = function (file, size, text) { return measuring(file, size).measureText(text).width; };
 
   function drawItem(ctx, it) {
     if (it.type === 'shape') {
@@ -138,10 +129,9 @@ Module.avatar = (function () {
         ctx.stroke(it.path);
       }
     } else if (it.type === 'text') {
-      ctx.font = fontOf(ctx, it);
-      if (!it.layout) it.layout = layOut(ctx, it);
+      ctx.font = fontOf(it.file, it.size);
       ctx.fillStyle = it.colour;
-      for (var i = 0; i < it.layout.length; i++) ctx.fillText(it.layout[i].text, it.layout[i].x, it.layout[i].y);
+      for (var i = 0; i < it.lines.length; i++) ctx.fillText(it.lines[i].text, it.lines[i].x, it.lines[i].y);
     } else if (it.type === 'image' && it.bitmap && it.w > 0 && it.h > 0) {
       ctx.drawImage(it.bitmap, it.x, it.y, it.w, it.h);
     }
@@ -154,9 +144,30 @@ Module.avatar = (function () {
     ctx.imageSmoothingQuality = 'high';
   }
 
+  // Records of C.Record numbers: an item id and its matrix, or an overlay's
+  // clip (x y w h), unclip, or ring (x y w h, width, colour as 0xRRGGBBAA).
   function drawList(ctx, list) {
-    for (var i = 0; i + 6 < list.length; i += 7) {
-      var it = items[list[i]];
+    var n = C.Record;
+    for (var i = 0; i + n - 1 < list.length; i += n) {
+      var code = list[i];
+      if (code === C.ListClip) {
+        ctx.save();
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.beginPath();
+        ctx.rect(list[i + 1], list[i + 2], list[i + 3], list[i + 4]);
+        ctx.clip();
+        continue;
+      }
+      if (code === C.ListUnclip) { ctx.restore(); continue; }
+      if (code === C.ListRing) {
+        var c = list[i + 6];
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.strokeStyle = rgba(Math.floor(c / 16777216) % 256, Math.floor(c / 65536) % 256, Math.floor(c / 256) % 256, (c % 256) / 255);
+        ctx.lineWidth = list[i + 5];
+        ctx.strokeRect(list[i + 1], list[i + 2], list[i + 3], list[i + 4]);
+        continue;
+      }
+      var it = items[code];
       if (!it) continue;
       ctx.setTransform(list[i + 1], list[i + 2], list[i + 3], list[i + 4], list[i + 5], list[i + 6]);
       drawItem(ctx, it);

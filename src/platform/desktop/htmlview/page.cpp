@@ -76,3 +76,33 @@ std::optional<std::string> Page::link_at(int x, int y) {
 }
 
 }  // namespace htmlview
+
+namespace htmlview {
+
+std::vector<Page::LinkBox> Page::links(std::size_t max) const {
+    std::vector<LinkBox> out;
+    if (!document_ || !document_->root()) return out;
+    // Iterative: the tree may be as deep as the limits allow. Each element
+    // carries the address of the link it is inside, if any.
+    std::vector<std::pair<litehtml::element::ptr, const std::string*>> stack{{document_->root(), nullptr}};
+    std::vector<std::unique_ptr<std::string>> hrefs;
+    while (!stack.empty() && out.size() < max) {
+        auto [el, href] = stack.back();
+        stack.pop_back();
+        const char* tag = el->get_tagName();
+        const char* attr = el->get_attr("href");
+        if (tag && strcasecmp(tag, "a") == 0 && attr) {
+            auto abs = container_->absolute(attr);
+            hrefs.push_back(std::make_unique<std::string>(abs.value_or("")));
+            href = hrefs.back()->empty() ? nullptr : hrefs.back().get();
+        }
+        if (href) {
+            litehtml::position p = el->get_placement();
+            if (p.width > 0 && p.height > 0) out.push_back({p, *href});
+        }
+        for (std::size_t i = el->get_children_count(); i-- > 0;) stack.emplace_back(el->get_child(int(i)), href);
+    }
+    return out;
+}
+
+}  // namespace htmlview

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/htmlview/container.hpp"
 #include "platform/desktop/htmlview/limits.hpp"
@@ -32,6 +33,12 @@ public:
     void draw(cairo_t* cr);
     // The absolute address of the link at that point, if any.
     std::optional<std::string> link_at(int x, int y);
+    struct LinkBox {
+        litehtml::position box;
+        std::string href;  // absolute
+    };
+    // Every box a link covers, in document order, at most `max` of them.
+    std::vector<LinkBox> links(std::size_t max) const;
     // How many pictures the page shows (for tests and the log).
     int pictures() const { return pictures_; }
 

@@ -15,6 +15,10 @@ std::optional<std::string> resolve(const std::string& base, const std::string& r
 // The address's scheme, lower case; empty when it has none.
 std::string scheme_of(const std::string& url);
 
+// Leading and trailing spaces gone, tabs and line breaks inside too, as
+// browsers read an href.
+std::string clean_address(const std::string& s);
+
 // Only these are ever fetched.
 bool fetchable(const std::string& url);
 

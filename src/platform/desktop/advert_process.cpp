@@ -1,0 +1,220 @@
+#include "platform/desktop/advert_process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+extern char** environ;
+
+namespace platform::desktop {
+
+namespace {
+
+bool send_all(int fd, const std::string& s) {
+    std::size_t at = 0;
+    while (at < s.size()) {
+        ssize_t n = ::send(fd, s.data() + at, s.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += std::size_t(n);
+    }
+    return true;
+}
+
+std::string describe(int status) {
+    if (WIFSIGNALED(status)) {
+        int sig = WTERMSIG(status);
+        const char* name = sig == SIGXCPU ? "its CPU time ran out" : sig == SIGSYS ? "a refused system call" : strsignal(sig);
+        return "the view process died (signal " + std::to_string(sig) + ", " + (name ? name : "?") + ")";
+    }
+    if (WIFEXITED(status)) return "the view process exited with status " + std::to_string(WEXITSTATUS(status));
+    return "the view process ended";
+}
+
+}  // namespace
+
+base::Result<std::unique_ptr<AdvertProcess>> AdvertProcess::start(const std::string& program,
+                                                                       const advert_channel::Request& request,
+                                                                       long deadline_ms, Deliver deliver) {
+    using base::fail;
+    int sv[2], wake[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
+        return fail(std::string("cannot make a channel: ") + std::strerror(errno));
+    if (::pipe2(wake, O_CLOEXEC) != 0) {
+        int e = errno;
+        ::close(sv[0]), ::close(sv[1]);
+        return fail(std::string("cannot make a channel: ") + std::strerror(e));
+    }
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, sv[1], 0);
+    posix_spawn_file_actions_adddup2(&fa, sv[1], 1);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    // The view starts with default signal handling, whatever ours is.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, program.c_str(), &fa, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+    ::close(sv[1]);
+    if (rc != 0) {
+        ::close(sv[0]), ::close(wake[0]), ::close(wake[1]);
+        return fail("cannot start " + program + ": " + std::strerror(rc));
+    }
+    std::unique_ptr<AdvertProcess> p(new AdvertProcess());
+    p->pid_ = p->spawned_ = pid;
+    p->to_child_ = p->from_child_ = sv[0];
+    p->wake_r_ = wake[0], p->wake_w_ = wake[1];
+    p->deliver_ = std::move(deliver);
+    p->deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline_ms);
+    bool sent = send_all(sv[0], advert_channel::encode(request));
+    try {
+        p->reader_ = std::thread([raw = p.get()] { raw->read_loop(); });
+    } catch (const std::exception& e) {
+        ::kill(pid, SIGKILL);
+        int st;
+        while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+        }
+        p->pid_ = -1;
+        return fail(std::string("cannot start a thread to read the view: ") + e.what());
+    }
+    if (!sent) ::kill(pid, SIGKILL);  // the reader reports it
+    return p;
+}
+
+AdvertProcess::~AdvertProcess() {
+    stopping_ = true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (pid_ > 0) ::kill(pid_, SIGKILL);  // not yet reaped: the reader reaps it
+    }
+    if (wake_w_ >= 0) {
+        char c = 1;
+        [[maybe_unused]] auto n = ::write(wake_w_, &c, 1);
+    }
+    if (reader_.joinable()) reader_.join();
+    for (int fd : {from_child_, wake_r_, wake_w_})
+        if (fd >= 0) ::close(fd);
+}
+
+void AdvertProcess::paint(double scale, long deadline_ms) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline_ms);
+    }
+    send_all(to_child_, advert_channel::encode_paint(scale));  // a dead view is the reader's to report
+    char c = 1;
+    [[maybe_unused]] auto n = ::write(wake_w_, &c, 1);  // the reader takes up the new deadline
+}
+
+std::string AdvertProcess::end(const std::string& why) {
+    // pid_ is cleared under the lock once reaped, so nobody signals a
+    // number the system may have given to another process.
+    int status = 0;
+    bool exited = false;
+    if (why.empty()) {
+        // It closed the channel: let it finish dying, so its cause is known.
+        for (int i = 0; i < 40 && !exited && !stopping_; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                exited = ::waitpid(pid_, &status, WNOHANG) == pid_;
+                if (exited) pid_ = -1;
+            }
+            if (!exited) ::usleep(5000);
+        }
+    }
+    if (!exited) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ::kill(pid_, SIGKILL);
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+    }
+    return why.empty() ? describe(status) : why;
+}
+
+void AdvertProcess::read_loop() {
+    using clock = std::chrono::steady_clock;
+    advert_channel::Decoder decoder;
+    bool finished = false;  // it said its last word (a location or a failure)
+    std::vector<char> buf(1 << 16);
+    for (;;) {
+        int timeout = -1;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (deadline_) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - clock::now()).count();
+                timeout = int(std::max<long long>(0, std::min<long long>(left, 60000)));
+            }
+        }
+        pollfd fds[2] = {{from_child_, POLLIN, 0}, {wake_r_, POLLIN, 0}};
+        int n = ::poll(fds, 2, timeout);
+        if (stopping_) {
+            end("stopped");
+            return;
+        }
+        if (n < 0 && errno != EINTR) {
+            deliver_({std::nullopt, end(std::string("cannot wait for the view: ") + std::strerror(errno))});
+            return;
+        }
+        if (fds[1].revents & POLLIN) {
+            char drain[64];
+            [[maybe_unused]] auto r = ::read(wake_r_, drain, sizeof drain);
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            ssize_t got = ::recv(from_child_, buf.data(), buf.size(), 0);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (got <= 0) {
+                std::string why = end("");
+                if (!finished) deliver_({std::nullopt, why});
+                return;
+            }
+            decoder.feed(buf.data(), std::size_t(got));
+            for (;;) {
+                auto m = decoder.next();
+                if (!m) {
+                    deliver_({std::nullopt, end("garbage from the view process: " + m.error())});
+                    return;
+                }
+                if (!m.value()) break;
+                auto kind = m.value()->kind;
+                if (kind == advert_channel::Message::Picture) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    deadline_.reset();
+                }
+                if (kind == advert_channel::Message::Location || kind == advert_channel::Message::Failed) finished = true;
+                deliver_({std::move(m.value()), ""});
+            }
+            continue;
+        }
+        bool late = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            late = deadline_ && clock::now() >= *deadline_;
+            if (late) deadline_.reset();
+        }
+        if (late) {
+            deliver_({std::nullopt,
+                      end("the page took too long to load, lay out and draw; the view process was stopped")});
+            return;
+        }
+    }
+}
+
+}  // namespace platform::desktop

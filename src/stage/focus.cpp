@@ -1,0 +1,171 @@
+#include "stage/focus.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace stage {
+
+namespace {
+
+void collect(const Stage& stage, Clip& c, const Focus::Pressed& pressed, std::vector<Control>& out) {
+    if (!c.visible()) return;
+    if (!c.tap_listeners().empty()) {
+        Control k;
+        k.clip = &c;
+        k.label = c.label().empty() ? c.name() : c.label();
+        k.box = stage.bounds(c);
+        if (pressed) k.pressed = pressed(c);
+        out.push_back(std::move(k));
+    }
+    for (Clip* child : c.children()) collect(stage, *child, pressed, out);
+}
+
+void status_of(const Clip& c, std::string& out) {
+    if (!c.visible()) return;
+    if (c.announces())
+        for (auto& it : c.frame_def().items)
+            if (it.kind == ItemKind::Text && !it.text.empty()) out += (out.empty() ? "" : "\n") + it.text;
+    for (const Clip* child : c.children()) status_of(*child, out);
+}
+
+}  // namespace
+
+std::string status_text(const Clip& root) {
+    std::string s;
+    status_of(root, s);
+    return s;
+}
+
+Focus::Focus(Stage& stage, Pressed pressed) : stage_(stage), pressed_(std::move(pressed)) {}
+
+std::vector<Control> Focus::controls() const {
+    std::vector<Control> out;
+    collect(stage_, stage_.root(), pressed_, out);
+    return out;
+}
+
+int Focus::index_of(const std::vector<Control>& cs, const Clip* c) const {
+    for (std::size_t i = 0; i < cs.size(); ++i)
+        if (cs[i].clip == c) return static_cast<int>(i);
+    return -1;
+}
+
+// A new screen starts on its first control; a control that has gone
+// leaves focus on the one that took its place in the list.
+void Focus::settle(const std::vector<Control>& cs) {
+    int screen = stage_.root().current_frame();
+    if (screen != screen_) {
+        screen_ = screen;
+        index_ = 0;
+        focused_ = cs.empty() ? nullptr : cs[0].clip;
+        return;
+    }
+    int i = index_of(cs, focused_);
+    if (i >= 0) {
+        index_ = i;
+        return;
+    }
+    if (cs.empty()) {
+        focused_ = nullptr;
+        return;
+    }
+    index_ = std::min(index_, static_cast<int>(cs.size()) - 1);
+    focused_ = cs[index_].clip;
+}
+
+std::optional<Control> Focus::current() {
+    auto cs = controls();
+    settle(cs);
+    if (!focused_) return std::nullopt;
+    return cs[index_];
+}
+
+namespace {
+
+// Arrows move among the controls of one panel (the same parent clip):
+// left and right in reading order, up and down to the nearest control of
+// the next row that way.
+int step(const std::vector<Control>& cs, int from, FocusMove m) {
+    const Control& c = cs[from];
+    const Clip* panel = c.clip->parent();
+    const int n = static_cast<int>(cs.size());
+    if (m == FocusMove::Left || m == FocusMove::Right) {
+        int d = m == FocusMove::Right ? 1 : -1;
+        for (int i = from + d; i >= 0 && i < n; i += d)
+            if (cs[i].clip->parent() == panel) return i;
+        return from;
+    }
+    const double dir = m == FocusMove::Down ? 1 : -1;
+    const Point p = c.box.centre();
+    const double row = std::max(c.box.h / 2, 1.0);
+    int best = from;
+    double best_dy = std::numeric_limits<double>::max(), best_dx = best_dy;
+    for (int i = 0; i < n; ++i) {
+        if (i == from || cs[i].clip->parent() != panel) continue;
+        Point q = cs[i].box.centre();
+        double dy = (q.y - p.y) * dir;
+        if (dy < row) continue;
+        double dx = std::fabs(q.x - p.x);
+        // The nearest row first, then the nearest in it.
+        if (dy < best_dy - row || (std::fabs(dy - best_dy) <= row && dx < best_dx)) {
+            best = i, best_dy = dy, best_dx = dx;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+void Focus::move(FocusMove m) {
+    shown_ = true;
+    auto cs = controls();
+    settle(cs);
+    if (cs.empty()) return;
+    const int n = static_cast<int>(cs.size());
+    int i = index_;
+    switch (m) {
+        case FocusMove::Next: i = (index_ + 1) % n; break;
+        case FocusMove::Previous: i = (index_ + n - 1) % n; break;
+        default: i = step(cs, index_, m); break;
+    }
+    index_ = i;
+    focused_ = cs[i].clip;
+}
+
+bool Focus::focus(const Clip* clip) {
+    auto cs = controls();
+    settle(cs);
+    int i = index_of(cs, clip);
+    if (i < 0) return false;
+    index_ = i;
+    focused_ = cs[i].clip;
+    shown_ = true;
+    return true;
+}
+
+bool Focus::activate() {
+    auto cur = current();
+    if (!cur) return false;
+    std::optional<bool> before = cur->pressed;
+    stage_.dispatch_tap(cur->clip);
+    if (!before || !pressed_) return true;
+    // The tap may have changed the screen: ask for the control again.
+    auto cs = controls();
+    int i = index_of(cs, cur->clip);
+    if (i >= 0 && cs[i].pressed && *cs[i].pressed != *before)
+        pending_.push_back(cur->label + (*cs[i].pressed ? " on" : " off"));
+    return true;
+}
+
+std::vector<std::string> Focus::take_announcements() {
+    std::vector<std::string> out;
+    out.swap(pending_);
+    std::string status = status_text(stage_.root());
+    if (status != status_) {
+        status_ = status;
+        if (!status.empty()) out.push_back(status);
+    }
+    return out;
+}
+
+}  // namespace stage

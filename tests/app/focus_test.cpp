@@ -1,0 +1,167 @@
+// The keyboard's focus over the generated pack: each screen's named
+// controls in reading order, where focus starts, moves in a panel's grid,
+// taps through the same handlers, and what is read out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "avatar/worn.hpp"
+#include "harness.hpp"
+#include "stage/focus.hpp"
+
+namespace {
+
+struct Keys {
+    AppHarness app;
+    stage::Focus focus{app.session().stage(),
+                       [this](const stage::Clip& c) { return avatar::worn(app.session().stage(), c); }};
+
+    std::vector<std::string> labels() {
+        std::vector<std::string> out;
+        for (auto& c : focus.controls()) out.push_back(c.label);
+        return out;
+    }
+    std::string focused() {
+        auto c = focus.current();
+        return c ? c->label : "(none)";
+    }
+    void enter() {
+        ASSERT_TRUE(focus.activate());
+        app.run("tick");
+    }
+    void move(stage::FocusMove m, int times = 1) {
+        for (int i = 0; i < times; ++i) focus.move(m);
+    }
+};
+
+std::vector<std::string> slice(const std::vector<std::string>& v, std::size_t from, std::size_t n) {
+    if (from >= v.size()) return {};
+    return {v.begin() + from, v.begin() + std::min(v.size(), from + n)};
+}
+
+TEST(Focus, EachScreenListsItsNamedControlsInReadingOrder) {
+    Keys k;
+    EXPECT_EQ(k.labels(), std::vector<std::string>{"Start"});
+    k.app.run("tap startbtn");
+    EXPECT_EQ(k.labels(), (std::vector<std::string>{"Bedroom", "Garden", "Beach", "Night sky", "City street", "Forest",
+                                                    "Snowy day", "Cafe", "Under the sea", "Stage", "Autumn park",
+                                                    "Palace hall", "Sweet land"}));
+    k.app.run("tap defaultbtn1\ntick");
+    // The bar, the tabs (in the order they are laid out), the items, then Save.
+    auto dress = k.labels();
+    EXPECT_EQ(slice(dress, 0, 8), (std::vector<std::string>{"Body", "Clothes", "Shoes", "Accessories", "Remove all",
+                                                            "Pattern", "Theme", "Music"}));
+    auto tabs = slice(dress, 8, 7);
+    std::sort(tabs.begin(), tabs.end());
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Eyes", "Face", "Hair", "Make-up", "Mouth", "Skin", "Tattoos"}));
+    ASSERT_GE(dress.size(), 8u + 7 + 16 + 2);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(dress[15 + i].rfind("Skin tone " + std::to_string(i + 1) + ", ", 0), 0u) << dress[15 + i];
+    EXPECT_EQ(dress[31], "Save");
+    EXPECT_NE(std::find(dress.begin() + 32, dress.end(), "Get the deluxe edition"), dress.end());
+    for (auto& c : k.focus.controls())
+        EXPECT_EQ(c.pressed.has_value(), c.label.rfind("Skin tone", 0) == 0) << c.label;
+    // Hair shows its two pages' buttons after the items, before Save.
+    k.app.run("tap bodybuttons.hairtab");
+    dress = k.labels();
+    auto save = std::find(dress.begin(), dress.end(), "Save") - dress.begin();
+    ASSERT_GE(save, 2);
+    EXPECT_EQ(slice(dress, save - 2, 3), (std::vector<std::string>{"Hair page 1", "Hair page 2", "Save"}));
+}
+
+TEST(Focus, StartsOnStartThenTheFirstThemeThenTheBar) {
+    Keys k;
+    EXPECT_EQ(k.focused(), "Start");
+    EXPECT_FALSE(k.focus.ring_shown());
+    k.enter();
+    EXPECT_EQ(k.app.run("screen"), "screen 2\n");
+    EXPECT_EQ(k.focused(), "Bedroom");
+    k.move(stage::FocusMove::Next, 2);
+    EXPECT_EQ(k.focused(), "Beach");
+    EXPECT_TRUE(k.focus.ring_shown());
+    k.enter();
+    EXPECT_EQ(k.app.run("screen\nfield themeswitch"), "screen 3\nthemeswitch=3\n");
+    EXPECT_EQ(k.focused(), "Body");
+    k.move(stage::FocusMove::Previous);
+    EXPECT_EQ(k.focused(), k.labels().back()) << "Shift+Tab from the first wraps to the last";
+    k.move(stage::FocusMove::Next);
+    EXPECT_EQ(k.focused(), "Body");
+}
+
+TEST(Focus, ArrowsMoveInThePanelsGridAndEnterPutsAnItemOnAndOff) {
+    Keys k;
+    k.app.to_dressup();
+    k.app.run("tap catbtnclothes\ntap clothingbuttons.dresstab\ntick");
+    auto cs = k.focus.controls();
+    int first = -1;
+    for (std::size_t i = 0; i < cs.size(); ++i)
+        if (cs[i].label.rfind("Dress 1,", 0) == 0) first = static_cast<int>(i);
+    ASSERT_GE(first, 0);
+    ASSERT_TRUE(k.focus.focus(cs[first].clip));
+    using M = stage::FocusMove;
+    struct Step { M move; const char* lands; };
+    const Step steps[] = {{M::Left, "Dress 1,"}, {M::Up, "Dress 1,"}, {M::Right, "Dress 2,"}, {M::Down, "Dress 15,"},
+                          {M::Right, "Dress 16,"}, {M::Up, "Dress 3,"}, {M::Left, "Dress 2,"}};
+    for (auto& s : steps) {
+        k.move(s.move);
+        EXPECT_EQ(k.focused().rfind(s.lands, 0), 0u) << k.focused();
+    }
+    // Dress 2 is on after Enter, as a tap would put it on, and off again.
+    auto pressed = [&] { return k.focus.current()->pressed.value_or(false); };
+    EXPECT_FALSE(pressed());
+    k.focus.take_announcements();
+    k.enter();
+    EXPECT_TRUE(pressed());
+    EXPECT_EQ(k.app.frame("dress"), 3);
+    auto said = k.focus.take_announcements();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], k.focused() + " on");
+    k.enter();
+    EXPECT_FALSE(pressed());
+    EXPECT_EQ(k.app.frame("dress"), 1);
+    EXPECT_EQ(k.focus.take_announcements(), std::vector<std::string>{k.focused() + " off"});
+}
+
+TEST(Focus, AControlThatGoesLeavesFocusOnItsNeighbour) {
+    Keys k;
+    k.app.to_dressup();
+    k.app.run("tick");
+    // The last skin tone, then the face tab: the skin tones go, and focus
+    // falls on what now stands in their place.
+    auto cs = k.focus.controls();
+    ASSERT_TRUE(k.focus.focus(cs[30].clip));
+    k.app.run("tap bodybuttons.facetab\ntick");
+    auto now = k.focused();
+    EXPECT_EQ(now.rfind("Skin tone", 0), std::string::npos) << now;
+    EXPECT_NE(now, "(none)");
+}
+
+TEST(Focus, TheSaveBannersMessageIsReadOutOnceAsItShows) {
+    Keys k;
+    k.app.to_dressup();
+    EXPECT_TRUE(k.focus.take_announcements().empty());
+    k.app.run("tap saveavi\noutcome complete\ntick");
+    EXPECT_EQ(k.focus.take_announcements(), std::vector<std::string>{"Saved to SD Card..."});
+    k.app.run("tick 5");
+    EXPECT_TRUE(k.focus.take_announcements().empty());
+    k.app.run("tick 30");  // back to idle: nothing to read
+    EXPECT_TRUE(k.focus.take_announcements().empty());
+}
+
+TEST(Focus, EnterOnAControlThatHasGoneTapsWhatTookItsPlace) {
+    Keys k;
+    k.app.to_dressup();
+    k.app.run("tap catbtnclothes\ntap clothingbuttons.dresstab\ntick");
+    stage::Clip* dress1 = nullptr;
+    for (auto& c : k.focus.controls())
+        if (c.label.rfind("Dress 1,", 0) == 0) dress1 = c.clip;
+    ASSERT_TRUE(dress1 && k.focus.focus(dress1));
+    k.app.run("tap catbtnremoveall\ntick");  // the dress panel goes
+    k.enter();
+    EXPECT_EQ(k.app.frame("dress"), 1);
+    EXPECT_EQ(k.focused().rfind("Dress", 0), std::string::npos) << k.focused();
+}
+
+}  // namespace

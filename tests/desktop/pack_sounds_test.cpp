@@ -1,0 +1,35 @@
+// The standard pack's sounds as the desktop mixer decodes them: every one
+// opens, and the music comes out exactly one loop long, so the encoder's
+// delay and padding were trimmed and the loop point does not stutter.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "shell/sounds.hpp"
+#include "stage/loader.hpp"
+#include "shell/reach.hpp"
+
+namespace {
+
+TEST(PackSounds, TheMixerDecodesEachAndTheLoopKeepsItsLength) {
+    auto res = stage::load_pack(AVATAR_PACK_DIR, shell::reached());
+    ASSERT_TRUE(res.ok()) << res.message();
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
+    for (const auto& [asset, file] : res.pack->sounds) {
+        auto path = std::filesystem::path(AVATAR_PACK_DIR) / file;
+        Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+        ASSERT_NE(c, nullptr) << path << ": " << Mix_GetError();
+        // 48 s at 44.1 kHz, one 16-bit channel.
+        if (asset == shell::kMusicAsset) EXPECT_EQ(c->alen / 2, 48u * 44100u) << "the loop gained or lost samples";
+        Mix_FreeChunk(c);
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ::unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
