@@ -14,6 +14,7 @@ struct Glyphs::Font {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
     std::string error;
+    std::map<std::pair<double, int>, stage::Path> shapes;  // by size and code point
 };
 
 namespace {
@@ -79,45 +80,56 @@ base::Result<double> Glyphs::advance(const std::filesystem::path& file, double s
     return width;
 }
 
-base::Result<stage::Path> Glyphs::lay_out(const stage::DrawItem& item, const stage::PlacedText& text) {
+const stage::Path& Glyphs::shape(Font& f, int cp, double size) {
+    auto key = std::make_pair(size, cp);
+    auto found = f.shapes.find(key);
+    if (found != f.shapes.end()) return found->second;
+    double scale = stbtt_ScaleForMappingEmToPixels(&f.info, float(size));
+    stage::Path out;
+    stbtt_vertex* v = nullptr;
+    int n = stbtt_GetCodepointShape(&f.info, cp, &v);
+    auto at = [&](double vx, double vy) { return stage::Point{vx * scale, -vy * scale}; };
+    stage::Point last{};
+    for (int k = 0; k < n; ++k) {
+        stage::Point p = at(v[k].x, v[k].y);
+        switch (v[k].type) {
+            case STBTT_vmove:
+                if (k) out.cmds.push_back({stage::PathOp::Close, {}});
+                out.cmds.push_back({stage::PathOp::Move, {p}});
+                break;
+            case STBTT_vline: out.cmds.push_back({stage::PathOp::Line, {p}}); break;
+            case STBTT_vcurve: {
+                stage::Point c = at(v[k].cx, v[k].cy);
+                out.cmds.push_back({stage::PathOp::Cubic,
+                                    {{last.x + 2.0 / 3 * (c.x - last.x), last.y + 2.0 / 3 * (c.y - last.y)},
+                                     {p.x + 2.0 / 3 * (c.x - p.x), p.y + 2.0 / 3 * (c.y - p.y)},
+                                     p}});
+                break;
+            }
+            case STBTT_vcubic:
+                out.cmds.push_back({stage::PathOp::Cubic, {at(v[k].cx, v[k].cy), at(v[k].cx1, v[k].cy1), p}});
+                break;
+        }
+        last = p;
+    }
+    if (n) out.cmds.push_back({stage::PathOp::Close, {}});
+    stbtt_FreeShape(&f.info, v);
+    return f.shapes.emplace(key, std::move(out)).first->second;
+}
+
+base::Result<std::vector<Glyphs::Glyph>> Glyphs::lay_out(const stage::DrawItem& item, const stage::PlacedText& text) {
     auto found = font(text.font);
     if (!found) return base::fail(found.error());
     Font* f = found.value();
     double scale = stbtt_ScaleForMappingEmToPixels(&f->info, float(item.size));
-    stage::Path out;
+    std::vector<Glyph> out;
     for (const auto& line : text.lines) {
         std::vector<int> cps;
         if (!decode(line.text, cps)) return base::fail("text \"" + line.text + "\": not valid UTF-8");
-        double baseline = line.baseline, x = line.x;
+        double x = line.x;
         for (int cp : cps) {
-            stbtt_vertex* v = nullptr;
-            int n = stbtt_GetCodepointShape(&f->info, cp, &v);
-            auto at = [&](double vx, double vy) { return stage::Point{x + vx * scale, baseline - vy * scale}; };
-            stage::Point last{};
-            for (int k = 0; k < n; ++k) {
-                stage::Point p = at(v[k].x, v[k].y);
-                switch (v[k].type) {
-                    case STBTT_vmove:
-                        if (k) out.cmds.push_back({stage::PathOp::Close, {}});
-                        out.cmds.push_back({stage::PathOp::Move, {p}});
-                        break;
-                    case STBTT_vline: out.cmds.push_back({stage::PathOp::Line, {p}}); break;
-                    case STBTT_vcurve: {
-                        stage::Point c = at(v[k].cx, v[k].cy);
-                        out.cmds.push_back({stage::PathOp::Cubic,
-                                            {{last.x + 2.0 / 3 * (c.x - last.x), last.y + 2.0 / 3 * (c.y - last.y)},
-                                             {p.x + 2.0 / 3 * (c.x - p.x), p.y + 2.0 / 3 * (c.y - p.y)},
-                                             p}});
-                        break;
-                    }
-                    case STBTT_vcubic:
-                        out.cmds.push_back({stage::PathOp::Cubic, {at(v[k].cx, v[k].cy), at(v[k].cx1, v[k].cy1), p}});
-                        break;
-                }
-                last = p;
-            }
-            if (n) out.cmds.push_back({stage::PathOp::Close, {}});
-            stbtt_FreeShape(&f->info, v);
+            const stage::Path& path = shape(*f, cp, item.size);
+            if (!path.cmds.empty()) out.push_back({{x, line.baseline}, &path});
             int adv = 0, lsb = 0;
             stbtt_GetCodepointHMetrics(&f->info, cp, &adv, &lsb);
             x += adv * scale;
@@ -126,7 +138,8 @@ base::Result<stage::Path> Glyphs::lay_out(const stage::DrawItem& item, const sta
     return out;
 }
 
-const base::Result<stage::Path>& Glyphs::outline(const stage::DrawItem& item, const stage::PlacedText& text) {
+const base::Result<std::vector<Glyphs::Glyph>>& Glyphs::glyphs(const stage::DrawItem& item,
+                                                              const stage::PlacedText& text) {
     auto it = layouts_.find(&item);
     if (it == layouts_.end()) it = layouts_.emplace(&item, lay_out(item, text)).first;
     return it->second;

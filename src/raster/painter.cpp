@@ -107,9 +107,18 @@ base::Result<> ScanPainter::shape(const stage::DrawItem& it, const stage::Path& 
 }
 
 base::Result<> ScanPainter::text(const stage::DrawItem& it, const stage::PlacedText& text, const stage::Matrix& m) {
-    const auto& glyphs = glyphs_.outline(it, text);
+    const auto& glyphs = glyphs_.glyphs(it, text);
     if (!glyphs) return base::fail(glyphs.error());
-    if (it.color.a > 0) fill(*into_, flatten(glyphs.value(), m), Rule::NonZero, solid(it.color), windows_.back());
+    if (it.color.a == 0) return base::done();
+    // Each glyph on a whole device pixel, as cairo places them.
+    std::vector<Polygon> polys;
+    for (const auto& g : glyphs.value()) {
+        stage::Point at = m.apply(g.origin);
+        stage::Matrix gm{m.a, m.b, m.c, m.d, std::round(at.x), std::round(at.y)};
+        auto more = flatten(*g.path, gm);
+        polys.insert(polys.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    fill(*into_, polys, Rule::NonZero, solid(it.color), windows_.back());
     return base::done();
 }
 
@@ -172,6 +181,14 @@ base::Result<> ScanPainter::draw(const stage::Clip& c, base::Bitmap& into, const
     if (into.empty()) return base::done();
     into_ = &into;
     auto drawn = walk_.draw(c, to_bitmap, *this);
+    into_ = nullptr;
+    return drawn;
+}
+
+base::Result<> ScanPainter::draw_overlay(base::Bitmap& into, const stage::Overlay& overlay) {
+    if (into.empty()) return base::done();
+    into_ = &into;
+    auto drawn = walk_.overlay(overlay, *this);
     into_ = nullptr;
     return drawn;
 }

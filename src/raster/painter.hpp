@@ -25,6 +25,9 @@ public:
     // Composites the clip over what the bitmap holds already.
     base::Result<> draw(const stage::Clip& clip, base::Bitmap& into, const stage::Matrix& to_bitmap) override;
 
+    // Drawn over what draw() left (a loupe, a focus ring), bitmap pixels.
+    base::Result<> draw_overlay(base::Bitmap& into, const stage::Overlay& overlay);
+
 private:
     struct Image;
     base::Result<> shape(const stage::DrawItem& item, const stage::Path& outline, const stage::Matrix& m) override;

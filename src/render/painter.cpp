@@ -440,6 +440,18 @@ base::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const
     return std::exchange(im.status, {});
 }
 
+base::Result<> CairoPainter::draw_overlay(cairo_t* cr, const stage::Overlay& overlay) {
+    Impl& im = *impl_;
+    cairo_save(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_t* outer = std::exchange(im.cr, cr);
+    // Another matrix than the tree's: its rasters are made for it and kept.
+    base::Result<> drawn = im.walk.overlay(overlay, im);
+    im.cr = outer;
+    cairo_restore(cr);
+    return drawn;
+}
+
 base::Result<> CairoPainter::draw(const stage::Clip& clip, base::Bitmap& into, const stage::Matrix& to_bitmap) {
     if (into.empty()) return base::done();
     auto* data = reinterpret_cast<unsigned char*>(into.pixels().data());

@@ -10,6 +10,7 @@
 #include "platform/services.hpp"
 #include "stage/clip.hpp"
 #include "stage/content.hpp"
+#include "stage/draw_walk.hpp"
 
 typedef struct _cairo cairo_t;
 
@@ -28,6 +29,9 @@ public:
     // `to_device` maps stage coordinates into the context's device space.
     // The context's target, clip region and operator stay the caller's.
     base::Result<> draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device);
+
+    // Drawn over what draw_to() left (a loupe, a focus ring), device pixels.
+    base::Result<> draw_overlay(cairo_t* cr, const stage::Overlay& overlay);
 
     // Static artwork (`use` items) drawn once per symbol frame and scale and
     // reused; on by default.

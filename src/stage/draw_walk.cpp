@@ -208,6 +208,17 @@ base::Result<> DrawWalk::draw(const Clip& clip, const Matrix& to_device, DrawBac
     return std::move(run.status);
 }
 
+base::Result<> DrawWalk::overlay(const Overlay& o, DrawBackend& backend) {
+    base::Result<> drawn;
+    if (o.clip && !o.window.empty()) {
+        backend.clip_to(o.window);
+        drawn = draw(*o.clip, o.to_device, backend);
+        backend.unclip();
+    }
+    for (const auto& r : o.rings) backend.ring(r.rect, r.width, r.colour);
+    return drawn;
+}
+
 base::Result<> DrawWalk::contents(const Group& g, const Matrix& to_device, DrawBackend& backend) {
     Run run{*this, backend, {}};
     if (g.kind == GroupKind::Clip && g.clip)

@@ -6,9 +6,11 @@
 // fills, strokes, blits and composites what it is handed, and may draw a
 // group (a clip, or a `use` item's frame) from a raster of its own instead.
 //
-// Overlays drawn after the tree (a loupe, a focus ring): walk a clip again
-// with DrawWalk::draw at another matrix between the backend's clip_to() and
-// unclip(), and stroke rings with ring(). Every painter implements these.
+// Overlays drawn after the tree (a loupe, a focus ring): an Overlay walks a
+// clip again at another matrix inside a rectangle and strokes rings; every
+// painter draws them (CairoPainter::draw_overlay, ScanPainter::draw_overlay,
+// CanvasPainter::draw_screen's overlays) through the backend's clip_to(),
+// unclip() and ring().
 #pragma once
 
 #include <filesystem>
@@ -88,6 +90,19 @@ public:
     virtual void ring(const Rect& device, double width, const Color& colour) = 0;
 };
 
+// Drawn on top of the tree, in target pixels.
+struct Overlay {
+    const Clip* clip = nullptr;  // walked again, if any
+    Matrix to_device;            // its stage coordinates to the target's
+    Rect window;                 // where it may draw
+    struct Ring {
+        Rect rect;
+        double width = 1;
+        Color colour;
+    };
+    std::vector<Ring> rings;     // stroked after the clip, unclipped
+};
+
 // The file an item's font family is drawn in: an unknown family still
 // shows, in the pack's font.
 base::Result<std::filesystem::path> font_file(const Pack& pack, const std::string& family);
@@ -112,6 +127,7 @@ public:
     // A shape item's outline: rects, round rects and ellipses as path
     // commands (arcs as cubics), paths as parsed.
     const Path& outline(const DrawItem& item);
+    base::Result<> overlay(const Overlay& overlay, DrawBackend& backend);
     const PlacedText& placed(const DrawItem& item, DrawBackend& backend);
 
 private:

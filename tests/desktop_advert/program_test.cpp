@@ -6,113 +6,19 @@
 
 #include <cmath>
 
-#include "base/letterbox.hpp"
 #include "driver/script.hpp"
-#include "driver/session.hpp"
-#include "support.hpp"
+#include "program_fixture.hpp"
 
 namespace {
 
 using namespace advert_test;
 
-constexpr std::uint32_t kRed = 0xff0000, kWhite = 0xffffff;
-const stage::Point kInStrip{561, 450};
+constexpr std::uint32_t kRed = 0xff0000;
 
 struct Row {
     const char* name;
     bool silent;               // the server never answers
     std::uint32_t strip;       // what the strip shows once the theme screen is up
-};
-
-class AdvertProgram : public ::testing::Test {
-protected:
-    void SetUp() override {
-        auto xvfb = smoke::find_program("Xvfb");
-        if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
-        auto xdotool = smoke::find_program("xdotool"), import = smoke::find_program("import");
-        ASSERT_TRUE(xdotool && import) << "xdotool and imagemagick come with the set-up script";
-        xdotool_ = *xdotool, import_ = *import;
-        x_.emplace(*xvfb);
-        ASSERT_FALSE(x_->display().empty());
-        work_ = fs::temp_directory_path() / ("advert-program-" + std::to_string(::getpid()));
-        auto opened = driver::Session::open(AVATAR_PACK_DIR);
-        std::string error = opened.error();
-        ref_ = opened ? std::move(opened.value()) : nullptr;
-        ASSERT_TRUE(ref_) << error;
-    }
-    void TearDown() override {
-        app_.reset();
-        x_.reset();
-        if (!work_.empty()) fs::remove_all(work_);
-    }
-
-    std::string xdo(std::vector<std::string> args) {
-        args.insert(args.begin(), xdotool_);
-        return smoke::run(args, {"DISPLAY=" + x_->display()});
-    }
-    std::string log() {
-        std::ifstream in(work_ / "program.log");
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-    void start(int port) {
-        app_.emplace(std::vector<std::string>{AVATAR_BINARY_DIR "/avatar-creator", "--content", AVATAR_PACK_DIR,
-                                              "--advert-host", "127.0.0.1:" + std::to_string(port)},
-                     std::vector<std::string>{"DISPLAY=" + x_->display(), "SDL_AUDIODRIVER=dummy"}, false,
-                     (work_ / "program.log").string());
-        for (int i = 0; i < 100 && window_.empty() && app_->running(); ++i) {
-            std::istringstream ids(xdo({"search", "--onlyvisible", "--name", "^Avatar Creator$"}));
-            ids >> window_;
-            if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        ASSERT_FALSE(window_.empty()) << log();
-        std::istringstream geo(xdo({"getwindowgeometry", "--shell", window_}));
-        int w = 0, h = 0;
-        for (std::string line; std::getline(geo, line);) {
-            int v = std::atoi(line.c_str() + line.find('=') + 1);
-            if (line.rfind("X=", 0) == 0) wx_ = v;
-            if (line.rfind("Y=", 0) == 0) wy_ = v;
-            if (line.rfind("WIDTH=", 0) == 0) w = v;
-            if (line.rfind("HEIGHT=", 0) == 0) h = v;
-        }
-        const auto& info = ref_->stage().pack().stage;
-        fit_ = base::Letterbox::fit(info.width, info.height, w, h);
-    }
-
-    std::pair<int, int> on_screen(stage::Point p) {
-        return {wx_ + int(std::floor(p.x * fit_.scale + fit_.x)), wy_ + int(std::floor(p.y * fit_.scale + fit_.y))};
-    }
-    void click_at(stage::Point p) {
-        auto [x, y] = on_screen(p);
-        xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
-    }
-    stage::Point centre_of(const std::string& path) {
-        stage::Clip* c = ref_->stage().find(path);
-        EXPECT_NE(c, nullptr) << path;
-        return c ? ref_->stage().bounds(*c, true).centre() : stage::Point{};
-    }
-    std::uint32_t colour_at(stage::Point p) {
-        auto shot = smoke::screenshot(import_, x_->display(), work_ / "shot.ppm");
-        if (!shot) return 0x01000000;
-        auto [x, y] = on_screen(p);
-        return shot->at(x, y);
-    }
-    // Waits (bounded) until the screen shows `want` at p, or stops showing it.
-    bool wait_for(stage::Point p, std::uint32_t want, bool showing = true) {
-        for (int i = 0; i < 100; ++i) {
-            if ((colour_gap(colour_at(p), want) <= 12) == showing) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-    std::string xdotool_, import_, window_;
-    fs::path work_;
-    std::optional<smoke::Xvfb> x_;
-    std::unique_ptr<driver::Session> ref_;
-    std::optional<smoke::Process> app_;
-    int wx_ = 0, wy_ = 0;
-    base::Letterbox fit_;
 };
 
 TEST_F(AdvertProgram, TheStripShowsThePageAndALinkClosesIt) {

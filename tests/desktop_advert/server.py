@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The advert tests' web server on 127.0.0.1: the files of the folder given
 as its argument, and a few answers no file gives; with "silent" after the
-folder it takes every request and never answers. Prints its port on the
+folder it takes every request and never answers; with "drip" it answers
+every request with a page that arrives a byte every half second. Prints its port on the
 first line, and notes every request's path in requests.log there."""
 import http.server
 import os
@@ -11,6 +12,7 @@ import time
 
 ROOT = sys.argv[1]
 SILENT = sys.argv[2:] == ["silent"]
+DRIP = sys.argv[2:] == ["drip"]
 BIG = 50 * 1024 * 1024
 
 
@@ -39,6 +41,15 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         path = self.path.split("?")[0]
         if SILENT:
             time.sleep(3600)
+        elif DRIP:
+            self.head(200, "text/html", 100000)
+            try:
+                for _ in range(100000):
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+                    time.sleep(0.5)
+            except OSError:
+                pass
         elif path == "/redirect":
             self.head(302, "text/html", 0, [("Location", "/moved.html?from=ad")])
         elif path == "/redirect-script":

@@ -244,3 +244,67 @@ TEST_F(Pages, ASilentServerHoldsNothingUp) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace advert_test;
+using platform::desktop::AdvertSettings;
+using platform::desktop::DesktopAdverts;
+using platform::desktop::DesktopAdvertView;
+
+// View programs that misbehave on the channel: each is killed or reaped,
+// logged once, and leaves the strip white; nothing is tried again.
+TEST(BrokenView, WhateverTheViewDoesTheStripIsWhiteAndOneLineSaysWhy) {
+    struct Case {
+        const char* name;
+        std::string script;  // the view program's body (sh)
+        std::string logged;  // in the one log line
+    };
+    const std::string py = "python3 -c 'import sys,struct; w=sys.stdout.buffer; ";
+    const Case cases[] = {
+        {"garbage", "printf 'Zjunk'; sleep 30", "garbage from the view process: a message of unknown kind 90"},
+        {"a picture larger than it says", py + "w.write(b\"P\"+struct.pack(\"<Iiid\",16,100000,100000,1.0)); w.flush()'; sleep 30",
+         "garbage from the view process: a picture of impossible size"},
+        {"a message cut off", "printf 'F\\377\\377\\0\\0ab'", "the view process exited with status 0"},
+        {"a crash", "kill -SEGV $$", "the view process died (signal 11"},
+        {"silence past the deadline", "exec sleep 30", "took too long to load, lay out and draw"},
+        {"an exit without a word", "exit 3", "the view process exited with status 3"},
+        {"a picture before the page", py + "w.write(b\"P\"+struct.pack(\"<Iiid\",20,1,1,1.0)+b\"\\0\\0\\0\\0\"); w.flush()'; sleep 30",
+         "a picture of the wrong size"},
+    };
+    fs::path dir = fs::temp_directory_path() / ("broken-view-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path program = dir / "view";
+        write_file(program, "#!/bin/sh\n" + c.script + "\n");
+        fs::permissions(program, fs::perms::owner_all);
+        Events events;
+        Log log;
+        std::vector<std::string> reports;
+        AdvertSettings settings;
+        settings.program = program.string();
+        settings.limits.load_ms = 1500;
+        auto t0 = std::chrono::steady_clock::now();
+        {
+            DesktopAdverts adverts(events.poster(), log, settings);
+            auto view = adverts.create();
+            auto* v = static_cast<DesktopAdvertView*>(view.get());
+            view->set_rect(kStrip);
+            view->on_location_change([&](const std::string& to) { reports.push_back(to); });
+            view->load("http://127.0.0.1:9/mobileads/dressupbrisvelavatar.html");
+            view->attach();
+            ASSERT_TRUE(events.pump([&] { return !v->loading(); }, 10000)) << "still loading";
+            events.pump([] { return false; }, 200);
+            EXPECT_EQ(pixel(v->picture(1).get(), 50, 30), kWhite);
+            EXPECT_FALSE(v->showing_page());
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+        ASSERT_EQ(log.lines.size(), 1u) << log.text();
+        EXPECT_NE(log.lines[0].find(c.logged), std::string::npos) << log.lines[0];
+        EXPECT_TRUE(reports.empty());
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace

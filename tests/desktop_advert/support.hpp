@@ -73,11 +73,13 @@ inline std::string png_claiming(std::uint32_t w, std::uint32_t h) {
 // server.py over a folder of its own, stopped with the object.
 class Server {
 public:
-    explicit Server(const fs::path& root, bool silent = false) : root_(root) {
+    explicit Server(const fs::path& root, bool silent = false) : Server(root, std::string(silent ? "silent" : "")) {}
+    // mode: "silent" or "drip" (see server.py), or "" for files.
+    Server(const fs::path& root, const std::string& mode) : root_(root) {
         fs::create_directories(root_);
         std::vector<std::string> argv{"/usr/bin/python3", AVATAR_SOURCE_DIR "/tests/desktop_advert/server.py",
                                       root_.string()};
-        if (silent) argv.push_back("silent");
+        if (!mode.empty()) argv.push_back(mode);
         process_.emplace(argv, std::vector<std::string>{}, true);
         std::string line;
         char c;

@@ -1,6 +1,9 @@
-// Small in-memory packs for the renderer's tests: a root symbol with items
-// and placed children, linked and staged, drawn into a bitmap.
+// Small in-memory packs for the painters' tests: a root symbol with items
+// and placed children, linked and staged, drawn into a bitmap by cairo or,
+// in a suite run on each painter, by the scan converter as well.
 #pragma once
+
+#include <cairo.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +11,10 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "base/bitmap.hpp"
+#include "raster/painter.hpp"
 #include "render/painter.hpp"
 #include "stage/content.hpp"
 #include "stage/stage.hpp"
@@ -32,11 +38,32 @@ inline std::uint32_t argb(stage::Color c) {
 inline const stage::Color kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
     kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
 
+enum class PainterKind { Cairo, Scan };
+
+// The painter the scenes of the test under way draw with.
+inline PainterKind& painter_kind() {
+    static PainterKind kind = PainterKind::Cairo;
+    return kind;
+}
+
+// A suite whose tests run once on each painter: TEST_P, and
+// INSTANTIATE_TEST_SUITE_P(Painters, Suite, kPainters, painter_name).
+class EachPainter : public ::testing::TestWithParam<PainterKind> {
+protected:
+    void SetUp() override { painter_kind() = GetParam(); }
+    void TearDown() override { painter_kind() = PainterKind::Cairo; }
+};
+inline const auto kPainters = ::testing::Values(PainterKind::Cairo, PainterKind::Scan);
+inline std::string painter_name(const ::testing::TestParamInfo<PainterKind>& info) {
+    return info.param == PainterKind::Cairo ? "Cairo" : "Scan";
+}
+
 // A pack whose root symbol has one frame; add items and symbols, then draw.
 struct Scene {
     stage::Pack pack;
     std::unique_ptr<stage::Stage> st;
-    std::unique_ptr<render::CairoPainter> painter;
+    std::unique_ptr<platform::Painter> drawer;
+    render::CairoPainter* painter = nullptr;  // when cairo draws
 
     Scene(int w = 100, int h = 100) {
         pack.stage.width = w;
@@ -60,21 +87,44 @@ struct Scene {
     stage::Stage& build() {
         stage::link(pack);
         st = std::make_unique<stage::Stage>(pack);
-        painter = std::make_unique<render::CairoPainter>(pack);
+        if (painter_kind() == PainterKind::Cairo) {
+            auto cairo = std::make_unique<render::CairoPainter>(pack);
+            painter = cairo.get();
+            drawer = std::move(cairo);
+        } else {
+            drawer = std::make_unique<raster::ScanPainter>(pack);
+        }
         return *st;
     }
     base::Bitmap draw(const stage::Matrix& to_bitmap = {}, double scale = 1, std::string* error = nullptr) {
         if (!st) build();
         base::Bitmap b = base::Bitmap::make(int(pack.stage.width * scale), int(pack.stage.height * scale), kClear).value();
-        auto drawn = painter->draw(st->root(), b, to_bitmap);
+        auto drawn = drawer->draw(st->root(), b, to_bitmap);
         if (error) *error = drawn.error();
         return b;
     }
+    // Draws an overlay over what the bitmap holds, with the scene's painter.
+    base::Result<> overlay(base::Bitmap& b, const stage::Overlay& o) {
+        if (!st) build();
+        if (!painter) return static_cast<raster::ScanPainter&>(*drawer).draw_overlay(b, o);
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(b.pixels().data()), CAIRO_FORMAT_ARGB32, b.width(), b.height(), b.stride());
+        cairo_t* cr = cairo_create(surface);
+        auto drawn = painter->draw_overlay(cr, o);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        cairo_surface_destroy(surface);
+        return drawn;
+    }
+    // Only cairo keeps rasters.
+    void set_raster_cache(bool on) {
+        if (painter) painter->set_raster_cache(on);
+    }
     // The same draw straight from the vectors, every raster cache bypassed.
     base::Bitmap direct(const stage::Matrix& to_bitmap = {}, double scale = 1) {
-        painter->set_raster_cache(false);
+        set_raster_cache(false);
         auto b = draw(to_bitmap, scale);
-        painter->set_raster_cache(true);
+        set_raster_cache(true);
         return b;
     }
 };

@@ -12,6 +12,8 @@ using namespace fixture;
 
 namespace {
 
+class Gradients : public EachPainter {};
+
 int channel(std::uint32_t p, int shift) { return int((p >> shift) & 255); }
 
 stage::DrawItem gradient_rect(stage::Gradient g) {
@@ -20,7 +22,7 @@ stage::DrawItem gradient_rect(stage::Gradient g) {
     return it;
 }
 
-TEST(Gradients, LinearRunsFromFirstStopToLast) {
+TEST_P(Gradients, LinearRunsFromFirstStopToLast) {
     stage::Gradient g;
     g.x0 = 0, g.y0 = 0, g.x1 = 100, g.y1 = 0;
     g.stops = {{0, kRed}, {1, kBlue}};
@@ -36,7 +38,7 @@ TEST(Gradients, LinearRunsFromFirstStopToLast) {
     EXPECT_EQ(b.at(50, 5), b.at(50, 95));  // no change across the gradient's direction
 }
 
-TEST(Gradients, RadialRunsFromCentreOutAndFollowsThePlacement) {
+TEST_P(Gradients, RadialRunsFromCentreOutAndFollowsThePlacement) {
     stage::Gradient g;
     g.radial = true;
     g.x0 = 20, g.y0 = 20, g.r = 20;
@@ -54,9 +56,10 @@ TEST(Gradients, RadialRunsFromCentreOutAndFollowsThePlacement) {
     EXPECT_EQ(b.at(40, 40), kClear);
 }
 
-class Images : public ::testing::Test {
+class Images : public EachPainter {
 protected:
     void SetUp() override {
+        EachPainter::SetUp();
         dir = std::filesystem::temp_directory_path() / ("render-images-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "images");
         // A 2x1 picture: left pixel red, right pixel blue.
@@ -68,7 +71,10 @@ protected:
         ASSERT_EQ(cairo_surface_write_to_png(s, (dir / "images" / "pair.png").c_str()), CAIRO_STATUS_SUCCESS);
         cairo_surface_destroy(s);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        EachPainter::TearDown();
+    }
 
     stage::DrawItem image(const std::string& name) {
         stage::DrawItem it = rect(10, 10, 80, 40, kBlack);
@@ -81,7 +87,7 @@ protected:
     std::filesystem::path dir;
 };
 
-TEST_F(Images, ScaledIntoTheBox) {
+TEST_P(Images, ScaledIntoTheBox) {
     Scene s;
     s.pack.dir = dir;
     s.items().push_back(image("pair.png"));
@@ -97,7 +103,7 @@ TEST_F(Images, ScaledIntoTheBox) {
     EXPECT_EQ(s.draw().at(12, 30), argb(kRed));
 }
 
-TEST_F(Images, MissingOrOutsideNamesDrawNothingAndSayWhy) {
+TEST_P(Images, MissingOrOutsideNamesDrawNothingAndSayWhy) {
     for (const char* name : {"nosuch.png", "../pair.png", "/etc/passwd"}) {
         SCOPED_TRACE(name);
         Scene s;
@@ -109,5 +115,8 @@ TEST_F(Images, MissingOrOutsideNamesDrawNothingAndSayWhy) {
         EXPECT_EQ(count(b, 0, 0, 100, 100, [](std::uint32_t p) { return p != 0; }), 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Painters, Gradients, kPainters, painter_name);
+INSTANTIATE_TEST_SUITE_P(Painters, Images, kPainters, painter_name);
 
 }  // namespace

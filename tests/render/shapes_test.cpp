@@ -7,6 +7,8 @@ using namespace fixture;
 
 namespace {
 
+class Shapes : public EachPainter {};
+
 struct Probe {
     int x, y;
     std::uint32_t expect;
@@ -74,7 +76,7 @@ std::vector<ShapeCase> cases() {
     };
 }
 
-TEST(Shapes, EachKindCoversItsPixels) {
+TEST_P(Shapes, EachKindCoversItsPixels) {
     for (auto& c : cases()) {
         SCOPED_TRACE(c.name);
         Scene s;
@@ -87,7 +89,7 @@ TEST(Shapes, EachKindCoversItsPixels) {
     }
 }
 
-TEST(Shapes, LaterItemsAndChildrenStackOnTop) {
+TEST_P(Shapes, LaterItemsAndChildrenStackOnTop) {
     Scene s;
     s.items().push_back(rect(0, 0, 60, 60, kRed));
     s.items().push_back(rect(30, 30, 60, 60, kGreen));
@@ -102,15 +104,17 @@ TEST(Shapes, LaterItemsAndChildrenStackOnTop) {
     EXPECT_EQ(b.at(70, 70), G);
 }
 
-TEST(Shapes, DrawsOverWhatTheBitmapHolds) {
+TEST_P(Shapes, DrawsOverWhatTheBitmapHolds) {
     Scene s;
     s.items().push_back(rect(0, 0, 10, 10, {0, 0, 0, 0}));  // fully transparent: leaves the ground
     s.items().push_back(rect(50, 50, 10, 10, kRed));
     s.build();
     base::Bitmap b = base::Bitmap::make(100, 100, 0xFF00FF00u).value();
-    EXPECT_TRUE(s.painter->draw(s.st->root(), b, {}));
+    EXPECT_TRUE(s.drawer->draw(s.st->root(), b, {}));
     EXPECT_EQ(b.at(5, 5), 0xFF00FF00u);
     EXPECT_EQ(b.at(55, 55), R);
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Painters, Shapes, kPainters, painter_name);

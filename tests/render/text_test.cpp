@@ -47,14 +47,15 @@ base::Bitmap draw_text(const stage::DrawItem& it, std::string* error = nullptr) 
     return s.draw({}, 1, error);
 }
 
-class Text : public ::testing::Test {
+class Text : public EachPainter {
 protected:
     void SetUp() override {
+        EachPainter::SetUp();
         if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "fixture font missing: " << kFont;
     }
 };
 
-TEST_F(Text, GlyphsAppearInTheBoxInTheColourAndNowhereElse) {
+TEST_P(Text, GlyphsAppearInTheBoxInTheColourAndNowhereElse) {
     std::string error;
     auto b = draw_text(text("Hello"), &error);
     EXPECT_EQ(error, "");
@@ -71,7 +72,7 @@ TEST_F(Text, GlyphsAppearInTheBoxInTheColourAndNowhereElse) {
     EXPECT_EQ(other_opaque, 0);
 }
 
-TEST_F(Text, AlignmentPlacesTheLineInTheBox) {
+TEST_P(Text, AlignmentPlacesTheLineInTheBox) {
     Ink l = ink(draw_text(text("Hi", stage::TextAlign::Left)));
     Ink c = ink(draw_text(text("Hi", stage::TextAlign::Center)));
     Ink r = ink(draw_text(text("Hi", stage::TextAlign::Right)));
@@ -82,7 +83,7 @@ TEST_F(Text, AlignmentPlacesTheLineInTheBox) {
     EXPECT_EQ(l.top, r.top);
 }
 
-TEST_F(Text, LinesSplitOnNewlineAndTheBlockIsCentred) {
+TEST_P(Text, LinesSplitOnNewlineAndTheBlockIsCentred) {
     auto one = ink(draw_text(text("HH")));
     auto it = text("HH\nHH");
     it.line_height = 1.5;
@@ -93,7 +94,7 @@ TEST_F(Text, LinesSplitOnNewlineAndTheBlockIsCentred) {
     EXPECT_NEAR((two.top + two.bottom) / 2.0, 50, 3);
 }
 
-TEST_F(Text, AnUnreadableFontFileSaysWhichAndDrawsNothing) {
+TEST_P(Text, AnUnreadableFontFileSaysWhichAndDrawsNothing) {
     Scene s(200, 100);
     s.pack.fonts["Arial Rounded MT Bold"] = "/nonexistent/font.ttf";
     s.items().push_back(text("Hello"));
@@ -102,5 +103,7 @@ TEST_F(Text, AnUnreadableFontFileSaysWhichAndDrawsNothing) {
     EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos) << error;
     EXPECT_EQ(ink(b).count, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Painters, Text, kPainters, painter_name);
 
 }  // namespace

@@ -8,6 +8,8 @@ using namespace fixture;
 
 namespace {
 
+class Transforms : public EachPainter {};
+
 const std::uint32_t R = argb(kRed), B = argb(kBlue);
 
 struct TransformCase {
@@ -17,7 +19,7 @@ struct TransformCase {
 };
 
 // A 20x10 red box placed by the case's transform.
-TEST(Transforms, PlacementMovesScalesAndRotates) {
+TEST_P(Transforms, PlacementMovesScalesAndRotates) {
     const std::vector<TransformCase> cases = {
         {"translate", stage::Matrix::translate(30, 40), {{30, 40}, {49, 49}}, {{29, 45}, {50, 45}, {35, 50}}},
         {"scale", stage::Matrix::place(10, 10, 3, 2, 0), {{10, 10}, {69, 29}}, {{70, 20}, {40, 30}}},
@@ -37,7 +39,7 @@ TEST(Transforms, PlacementMovesScalesAndRotates) {
     }
 }
 
-TEST(Transforms, NestedPlacementsCompose) {
+TEST_P(Transforms, NestedPlacementsCompose) {
     Scene s;
     s.symbol("outer", 1);
     s.symbol("inner", 1);
@@ -52,7 +54,7 @@ TEST(Transforms, NestedPlacementsCompose) {
     EXPECT_EQ(b.at(50, 45), kClear);
 }
 
-TEST(Transforms, BitmapMappingScalesTheStage) {
+TEST_P(Transforms, BitmapMappingScalesTheStage) {
     Scene s(50, 50);
     s.items().push_back(rect(10, 10, 10, 10, kRed));
     auto b = s.draw(stage::Matrix::place(0, 0, 2, 2, 0), 2);
@@ -63,7 +65,7 @@ TEST(Transforms, BitmapMappingScalesTheStage) {
     EXPECT_EQ(b.at(40, 30), kClear);
 }
 
-TEST(Transforms, DrawingAClipStartsFromItsPlaceOnTheStage) {
+TEST_P(Transforms, DrawingAClipStartsFromItsPlaceOnTheStage) {
     Scene s;
     s.symbol("panel", 1);
     s.items("panel").push_back(rect(0, 0, 10, 10, kRed));
@@ -72,14 +74,14 @@ TEST(Transforms, DrawingAClipStartsFromItsPlaceOnTheStage) {
     auto& st = s.build();
     base::Bitmap b = base::Bitmap::make(100, 100, kClear).value();
     // Only the panel, mapped so its stage corner lands on the bitmap's origin.
-    auto drawn = s.painter->draw(*st.find("panel"), b, stage::Matrix::translate(-60, -70));
+    auto drawn = s.drawer->draw(*st.find("panel"), b, stage::Matrix::translate(-60, -70));
     EXPECT_TRUE(drawn) << drawn.error();
     EXPECT_EQ(b.at(0, 0), R);
     EXPECT_EQ(b.at(9, 9), R);
     EXPECT_EQ(b.at(10, 10), kClear);
 }
 
-TEST(Transforms, HiddenClipLeavesNoPixel) {
+TEST_P(Transforms, HiddenClipLeavesNoPixel) {
     Scene s;
     s.symbol("group", 1);
     s.symbol("leaf", 1);
@@ -103,3 +105,5 @@ TEST(Transforms, HiddenClipLeavesNoPixel) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Painters, Transforms, kPainters, painter_name);

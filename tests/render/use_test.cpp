@@ -11,6 +11,8 @@ using namespace fixture;
 
 namespace {
 
+class Use : public EachPainter {};
+
 const std::uint32_t R = argb(kRed), G = argb(kGreen), B = argb(kBlue);
 
 stage::DrawItem use(const std::string& sym, int frame, const stage::Matrix& m) {
@@ -34,7 +36,7 @@ void add_icon(Scene& s) {
     s.place("icon", "dot", "dot", stage::Matrix::translate(3, 3), 2, 2);
 }
 
-TEST(Use, DrawsTheChosenFrameWithItsChildrenAtFrameOne) {
+TEST_P(Use, DrawsTheChosenFrameWithItsChildrenAtFrameOne) {
     for (bool cached : {false, true}) {
         SCOPED_TRACE(cached ? "cached" : "direct");
         Scene s;
@@ -42,7 +44,7 @@ TEST(Use, DrawsTheChosenFrameWithItsChildrenAtFrameOne) {
         s.items().push_back(use("icon", 1, stage::Matrix::translate(10, 10)));
         s.items().push_back(use("icon", 2, stage::Matrix::place(50, 50, 3, 3, 0)));
         s.build();
-        s.painter->set_raster_cache(cached);
+        s.set_raster_cache(cached);
         std::string error;
         auto b = s.draw({}, 1, &error);
         EXPECT_EQ(error, "");
@@ -57,7 +59,7 @@ TEST(Use, DrawsTheChosenFrameWithItsChildrenAtFrameOne) {
     }
 }
 
-TEST(Use, CacheMatchesDirectDrawingAtOddScalesAndOffsets) {
+TEST_P(Use, CacheMatchesDirectDrawingAtOddScalesAndOffsets) {
     Scene s(120, 120);
     s.symbol("badge", 1);
     stage::DrawItem e = rect(0, 0, 20, 14, kBlue);
@@ -71,9 +73,9 @@ TEST(Use, CacheMatchesDirectDrawingAtOddScalesAndOffsets) {
     for (double scale : {1.0, 2.5}) {
         SCOPED_TRACE(scale);
         stage::Matrix m = stage::Matrix::place(0, 0, scale, scale, 0);
-        s.painter->set_raster_cache(false);
+        s.set_raster_cache(false);
         auto direct = s.draw(m, scale);
-        s.painter->set_raster_cache(true);
+        s.set_raster_cache(true);
         auto first = s.draw(m, scale);
         auto again = s.draw(m, scale);  // from the cache
         int worst = 0;
@@ -91,7 +93,7 @@ TEST(Use, CacheMatchesDirectDrawingAtOddScalesAndOffsets) {
     }
 }
 
-TEST(Use, SelfReferenceStopsAtTheDepthLimit) {
+TEST_P(Use, SelfReferenceStopsAtTheDepthLimit) {
     Scene s;
     s.symbol("loop", 1);
     s.items("loop").push_back(rect(0, 0, 5, 5, kRed));
@@ -103,7 +105,7 @@ TEST(Use, SelfReferenceStopsAtTheDepthLimit) {
     EXPECT_EQ(b.at(99, 2), kClear);  // 16 levels of 5 px: it stops before the edge
 }
 
-TEST(Use, UnknownSymbolOrFrameDrawsNothingAndSaysWhy) {
+TEST_P(Use, UnknownSymbolOrFrameDrawsNothingAndSaysWhy) {
     Scene s;
     add_icon(s);
     s.items().push_back(use("icon", 7, {}));
@@ -121,7 +123,7 @@ TEST(Use, UnknownSymbolOrFrameDrawsNothingAndSaysWhy) {
 // Bounds, hit-testing, drawing and the validator share one walk: artwork
 // nested as deep as it goes is drawn, hit and measured alike, and one level
 // more is refused by the validator instead of silently cut.
-TEST(Use, NestingToTheWalksDepthIsDrawnHitAndMeasuredOneMoreIsRefused) {
+TEST_P(Use, NestingToTheWalksDepthIsDrawnHitAndMeasuredOneMoreIsRefused) {
     for (int levels : {stage::kMaxArtworkDepth, stage::kMaxArtworkDepth + 1}) {
         SCOPED_TRACE(std::to_string(levels) + " levels");
         // root > n1 > ... > n<levels>, each through a `use` one pixel on.
@@ -146,3 +148,5 @@ TEST(Use, NestingToTheWalksDepthIsDrawnHitAndMeasuredOneMoreIsRefused) {
         EXPECT_TRUE(b.contains({at, at})) << b.x << "," << b.y << " " << b.w << "x" << b.h;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Painters, Use, kPainters, painter_name);

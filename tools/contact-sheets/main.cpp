@@ -159,6 +159,67 @@ struct Sheets {
         }
     }
 
+    const avatar::FamilyRow* family(const std::string& stem) {
+        for (auto& f : avatar::families())
+            if (f.stem == stem) return &f;
+        return nullptr;
+    }
+
+    // Close-ups of where things meet: the right hand beside every dress and
+    // skirt, hats over hair of every length, and the face and body in the
+    // lightest and deepest skins.
+    void fits() {
+        for (const char* stem : {"dress", "skirts"}) {
+            const avatar::FamilyRow* fam = family(stem);
+            if (!fam) continue;
+            stage::Rect r{186, 226, 80, 110};
+            int cols = 12, rows = (fam->count + cols - 1) / cols;
+            base::Bitmap sheet = grid(cols, rows, r, 1.5);
+            for (int n = 1; n <= fam->count; ++n) {
+                reset();
+                wear(*fam, n);
+                tile(sheet, (n - 1) % cols, (n - 1) / cols, r, 1.5, st.root());
+            }
+            save(sheet, std::string("fit/hands-") + stem);
+        }
+        if (const avatar::FamilyRow *hats = family("hats"), *hair = family("hair"); hats && hair) {
+            // Hair styles short to long down the rows, hats across.
+            static const int hairs[] = {1, 2, 3, 5, 8, 13, 21, 34};
+            stage::Rect r{70, 0, 180, 200};
+            int cols = 13;
+            base::Bitmap sheet = grid(cols, 8, r, 0.6);
+            for (int row = 0; row < 8; ++row)
+                for (int c = 0; c < cols; ++c) {
+                    reset();
+                    wear(*hair, hairs[row]);
+                    wear(*hats, 1 + (c * 4 + row) % hats->count);
+                    tile(sheet, c, row, r, 0.6, st.root());
+                }
+            save(sheet, "fit/hats-over-hair");
+        }
+        if (const avatar::FamilyRow* base = family("base")) {
+            stage::Rect face{110, 44, 100, 104};
+            base::Bitmap faces = grid(4, 2, face, 2.5);
+            const avatar::FamilyRow *eye = family("eye"), *mouth = family("mouth");
+            for (int k = 0; k < 8; ++k) {
+                reset();
+                wear(*base, k < 4 ? 1 + k : 12 + k - 3);  // the four lightest, the four deepest
+                if (eye) wear(*eye, 1 + k * 3 % eye->count);
+                if (mouth) wear(*mouth, 1 + k * 5 % mouth->count);
+                tile(faces, k % 4, k / 4, face, 2.5, st.root());
+            }
+            save(faces, "fit/skin-faces");
+            stage::Rect body{40, 30, 240, 450};
+            base::Bitmap bodies = grid(2, 1, body, 1.5);
+            for (int k = 0; k < 2; ++k) {
+                reset();
+                wear(*base, k ? base->count : 1);
+                tile(bodies, k, 0, body, 1.5, st.root());
+            }
+            save(bodies, "fit/skin-bodies");
+        }
+    }
+
     // A dozen outfits, one item from each of many families; item numbers
     // are spread so that every outfit differs.
     void outfits() {
@@ -203,7 +264,7 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
         else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
         else if (std::strcmp(argv[i], "--family") == 0 && i + 2 < argc) family = argv[++i], first = std::atoi(argv[++i]);
-        else return std::fprintf(stderr, "usage: contact-sheets --content DIR --out DIR [--only families|buttons|themes|screens|outfits] [--family STEM FIRST]\n"), 2;
+        else return std::fprintf(stderr, "usage: contact-sheets --content DIR --out DIR [--only families|buttons|themes|screens|outfits|fits] [--family STEM FIRST]\n"), 2;
     }
     if (content.empty() || out.empty()) return std::fprintf(stderr, "usage: contact-sheets --content DIR --out DIR\n"), 2;
     stage::LoadResult res = stage::load_pack(content, shell::reached());
@@ -216,6 +277,7 @@ int main(int argc, char** argv) {
     if (only.empty() || only == "themes") s.themes();
     if (only.empty() || only == "screens") s.screens();
     if (only.empty() || only == "outfits") s.outfits();
+    if (only.empty() || only == "fits") s.fits();
     std::printf("contact-sheets: %d sheets in %s\n", s.written, out.string().c_str());
     return s.written > 0 ? 0 : 1;
 }

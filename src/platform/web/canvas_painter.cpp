@@ -149,8 +149,13 @@ base::Result<> CanvasPainter::draw_card(const stage::Clip& c, const stage::Matri
     return drawn;
 }
 
-base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const base::Letterbox& fit) {
+base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const base::Letterbox& fit,
+                                         const std::vector<stage::Overlay>& overlays) {
     auto drawn = collect(root, fit.to_window());
+    for (const auto& o : overlays) {
+        auto more = walk_.overlay(o, *this);
+        if (drawn.ok() && !more.ok()) drawn = std::move(more);
+    }
     const auto& info = pack_.stage;
     const auto& bg = info.background;
     double frame[10] = {0, 0, 0, double(bg.r), double(bg.g), double(bg.b),

@@ -24,8 +24,10 @@ public:
     // Composites the clip over what the bitmap holds already.
     base::Result<> draw(const stage::Clip& clip, base::Bitmap& into, const stage::Matrix& to_bitmap) override;
 
-    // The whole screen: black bars, the stage's colour, the tree on top.
-    base::Result<> draw_screen(const stage::Clip& root, const base::Letterbox& fit);
+    // The whole screen: black bars, the stage's colour, the tree on top,
+    // then the overlays (canvas pixels).
+    base::Result<> draw_screen(const stage::Clip& root, const base::Letterbox& fit,
+                               const std::vector<stage::Overlay>& overlays = {});
 
     // Over the screen drawn last: `c` at `to_window` (stage to canvas
     // pixels), inside a white card `card` (canvas pixels) with round corners.

@@ -30,8 +30,9 @@ DrawItem flower(double x, double y, double r, Color c) {
 }
 DrawItem dot(double x, double y, double r, Color c) { return path(circle(x, y, r), c, kInk, 0.8); }
 
+// Drawn for the hands as first placed; accessory() carries them to the hands.
 Items accessory_art(int k) {
-    const Point H = kHand, L{320 - kHand.x, kHand.y};
+    const Point H{223, 306}, L{97, 306};
     switch ((k - 1) % 30) {
         case 0: return {bow(184, 52, 12, kPink)};                                                                   // hair bow
         case 1: return {flower(130, 66, 6, kRed), dot(130, 66, 3, kGold)};                                             // hair flower
@@ -42,7 +43,7 @@ Items accessory_art(int k) {
         case 5: return {piece("M48 446q0-30 24-30q22 0 22 30z", rgb(0xc88a4a)), piece(oval(52, 420, 6, 11), rgb(0x8a5a3a)), piece(oval(90, 420, 6, 11), rgb(0x8a5a3a)),
                         dot(64, 428, 1.6, kDark), dot(78, 428, 1.6, kDark), dot(71, 434, 2.4, kDark)};               // puppy
         case 6: return {line("M" + num(L.x) + " " + num(L.y) + "L70 170", 1, kInk), piece(oval(66, 150, 18, 22), kRed)};  // balloon
-        case 7: return {line("M" + num(H.x) + " " + num(H.y) + "V160", 2.5, kDark), piece("M186 166q40-46 80 0q-10-6-20 0q-10-6-20 0q-10-6-20 0q-10-6-20 0z", kBlue)};  // umbrella
+        case 7: return {line("M" + num(H.x) + " " + num(H.y + 12) + "q0 7-6 7t-5-5M" + num(H.x) + " " + num(H.y + 12) + "V160", 2.5, kDark), piece("M186 166q40-46 80 0q-10-6-20 0q-10-6-20 0q-10-6-20 0q-10-6-20 0z", kBlue)};  // umbrella
         case 8: return {piece(circle(L.x - 8, L.y + 6, 14), rgb(0xc88a4a)), piece(circle(L.x - 8, L.y - 14, 10), rgb(0xc88a4a)),
                         dot(L.x - 16, L.y - 22, 4, rgb(0xc88a4a)), dot(L.x, L.y - 22, 4, rgb(0xc88a4a)), dot(L.x - 8, L.y - 12, 1.6, kDark)};  // teddy bear
         case 9: return {piece("M124 60l4-26 14 16zM196 60l-4-26-14 16z", kDark), flat("M129 52l1-12 7 8zM191 52l-1-12-7 8z", kPink)};  // cat ears
@@ -60,7 +61,10 @@ Items accessory_art(int k) {
         case 20: return {line("M223 300l-10-40M223 300l2-42M223 300l12-38", 1.5, kGreen), flower(213, 258, 4, kPink), flower(225, 254, 4, kRed), flower(236, 260, 4, kPurple)};  // bouquet
         case 21: return {piece("M206 154q8-12 18-4l10-2-8 6q0 10-12 10q-8 0-8-10z", kBlue), dot(216, 150, 1.2, kDark)};  // bird on the shoulder
         case 22: return {path("M97 284q-12-12-12 0q0 10 12 2q12 8 12-2q0-12-12 0z", kPurple, kInk, 1), line("M97 280v10", 1.5, kDark)};  // butterfly on the left hand
-        case 23: return {piece(both({{226, 282, true}, {232, 282, true}, {232, 292, true}, {226, 292, true}}, 160), kBrown), dot(229, 287, 3, kWhite)};  // watch
+        case 23: {  // watch on the right wrist
+            Outline strap{{225.5, 273, true}, {238, 274.5, true}, {238.5, 281.5, true}, {226, 280.5, true}};
+            return {piece(smooth(strap), kBrown), dot(232, 277.5, 3.2, kWhite), line("M232 275.5v2l1.5 1", 0.8, kDark)};
+        }
         case 24: return {path("M127 72q33-20 66 0", rgb(0, 0), kPink, 5)};                                             // hair band
         case 25: return {piece("M130 48h24v8h-24zM166 48h24v8h-24z", rgb(0x1a1a2a)), line("M154 52h12", 2, kDark)};   // sunglasses up on the head
         case 26: return {path(star(178, 186, 7), kGold, kInk, 1), piece(circle(178, 186, 3), kRed)};                   // badge
@@ -76,10 +80,21 @@ Items accessory_art(int k) {
 
 }  // namespace
 
+// Which hand holds what: right-hand things move with the right hand, and
+// the left hand's mirror the move.
+Items accessory(int k) {
+    Items v = accessory_art(k);
+    switch ((k - 1) % 30) {
+        case 3: case 7: case 16: case 17: case 20: return moved(v, kHandMove);
+        case 6: case 8: case 18: case 19: case 22: return moved(v, {-kHandMove.x, kHandMove.y});
+        default: return v;
+    }
+}
+
 std::vector<Library> accessory_libraries() {
     return {{"accessories", 74, 30, [](int n) { return cycle(n, 30); },
              [](Pack&, const Look& l, int) {
-                 Items v = accessory_art(l.shape + 1);
+                 Items v = accessory(l.shape + 1);
                  // Past 30 the same objects come again in other colours.
                  if (l.tone > 0) {
                      static const Color alt[] = {kBlue, kPurple, kGreen, kOrange, kPink, kGold, kRed};

@@ -25,8 +25,10 @@ const Table kLegOut = {{262, 198}, {300, 196}, {330, 191}, {360, 186}, {392, 188
 const Table kLegIn = {{288, 161}, {300, 161.5}, {330, 163}, {360, 164}, {392, 163}, {420, 165}, {434, 166}};
 
 // Shoulder, elbow and wrist of the right arm, outer and inner edge.
-const Point kArmOut[3] = {{204, 164}, {214, 228}, {226, 289}};
-const Point kArmIn[3] = {{194, 182}, {203, 230}, {214, 292}};
+// The arms hang a little away from the body, so the hands clear the hips
+// and the skirts.
+const Point kArmOut[3] = {{204, 164}, {219, 226}, {240, 282}};
+const Point kArmIn[3] = {{194, 182}, {208, 229}, {229, 287}};
 
 Point arm_at(const Point* e, double t) {
     t = std::clamp(t, 0.0, 1.0);
@@ -50,9 +52,45 @@ double leg_out(double y) { return lerp_table(kLegOut, y); }
 double leg_in(double y) { return lerp_table(kLegIn, y); }
 Point arm_out(double t) { return arm_at(kArmOut, t); }
 Point arm_in(double t) { return arm_at(kArmIn, t); }
-double arm_out_x(double y) { return lerp_table({{164, 204}, {228, 214}, {289, 226}}, y); }
-double arm_in_x(double y) { return lerp_table({{182, 194}, {230, 203}, {292, 214}}, y); }
-double arm_t(double y) { return std::clamp((y - 171) / (291.5 - 171), 0.0, 1.0); }
+double arm_out_x(double y) { return lerp_table({{164, 204}, {226, 219}, {282, 240}}, y); }
+double arm_in_x(double y) { return lerp_table({{182, 194}, {229, 208}, {287, 229}}, y); }
+double arm_t(double y) { return std::clamp((y - 173) / (284.5 - 173), 0.0, 1.0); }
+
+Point hand_at(double u, double v) {
+    // Along the forearm's line: u across (outward positive), v down the hand.
+    const double dx = 0.35, dy = 0.937;
+    return {kWrist.x + v * dx + u * dy, kWrist.y + v * dy - u * dx};
+}
+
+Outline hand_right() {
+    // Relaxed, the back of the hand to us: four fingers slightly curled with
+    // the thumb in front on the inner side.
+    static const double k[][3] = {
+        {6, 0, 1},       {7.8, 7, 0},      {8.4, 14, 0},     {7.8, 20, 0},     {6.3, 23.6, 0},  {4.6, 24.2, 0},
+        {2.9, 26.4, 0},  {1.1, 26.4, 0},   {-0.8, 27.8, 0},  {-2.7, 26.8, 0},  {-4.4, 26, 0},   {-5.9, 23.4, 0},
+        {-6.4, 19.5, 1}, {-8.4, 18.6, 0},  {-9.3, 14.8, 0},  {-8.6, 9.5, 0},   {-6, 0, 1}};
+    Outline o;
+    for (auto& r : k) {
+        Point p = hand_at(r[0], r[1]);
+        o.push_back({p.x, p.y, r[2] != 0});
+    }
+    return o;
+}
+
+std::string finger_lines() {
+    std::string d;
+    for (int side : {1, -1}) {
+        auto at = [side](double u, double v) {
+            Point p = hand_at(u, v);
+            return Point{kMid + side * (p.x - kMid), p.y};
+        };
+        for (auto& f : {std::pair{4.6, 23.6}, std::pair{1.1, 25.8}, std::pair{-2.7, 26.2}})
+            d += Pen().M(at(f.first, f.second)).L(at(f.first + 0.1, f.second - 5)).str();
+        // The thumb's edge over the palm.
+        d += Pen().M(at(-6.2, 19)).Q(at(-5, 16), at(-5.2, 12)).str();
+    }
+    return d;
+}
 
 Outline head_half() {
     return {{160, kHeadTop}, {184, 54}, {196, 74}, {198, 98}, {193, 116}, {180, 131}, {160, kChin}};
@@ -65,14 +103,22 @@ Outline trunk_half() {
 }
 
 Outline leg_right() {
+    // The foot turns a little outward: ankle bone, instep, a rounded toe
+    // box wider than the heel, the big toe on the inner side.
     return {{172, 268}, {198, 262}, {196, 300}, {191, 330}, {186, 360}, {188, 392}, {182, 420},
-            {179, 432}, {183, 442}, {186, 455}, {181, 463}, {170, 464}, {164, 458}, {164, 444},
-            {166, 432}, {165, 420}, {163, 392}, {164, 360}, {163, 330}, {161.5, 300}, {161, 286}};
+            {179.5, 432}, {182, 438}, {185, 447}, {188.5, 456}, {187, 462}, {180, 465}, {171, 465.5},
+            {165.5, 463}, {163.5, 456}, {164, 446}, {165.5, 436}, {165, 420}, {163, 392}, {164, 360},
+            {163, 330}, {161.5, 300}, {161, 286}};
 }
 
 Outline arm_right() {
-    return {{186, 152}, {199, 154}, {204, 164}, {214, 228}, {226, 288}, {231, 297}, {233, 310},
-            {229, 321}, {221, 324}, {214, 318}, {211, 309}, {213, 297}, {203, 230}, {194, 182}, {188, 168}};
+    Outline o{{186, 152}, {199, 154}, {204, 164}, {219, 226}, {kArmOut[2].x, kArmOut[2].y, true}};
+    for (const Knot& k : hand_right()) o.push_back(k);
+    o.push_back({kArmIn[2].x, kArmIn[2].y, true});
+    o.push_back({208, 229});
+    o.push_back({194, 182});
+    o.push_back({188, 168});
+    return o;
 }
 
 Outline upper_contour_right() {

@@ -19,7 +19,7 @@ inline constexpr double kEarX = 198, kEarY = 100, kLobeY = 110;  // right ear
 inline constexpr double kNeckTop = 126, kNeckY = 148, kShoulderY = 156;
 inline constexpr double kBustY = 188, kWaistY = 228, kHipY = 262, kCrotchY = 288;
 inline constexpr double kKneeY = 360, kAnkleY = 434, kSoleY = 462;
-inline constexpr double kWristY = 291;
+inline constexpr double kWristY = 285;
 
 // Right edge of the trunk at height y (shoulder to crotch).
 double trunk_x(double y);
@@ -34,9 +34,18 @@ double arm_t(double y);  // the t at which the arm's middle reaches height y
 double arm_out_x(double y);
 double arm_in_x(double y);
 
-// The right hand's centre and the right foot's centre.
-inline constexpr Point kHand{223, 306};
-inline constexpr Point kFoot{174, 450};
+// The right wrist's middle, the right hand's centre, the right foot's centre.
+inline constexpr Point kWrist{234.5, 284.5};
+inline constexpr Point kHand{239, 298};
+inline constexpr Point kFoot{175, 451};
+// Held things drawn for the hand as it was first placed move by this.
+inline constexpr Point kHandMove{16, -8};
+
+// A point of the right hand: u across it (outward positive), v down it
+// from the wrist.
+Point hand_at(double u, double v);
+Outline hand_right();      // the hand alone, outer wrist round the fingers to the inner wrist
+std::string finger_lines();  // the lines between the fingers, both hands
 
 // Outlines of the body parts (right halves or right parts).
 Outline head_half();   // axis top to axis chin, right side

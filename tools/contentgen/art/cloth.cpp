@@ -12,8 +12,8 @@ Outline neckline(int kind) {
         case 3: return {{160, 168, true}, {174, 168, true}, {176, 150, true}};
         case 4: return {{160, 153}, {182, 150, true}};
         case 5: return {{160, 177, true}, {167, 169}, {178, 168}, {194, 176, true}};
-        case 6: return {{160, 128}, {170.5, 127, true}, {171, 146, true}};
-        case 7: return {{160, 174, true}, {169, 152}, {170, 138, true}, {175, 140, true}, {193, 178, true}};
+        case 6: return {{160, 141}, {170, 139.5, true}, {171, 148, true}};  // a turtleneck folds over below the chin
+        case 7: return {{160, 174, true}, {169, 152}, {170, 141, true}, {175, 142, true}, {193, 178, true}};
         default: return {{160, 170}, {182, 170}, {201, 172, true}};
     }
 }
@@ -21,11 +21,11 @@ Outline neckline(int kind) {
 Outline skirt_profile(int kind) {
     switch (kind) {
         case 0: return {{201, 262}, {222, 350, true}, {160, 356}};
-        case 1: return {{204, 258}, {228, 302, true}, {160, 306}};
-        case 2: return {{206, 252}, {238, 330}, {266, 452, true}, {160, 458}};
+        case 1: return {{204, 258}, {224, 302, true}, {160, 306}};
+        case 2: return {{206, 252}, {223, 316}, {266, 452, true}, {160, 458}};
         case 3: return {{199, 262}, {193, 330}, {196, 376}, {230, 446, true}, {160, 450}};
         case 4: return {{200, 262}, {194, 346, true}, {160, 348}};
-        case 5: return {{206, 258}, {236, 330}, {246, 398, true}, {160, 404}};
+        case 5: return {{206, 258}, {222, 318}, {245, 398, true}, {160, 404}};
         case 6: return {{204, 258}, {218, 292}, {200, 314, true}, {160, 316}};
         case 7: return {{203, 262}, {232, 392, true}, {196, 352}, {160, 318}};
         case 8: return {{204, 262}, {214, 302, true}, {220, 304, true}, {226, 342, true}, {232, 345, true},

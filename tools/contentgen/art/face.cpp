@@ -1,6 +1,7 @@
 // The figure itself and what sits on its skin: skin tones, eyes, mouths,
 // make-up, face marks and tattoos.
 #include <cmath>
+#include <functional>
 
 #include "body.hpp"
 #include "library.hpp"
@@ -13,26 +14,70 @@ using namespace body;
 
 const Color kWhite = rgb(0xffffff);
 
-Items base_art(Pack& pack, int n) {
-    Color s = skin(n);
-    Items v = {piece(both(leg_right()), s), piece(mirrored(trunk_half()), s), piece(both(arm_right()), s),
-               piece(both({{196, 92}, {203, 94}, {204, 104}, {198, 112}, {194, 104}}), s),
-               piece(mirrored(head_half()), s)};
-    // Nose, smile, cheeks, collarbones, knees and fingers: neutral tints
-    // that suit every skin, kept once.
-    v.push_back(shared(pack, "figure/detail", [] {
-        Color shade = rgb(0x6a3020, 90);
-        return Items{flat("M151 133q9 8 18 0v8q-9 6-18 0z", rgb(0x6a3020, 45)),  // shade under the chin
-                     flat(oval(140, 113, 7, 4) + " " + oval(180, 113, 7, 4), rgb(0xff7a8a, 60)),
-                     line("M158 106 Q156 112 160 113 Q163 113 163 111", 1.3, rgb(0x8a4a38, 170)),
-                     line("M153 121 Q160 126 167 121", 1.6, rgb(0x9a3a3a, 220)),
-                     // Collarbones, knees and fingers: one line item, drawn in one pass.
-                     line("M140 158 Q150 161 156 158 M164 158 Q170 161 180 158 M174 352 Q178 356 182 352 "
-                          "M138 352 Q142 356 146 352 M224 312 L226 320 M219 313 L220 321 M96 312 L94 320 "
-                          "M101 313 L100 321",
-                          1, shade),
-                     flat(oval(160, 250, 1.6, 2.4), rgb(0x6a3020, 110))};
-    }));
+// A band along a limb's edge, `w` wide at its middle and tapering to the
+// ends: `edge` gives the edge at a height, `in` which way is inside.
+std::string edge_band(const std::function<double(double)>& edge, double y0, double y1, double w, int in) {
+    Outline o;
+    const int steps = 6;
+    for (int i = 0; i <= steps; ++i) {
+        double y = y0 + (y1 - y0) * i / steps;
+        o.push_back({edge(y), y, i == 0 || i == steps});
+    }
+    for (int i = steps - 1; i >= 1; --i) {
+        double y = y0 + (y1 - y0) * i / steps, t = double(i) / steps;
+        o.push_back({edge(y) + in * w * std::sin(M_PI * t), y});
+    }
+    return smooth(o);
+}
+
+// Lines drawn on the skin in a deeper shade of it; on deep skins a near
+// black, so that the nose and the creases still read.
+Color skin_ink(Color s) {
+    double lum = (0.3 * s.r + 0.59 * s.g + 0.11 * s.b) / 255;
+    return lum > 0.45 ? dark(s, 0.6) : mix(s, rgb(0x140806), 0.62);
+}
+
+// Cel shading: flat skin, shadow shapes in the skin's own deeper hue on the
+// side away from the light (which comes from the upper left), a few light
+// shapes, and the outline drawn last over them, heavier than the lines inside.
+Items base_art(Pack&, int n) {
+    Color s = skin(n), shade = dark(s, 0.3), lit = mix(s, rgb(0xfff0e0), 0.35), ink = skin_ink(s);
+    constexpr double kOut = 2.1, kIn = 1;
+    auto part = [&](Items& v, const std::string& d, const std::string& shadow) {
+        v.push_back(flat(d, s));
+        if (!shadow.empty()) v.push_back(flat(shadow, shade));
+        v.push_back(line(d, kOut, kInk));
+    };
+    Items v;
+    // Legs: shade down the right of each leg.
+    std::string legs_shade =
+        edge_band(leg_out, 272, 430, 5, -1) + " " +
+        smooth(reflect(Outline{{leg_in(292), 292, true}, {leg_in(340), 340}, {leg_in(392), 392}, {leg_in(430), 430, true},
+                               {leg_in(392) + 3, 392}, {leg_in(340) + 4, 340}}));
+    part(v, both(leg_right()), legs_shade);
+    // Trunk: the right flank, and the neck under the jaw.
+    std::string trunk_shade = edge_band(trunk_x, 168, 282, 6, -1) + " M149 128 Q160 139 171 128 L170.5 140 Q160 148 149.5 140 Z";
+    part(v, mirrored(trunk_half()), trunk_shade);
+    // Arms: the right arm's outer edge, the left arm's inner edge.
+    std::string arms_shade = edge_band(arm_out_x, 176, 280, 4, -1) + " " +
+                             edge_band([](double y) { return 2 * kMid - arm_in_x(y); }, 190, 282, 3.5, -1);
+    part(v, both(arm_right()), arms_shade);
+    part(v, both({{196, 92}, {203, 94}, {204, 104}, {198, 112}, {194, 104}}), "");
+    // Head: a crescent down the right of the face to the chin.
+    part(v, mirrored(head_half()),
+         smooth({{197, 84, true}, {198, 98}, {193, 116}, {180, 131}, {166, 135.5, true}, {178, 127}, {188, 113}, {191.5, 98}}));
+    // Light on the bridge of the nose.
+    v.push_back(flat(oval(159.5, 104, 1.1, 3), alpha(lit, 170)));
+    // Nose, blush, mouth line, collarbones, knees and fingers in the skin's ink.
+    v.push_back(flat(oval(140, 113, 7, 4) + " " + oval(180, 113, 7, 4), rgb(0xff6a7a, 55)));
+    v.push_back(flat("M161 106 Q164 111 163 113 Q161 112 160 109 Z", shade));  // shadow beside the nose
+    v.push_back(line("M158 106 Q156 112 160 113 Q163 113 163.5 111", 1.4, ink));
+    v.push_back(flat(circle(158.8, 111.2, 0.9), alpha(lit, 200)));
+    v.push_back(line("M153 121 Q160 126 167 121", 1.6, rgb(0x9a3a3a, 220)));
+    v.push_back(line("M140 158 Q150 161 156 158 M164 158 Q170 161 180 158 M174 352 Q178 356 182 352 "
+                     "M138 352 Q142 356 146 352 M169 458 Q168 462 169.5 465 M151 458 Q152 462 150.5 465 " + finger_lines(),
+                     kIn, alpha(ink, 230)));
+    v.push_back(flat(oval(160, 250, 1.6, 2.4), alpha(ink, 150)));
     return v;
 }
 
@@ -116,7 +161,8 @@ Items eye_art(Pack& pack, const Look& look) {
                 }
                 t.push_back(line(lid, 2.4, rgb(0x2a1a22)));
                 if (!lash.empty()) t.push_back(line(lash, 1.3, rgb(0x2a1a22)));
-                t.push_back(line(brow, e.brow == 3 ? 3 : 2, rgb(0x5a3a2a, 230)));
+                // Near black brown, so the brows read on the deepest skins too.
+                t.push_back(line(brow, e.brow == 3 ? 3 : 2.2, rgb(0x24140e, 235)));
                 return t;
             })};
 }
@@ -236,15 +282,16 @@ Items makeup_art(Pack& pack, const Look& look) {
     }
 }
 
-Items facemark_art(const Look& look) {
+Items facemark_art(Pack& pack, const Look& look) {
     switch (look.shape) {
-        case 0: {  // freckles
-            std::string d;
-            const double pts[][2] = {{136, 108}, {141, 110}, {138, 113}, {144, 107}, {176, 107}, {182, 110}, {179, 113}, {184, 108}, {157, 108}, {163, 108}};
-            for (auto& p : pts) d += circle(p[0], p[1], 0.9) + " ";
-            return {flat(d, rgb(0x9a5a3a, 200))};
-        }
-        case 1: return {flat(circle(176, 118, 1.4), rgb(0x3a2018))};  // beauty mark
+        case 0:  // freckles, a pair of cheeks so that the button shows one large
+            return pair(pack, "freckles", [](int side) {
+                std::string d;
+                const double pts[][2] = {{176, 107}, {182, 110}, {179, 113}, {184, 108}, {163, 108}, {187, 112}};
+                for (auto& p : pts) d += circle(kMid + side * (p[0] - kMid), p[1], 1.2) + " ";
+                return Items{flat(d, rgb(0x8a4a2a, 220))};
+            });
+        case 1: return {flat(circle(176, 118, 2.2), rgb(0x3a2018))};  // beauty mark
         case 2: return {path(star(184, 110, 4.5), rgb(0xffd24a), kInk, 0.8)};
         default: return {path(heart(136, 111, 3.5), rgb(0xff5a8a), kInk, 0.8)};
     }
@@ -260,13 +307,13 @@ Items tattoo_art(int k) {
         case 1:  // butterfly on the left shoulder blade front
             return {path("M140 172 Q133 164 131 170 Q131 176 140 174 Q133 178 135 182 Q139 183 140 175 Q141 183 145 182 Q147 178 140 174 Q149 176 149 170 Q147 164 140 172 Z", rgb(0x5a7ad0, 180), ink, 0.8)};
         case 2:  // heart on the left wrist
-            return {path(heart(96, 284, 3.5), red, ink, 0.8)};
+            return {path(heart(87, 274, 3.5), red, ink, 0.8)};
         case 3:  // three stars at the right ankle
             return {path(star(172, 424, 2.6) + " " + star(177, 418, 2) + " " + star(169, 416, 1.6), rgb(0x2a3a5a, 200))};
         case 4:  // moon on the left thigh
             return {path("M141 318 Q131 314 133 304 Q136 297 142 296 Q136 302 138 309 Q140 315 148 314 Q146 318 141 318 Z", rgb(0xe0b040, 200), ink, 0.8)};
         case 5:  // anchor on the left forearm
-            return {line("M104 256 L104 270 M100 259 L108 259 M99 266 Q104 274 109 266", 1.3, ink)};
+            return {line("M95 254 L93 268 M90 257 L98 258 M88 264 Q92 272 98 265", 1.3, ink)};
         case 6:  // swallow under the right collarbone
             return {path("M172 170 Q178 164 186 166 Q181 168 180 171 L186 175 Q178 174 176 172 L170 176 Q172 173 172 170 Z", rgb(0x2a4a8a, 200), ink, 0.7)};
         case 7:  // lightning on the right calf
@@ -287,7 +334,7 @@ std::vector<Library> face_libraries() {
          [](Pack& p, const Look& l, int) { return base_art(p, l.tone + 1); }},
         {"tattoos", 12, 9, [](int n) { return Look{n - 1, 0}; },
          [](Pack&, const Look& l, int) { return tattoo_art(l.shape + 1); }},
-        {"facemarks", 14, 4, [](int n) { return cycle(n, 4); }, [](Pack&, const Look& l, int) { return facemark_art(l); }},
+        {"facemarks", 14, 4, [](int n) { return cycle(n, 4); }, [](Pack& p, const Look& l, int) { return facemark_art(p, l); }},
         {"makeups", 16, 6, [](int n) { return cycle(n, 6); }, [](Pack& p, const Look& l, int) { return makeup_art(p, l); }},
         {"eyes", 18, 8, [](int n) { return cycle(n, 8); }, [](Pack& p, const Look& l, int) { return eye_art(p, l); }},
         {"mouths", 20, 12, [](int n) { return cycle(n, 12); }, [](Pack& p, const Look& l, int) { return mouth_art(p, l); }},

@@ -12,10 +12,10 @@ using namespace body;
 const Color kSteel = rgb(0xd8dce8), kWood = rgb(0x9a6a3a), kGoldC = rgb(0xf2c14e);
 const std::vector<std::uint32_t> kGear = {0xd02a4a, 0x4a7ae0, 0x9a5ad0, 0x3aa08a, 0xf2c14e, 0x2a2a38, 0xf29ac0, 0xf07a3a};
 
-// Drawn upright with the grip at the hand (223, 306).
+// Drawn upright with the grip at the hand as first placed, (223, 306).
 Items weapon_core(const Look& look) {
     Color c = pick(kGear, look);
-    const double x = kHand.x;
+    const double x = 223;
     auto grip = [&](double top, double bottom, Color k) { return piece("M" + num(x - 2.5) + " " + num(top) + "h5V" + num(bottom) + "h-5z", k); };
     switch (look.shape) {
         case 0: return {grip(292, 322, c), piece("M219 292h8l-4-110z", kSteel), piece("M211 290h24v5h-24z", kGoldC)};          // sword
@@ -36,9 +36,9 @@ Items weapon_core(const Look& look) {
 // Every weapon carries a gem of its colourway at the grip.
 Items weapon_art(const Look& look) {
     Items v = weapon_core(look);
-    if (look.shape != 3) v.push_back(path(circle(kHand.x, 318, 3), pick(kGear, look, 5), kInk, 0.8));
+    if (look.shape != 3) v.push_back(path(circle(223, 318, 3), pick(kGear, look, 5), kInk, 0.8));
     else v.push_back(path(circle(232, 306, 4), pick(kGear, look, 5), kInk, 0.8));
-    return v;
+    return moved(v, kHandMove);
 }
 
 Items shield_art(const Look& look) {

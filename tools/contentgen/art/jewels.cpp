@@ -48,12 +48,6 @@ Items necklace_art(const Look& look) {
     }
 }
 
-// A pair drawn as its right and its left piece, each a symbol of its own,
-// so that the item's button can show one of them.
-Items pair(Pack& pack, const std::string& key, const std::function<Items(int side)>& make) {
-    return {shared(pack, key + "/r", [&] { return make(1); }), shared(pack, key + "/l", [&] { return make(-1); })};
-}
-
 Items earring_art(Pack& pack, const Look& look, int n) {
     Color c = pick(kMetal, look, 1);
     int shape = look.shape;
@@ -79,7 +73,7 @@ Items bracelet_art(Pack& pack, const Look& look, int n) {
     Color c = pick(kMetal, look, 2);
     int shape = look.shape;
     return pair(pack, "bracelet/" + std::to_string(n), [c, shape](int side) {
-        const double y = 283;
+        const double y = 275;
         auto x_of = [side](double x) { return kMid + side * (x - kMid); };
         auto band = [&](double h) {
             Outline o{{arm_out_x(y) + 2, y, true}, {arm_out_x(y + h) + 2, y + h, true}, {arm_in_x(y + h) - 2, y + h, true}, {arm_in_x(y) - 2, y, true}};
@@ -87,13 +81,13 @@ Items bracelet_art(Pack& pack, const Look& look, int n) {
         };
         switch (shape) {
             case 0: return Items{piece(band(4), c)};
-            case 1: return Items{piece(band(8), c), flat(circle(x_of(220), 287, 1.6), rgb(0xffffff))};
+            case 1: return Items{piece(band(8), c), flat(circle(x_of(231.5), 279, 1.6), rgb(0xffffff))};
             case 2: {  // beads
                 std::string d;
-                for (int i = 0; i < 4; ++i) d += circle(x_of(215 + i * 3.4), 284 + i * 0.6, 1.9) + " ";
+                for (int i = 0; i < 4; ++i) d += circle(x_of(226.5 + i * 3.4), 276 + i * 0.9, 1.9) + " ";
                 return Items{path(d, c, kInk, 0.6)};
             }
-            default: return Items{piece(band(5), c), path(heart(x_of(227), 293, 2.6), c, kInk, 0.6)};
+            default: return Items{piece(band(5), c), path(heart(x_of(238), 284, 2.6), c, kInk, 0.6)};
         }
     });
 }

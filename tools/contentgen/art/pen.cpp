@@ -180,6 +180,39 @@ DrawItem banded(const std::string& d, Color a, Color b, int bands, bool vertical
 DrawItem line(const std::string& d, double w, Color c) { return stroke_path(d, c, w); }
 DrawItem flat(const std::string& d, Color c) { return path(d, c); }
 
+Items pair(Pack& pack, const std::string& key, const std::function<Items(int side)>& make) {
+    return {shared(pack, key + "/r", [&] { return make(1); }), shared(pack, key + "/l", [&] { return make(-1); })};
+}
+
+Items moved(Items v, Point d) {
+    for (DrawItem& it : v) {
+        if (it.kind == stage::ItemKind::Path) {
+            std::string text;
+            auto put = [&](Point p) { text += num(p.x + d.x) + " " + num(p.y + d.y) + " "; };
+            for (const stage::PathCmd& c : it.path.cmds) switch (c.op) {
+                    case stage::PathOp::Move: text += "M"; put(c.p[0]); break;
+                    case stage::PathOp::Line: text += "L"; put(c.p[0]); break;
+                    case stage::PathOp::Cubic: text += "C"; put(c.p[0]); put(c.p[1]); put(c.p[2]); break;
+                    case stage::PathOp::Close: text += "Z"; break;
+                }
+            DrawItem n = path(text, Color{});
+            it.path_data = n.path_data;
+            it.path = n.path;
+            it.bounds = n.bounds;
+        } else if (it.kind == stage::ItemKind::Use) {
+            it.transform = Matrix::translate(d.x, d.y) * it.transform;
+        } else {
+            it.x += d.x, it.y += d.y;
+        }
+        if (auto& g = it.paint.gradient) {
+            // Only a changing axis is written; the other stays at 0.
+            if (g->radial || g->x0 != g->x1) g->x0 += d.x, g->x1 += d.x;
+            if (g->radial || g->y0 != g->y1) g->y0 += d.y, g->y1 += d.y;
+        }
+    }
+    return v;
+}
+
 DrawItem shared(Pack& pack, const std::string& key, const std::function<Items()>& make) {
     std::string name = "art/" + key;
     if (!pack.find(name)) add_symbol(pack, name).frames[0].items = make();
