@@ -372,9 +372,9 @@ Module.avatar = (function () {
   A.openUrl = function (url, win) { window.open(url, win || '_blank', 'noopener'); };
 
   // ---- saving ----
-  var OUTCOME = { cancel: 0, complete: 1, 'io-error': 2, 'security-error': 3 };
+  // Outcomes go by name; the app tells which names there are.
   function outcome(request, kind, text) {
-    Module.ccall('web_save_outcome', null, ['number', 'number', 'string'], [request, OUTCOME[kind], text || kind]);
+    Module.ccall('web_save_outcome', null, ['number', 'string', 'string'], [request, kind, text || kind]);
   }
   function failure(e) {
     if (e && e.name === 'AbortError') return 'cancel';
