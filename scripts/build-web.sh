@@ -9,7 +9,7 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j"$(nproc)" --target content webicons
-"$root/build/webicons" --out "$root/build/web-icons"
+"$root/build/webicons" --out "$root/build/web-icons" --content "$root/build/content"
 
 emcmake cmake -S "$root" -B "$root/build-web" -DCMAKE_BUILD_TYPE=Release \
   -DAVATAR_NATIVE_PACK="$root/build/content" -DAVATAR_ICON_DIR="$root/build/web-icons" >/dev/null

@@ -124,7 +124,8 @@ async function drawing(site) {
   return r;
 }
 
-(async () => {
+if (require.main !== module) module.exports = { slowPhone, titleTimes };
+else (async () => {
   const site = new Site();
   await site.open();
   try {

@@ -245,6 +245,32 @@ test('advert strip: location changes', async (t) => {
   });
 });
 
+// While the wasm is held back the page shows its picture of the title; a
+// tap on the picture's Start is kept and acted on once the app is ready.
+test('the title shows before the app is ready and a tap on it is kept', async () => {
+  const probe = await site.app(PHONE);
+  const b = await probe.probe('startbtn');
+  const [x, y] = await probe.cssPoint(b.x + b.w / 2, b.y + b.h / 2);
+  await probe.close();
+  let release;
+  const held = new Promise((r) => { release = r; });
+  const app = await site.app(PHONE, null, undefined, {
+    started: false,
+    before: (context) => context.route('**/avatar.wasm', async (route) => { await held; await route.continue(); }),
+  });
+  try {
+    assert.equal(await app.page.isVisible('#title'), true);
+    const title = await app.page.evaluate(() => document.getElementById('title').naturalWidth);
+    assert.equal(title, 854);
+    await app.page.touchscreen.tap(x, y);
+    release();
+    await app.page.waitForFunction(() => window.Module && Module.avatar && Module.avatar.frames > 0, null, { timeout: 20000 });
+    await app.frames(2);
+    assert.equal(await app.page.isVisible('#title'), false);
+    assert.equal(await app.screen(), 2);
+  } finally { await app.close(); }
+});
+
 test('a broken pack is listed on the page, and nothing runs', async () => {
   const app = await site.app({}, null, undefined, {
     started: false,

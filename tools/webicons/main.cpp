@@ -1,5 +1,7 @@
 // webicons: draws the web app's home-screen icons (a dressed figure on a
-// round-cornered tile) and writes them as PNG files.
+// round-cornered tile) and writes them as PNG files; with --content, also
+// the title screen as the app first shows it, a small JPEG as a data
+// address (title-picture.txt) that the page shows until the app is ready.
 #include <cairo.h>
 
 #include <cmath>
@@ -7,9 +9,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <vector>
+
 #include "base/bitmap.hpp"
+#include "driver/script.hpp"
+#include "driver/session.hpp"
 #include "render/png_encoder.hpp"
 
 namespace {
@@ -77,11 +87,69 @@ bool write(const std::filesystem::path& file, int size, std::string& error) {
     return error.empty();
 }
 
+// Good enough to read at a glance, small enough to arrive with the page.
+constexpr int kTitleQuality = 45;
+
+std::string base64(const std::vector<unsigned char>& in) {
+    static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < in.size(); i += 3) {
+        unsigned v = unsigned(in[i]) << 16 | (i + 1 < in.size() ? unsigned(in[i + 1]) << 8 : 0) |
+                     (i + 2 < in.size() ? unsigned(in[i + 2]) : 0);
+        out += k[v >> 18 & 63];
+        out += k[v >> 12 & 63];
+        out += i + 1 < in.size() ? k[v >> 6 & 63] : '=';
+        out += i + 2 < in.size() ? k[v & 63] : '=';
+    }
+    return out;
+}
+
+// The title screen after the app's first frame, as a JPEG data address.
+bool write_title(const std::filesystem::path& pack, const std::filesystem::path& file, std::string& error) {
+    auto opened = driver::Session::open(pack);
+    if (!opened) {
+        error = opened.error();
+        return false;
+    }
+    auto& session = *opened.value();
+    std::ostringstream ignored;
+    driver::ScriptRunner(session).run("tick", ignored);
+    auto shot = session.screen();
+    if (!shot) {
+        error = shot.error();
+        return false;
+    }
+    const base::Bitmap& b = shot.value();
+    std::vector<unsigned char> rgb;
+    rgb.reserve(std::size_t(b.width()) * std::size_t(b.height()) * 3);
+    for (int y = 0; y < b.height(); ++y)
+        for (std::uint32_t p : b.row(y)) {  // opaque: premultiplied is plain
+            rgb.push_back(std::uint8_t(p >> 16));
+            rgb.push_back(std::uint8_t(p >> 8));
+            rgb.push_back(std::uint8_t(p));
+        }
+    std::vector<unsigned char> jpeg;
+    auto sink = [](void* to, void* data, int n) {
+        auto* v = static_cast<std::vector<unsigned char>*>(to);
+        v->insert(v->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + n);
+    };
+    if (!stbi_write_jpg_to_func(sink, &jpeg, b.width(), b.height(), 3, rgb.data(), kTitleQuality)) {
+        error = "cannot encode the title picture";
+        return false;
+    }
+    std::ofstream out(file, std::ios::trunc);
+    out << "data:image/jpeg;base64," << base64(jpeg);
+    out.close();
+    if (!out) error = "cannot write " + file.string();
+    return error.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || std::strcmp(argv[1], "--out") != 0) {
-        std::fprintf(stderr, "usage: webicons --out DIR\n");
+    if ((argc != 3 && argc != 5) || std::strcmp(argv[1], "--out") != 0 ||
+        (argc == 5 && std::strcmp(argv[3], "--content") != 0)) {
+        std::fprintf(stderr, "usage: webicons --out DIR [--content PACK]\n");
         return 2;
     }
     std::filesystem::path dir = argv[2];
@@ -91,6 +159,13 @@ int main(int argc, char** argv) {
         std::string error;
         if (!write(dir / ("icon-" + std::to_string(size) + ".png"), size, error)) {
             std::fprintf(stderr, "webicons: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (argc == 5) {
+        std::string error;
+        if (!write_title(argv[4], dir / "title-picture.txt", error)) {
+            std::fprintf(stderr, "webicons: the title picture: %s\n", error.c_str());
             return 1;
         }
     }

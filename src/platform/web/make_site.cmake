@@ -3,8 +3,8 @@
 if(NOT IS_DIRECTORY "${PACK}" OR NOT EXISTS "${PACK}/pack.json")
   message(FATAL_ERROR "no content pack at '${PACK}' (pass -DAVATAR_NATIVE_PACK=DIR)")
 endif()
-if(NOT EXISTS "${ICONS}/icon-192.png" OR NOT EXISTS "${ICONS}/icon-512.png")
-  message(FATAL_ERROR "no icons in '${ICONS}' (pass -DAVATAR_ICON_DIR=DIR)")
+if(NOT EXISTS "${ICONS}/icon-192.png" OR NOT EXISTS "${ICONS}/icon-512.png" OR NOT EXISTS "${ICONS}/title-picture.txt")
+  message(FATAL_ERROR "no icons or title picture in '${ICONS}' (pass -DAVATAR_ICON_DIR=DIR, made by webicons --content)")
 endif()
 file(REMOVE_RECURSE "${SITE}/pack" "${SITE}/icons")
 file(COPY "${PACK}/" DESTINATION "${SITE}/pack")
@@ -12,6 +12,11 @@ file(COPY "${ICONS}/icon-192.png" "${ICONS}/icon-512.png" DESTINATION "${SITE}/i
 file(GLOB statics "${STATIC}/*")
 list(FILTER statics EXCLUDE REGEX "sw\\.js$")
 file(COPY ${statics} DESTINATION "${SITE}")
+# The title picture goes in the page itself: it shows with the page's first bytes.
+file(READ "${ICONS}/title-picture.txt" title)
+file(READ "${SITE}/index.html" page)
+string(REPLACE "@TITLE_PICTURE@" "${title}" page "${page}")
+file(WRITE "${SITE}/index.html" "${page}")
 
 # What the app reads at start: pack.json names every other file.
 file(GLOB_RECURSE packfiles RELATIVE "${SITE}/pack" "${SITE}/pack/*")

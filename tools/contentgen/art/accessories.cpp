@@ -61,9 +61,9 @@ Items accessory_art(int k) {
         case 20: return {line("M223 300l-10-40M223 300l2-42M223 300l12-38", 1.5, kGreen), flower(213, 258, 4, kPink), flower(225, 254, 4, kRed), flower(236, 260, 4, kPurple)};  // bouquet
         case 21: return {piece("M206 154q8-12 18-4l10-2-8 6q0 10-12 10q-8 0-8-10z", kBlue), dot(216, 150, 1.2, kDark)};  // bird on the shoulder
         case 22: return {path("M97 284q-12-12-12 0q0 10 12 2q12 8 12-2q0-12-12 0z", kPurple, kInk, 1), line("M97 280v10", 1.5, kDark)};  // butterfly on the left hand
-        case 23: {  // watch on the right wrist, its strap round the left too
+        case 23: {  // watch on the right wrist
             Outline strap{{225.5, 273, true}, {238, 274.5, true}, {238.5, 281.5, true}, {226, 280.5, true}};
-            return {piece(smooth(strap) + " " + smooth(reflect(strap)), kBrown), dot(232, 277.5, 3, kWhite)};
+            return {piece(smooth(strap), kBrown), dot(232, 277.5, 3.2, kWhite), line("M232 275.5v2l1.5 1", 0.8, kDark)};
         }
         case 24: return {path("M127 72q33-20 66 0", rgb(0, 0), kPink, 5)};                                             // hair band
         case 25: return {piece("M130 48h24v8h-24zM166 48h24v8h-24z", rgb(0x1a1a2a)), line("M154 52h12", 2, kDark)};   // sunglasses up on the head

@@ -2,6 +2,8 @@
 // the document, then drives the app: frames on requestAnimationFrame at the
 // pack's rate, pointer and key events, lifecycle notices, the canvas sized
 // to the viewport at the device's pixel ratio, and the portrait offer.
+// Until the app is ready the page shows a picture of its title screen,
+// fetches the script, the wasm and the pack side by side, and keeps the taps.
 (function () {
   'use strict';
   var canvas = document.getElementById('stage');
@@ -9,7 +11,9 @@
   var errors = [];
   var frameRate = 30, running = false, exited = false, raf = 0, last = -Infinity;
 
+  var titlePicture = document.getElementById('title');
   function show(text) {
+    if (titlePicture) titlePicture.style.display = 'none';
     statusBox.textContent = '';
     var pre = document.createElement('pre');
     pre.textContent = text;
@@ -17,11 +21,48 @@
     statusBox.style.display = 'block';
   }
 
+  // Fetches started before they are asked for, each handed out once.
+  var early = {};
   function get(url) {
+    var p = early[url];
+    if (p) {
+      delete early[url];
+      return p;
+    }
     return fetch(url).then(function (r) {
       if (!r.ok) throw new Error(url + ': ' + r.status + ' ' + r.statusText);
       return r;
     });
+  }
+  function prefetch(url) {
+    if (!early[url]) early[url] = get(url);
+    return early[url];
+  }
+  // The pack's files while the script and the wasm are still on their way;
+  // a failure shows when the loader asks for that file.
+  prefetch('pack/files.json').then(function (r) { return r.clone().json(); }).then(function (files) {
+    files.forEach(function (f) { if (!/^sounds\//.test(f.file)) prefetch('pack/' + f.file).catch(function () {}); });
+  }).catch(function () {});
+  var wasm = fetch('avatar.wasm');
+
+  // Taps made before the app is ready (on the title picture), replayed on
+  // the stage once it is drawn, so that the first tap is not lost.
+  var waiting = [];
+  function keep(e) {
+    if (running || (e.pointerType === 'mouse' && e.button !== 0)) return;
+    waiting.push({ kind: e.type === 'pointerdown' ? 0 : e.type === 'pointerup' ? 1 : 2, id: e.pointerId,
+                   clientX: e.clientX, clientY: e.clientY });
+  }
+  var kept = ['pointerdown', 'pointerup', 'pointercancel'];
+  kept.forEach(function (t) { window.addEventListener(t, keep, true); });
+  function replay() {
+    kept.forEach(function (t) { window.removeEventListener(t, keep, true); });
+    waiting.forEach(function (t) {
+      if (t.kind === 0) Module.avatar.resumeAudio();
+      var p = at(t);
+      Module._web_pointer(t.kind, t.id, p[0], p[1]);
+    });
+    waiting = [];
   }
 
   // pack.json and its files into /pack. Sounds stay on the server: Web
@@ -175,6 +216,14 @@
   window.Module = {
     canvas: canvas,
     preRun: [function () { loadPack(window.Module); }],
+    // The wasm fetched from the start, compiled as it arrives.
+    instantiateWasm: function (imports, done) {
+      var compiled = WebAssembly.instantiateStreaming ? WebAssembly.instantiateStreaming(wasm, imports)
+        : wasm.then(function (r) { return r.arrayBuffer(); }).then(function (b) { return WebAssembly.instantiate(b, imports); });
+      compiled.then(function (r) { done(r.instance, r.module); },
+                    function (e) { show('The app cannot start: ' + (e && e.message || e)); });
+      return {};
+    },
     print: function (t) { console.log(t); },
     printErr: function (t) { errors.push(t); console.error(t); },
     onRuntimeInitialized: function () {
@@ -197,17 +246,24 @@
       wireInput();
       wireLifecycle();
       size();
-      // The title at once, then the frames.
+      // The title at once, in place of its picture, then the frames.
       M._web_frame();
+      if (titlePicture) titlePicture.style.display = 'none';
       performance.mark('avatar-first-frame');
+      replay();
+      keepOffline();
       resume();
     },
   };
 
-  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
-    window.addEventListener('load', function () {
+  // The offline copy is fetched once the app runs, not beside what it needs to start.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator && /^https?:$/.test(location.protocol))) return;
+    var register = function () {
       navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('no offline copy: ' + e.message); });
-    });
+    };
+    if (document.readyState === 'complete') register();
+    else window.addEventListener('load', register);
   }
   var s = document.createElement('script');
   s.src = 'avatar.js';
