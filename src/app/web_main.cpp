@@ -55,6 +55,14 @@ EMSCRIPTEN_KEEPALIVE void web_key(const char* key) {
     if (session) session->key(key);
 }
 
+// The focus layer's keys by name; 1 when it took the key.
+EMSCRIPTEN_KEEPALIVE int web_focus_key(const char* name) { return session && session->focus_key(name) ? 1 : 0; }
+
+// A pick in the page's mirror of the controls; `tap` 1 also taps it.
+EMSCRIPTEN_KEEPALIVE void web_mirror_pick(int generation, int index, int tap) {
+    if (session) session->mirror_pick(generation, index, tap != 0);
+}
+
 EMSCRIPTEN_KEEPALIVE void web_active(int active) {
     if (session) session->set_active(active != 0);
 }

@@ -50,4 +50,11 @@ void avatar_save_file(int request, const std::uint8_t* bytes, int len, const cha
 
 // Where the stage lies on the page, in CSS pixels, for the advert frame.
 void avatar_stage_placed(double x, double y, double scale);
+
+// The keyboard and screen readers: the controls of the screen as JSON for
+// the page's mirror, a line to read out, and the focus ring over the drawn
+// screen (canvas pixels; no ring when w is 0).
+void avatar_controls(const char* json);
+void avatar_announce(const char* text);
+void avatar_focus_ring(double x, double y, double w, double h, double scale);
 }
