@@ -14,15 +14,6 @@ namespace {
 
 std::unique_ptr<platform::web::WebSession> session;
 
-platform::SaveOutcome outcome_kind(int kind) {
-    switch (kind) {
-        case 0: return platform::SaveOutcome::Cancel;
-        case 1: return platform::SaveOutcome::Complete;
-        case 2: return platform::SaveOutcome::IoError;
-        default: return platform::SaveOutcome::SecurityError;
-    }
-}
-
 }  // namespace
 
 extern "C" {
@@ -52,11 +43,13 @@ EMSCRIPTEN_KEEPALIVE void web_resize(double w, double h, double ratio) {
     if (session) session->resize(w, h, ratio);
 }
 
-// kind: 0 down, 1 up, 2 cancel; the point in canvas pixels.
-EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, int id, double x, double y) {
+// kind: 0 down, 1 up, 2 cancel, 3 move; touch: 1 for a finger or a pen;
+// the point in canvas pixels.
+EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, int id, int touch, double x, double y) {
     if (!session) return;
-    if (kind == 0) session->pointer_down(id, x, y);
+    if (kind == 0) session->pointer_down(id, touch != 0, x, y);
     else if (kind == 1) session->pointer_up(id, x, y);
+    else if (kind == 3) session->pointer_move(id, x, y);
     else session->pointer_cancel(id);
 }
 
@@ -76,9 +69,11 @@ EMSCRIPTEN_KEEPALIVE void web_active(int active) {
     if (session) session->set_active(active != 0);
 }
 
-// kind: 0 cancel, 1 complete, 2 I/O error, 3 security error.
-EMSCRIPTEN_KEEPALIVE void web_save_outcome(int request, int kind, const char* text) {
-    if (session) session->save_dialog().outcome(request, outcome_kind(kind), text);
+// kind: an outcome's name (platform::kSaveOutcomeNames); any other is an I/O error.
+EMSCRIPTEN_KEEPALIVE void web_save_outcome(int request, const char* kind, const char* text) {
+    platform::SaveOutcome k = platform::SaveOutcome::IoError;
+    platform::save_outcome_named(kind, k);
+    if (session) session->save_dialog().outcome(request, k, text);
 }
 
 EMSCRIPTEN_KEEPALIVE void web_advert_location(int view, const char* url) {
@@ -87,8 +82,18 @@ EMSCRIPTEN_KEEPALIVE void web_advert_location(int view, const char* url) {
 
 // For tests and automation: a clip's state and where it lies on the stage,
 // as JSON ({"found":false} when the path reaches nothing).
+// "@loupe" gives the loupe instead: {"shown":false}, or the button it
+// magnifies and its lens on the stage.
 EMSCRIPTEN_KEEPALIVE const char* web_probe(const char* path) {
     static std::string out;
+    if (session && std::string(path) == "@loupe") {
+        const auto& l = session->pointers().loupe();
+        if (!l) return (out = "{\"shown\":false}").c_str();
+        char buf[384];
+        std::snprintf(buf, sizeof buf, "{\"shown\":true,\"button\":\"%s\",\"x\":%.3f,\"y\":%.3f,\"w\":%.3f,\"h\":%.3f}",
+                      l->button->path().c_str(), l->lens.x, l->lens.y, l->lens.w, l->lens.h);
+        return (out = buf).c_str();
+    }
     stage::Clip* c = session ? session->stage().find(path) : nullptr;
     if (!c) {
         out = "{\"found\":false}";

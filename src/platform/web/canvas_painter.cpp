@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/colour.hpp"
 #include "platform/web/bridge.hpp"
 #include "platform/web/draw_codes.hpp"
 
@@ -141,6 +142,14 @@ base::Result<> CanvasPainter::collect(const stage::Clip& c, const stage::Matrix&
     return walk_.draw(c, to_device, *this);
 }
 
+base::Result<> CanvasPainter::draw_card(const stage::Clip& c, const stage::Matrix& to_window, const stage::Rect& card,
+                                        double radius, double edge) {
+    auto drawn = collect(c, to_window);
+    double box[6] = {card.x, card.y, card.w, card.h, radius, edge};
+    avatar_draw_card(box, list_.data(), int(list_.size()));
+    return drawn;
+}
+
 base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const base::Letterbox& fit,
                                          const std::vector<stage::Overlay>& overlays) {
     auto drawn = collect(root, fit.to_window());
@@ -159,8 +168,10 @@ base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const base::L
 base::Result<> CanvasPainter::draw(const stage::Clip& c, base::Bitmap& into, const stage::Matrix& to_bitmap) {
     if (into.empty()) return base::done();
     auto drawn = collect(c, to_bitmap);
-    if (!avatar_draw_bitmap(into.pixels().data(), into.width(), into.height(), list_.data(), int(list_.size())))
+    std::vector<std::uint8_t> rgba = base::straight_rgba(into);
+    if (!avatar_draw_bitmap(rgba.data(), into.width(), into.height(), list_.data(), int(list_.size())))
         return base::fail("bitmap: the browser gave no canvas to draw it on");
+    base::premultiplied_argb(rgba, into);
     return drawn;
 }
 

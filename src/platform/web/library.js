@@ -28,11 +28,15 @@ mergeInto(LibraryManager.library, {
     Module.avatar.drawScreen(HEAPF64.subarray(frame >> 3, (frame >> 3) + 10),
                              HEAPF64.subarray(list >> 3, (list >> 3) + len));
   },
-  avatar_draw_bitmap: function (pixels, width, height, list, len) {
-    return Module.avatar.drawBitmap(pixels, width, height, HEAPF64.subarray(list >> 3, (list >> 3) + len)) ? 1 : 0;
+  avatar_draw_card: function (card, list, len) {
+    Module.avatar.drawCard(HEAPF64.subarray(card >> 3, (card >> 3) + 6),
+                           HEAPF64.subarray(list >> 3, (list >> 3) + len));
   },
-  avatar_encode_png: function (pixels, width, height, outLen) {
-    var bytes = Module.avatar.encodePng(pixels, width, height);
+  avatar_draw_bitmap: function (rgba, width, height, list, len) {
+    return Module.avatar.drawBitmap(rgba, width, height, HEAPF64.subarray(list >> 3, (list >> 3) + len)) ? 1 : 0;
+  },
+  avatar_encode_png: function (rgba, width, height, outLen) {
+    var bytes = Module.avatar.encodePng(rgba, width, height);
     if (!bytes) return 0;
     var p = _malloc(bytes.length);
     if (!p) return 0;

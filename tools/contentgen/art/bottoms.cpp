@@ -18,8 +18,10 @@ Items skirt_art(Pack& pack, const Look& look) {
     Outline s = skirt_profile(look.shape);
     o.insert(o.end(), s.begin(), s.end());
     return {fabric(mirrored(o), c, look.tone, look.shape),
-            shared(pack, "skirt/" + std::to_string(look.shape), [] {
-                return Items{line("M134 233q26 5 52 0", 1.2, rgb(0x000000, 70))};
+            shared(pack, "skirt/" + std::to_string(look.shape), [&look] {
+                Items d{line("M134 233q26 5 52 0", 1.2, rgb(0x000000, 70))};
+                if (look.shape == 8) d.push_back(line(tier_seams(), 1.2, rgb(0x000000, 70)));
+                return d;
             })};
 }
 

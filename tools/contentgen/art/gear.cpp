@@ -16,7 +16,13 @@ const std::vector<std::uint32_t> kGear = {0xd02a4a, 0x4a7ae0, 0x9a5ad0, 0x3aa08a
 Items weapon_core(const Look& look) {
     Color c = pick(kGear, look);
     const double x = 223;
-    auto grip = [&](double top, double bottom, Color k) { return piece("M" + num(x - 2.5) + " " + num(top) + "h5V" + num(bottom) + "h-5z", k); };
+    // The grip shows above and below the hand that closes round it.
+    auto grip = [&](double top, double bottom, Color k) {
+        auto bar = [&](double a, double b) { return "M" + num(x - 2.5) + " " + num(a) + "h5V" + num(b) + "h-5z"; };
+        std::string d = top < 297 ? bar(top, std::min(bottom, 297.0)) : "";
+        if (bottom > 319) d += (d.empty() ? "" : " ") + bar(std::max(top, 319.0), bottom);
+        return piece(d.empty() ? bar(top, bottom) : d, k);
+    };
     switch (look.shape) {
         case 0: return {grip(292, 322, c), piece("M219 292h8l-4-110z", kSteel), piece("M211 290h24v5h-24z", kGoldC)};          // sword
         case 1: return {grip(250, 330, kWood), path(star(x, 240, 14), kGoldC, kInk, kLineW)};                                   // wand
@@ -24,11 +30,27 @@ Items weapon_core(const Look& look) {
         case 3: return {line("M232 200q-40 106 0 212", 4, kWood), line("M232 200v212", 1, kInk)};                                // bow
         case 4: return {grip(180, 350, kWood), piece("M217 182l6-30 6 30z", kSteel)};                                           // spear
         case 5: return {grip(230, 330, kWood), piece("M226 234q26-6 26 20q0 16-26 10z", kSteel)};                               // axe
-        case 6: return {grip(250, 330, kWood), piece("M206 230h34v24h-34z", c)};                                                // hammer
+        case 6: return {grip(252, 330, kWood), piece("M204 236q0-8 8-8h22q8 0 8 8v12q0 8-8 8h-22q-8 0-8-8z", c),
+                        piece("M200 232h6v20h-6zM240 232h6v20h-6z", kSteel), line("M214 232v20M232 232v20", 1.2, dark(c, 0.4))};  // hammer
         case 7: return {grip(298, 320, c), piece("M220 298h6l-3-36z", kSteel), piece("M215 296h16v4h-16z", kGoldC)};           // dagger
         case 8: return {grip(190, 340, kSteel), piece("M211 196h24v6h-24zM211 196l0-26 3 8 0 18zM235 196l0-26-3 8 0 18zM223 196l0-30 3 10-3 20z", kGoldC)};  // trident
         case 9: return {grip(180, 340, kWood), piece("M226 184q-40-20-56 10q26-14 56 0z", kSteel)};                             // scythe
         case 10: return {grip(294, 330, rgb(0x2a2a38)), piece("M221 294l2-120q4 40 2 120z", kSteel)};                           // katana
+        case 12: return {grip(240, 330, kWood), path(star(x, 230, 16, 8, 0.68), kSteel, kInk, kLineW), path(circle(x, 230, 7), c, kInk, 1)};  // mace
+        case 13: return {grip(300, 330, kWood), piece("M219 298q-7-56-5-72q9-16 18 0q2 16-5 72z", kWood),
+                         line("M217 246l4 2M227 236l-4 3M222 262l3 1", 1.2, kInk)};                                               // club
+        case 14: return {grip(296, 324, c), piece("M220.5 292h5l-2.5-124z", kSteel), piece(oval(x, 293, 10, 5), kGoldC), line("M218 292q-8 6 0 14", 2, kGoldC)};          // rapier
+        case 15: return {grip(296, 324, c), piece("M221.5 294h3l-1.5-76z", kSteel),
+                         line("M216 296q-8-8-2-26M230 296q8-8 2-26", 2.5, kSteel)};                                              // sai
+        case 16: return {grip(176, 340, kWood), path(circle(x, 160, 14), alpha(light(c, 0.5), 200), kInk, kLineW),
+                         path(star(x - 3, 156, 6, 4, 0.35), rgb(0xffffff), kInk, 0.6)};                                        // orb staff
+        case 17: return {grip(252, 330, light(c, 0.3)), path(heart(x, 240, 13), rgb(0xff6a9a), kInk, kLineW),
+                         path(heart(x, 240, 6), rgb(0xffffff, 200))};                                                           // heart wand
+        case 18: return {grip(294, 322, kWood), piece("M223 300L194 246Q223 228 252 246Z", c),
+                         line("M223 300L206 238M223 300V232M223 300L240 238", 1, dark(c, 0.4))};                                  // fan
+        case 19: return {grip(296, 330, c), piece("M217 296l6-150 6 150z", kSteel), piece(oval(x, 298, 12, 5), c)};            // lance
+        case 20: return {grip(292, 330, kWood), line("M223 292q14-14 24-10", 1.5, kInk),
+                         path(star(252, 282, 12, 8, 0.65), kSteel, kInk, kLineW)};                                               // flail
         default: return {grip(294, 322, rgb(0x5a5a6a)), piece("M220 294h6v-110q-3-4-6 0z", alpha(light(c, 0.4), 220))};        // light blade
     }
 }
@@ -36,7 +58,7 @@ Items weapon_core(const Look& look) {
 // Every weapon carries a gem of its colourway at the grip.
 Items weapon_art(const Look& look) {
     Items v = weapon_core(look);
-    if (look.shape != 3) v.push_back(path(circle(223, 318, 3), pick(kGear, look, 5), kInk, 0.8));
+    if (look.shape != 3) v.push_back(path(circle(223, 324, 3), pick(kGear, look, 5), kInk, 0.8));
     else v.push_back(path(circle(232, 306, 4), pick(kGear, look, 5), kInk, 0.8));
     return moved(v, kHandMove);
 }
@@ -65,7 +87,12 @@ Items back_art(int k) {
         case 3: return {piece(both({{178, 176}, {226, 134}, {266, 150}, {252, 172}, {244, 192}, {228, 186}, {220, 210}, {204, 200}, {186, 224}}), rgb(0x3a2a4a))};  // bat wings
         case 4: return {piece(mirrored({{160, 146}, {200, 154, true}, {232, 430}, {212, 440}, {190, 434}, {160, 442}}), rgb(0xb0203a))};  // cape
         case 5: return {piece("M130 160h60q8 0 8 8v70q0 8-8 8h-60q-8 0-8-8v-70q0-8 8-8z", rgb(0x4a7ae0)), line("M136 160l-4 60M184 160l4 60", 3, rgb(0x2a3a6a))};  // backpack
-        case 6: return {piece("M200 120l12-4 22 130-12 4z", rgb(0x9a6a3a)), line("M206 118l-6-14M212 116l2-14M218 116l8-10", 2, rgb(0xd02a4a))};  // quiver
+        case 6: {  // quiver: a leather tube on a strap, arrows with fletching
+            std::string fletch = "M196 112l-8-16 6 2 2-6 4 16zM208 108l-2-18 5 4 4-4-2 18zM220 108l4-18 3 6 5-2-6 16z";
+            return {line("M204 150l-50 100", 3, rgb(0x6a4a2a)), line("M200 118l-4-18M210 114v-20M220 116l4-18", 1.6, rgb(0x6a4a3a)),
+                    piece(fletch, rgb(0xd02a4a)), piece("M196 118l28-6 26 128q-10 8-24 4z", rgb(0x9a6a3a)),
+                    line("M200 132l28-6M222 214l24-6", 2.5, rgb(0x6a4a2a)), line("M206 140l20 96", 1, rgb(0xc89a6a))};
+        }
         default:  // jet pack: tanks over the shoulders, fins past the arms
             return {piece("M122 128q0-8 12-8t12 8v90h-24zM174 128q0-8 12-8t12 8v90h-24z", rgb(0xb8bcc8)),
                     piece("M124 196l-44 16v12l44-8zM196 196l44 16v12l-44-8z", rgb(0xf07a3a))};
@@ -87,7 +114,7 @@ std::vector<Library> gear_libraries() {
                  if (it.paint.gradient) it.paint.fill = it.paint.gradient->stops[1].color, it.paint.gradient.reset();
              return v;
          }},
-        {"weapons", 70, 12, [](int n) { return cycle(n, 12); }, [](Pack&, const Look& l, int) { return weapon_art(l); }},
+        {"weapons", 70, 21, [](int n) { return cycle(n, 21); }, [](Pack&, const Look& l, int) { return weapon_art(l); }},
         {"shields", 72, 6, [](int n) { return cycle(n, 6); }, [](Pack&, const Look& l, int) { return shield_art(l); }},
     };
 }

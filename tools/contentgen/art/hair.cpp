@@ -58,6 +58,20 @@ Outline waved(const Outline& o, double amount) {
     return w;
 }
 
+// The inner edge of hair round the face, led round the ear so that the ear
+// and its lobe show (the hair tucked behind it).
+Outline round_ear(Outline inner) {
+    for (std::size_t i = 0; i + 1 < inner.size(); ++i)
+        if (inner[i].x == 193 && inner[i].y == 116) {
+            Outline ear{{199, 115}, {205.5, 108}, {206, 96}, {200, 90.5}};
+            // Walking up the face: below the ear first.
+            inner.erase(inner.begin() + i + 1);  // the face edge at the ear
+            inner.insert(inner.begin() + i + 1, ear.begin(), ear.end());
+            break;
+        }
+    return inner;
+}
+
 // Joins a right outer edge (top to bottom) and a right inner edge (bottom to
 // top) with their mirror images into one closed ring around the face.
 std::string ring(const Outline& outer_r, const Outline& inner_r) {
@@ -112,12 +126,12 @@ Items hair_art(Pack& pack, const Look& look) {
         if (length == 1) {
             outer.push_back({213 + w, 118});
             outer.push_back({205 + w * 0.6, 136 + w * 0.3, true});
-            inner = {{186, 129, true}, {193, 116}, {198, 98}, {196, 74}, {184, 54}, {160, kHeadTop}};
+            inner = round_ear({{186, 129, true}, {193, 116}, {198, 98}, {196, 74}, {184, 54}, {160, kHeadTop}});
         } else {
             outer.push_back({214 + w, 124});
             outer.push_back({213 + w, 150});
             outer.push_back({209 + w * 0.4, 161, true});
-            inner = upper_contour_right();
+            inner = round_ear(upper_contour_right());
             inner.front().corner = true;
         }
         if (h.volume == 2 || h.extra == 6) outer = waved(outer, h.extra == 6 ? 5 : 3);

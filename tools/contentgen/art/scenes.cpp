@@ -272,6 +272,11 @@ std::string theme_button(Pack& pack, const std::string& symbol, int theme, doubl
     return s.name;
 }
 
+Outline moved_outline(Outline o, double dx, double dy) {
+    for (Knot& k : o) k.x += dx, k.y += dy;
+    return o;
+}
+
 Items title_art(Pack& pack, double w, double h) {
     Items v{sky(rgb(0xffd6ec), rgb(0xe6dcff), h)};
     v.back().w = w;
@@ -288,11 +293,36 @@ Items title_art(Pack& pack, double w, double h) {
             for (auto& l : looks[side])
                 if (std::string(l.symbol) == sym && pack.find(sym)) v.push_back(use(sym, l.frame, m));
     }
-    // The logo on a ribbon.
-    v.push_back(path("M232 70h390l-20 40 20 40H232l20-40z", rgb(0xf2709a), kInk, 2));
-    v.push_back(path("M252 78h350v64H252z", rgb(0xffffff, 40)));
-    v.push_back(text(232, 82, 390, 56, "Avatar Creator", 42, rgb(0xffffff)));
-    v.push_back(path(heart(427, 186, 14), rgb(0xff5a8a), kInk, 1.5));
+    // The logo: a puffy cloud badge with a hanger hook on top, the name in
+    // white letters with a dark rim and a drop shadow, a heart and sparkles.
+    const double cx = 427, cy = 108;
+    Outline cloud;
+    for (int i = 0; i < 18; ++i) {
+        double a = i * 2 * M_PI / 18, r = i % 2 ? 1.0 : 1.09;
+        cloud.push_back({cx + 205 * r * std::cos(a), cy + 58 * r * std::sin(a)});
+    }
+    v.push_back(flat(smooth(moved_outline(cloud, 0, 6)), rgb(0x7a3a6a, 70)));
+    DrawItem badge = path(smooth(cloud), rgb(0xff8ab4), kInk, 2.5);
+    stage::Gradient g;
+    g.y0 = cy - 64;
+    g.y1 = cy + 64;
+    g.stops = {{0, rgb(0xffb0d0)}, {0.55, rgb(0xff7aa8)}, {1, rgb(0xe8508a)}};
+    badge.paint.gradient = g;
+    v.push_back(badge);
+    v.push_back(line("M" + num(cx - 150) + " " + num(cy - 30) + "q150-36 300 0", 5, rgb(0xffffff, 110)));
+    v.push_back(line("M" + num(cx) + " " + num(cy - 62) + "v-8q0-10 9-10t9 9", 3, kInk));  // the hanger's hook
+    const char* name = "Avatar Creator";
+    const double tx = cx - 200, ty = cy - 30, tw = 400, th = 60, size = 46;
+    v.push_back(text(tx + 2, ty + 4, tw, th, name, size, rgb(0x7a2a5a, 160)));
+    for (int i = 0; i < 8; ++i) {
+        double a = i * M_PI / 4;
+        v.push_back(text(tx + 2.2 * std::cos(a), ty + 2.2 * std::sin(a), tw, th, name, size, rgb(0x5a2448)));
+    }
+    v.push_back(text(tx, ty, tw, th, name, size, rgb(0xffffff)));
+    v.push_back(path(star(cx - 196, cy - 40, 12, 4, 0.3) + " " + star(cx + 200, cy + 34, 10, 4, 0.3) + " " +
+                         star(cx + 176, cy - 52, 6, 4, 0.3),
+                     rgb(0xfff6c0), kInk, 1));
+    v.push_back(path(heart(cx, 186, 14), rgb(0xff5a8a), kInk, 1.5));
     return v;
 }
 

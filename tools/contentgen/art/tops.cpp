@@ -45,6 +45,7 @@ Items top_art(Pack& pack, const std::string& family, const TopShape& t, const Lo
             default: break;
         }
         if (t.skirt >= 0) d.push_back(line("M134 229q26 5 52 0", 1.2, ink));
+        if (t.skirt == 8) d.push_back(line(cloth::tier_seams(), 1.2, ink));
         return d;
     }));
     return v;
