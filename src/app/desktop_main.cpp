@@ -130,7 +130,6 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<platform::desktop::Window> window = std::move(opened.value());
 
-    int status = 0;
     {
         stage::Stage stage(pack);
         platform::desktop::Inbox inbox(stage);
@@ -162,5 +161,5 @@ int main(int argc, char** argv) {
     }
     window.reset();
     SDL_Quit();
-    return status;
+    return 0;
 }
