@@ -13,6 +13,7 @@
 #include "ads/advert.hpp"
 #include "app/pack_location.hpp"
 #include "avatar/worn.hpp"
+#include "editor/navigation_tables.hpp"
 #include "platform/desktop/advert.hpp"
 #include "platform/desktop/application.hpp"
 #include "platform/desktop/audio.hpp"
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
         lo.report_first_frame = opt.report_first_frame;
         lo.started = started;
         lo.after_first_frame = [&audio] { audio.start_loading(); };
+        for (auto& panel : editor::item_panels()) lo.loupe_panels.insert(panel);
         if (std::string why = window->run(stage, inbox, painter, application, adverts, lo); !why.empty())
             std::cerr << "avatar-creator: " << why << "\n";
     }
