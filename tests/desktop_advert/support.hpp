@@ -30,6 +30,13 @@ namespace advert_test {
 
 namespace fs = std::filesystem;
 
+// Memory figures mean nothing under AddressSanitizer (its shadow and quarantine).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 inline void write_file(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
