@@ -131,7 +131,6 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<platform::desktop::Window> window = std::move(opened.value());
 
-    int status = 0;
     {
         stage::Stage stage(pack);
         platform::desktop::Inbox inbox(stage);
@@ -164,5 +163,5 @@ int main(int argc, char** argv) {
     }
     window.reset();
     SDL_Quit();
-    return status;
+    return 0;
 }
