@@ -14,7 +14,9 @@
 namespace platform::web {
 
 std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_dir, std::string& error) {
-    auto loaded = stage::load_pack(pack_dir, shell::reached());
+    stage::FileChecks checks;
+    checks.sound_bytes_in_pack = false;  // Web Audio fetches and decodes them, bounded by the browser
+    auto loaded = stage::load_pack(pack_dir, shell::reached(), checks);
     if (!loaded.ok()) {
         error = loaded.message();
         return nullptr;
