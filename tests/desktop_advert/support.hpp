@@ -6,6 +6,7 @@
 #include <stb_image_write.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <cairo.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -24,10 +25,18 @@
 
 #include "desktop/processes.hpp"
 #include "platform/desktop/advert.hpp"
+#include "support/events.hpp"
 
 namespace advert_test {
 
 namespace fs = std::filesystem;
+
+// Memory figures mean nothing under AddressSanitizer (its shadow and quarantine).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 inline void write_file(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());
@@ -134,39 +143,7 @@ public:
     std::vector<std::string> lines;
 };
 
-// Events posted from any thread, run here when pumped.
-class Events {
-public:
-    platform::Post poster() {
-        return [this](std::function<void()> ev) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back(std::move(ev));
-            wake_.notify_all();
-        };
-    }
-    // Runs events until `done` holds or `ms` have passed; false on time-out.
-    bool pump(const std::function<bool()>& done, int ms) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (;;) {
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() >= end) return false;
-            std::unique_lock<std::mutex> lock(mutex_);
-            // Short waits: `done` may turn true with no event (a request seen by the server).
-            if (!wake_.wait_for(lock, std::chrono::milliseconds(20), [this] { return !queue_.empty(); })) continue;
-            auto ev = std::move(queue_.front());
-            queue_.pop_front();
-            lock.unlock();
-            ev();
-            ++delivered;
-        }
-    }
-    int delivered = 0;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> queue_;
-};
+using support::Events;
 
 inline std::uint32_t pixel(cairo_surface_t* s, int x, int y) {
     cairo_surface_flush(s);
@@ -182,6 +159,35 @@ inline int colour_gap(std::uint32_t a, std::uint32_t b) {
 
 inline long peak_kib() {
     std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// The processes whose parent is `pid`.
+inline std::vector<pid_t> children_of(pid_t pid) {
+    std::vector<pid_t> out;
+    DIR* d = ::opendir("/proc");
+    if (!d) return out;
+    while (dirent* e = ::readdir(d)) {
+        pid_t p = std::atoi(e->d_name);
+        if (p <= 0) continue;
+        std::ifstream in("/proc/" + std::to_string(p) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), {});
+        std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == pid && state != "Z") out.push_back(p);
+    }
+    ::closedir(d);
+    return out;
+}
+
+inline long peak_kib_of(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(in, line);)
         if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
     return -1;
