@@ -150,9 +150,10 @@ void WebSession::mirror_pick(int generation, int index, bool tap) {
 }
 
 void WebSession::draw() {
-    auto drawn = painter_->draw_screen(stage_->root(), fit_);
     drawn_ring_ = ring();
-    avatar_focus_ring(drawn_ring_.x, drawn_ring_.y, drawn_ring_.w, drawn_ring_.h, fit_.scale);
+    std::vector<stage::Overlay> overlays;
+    if (!drawn_ring_.empty()) overlays.push_back(stage::focus_ring(drawn_ring_, std::max(3.0, 2.5 * fit_.scale)));
+    auto drawn = painter_->draw_screen(stage_->root(), fit_, overlays);
     const std::string& error = drawn.error();
     if (!drawn.ok() && error != reported_) {
         std::fprintf(stderr, "drawing: %s\n", error.c_str());
