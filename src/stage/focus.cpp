@@ -1,5 +1,6 @@
 #include "stage/focus.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -29,6 +30,17 @@ void status_of(const Clip& c, std::string& out) {
 }
 
 }  // namespace
+
+Overlay focus_ring(const Rect& d, double w) {
+    Overlay o;
+    if (d.empty()) return o;
+    const double inner = std::max(1.5, w / 2);
+    o.window = d;
+    o.rings.push_back({{d.x + w / 2, d.y + w / 2, d.w - w, d.h - w}, w, Color{18, 51, 191, 255}});
+    o.rings.push_back({{d.x + w + inner / 2, d.y + w + inner / 2, d.w - 2 * w - inner, d.h - 2 * w - inner}, inner,
+                       Color{255, 255, 255, 255}});
+    return o;
+}
 
 std::string status_text(const Clip& root) {
     std::string s;

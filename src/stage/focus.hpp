@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "stage/draw_walk.hpp"
 #include "stage/stage.hpp"
 
 namespace stage {
@@ -71,6 +72,11 @@ private:
     std::vector<std::string> pending_;  // on/off reports of taps delivered
     std::string status_;  // the status lines as last read
 };
+
+// The focus ring that every painter draws over the tree: a dark ring with a
+// light edge inside, clear on any backdrop, filling `device` (target
+// pixels, just outside the control); `width` is the dark ring's.
+Overlay focus_ring(const Rect& device, double width);
 
 // The texts that the visible placements marked to announce draw now,
 // joined by newlines.

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "stage/media_check.hpp"
 #include "stage/pack_file.hpp"
 #include "stage/pack_files.hpp"
 #include "stage/pack_json.hpp"
@@ -32,6 +33,19 @@ void check_fonts(const Pack& pack, const FileChecks& checks, std::vector<std::st
     }
 }
 
+// Sounds whose decoding would cost more than the limits allow. Skipped where
+// the host fetches and decodes the sounds itself: the folder then holds
+// their names only.
+void check_sounds(const Pack& pack, const FileChecks& checks, std::vector<std::string>& problems) {
+    if (!checks.sound_bytes_in_pack) return;
+    for (auto& [name, file] : pack.sounds) {
+        std::filesystem::path real;
+        if (!resolve_pack_file(pack.dir, file, real).empty()) continue;  // reported by validate
+        if (std::string too = sound_problem(real); !too.empty())
+            problems.push_back("sounds." + name + ": file " + file.filename().string() + " " + too);
+    }
+}
+
 LoadResult load(const std::filesystem::path& dir, const Requirements& reached, const FileChecks& checks) {
     LoadResult res;
     res.dir = dir;
@@ -59,6 +73,7 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached, c
     auto more = validate(*pack, reached);
     res.problems.insert(res.problems.end(), more.begin(), more.end());
     check_fonts(*pack, checks, res.problems);
+    check_sounds(*pack, checks, res.problems);
     if (!res.problems.empty()) return res;
     link(*pack);  // unknown symbols are reported by validate, with where they are used
     res.pack = std::move(pack);

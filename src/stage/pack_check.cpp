@@ -155,14 +155,8 @@ private:
 
     void files(const char* table, const std::map<std::string, std::filesystem::path>& t) {
         for (auto& [name, file] : t) {
-            if (std::string why = file_problem(pack_.dir, file, table); !why.empty()) {
+            if (std::string why = file_problem(pack_.dir, file, table); !why.empty())
                 out_.push_back(std::string(table) + "." + name + ": " + why);
-            } else if (std::string(table) == "sounds") {
-                std::filesystem::path resolved;
-                (void)resolve_pack_file(pack_.dir, file, resolved);
-                if (std::string too = sound_problem(resolved); !too.empty())
-                    out_.push_back("sounds." + name + ": file " + file.filename().string() + " " + too);
-            }
         }
     }
 

@@ -289,6 +289,19 @@ TEST(Loader, PicturesAndSoundsPastTheirLimitsNameTheFile) {
     }
 }
 
+// Where the host decodes the sounds itself (the browser), the folder holds
+// only their names: an empty sound file is no fault there, and is one here.
+TEST(Loader, SoundsDecodedByTheHostAreNotReadFromThePack) {
+    PackDir d;
+    d.write("pack.json", good_pack().dump(2));
+    d.write("sounds/click.wav", "");
+    stage::FileChecks host_decodes;
+    host_decodes.sound_bytes_in_pack = false;
+    auto res = stage::load_pack(d.dir(), reached(), host_decodes);
+    EXPECT_TRUE(res.ok()) << joined(res.problems);
+    EXPECT_FALSE(stage::load_pack(d.dir(), reached()).ok());
+}
+
 TEST(Loader, EachBrokenPackSaysWhatIsWrong) {
     for (auto& c : broken_cases()) {
         SCOPED_TRACE(c.what);

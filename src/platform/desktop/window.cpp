@@ -226,20 +226,9 @@ struct Window::Loop {
         return {l, t, r - l, b - t};
     }
 
-    // A dark ring with a light edge inside, clear on any backdrop.
-    static void draw_ring(cairo_t* cr, const render::PixelRect& r) {
-        if (r.w <= 0 || r.h <= 0) return;
-        const double w = kRingWidth;
-        cairo_save(cr);
-        cairo_rectangle(cr, r.x + w / 2, r.y + w / 2, r.w - w, r.h - w);
-        cairo_set_line_width(cr, w);
-        cairo_set_source_rgb(cr, 0.07, 0.2, 0.75);
-        cairo_stroke(cr);
-        cairo_rectangle(cr, r.x + w + 0.75, r.y + w + 0.75, r.w - 2 * w - 1.5, r.h - 2 * w - 1.5);
-        cairo_set_line_width(cr, 1.5);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_stroke(cr);
-        cairo_restore(cr);
+    void draw_ring(cairo_t* cr, const render::PixelRect& r) {
+        if (r.empty()) return;
+        report(painter.draw_overlay(cr, stage::focus_ring({double(r.x), double(r.y), double(r.w), double(r.h)}, kRingWidth)));
     }
     static constexpr double kRingWidth = 3;
 
