@@ -25,9 +25,9 @@ namespace {
 void check_fonts(const Pack& pack, const FileChecks& checks, std::vector<std::string>& problems) {
     if (!checks.font) return;
     for (auto& [family, file] : pack.fonts) {
-        std::filesystem::path real;
-        if (!resolve_pack_file(pack.dir, file, real).empty()) continue;  // reported by validate
-        if (std::string why = checks.font(real); !why.empty())
+        auto real = resolve_pack_file(pack.dir, file);
+        if (!real) continue;  // reported by validate
+        if (std::string why = checks.font(real.value()); !why.empty())
             problems.push_back("fonts." + family + ": file " + file.generic_string() + " is not a usable font (" +
                                why + ")");
     }
@@ -39,9 +39,9 @@ void check_fonts(const Pack& pack, const FileChecks& checks, std::vector<std::st
 void check_sounds(const Pack& pack, const FileChecks& checks, std::vector<std::string>& problems) {
     if (!checks.sound_bytes_in_pack) return;
     for (auto& [name, file] : pack.sounds) {
-        std::filesystem::path real;
-        if (!resolve_pack_file(pack.dir, file, real).empty()) continue;  // reported by validate
-        if (std::string too = sound_problem(real); !too.empty())
+        auto real = resolve_pack_file(pack.dir, file);
+        if (!real) continue;  // reported by validate
+        if (std::string too = sound_problem(real.value()); !too.empty())
             problems.push_back("sounds." + name + ": file " + file.filename().string() + " " + too);
     }
 }
@@ -56,18 +56,17 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached, c
     }
     auto pack = std::make_unique<Pack>();
     pack->dir = dir;
-    std::filesystem::path real;
     // Only the escape is said here; what else is wrong with it, the reader says.
-    if (std::string why = resolve_pack_file(dir, "pack.json", real); why.rfind("leads outside", 0) == 0) {
-        res.problems.push_back("pack.json: " + why);
+    if (auto real = resolve_pack_file(dir, "pack.json"); real.error().rfind("leads outside", 0) == 0) {
+        res.problems.push_back("pack.json: " + real.error());
         return res;
     }
-    std::string text;
-    if (std::string problem = read_pack_file(dir / "pack.json", text); !problem.empty()) {
-        res.problems.push_back(std::move(problem));
+    auto text = read_pack_file(dir / "pack.json");
+    if (!text) {
+        res.problems.push_back(text.error());
         return res;
     }
-    if (!read_pack_json(text, *pack, res.problems)) return res;
+    if (!read_pack_json(text.value(), *pack, res.problems)) return res;
     // Checked before anything walks the artwork: a loop or an endless tree
     // is refused before bounds are computed.
     auto more = validate(*pack, reached);

@@ -666,9 +666,10 @@ TEST(Loader, PackFileThatIsNotAPlainFileIsRefused) {
     // A file that grows past the cap while it is read is refused too.
     PackDir d;
     d.write("pack.json", good_pack().dump());
-    std::string text;
-    EXPECT_NE(stage::read_pack_file(d.dir() / "pack.json", text, 100), "");
-    EXPECT_TRUE(text.empty());
-    EXPECT_EQ(stage::read_pack_file(d.dir() / "pack.json", text), "");
-    EXPECT_EQ(text, good_pack().dump());
+    auto capped = stage::read_pack_file(d.dir() / "pack.json", 100);
+    EXPECT_NE(capped.error(), "");
+    EXPECT_FALSE(capped.ok());  // no bytes come with the refusal
+    auto whole = stage::read_pack_file(d.dir() / "pack.json");
+    EXPECT_EQ(whole.error(), "");
+    EXPECT_EQ(whole.value(), good_pack().dump());
 }
