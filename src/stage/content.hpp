@@ -94,9 +94,9 @@ struct Placement {
     const Symbol* resolved = nullptr;
     // A control's plain name for people (keyboard, screen readers); empty
     // for what is only artwork.
+    // On a clip that takes no taps, it names a status line whose texts are
+    // read out as they come on screen.
     std::string label;
-    // A status line: its texts are read out as they come on screen.
-    bool announce = false;
 };
 
 struct Symbol {

@@ -23,7 +23,8 @@ void collect(const Stage& stage, Clip& c, const Focus::Pressed& pressed, std::ve
 
 void status_of(const Clip& c, std::string& out) {
     if (!c.visible()) return;
-    if (c.announces())
+    // A named clip that takes no taps is a status line.
+    if (!c.label().empty() && c.tap_listeners().empty())
         for (auto& it : c.frame_def().items)
             if (it.kind == ItemKind::Text && !it.text.empty()) out += (out.empty() ? "" : "\n") + it.text;
     for (const Clip* child : c.children()) status_of(*child, out);
