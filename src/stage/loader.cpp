@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "stage/pack_binary.hpp"
 #include "stage/pack_file.hpp"
 #include "stage/pack_files.hpp"
 #include "stage/pack_json.hpp"
@@ -42,18 +43,24 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached, c
     }
     auto pack = std::make_unique<Pack>();
     pack->dir = dir;
+    // pack.json is the pack; a folder that has only the binary form made
+    // from it (the web site's) is read from that, with the same checks after.
+    const bool binary = !std::filesystem::exists(std::filesystem::symlink_status(dir / "pack.json", ec)) &&
+                        std::filesystem::exists(std::filesystem::symlink_status(dir / kPackBinaryName, ec));
+    const std::string name = binary ? kPackBinaryName : "pack.json";
     std::filesystem::path real;
     // Only the escape is said here; what else is wrong with it, the reader says.
-    if (std::string why = resolve_pack_file(dir, "pack.json", real); why.rfind("leads outside", 0) == 0) {
-        res.problems.push_back("pack.json: " + why);
+    if (std::string why = resolve_pack_file(dir, name, real); why.rfind("leads outside", 0) == 0) {
+        res.problems.push_back(name + ": " + why);
         return res;
     }
     std::string text;
-    if (std::string problem = read_pack_file(dir / "pack.json", text); !problem.empty()) {
+    if (std::string problem = read_pack_file(dir / name, text); !problem.empty()) {
         res.problems.push_back(std::move(problem));
         return res;
     }
-    if (!read_pack_json(text, *pack, res.problems)) return res;
+    if (!(binary ? read_pack_binary(text, *pack, res.problems) : read_pack_json(text, *pack, res.problems)))
+        return res;
     // Checked before anything walks the artwork: a loop or an endless tree
     // is refused before bounds are computed.
     auto more = validate(*pack, reached);
