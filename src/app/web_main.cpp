@@ -14,15 +14,6 @@ namespace {
 
 std::unique_ptr<platform::web::WebSession> session;
 
-platform::SaveOutcome outcome_kind(int kind) {
-    switch (kind) {
-        case 0: return platform::SaveOutcome::Cancel;
-        case 1: return platform::SaveOutcome::Complete;
-        case 2: return platform::SaveOutcome::IoError;
-        default: return platform::SaveOutcome::SecurityError;
-    }
-}
-
 }  // namespace
 
 extern "C" {
@@ -64,13 +55,23 @@ EMSCRIPTEN_KEEPALIVE void web_key(const char* key) {
     if (session) session->key(key);
 }
 
+// The focus layer's keys by name; 1 when it took the key.
+EMSCRIPTEN_KEEPALIVE int web_focus_key(const char* name) { return session && session->focus_key(name) ? 1 : 0; }
+
+// A pick in the page's mirror of the controls; `tap` 1 also taps it.
+EMSCRIPTEN_KEEPALIVE void web_mirror_pick(int generation, int index, int tap) {
+    if (session) session->mirror_pick(generation, index, tap != 0);
+}
+
 EMSCRIPTEN_KEEPALIVE void web_active(int active) {
     if (session) session->set_active(active != 0);
 }
 
-// kind: 0 cancel, 1 complete, 2 I/O error, 3 security error.
-EMSCRIPTEN_KEEPALIVE void web_save_outcome(int request, int kind, const char* text) {
-    if (session) session->save_dialog().outcome(request, outcome_kind(kind), text);
+// kind: an outcome's name (platform::kSaveOutcomeNames); any other is an I/O error.
+EMSCRIPTEN_KEEPALIVE void web_save_outcome(int request, const char* kind, const char* text) {
+    platform::SaveOutcome k = platform::SaveOutcome::IoError;
+    platform::save_outcome_named(kind, k);
+    if (session) session->save_dialog().outcome(request, k, text);
 }
 
 EMSCRIPTEN_KEEPALIVE void web_advert_location(int view, const char* url) {

@@ -20,7 +20,6 @@ namespace driver {
 using base::Bitmap;
 using platform::KeyPress;
 using platform::SaveOutcome;
-using platform::headless::kBackKey;
 using platform::headless::kOtherKey;
 
 namespace {
@@ -89,15 +88,6 @@ base::Result<> write_png(Session& s, const Bitmap& b, const std::string& path) {
     auto bytes = s.png().encode(b);
     if (!bytes) return base::fail(bytes.error());
     return write_file(path, bytes.value());
-}
-
-bool outcome_kind(const std::string& w, SaveOutcome& k) {
-    if (w == "cancel") k = SaveOutcome::Cancel;
-    else if (w == "complete") k = SaveOutcome::Complete;
-    else if (w == "io-error") k = SaveOutcome::IoError;
-    else if (w == "security-error") k = SaveOutcome::SecurityError;
-    else return false;
-    return true;
 }
 
 const char* outcome_text(SaveOutcome k) {
@@ -206,7 +196,7 @@ std::string ScriptRunner::tap_at(const Words& w, std::ostream& out) {
 }
 
 std::string ScriptRunner::key(const Words& w, std::ostream&) {
-    s_.application().notify_key(KeyPress{w[0] == "back" ? kBackKey : kOtherKey, w[0]});
+    s_.application().notify_key(KeyPress{w[0] == platform::kBackKeyName ? platform::kBackKeyCode : kOtherKey, w[0]});
     return {};
 }
 
@@ -236,7 +226,7 @@ std::string ScriptRunner::gallery(const Words& w, std::ostream&) {
 
 std::string ScriptRunner::outcome(const Words& w, std::ostream&) {
     SaveOutcome k;
-    if (!outcome_kind(w[0], k)) return "usage: outcome cancel|complete|io-error|security-error";
+    if (!platform::save_outcome_named(w[0], k)) return "usage: outcome cancel|complete|io-error|security-error";
     auto target = s_.pending().pop();
     if (!target) return "no save is waiting for an outcome";
     target->report({k, outcome_text(k)});

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ads/promotion.hpp"
 #include "export/banner.hpp"
 #include "shell/sounds.hpp"
 
@@ -23,7 +24,7 @@ void outcome(shell::Root& r, platform::SaveOutcome kind, const platform::SaveRep
     if (Clip* banner = r.clip(kSavingBanner)) banner->goto_and_play(seg->start);
     if (kind == platform::SaveOutcome::Complete) shell::play_save_complete(r);
     r.saveswitchclick = 0;
-    set_visible(r, "advertforapp", true);
+    set_visible(r, ads::kPromoPanel, true);
     set_visible(r, kSaveButton, true);
     set_visible(r, kPictureArea, false);
 }
@@ -59,7 +60,7 @@ void saveaviclick(shell::Root& r, const stage::TapEvent&) {
     shell::play_click(r);
     createJPG(r, r.clip(kPictureArea));
     r.saveswitchclick = 1;
-    set_visible(r, "advertforapp", false);
+    set_visible(r, ads::kPromoPanel, false);
     set_visible(r, kSaveButton, false);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/bitmap.hpp"
@@ -23,8 +24,13 @@ using Post = std::function<void(std::function<void()>)>;
 
 struct KeyPress {
     int code = 0;
-    std::string name;  // "back", "a", "space"...
+    std::string name;  // kBackKeyName, "a", "space"...
 };
+
+// The back key as a key press names it, and its code where the platform
+// has no key code of its own for it (the browser, the headless driver).
+inline const char* const kBackKeyName = "back";
+inline constexpr int kBackKeyCode = 0x40000001;
 
 // Lifecycle notices and key presses, the back key, exit, keep-awake.
 class Application {
@@ -94,6 +100,24 @@ public:
 };
 
 enum class SaveOutcome { Cancel, Complete, IoError, SecurityError };
+
+// Each outcome's name, as scripts and the page's script spell it.
+inline constexpr struct {
+    SaveOutcome kind;
+    const char* name;
+} kSaveOutcomeNames[] = {{SaveOutcome::Cancel, "cancel"},
+                         {SaveOutcome::Complete, "complete"},
+                         {SaveOutcome::IoError, "io-error"},
+                         {SaveOutcome::SecurityError, "security-error"}};
+// False, changing nothing, for a name that is none of them.
+inline bool save_outcome_named(std::string_view name, SaveOutcome& kind) {
+    for (const auto& n : kSaveOutcomeNames)
+        if (name == n.name) {
+            kind = n.kind;
+            return true;
+        }
+    return false;
+}
 
 struct SaveReport {
     SaveOutcome kind = SaveOutcome::Complete;

@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 
+#include "base/colour.hpp"
 #include "render/deflate_join.hpp"
 
 #include <algorithm>
@@ -43,18 +44,6 @@ std::size_t usable_cpus() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// straight = round(c * 255 / a), indexed [a][c]; a = 0 gives 0.
-const std::array<std::uint8_t, 256 * 256>& unpremultiply_table() {
-    static const auto table = [] {
-        std::array<std::uint8_t, 256 * 256> t{};
-        for (unsigned a = 1; a < 256; ++a)
-            for (unsigned c = 0; c < 256; ++c)
-                t[a * 256 + c] = std::uint8_t(std::min(255u, (c * 255 + a / 2) / a));
-        return t;
-    }();
-    return table;
-}
-
 void put_be32(std::uint8_t* p, std::uint32_t v) {
     p[0] = std::uint8_t(v >> 24);
     p[1] = std::uint8_t(v >> 16);
@@ -72,24 +61,6 @@ void put_chunk(std::vector<std::uint8_t>& out, const char type[4], const std::ui
     std::memcpy(p + 4, type, 4);
     if (size) std::memcpy(p + 8, data, size);
     put_be32(p + 8 + size, libdeflate_crc32(0, p + 4, 4 + size));
-}
-
-void straight_rgba(const std::uint32_t* src, int width, std::uint8_t* dst) {
-    const std::uint8_t* table = unpremultiply_table().data();
-    for (int x = 0; x < width; ++x, dst += 4) {
-        std::uint32_t p = src[x];
-        unsigned a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-        if (a != 255) {
-            const std::uint8_t* row = table + a * 256;
-            r = row[r];
-            g = row[g];
-            b = row[b];
-        }
-        dst[0] = std::uint8_t(r);
-        dst[1] = std::uint8_t(g);
-        dst[2] = std::uint8_t(b);
-        dst[3] = std::uint8_t(a);
-    }
 }
 
 void opaque_rgb(const std::uint32_t* src, int width, std::uint8_t* dst) {
@@ -282,7 +253,7 @@ std::string PngWriter::encode_segment(const base::Bitmap& picture, bool rgb, Seg
         if (rgb)
             opaque_rgb(src, picture.width(), dst);
         else
-            straight_rgba(src, picture.width(), dst);
+            base::straight_rgba(src, picture.width(), dst);
     };
     if (seg.y0 > 0) convert(seg.y0 - 1, prev);
     for (std::size_t y = seg.y0; y < seg.y1; ++y) {

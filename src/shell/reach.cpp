@@ -1,9 +1,9 @@
 #include "shell/reach.hpp"
 
+#include "ads/promotion.hpp"
 #include "avatar/catalogue.hpp"
 #include "editor/navigation_tables.hpp"
 #include "editor/shuffle.hpp"
-#include "ads/promotion.hpp"
 #include "export/banner.hpp"
 #include "export/save.hpp"
 #include "shell/sounds.hpp"
@@ -70,7 +70,7 @@ stage::Requirements reached() {
     saving->actions.push_back({1, {ActionKind::Stop, 0}});
     for (auto& s : exporting::banner_segments())
         saving->actions.push_back({s.start + exporting::kMessageFrames, {ActionKind::GotoStop, 1}});
-    need("advertforapp", D, 1, true);
+    need(ads::kPromoPanel, D, 1, true);
     need(editor::kShuffleButton, D, 1, true);
     return r;
 }

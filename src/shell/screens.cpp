@@ -1,6 +1,7 @@
 #include "shell/screens.hpp"
 
 #include "ads/advert.hpp"
+#include "ads/promotion.hpp"
 #include "avatar/figure.hpp"
 #include "avatar/items.hpp"
 #include "editor/categories.hpp"
@@ -76,7 +77,7 @@ void handleKeys(Root& r, const platform::KeyPress& key) {
 
 void dressup_setup(Root& r) {
     scenery::enter_backdrop(r);                                  // 1
-    wire(r, "advertforapp", "promo", ads::promo);                // 2
+    wire(r, ads::kPromoPanel, "promo", ads::promo);                // 2
     r.timeline.stop();                                           // 3
     create_music(r);                                             // 4
     r.saveswitchclick = 0;                                       // 5

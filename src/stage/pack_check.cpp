@@ -13,6 +13,7 @@
 #include "stage/artwork.hpp"
 #include "stage/loader.hpp"
 #include "stage/nesting.hpp"
+#include "stage/media_check.hpp"
 #include "stage/pack_files.hpp"
 
 namespace stage {
@@ -153,9 +154,16 @@ private:
     }
 
     void files(const char* table, const std::map<std::string, std::filesystem::path>& t) {
-        for (auto& [name, file] : t)
-            if (std::string why = file_problem(pack_.dir, file, table); !why.empty())
+        for (auto& [name, file] : t) {
+            if (std::string why = file_problem(pack_.dir, file, table); !why.empty()) {
                 out_.push_back(std::string(table) + "." + name + ": " + why);
+            } else if (std::string(table) == "sounds") {
+                std::filesystem::path resolved;
+                (void)resolve_pack_file(pack_.dir, file, resolved);
+                if (std::string too = sound_problem(resolved); !too.empty())
+                    out_.push_back("sounds." + name + ": file " + file.filename().string() + " " + too);
+            }
+        }
     }
 
     // Problems of one frame, without the frame's locator.
@@ -212,10 +220,17 @@ private:
                         add("font \"" + it.font + "\" is not in the pack's fonts table");
                     break;
                 case ItemKind::Image:
-                    if (!it.image.empty())
-                        if (std::string why = file_problem(pack_.dir, std::filesystem::path("images") / it.image, "images");
-                            !why.empty())
+                    if (!it.image.empty()) {
+                        auto file = std::filesystem::path("images") / it.image;
+                        if (std::string why = file_problem(pack_.dir, file, "images"); !why.empty()) {
                             add(why);
+                        } else if (checked_pictures_.insert(file.generic_string()).second) {
+                            std::filesystem::path resolved;
+                            (void)resolve_pack_file(pack_.dir, file, resolved);
+                            if (std::string too = picture_problem(resolved); !too.empty())
+                                add("file " + it.image + " " + too);
+                        }
+                    }
                     break;
                 case ItemKind::Use: {
                     const Symbol* u = pack_.find(it.symbol);
@@ -383,6 +398,7 @@ private:
     std::vector<std::string>& out_;
     std::set<std::string> failed_;
     std::set<std::string> cyclic_;
+    std::set<std::string> checked_pictures_;  // each picture file read once
     std::set<int> root_short_;
 };
 

@@ -74,6 +74,35 @@ stage::Requirements reached() {
     return r;
 }
 
+// A silent PCM WAV file: 8-bit samples.
+std::string wav(double seconds, std::uint32_t rate, std::uint16_t channels) {
+    auto le = [](std::uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += char((v >> (8 * i)) & 255);
+        return s;
+    };
+    std::uint32_t data = std::uint32_t(seconds * rate) * channels;
+    return "RIFF" + le(36 + data, 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) + le(channels, 2) + le(rate, 4) +
+           le(rate * channels, 4) + le(channels, 2) + le(8, 2) + "data" + le(data, 4) + std::string(data, '\x80');
+}
+
+// MP3 frames of MPEG-2.5 layer III, 8 kbit/s, 8000 Hz, mono: 72 ms each.
+std::string mp3(int frames) {
+    std::string frame = std::string("\xff\xe3\x18\xc0", 4) + std::string(68, '\0');
+    std::string out = "ID3" + std::string("\x04\x00\x00\x00\x00\x00\x02", 7) + "xx";
+    for (int i = 0; i < frames; ++i) out += frame;
+    return out;
+}
+
+// A PNG that is all header: enough for the pixel count.
+std::string png_claiming(std::uint32_t w, std::uint32_t h) {
+    auto be = [](std::uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16 & 255), char(v >> 8 & 255), char(v & 255)};
+    };
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + "IHDR" + be(w) + be(h) +
+           std::string("\x08\x06\x00\x00\x00", 5) + be(0);
+}
+
 class PackDir {
 public:
     PackDir() {
@@ -84,7 +113,7 @@ public:
         fs::create_directories(dir_ / "fonts");
         fs::create_directories(dir_ / "sounds");
         write("fonts/round.ttf", "not really a font");
-        write("sounds/click.wav", "RIFF");
+        write("sounds/click.wav", wav(0.05, 8000, 1));
     }
     ~PackDir() {
         fs::remove_all(dir_);
@@ -213,6 +242,51 @@ TEST(Loader, GoodPackLoadsClean) {
     // A bare shape with no paint fills black; "none" would leave it empty.
     EXPECT_TRUE(res.pack->find("btn")->frames[0].items[0].paint.fill.has_value());
     EXPECT_EQ(res.message(), "");
+}
+
+// A pack's pictures and sounds are judged before any decoder sees them:
+// what they would cost decoded, by their headers and frames.
+TEST(Loader, PicturesAndSoundsPastTheirLimitsNameTheFile) {
+    struct Case {
+        const char* what;
+        std::string file, bytes;  // written into the pack
+        std::string line;         // the one problem ("" = it loads)
+    };
+    const Case cases[] = {
+        {"a short WAV", "sounds/click.wav", wav(1, 8000, 2), ""},
+        {"a short MP3", "sounds/click.wav", mp3(100), ""},
+        {"a WAV of ten minutes and more", "sounds/click.wav", wav(601, 1000, 1),
+         "sounds.click: file click.wav lasts 601 s, more than 600"},
+        {"an MP3 of ten minutes and more", "sounds/click.wav", mp3(8400),
+         "sounds.click: file click.wav lasts 604.8 s, more than 600"},
+        {"a sound of another format", "sounds/click.wav", "OggS" + std::string(200, '\1'),
+         "sounds.click: file click.wav is not an MP3 or WAV file"},
+        {"a WAV without its data", "sounds/click.wav", wav(1, 8000, 1).substr(0, 36),
+         "sounds.click: file click.wav is a WAV file without sound data"},
+        {"a picture of ordinary size", "images/p.png", png_claiming(640, 480), ""},
+        {"a picture that says it is 30000 x 30000", "images/p.png", png_claiming(30000, 30000),
+         "symbols.dot, frame 1, items[1] (image): file p.png is 30000x30000 pixels, more than 16777216"},
+        {"a picture that is not a PNG", "images/p.png", "GIF89a" + std::string(40, '\0'),
+         "symbols.dot, frame 1, items[1] (image): file p.png is not a PNG file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackDir d;
+        json p = good_pack();
+        p["symbols"]["dot"]["frames"][0]["items"].push_back(
+            {{"kind", "image"}, {"x", 0}, {"y", 0}, {"w", 4}, {"h", 4}, {"file", "p.png"}});
+        fs::create_directories(d.dir() / "images");
+        d.write("images/p.png", png_claiming(4, 4));
+        d.write(c.file, c.bytes);
+        d.write("pack.json", p.dump(2));
+        auto res = stage::load_pack(d.dir(), reached());
+        if (c.line.empty()) {
+            EXPECT_TRUE(res.ok()) << joined(res.problems);
+            continue;
+        }
+        ASSERT_EQ(res.problems.size(), 1u) << joined(res.problems);
+        EXPECT_EQ(res.problems[0].substr(0, c.line.size()), c.line) << res.problems[0];
+    }
 }
 
 TEST(Loader, EachBrokenPackSaysWhatIsWrong) {

@@ -195,20 +195,20 @@ std::string item_colour(const stage::Pack& pack, const std::string& button_symbo
     return colour_word(best->first.r, best->first.g, best->first.b);
 }
 
-// Skin tones read as light to deep, not as hues.
-std::string skin_word(const stage::Pack& pack, const std::string& button_symbol) {
-    std::string c = item_colour(pack, button_symbol);
-    if (c.empty()) return c;
+// A skin tone's lightness, from its button's picture; skin tones read as
+// fair to deep, not as hues.
+double skin_lightness(const stage::Pack& pack, const std::string& button_symbol) {
     const stage::Symbol* b = pack.find(button_symbol);
+    if (!b) return 0;
     std::vector<std::pair<stage::Color, double>> fills;
     for (std::size_t i = 1; i < b->frames[0].items.size(); ++i)
         if (const stage::Symbol* a = pack.find(b->frames[0].items[i].symbol))
             weigh(pack, *a, b->frames[0].items[i].frame, 0, fills);
+    if (fills.empty()) return 0;
     auto best = std::max_element(fills.begin(), fills.end(),
                                  [](const auto& x, const auto& y) { return x.second < y.second; });
     const stage::Color& k = best->first;
-    double l = (std::max({k.r, k.g, k.b}) + std::min({k.r, k.g, k.b})) / 510.0;
-    return l > 0.75 ? "fair" : l > 0.6 ? "light" : l > 0.45 ? "medium" : l > 0.3 ? "tan" : "deep";
+    return 0.2126 * k.r + 0.7152 * k.g + 0.0722 * k.b;
 }
 
 }  // namespace
@@ -221,6 +221,7 @@ void name_controls(stage::Pack& pack) {
     std::unordered_map<std::string, std::pair<const avatar::FamilyRow*, int>> items;
     for (auto& fam : avatar::families())
         for (int n = 1; n <= fam.count; ++n) items[fam.button_name(n)] = {&fam, n};
+    std::vector<std::pair<double, stage::Placement*>> skins;
     for (auto& [name, sym] : pack.symbols) {
         for (auto& pl : sym.children) {
             // The save banner's messages are read out as they show.
@@ -229,11 +230,21 @@ void name_controls(stage::Pack& pack) {
                 pl.label = l->second;
             } else if (auto i = items.find(pl.name); i != items.end()) {
                 const avatar::FamilyRow& fam = *i->second.first;
-                std::string colour = item_colour(pack, pl.symbol);
-                if (fam.stem == "base") colour = skin_word(pack, pl.symbol);
-                pl.label = item_name(fam, i->second.second, colour);
+                if (fam.stem == "base") {
+                    skins.push_back({skin_lightness(pack, pl.symbol), &pl});
+                    continue;
+                }
+                pl.label = item_name(fam, i->second.second, item_colour(pack, pl.symbol));
             }
         }
+    }
+    // Skin tones by where they stand from the lightest to the darkest.
+    static const char* words[] = {"fair", "light", "medium", "tan", "brown", "deep"};
+    std::sort(skins.begin(), skins.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t r = 0; r < skins.size(); ++r) {
+        stage::Placement& pl = *skins[r].second;
+        const auto& [fam, n] = items[pl.name];
+        pl.label = item_name(*fam, n, words[r * 6 / skins.size()]);
     }
 }
 

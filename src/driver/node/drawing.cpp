@@ -6,23 +6,20 @@
 
 #include <cstdlib>
 
+#include "base/colour.hpp"
 #include "raster/painter.hpp"
 
 namespace {
 
-// An 8-bit RGBA PNG of premultiplied ARGB words: rows unfiltered, one zlib
+// An 8-bit RGBA PNG of straight RGBA bytes: rows unfiltered, one zlib
 // stream from node's zlib. Returns malloc'd bytes, or null.
-EM_JS(unsigned char*, node_png, (const unsigned int* pixels, int w, int h, int* out_len), {
+EM_JS(unsigned char*, node_png, (const unsigned char* rgba, int w, int h, int* out_len), {
     var zlib;
     try { zlib = require('zlib'); } catch (e) { return 0; }
-    var src = HEAPU8.subarray(pixels, pixels + w * h * 4), raw = new Uint8Array((w * 4 + 1) * h);
-    for (var y = 0, o = 0; y < h; y++) {
-        raw[o++] = 0;
-        for (var x = 0; x < w; x++) {
-            var i = (y * w + x) * 4, a = src[i + 3];
-            var un = function (v) { return a === 255 ? v : a === 0 ? 0 : Math.min(255, Math.round(v * 255 / a)); };
-            raw[o++] = un(src[i + 2]); raw[o++] = un(src[i + 1]); raw[o++] = un(src[i]); raw[o++] = a;
-        }
+    var src = HEAPU8.subarray(rgba, rgba + w * h * 4), raw = new Uint8Array((w * 4 + 1) * h);
+    for (var y = 0; y < h; y++) {
+        raw[y * (w * 4 + 1)] = 0;
+        raw.set(src.subarray(y * w * 4, (y + 1) * w * 4), y * (w * 4 + 1) + 1);
     }
     var table = [];
     for (var n = 0; n < 256; n++) {
@@ -58,7 +55,8 @@ public:
     base::Result<std::vector<std::uint8_t>> encode(const base::Bitmap& picture) override {
         if (picture.empty()) return base::fail("png: the picture has no size");
         int len = 0;
-        unsigned char* bytes = node_png(picture.pixels().data(), picture.width(), picture.height(), &len);
+        std::vector<std::uint8_t> rgba = base::straight_rgba(picture);
+        unsigned char* bytes = node_png(rgba.data(), picture.width(), picture.height(), &len);
         if (!bytes) return base::fail("png: no zlib to compress the picture with");
         std::vector<std::uint8_t> out(bytes, bytes + len);
         std::free(bytes);

@@ -11,7 +11,7 @@ void DesktopApplication::keep_awake() { SDL_DisableScreenSaver(); }
 int DesktopApplication::back_key() const { return SDLK_ESCAPE; }
 
 KeyPress DesktopApplication::key_press(int code) {
-    if (code == SDLK_ESCAPE || code == SDLK_AC_BACK) return {SDLK_ESCAPE, "back"};
+    if (code == SDLK_ESCAPE || code == SDLK_AC_BACK) return {SDLK_ESCAPE, kBackKeyName};
     std::string name = SDL_GetKeyName(code);
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (name.empty()) name = "key" + std::to_string(code);

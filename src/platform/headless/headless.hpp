@@ -27,14 +27,13 @@ private:
 };
 
 // Key codes of the headless keyboard: the back key, then any other.
-inline constexpr int kBackKey = 0x40000001;
 inline constexpr int kOtherKey = 1;
 
 class HeadlessApplication : public Application {
 public:
     explicit HeadlessApplication(EventLog& log) : log_(log) {}
     void keep_awake() override { log_.add("keep-awake"); }
-    int back_key() const override { return kBackKey; }
+    int back_key() const override { return kBackKeyCode; }
     void exit() override {
         exit_requested_ = true;
         log_.add("exit");

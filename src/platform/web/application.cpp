@@ -14,7 +14,7 @@ void WebApplication::exit() {
 }
 
 KeyPress WebApplication::key_press(const std::string& key) {
-    if (key == "Escape" || key == "GoBack" || key == "BrowserBack") return {kBackKey, "back"};
+    if (key == "Escape" || key == "GoBack" || key == "BrowserBack") return {kBackKeyCode, kBackKeyName};
     KeyPress k;
     for (char c : key) k.name.push_back(char(std::tolower(static_cast<unsigned char>(c))));
     if (k.name == " ") k.name = "space";

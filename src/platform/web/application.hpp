@@ -8,17 +8,16 @@
 
 namespace platform::web {
 
-inline constexpr int kBackKey = 0x40000001;
 
 class WebApplication : public Application {
 public:
     void keep_awake() override;
-    int back_key() const override { return kBackKey; }
+    int back_key() const override { return kBackKeyCode; }
     void exit() override;
     bool exit_requested() const { return exit_requested_; }
 
     // A key press from KeyboardEvent.key: Escape and the browser's back
-    // key as the back key, named "back"; any other by its lower-case name.
+    // key as the back key, named kBackKeyName; any other by its lower-case name.
     static KeyPress key_press(const std::string& key);
 
     // Page shown or hidden, focus gained or lost: the app hears a change

@@ -21,10 +21,11 @@ void avatar_font_extents(const char* face, double size, double* out);
 double avatar_text_advance(const char* face, double size, const char* text);
 // The screen: `frame` is [bars r g b, stage r g b, x y w h] in canvas pixels.
 void avatar_draw_screen(const double* frame, const double* list, int list_len);
-// Composites over the bitmap's pixels (premultiplied 0xAARRGGBB) in place.
-int avatar_draw_bitmap(std::uint32_t* pixels, int width, int height, const double* list, int list_len);
-// PNG bytes of the bitmap, malloc'd for the caller; null when it cannot.
-std::uint8_t* avatar_encode_png(const std::uint32_t* pixels, int width, int height, int* out_len);
+// Composites over a picture's straight RGBA bytes, in place.
+int avatar_draw_bitmap(std::uint8_t* rgba, int width, int height, const double* list, int list_len);
+// PNG bytes of a picture's straight RGBA bytes, malloc'd for the caller;
+// null when it cannot.
+std::uint8_t* avatar_encode_png(const std::uint8_t* rgba, int width, int height, int* out_len);
 
 // Application.
 void avatar_keep_awake();
@@ -49,4 +50,11 @@ void avatar_save_file(int request, const std::uint8_t* bytes, int len, const cha
 
 // Where the stage lies on the page, in CSS pixels, for the advert frame.
 void avatar_stage_placed(double x, double y, double scale);
+
+// The keyboard and screen readers: the controls of the screen as JSON for
+// the page's mirror, a line to read out, and the focus ring over the drawn
+// screen (canvas pixels; no ring when w is 0).
+void avatar_controls(const char* json);
+void avatar_announce(const char* text);
+void avatar_focus_ring(double x, double y, double w, double h, double scale);
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/colour.hpp"
 #include "platform/web/bridge.hpp"
 #include "platform/web/draw_codes.hpp"
 
@@ -159,8 +160,10 @@ base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const base::L
 base::Result<> CanvasPainter::draw(const stage::Clip& c, base::Bitmap& into, const stage::Matrix& to_bitmap) {
     if (into.empty()) return base::done();
     auto drawn = collect(c, to_bitmap);
-    if (!avatar_draw_bitmap(into.pixels().data(), into.width(), into.height(), list_.data(), int(list_.size())))
+    std::vector<std::uint8_t> rgba = base::straight_rgba(into);
+    if (!avatar_draw_bitmap(rgba.data(), into.width(), into.height(), list_.data(), int(list_.size())))
         return base::fail("bitmap: the browser gave no canvas to draw it on");
+    base::premultiplied_argb(rgba, into);
     return drawn;
 }
 

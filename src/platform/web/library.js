@@ -28,11 +28,11 @@ mergeInto(LibraryManager.library, {
     Module.avatar.drawScreen(HEAPF64.subarray(frame >> 3, (frame >> 3) + 10),
                              HEAPF64.subarray(list >> 3, (list >> 3) + len));
   },
-  avatar_draw_bitmap: function (pixels, width, height, list, len) {
-    return Module.avatar.drawBitmap(pixels, width, height, HEAPF64.subarray(list >> 3, (list >> 3) + len)) ? 1 : 0;
+  avatar_draw_bitmap: function (rgba, width, height, list, len) {
+    return Module.avatar.drawBitmap(rgba, width, height, HEAPF64.subarray(list >> 3, (list >> 3) + len)) ? 1 : 0;
   },
-  avatar_encode_png: function (pixels, width, height, outLen) {
-    var bytes = Module.avatar.encodePng(pixels, width, height);
+  avatar_encode_png: function (rgba, width, height, outLen) {
+    var bytes = Module.avatar.encodePng(rgba, width, height);
     if (!bytes) return 0;
     var p = _malloc(bytes.length);
     if (!p) return 0;
@@ -58,4 +58,7 @@ mergeInto(LibraryManager.library, {
     Module.avatar.saveFile(request, HEAPU8.slice(bytes, bytes + len), UTF8ToString(name));
   },
   avatar_stage_placed: function (x, y, scale) { Module.avatar.stagePlaced(x, y, scale); },
+  avatar_controls: function (json) { Module.avatar.mirror.update(JSON.parse(UTF8ToString(json))); },
+  avatar_announce: function (text) { Module.avatar.mirror.announce(UTF8ToString(text)); },
+  avatar_focus_ring: function (x, y, w, h, scale) { Module.avatar.mirror.ring(x, y, w, h, scale); },
 });

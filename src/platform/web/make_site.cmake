@@ -21,6 +21,13 @@ file(COPY ${statics} DESTINATION "${SITE}")
 file(READ "${ICONS}/title-picture.txt" title)
 file(READ "${SITE}/index.html" page)
 string(REPLACE "@TITLE_PICTURE@" "${title}" page "${page}")
+# The page asks for the pack's fonts with the rest of what starts the app.
+file(GLOB fontfiles RELATIVE "${SITE}/pack" "${SITE}/pack/fonts/*")
+set(preloads "")
+foreach(f ${fontfiles})
+  string(APPEND preloads "<link rel=\"preload\" href=\"pack/${f}\" as=\"fetch\" crossorigin>\n")
+endforeach()
+string(REPLACE "@PRELOADS@\n" "${preloads}" page "${page}")
 file(WRITE "${SITE}/index.html" "${page}")
 
 # What the app reads at start: pack.json names every other file.

@@ -207,54 +207,29 @@ Module.avatar = (function () {
     return ctx;
   }
 
-  // Premultiplied 0xAARRGGBB words (bytes B G R A) to canvas RGBA and back.
-  function toImageData(ctx, pixels, w, h) {
-    var src = HEAPU8.subarray(pixels, pixels + w * h * 4), img = ctx.createImageData(w, h), d = img.data;
-    for (var i = 0; i < d.length; i += 4) {
-      var a = src[i + 3];
-      if (a === 255) { d[i] = src[i + 2]; d[i + 1] = src[i + 1]; d[i + 2] = src[i]; d[i + 3] = 255; }
-      else if (a) {
-        d[i] = Math.min(255, Math.round(src[i + 2] * 255 / a));
-        d[i + 1] = Math.min(255, Math.round(src[i + 1] * 255 / a));
-        d[i + 2] = Math.min(255, Math.round(src[i] * 255 / a));
-        d[i + 3] = a;
-      }
-    }
-    return img;
+  // The painter hands straight RGBA bytes, as canvases hold them.
+  function toImageData(rgba, w, h) {
+    return new ImageData(new Uint8ClampedArray(HEAPU8.buffer.slice(rgba, rgba + w * h * 4)), w, h);
   }
 
-  function fromImageData(img, pixels) {
-    var d = img.data, dst = HEAPU8.subarray(pixels, pixels + d.length);
-    for (var i = 0; i < d.length; i += 4) {
-      var a = d[i + 3];
-      if (a === 255) { dst[i] = d[i + 2]; dst[i + 1] = d[i + 1]; dst[i + 2] = d[i]; dst[i + 3] = 255; }
-      else {
-        dst[i] = Math.round(d[i + 2] * a / 255);
-        dst[i + 1] = Math.round(d[i + 1] * a / 255);
-        dst[i + 2] = Math.round(d[i] * a / 255);
-        dst[i + 3] = a;
-      }
-    }
-  }
-
-  A.drawBitmap = function (pixels, w, h, list) {
+  A.drawBitmap = function (rgba, w, h, list) {
     var ctx = scratchContext(w, h);
     if (!ctx) return false;
-    ctx.putImageData(toImageData(ctx, pixels, w, h), 0, 0);
+    ctx.putImageData(toImageData(rgba, w, h), 0, 0);
     drawList(ctx, list);
-    fromImageData(ctx.getImageData(0, 0, w, h), pixels);
+    HEAPU8.set(ctx.getImageData(0, 0, w, h).data, rgba);
     return true;
   };
 
   // The canvas's own encoder, synchronous through toDataURL.
-  A.encodePng = function (pixels, w, h) {
+  A.encodePng = function (rgba, w, h) {
     var c = typeof document !== 'undefined' ? document.createElement('canvas') : null;
     if (!c) return null;
     c.width = w;
     c.height = h;
     var ctx = c.getContext('2d');
     if (!ctx) return null;
-    ctx.putImageData(toImageData(ctx, pixels, w, h), 0, 0);
+    ctx.putImageData(toImageData(rgba, w, h), 0, 0);
     var url = c.toDataURL('image/png');
     var comma = url.indexOf(',');
     if (url.slice(0, comma) !== 'data:image/png;base64') return null;
@@ -397,9 +372,9 @@ Module.avatar = (function () {
   A.openUrl = function (url, win) { window.open(url, win || '_blank', 'noopener'); };
 
   // ---- saving ----
-  var OUTCOME = { cancel: 0, complete: 1, 'io-error': 2, 'security-error': 3 };
+  // Outcomes go by name; the app tells which names there are.
   function outcome(request, kind, text) {
-    Module.ccall('web_save_outcome', null, ['number', 'number', 'string'], [request, OUTCOME[kind], text || kind]);
+    Module.ccall('web_save_outcome', null, ['number', 'string', 'string'], [request, kind, text || kind]);
   }
   function failure(e) {
     if (e && e.name === 'AbortError') return 'cancel';

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/colour.hpp"
 #include "platform/web/bridge.hpp"
 
 namespace platform::web {
@@ -25,7 +26,8 @@ void WebSaveDialog::outcome(int id, SaveOutcome kind, const std::string& text) {
 base::Result<std::vector<std::uint8_t>> CanvasPngEncoder::encode(const base::Bitmap& picture) {
     if (picture.empty()) return base::fail("png: the picture has no size");
     int len = 0;
-    std::uint8_t* bytes = avatar_encode_png(picture.pixels().data(), picture.width(), picture.height(), &len);
+    std::vector<std::uint8_t> rgba = base::straight_rgba(picture);
+    std::uint8_t* bytes = avatar_encode_png(rgba.data(), picture.width(), picture.height(), &len);
     if (!bytes) return base::fail("png: the browser could not encode the picture");
     std::vector<std::uint8_t> out(bytes, bytes + len);
     std::free(bytes);

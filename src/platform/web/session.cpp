@@ -1,7 +1,10 @@
 #include "platform/web/session.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
+#include "avatar/worn.hpp"
 #include "platform/web/bridge.hpp"
 #include "shell/reach.hpp"
 #include "stage/loader.hpp"
@@ -25,6 +28,8 @@ std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_d
                                               [self](std::function<void()> ev) { self->post(std::move(ev)); }});
     s->app_ = std::make_unique<shell::App>(*s->stage_, *s->services_);
     s->app_->start();
+    stage::Stage& st = *s->stage_;
+    s->focus_ = std::make_unique<stage::Focus>(st, [&st](const stage::Clip& c) { return avatar::worn(st, c); });
     // The first frame shows what the app's start left on the stage.
     s->stage_->deliver_queued();
     return s;
@@ -32,6 +37,7 @@ std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_d
 
 WebSession::~WebSession() {
     // The app's handlers reference the stage and the services: drop it first.
+    focus_.reset();
     app_.reset();
     stage_.reset();
 }
@@ -42,12 +48,100 @@ bool WebSession::frame() {
     stage_->tick();
     in_frame_ = false;
     if (application_.exit_requested()) return false;
-    if (size_changed_ || stage_->revision() != drawn_revision_) draw();
+    stage::Rect r = ring();
+    bool ring_moved = r.x != drawn_ring_.x || r.y != drawn_ring_.y || r.w != drawn_ring_.w || r.h != drawn_ring_.h;
+    if (size_changed_ || ring_moved || stage_->revision() != drawn_revision_) draw();
+    report_controls();
     return true;
+}
+
+stage::Rect WebSession::ring() {
+    if (!focus_->ring_shown()) return {};
+    auto c = focus_->current();
+    if (!c || c->box.empty()) return {};
+    const double pad = 3 * std::max(fit_.scale, 1.0);
+    return {fit_.x + c->box.x * fit_.scale - pad, fit_.y + c->box.y * fit_.scale - pad, c->box.w * fit_.scale + 2 * pad,
+            c->box.h * fit_.scale + 2 * pad};
+}
+
+namespace {
+
+void json_string(std::string& out, const std::string& s) {
+    out += '"';
+    for (unsigned char ch : s) {
+        if (ch == '"' || ch == '\\') out += '\\', out += char(ch);
+        else if (ch < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+            out += buf;
+        } else out += char(ch);
+    }
+    out += '"';
+}
+
+}  // namespace
+
+// The page keeps a mirror of the controls for screen readers: their names,
+// whether each is pressed, where it lies on the stage and which has focus.
+void WebSession::report_controls() {
+    auto cs = focus_->controls();
+    auto cur = focus_->current();
+    std::string j = "[";
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+        const auto& c = cs[i];
+        char box[160];
+        std::snprintf(box, sizeof box, ",\"p\":%d,\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}",
+                      c.pressed ? int(*c.pressed) : -1, c.box.x, c.box.y, c.box.w, c.box.h);
+        j += i ? ",{\"l\":" : "{\"l\":";
+        json_string(j, c.label);
+        j += box;
+    }
+    int focused = -1;
+    for (std::size_t i = 0; cur && i < cs.size(); ++i)
+        if (cs[i].clip == cur->clip) focused = static_cast<int>(i);
+    j += "],\"focus\":" + std::to_string(focused) + ",\"ring\":" + (focus_->ring_shown() ? "true" : "false") +
+         ",\"screen\":" + std::to_string(stage_->root().current_frame());
+    if (j != sent_controls_) {
+        sent_controls_ = j;
+        sent_clips_.clear();
+        for (auto& c : cs) sent_clips_.push_back(c.clip);
+        ++generation_;
+        std::string msg = "{\"generation\":" + std::to_string(generation_) + ",\"controls\":" + j + "}";
+        avatar_controls(msg.c_str());
+    }
+    for (auto& line : focus_->take_announcements()) avatar_announce(line.c_str());
+}
+
+bool WebSession::focus_key(const std::string& name) {
+    static const std::pair<const char*, stage::FocusMove> moves[] = {
+        {"next", stage::FocusMove::Next}, {"previous", stage::FocusMove::Previous}, {"left", stage::FocusMove::Left},
+        {"right", stage::FocusMove::Right}, {"up", stage::FocusMove::Up},           {"down", stage::FocusMove::Down}};
+    for (auto& [n, m] : moves)
+        if (name == n) {
+            post([this, m = m] { focus_->move(m); });
+            return true;
+        }
+    if (name != "activate") return false;
+    post([this] {
+        focus_->show_ring(true);
+        focus_->activate();
+    });
+    return true;
+}
+
+void WebSession::mirror_pick(int generation, int index, bool tap) {
+    if (generation != generation_ || index < 0 || index >= static_cast<int>(sent_clips_.size())) return;
+    const stage::Clip* clip = sent_clips_[index];
+    // Checked against the controls at delivery: the pointer is only compared.
+    post([this, clip, tap] {
+        if (focus_->focus(clip) && tap) focus_->activate();
+    });
 }
 
 void WebSession::draw() {
     auto drawn = painter_->draw_screen(stage_->root(), fit_);
+    drawn_ring_ = ring();
+    avatar_focus_ring(drawn_ring_.x, drawn_ring_.y, drawn_ring_.w, drawn_ring_.h, fit_.scale);
     const std::string& error = drawn.error();
     if (!drawn.ok() && error != reported_) {
         std::fprintf(stderr, "drawing: %s\n", error.c_str());
@@ -67,7 +161,10 @@ void WebSession::resize(double canvas_w, double canvas_h, double device_ratio) {
     size_changed_ = true;
 }
 
-void WebSession::pointer_down(int id, double x, double y) { presses_[id] = stage_->hit_test(to_stage(x, y)); }
+void WebSession::pointer_down(int id, double x, double y) {
+    presses_[id] = stage_->hit_test(to_stage(x, y));
+    post([this] { focus_->show_ring(false); });
+}
 
 // Down and up on the same clip make a tap, delivered as a queued event; it
 // still goes to that clip only if the clip is there at delivery, since the

@@ -15,6 +15,7 @@
 #include "platform/web/misc.hpp"
 #include "platform/web/saving.hpp"
 #include "shell/app.hpp"
+#include "stage/focus.hpp"
 #include "stage/stage.hpp"
 
 namespace platform::web {
@@ -40,6 +41,14 @@ public:
     void pointer_cancel(int id);
 
     void key(const std::string& key);
+    // The focus layer's keys: "next", "previous", "left", "right", "up",
+    // "down" move it, "activate" taps the focused control. False for any
+    // other name.
+    bool focus_key(const std::string& name);
+    // A screen reader's pick in the page's mirror of the controls: entry
+    // `index` of the list sent as `generation` gets focus (and, with `tap`,
+    // a tap). Picks from an older list are dropped.
+    void mirror_pick(int generation, int index, bool tap);
     void set_active(bool active);
     WebSaveDialog& save_dialog() { return dialog_; }
     WebAdverts& adverts() { return adverts_; }
@@ -50,6 +59,9 @@ private:
     void post(std::function<void()> ev) { stage_->post(std::move(ev)); }
     stage::Point to_stage(double x, double y) const { return fit_.to_stage({x, y}); }
     void draw();
+    // Tells the page the controls when they changed, and what to read out.
+    void report_controls();
+    stage::Rect ring();  // the focus ring in canvas pixels; empty when none
 
     std::unique_ptr<stage::Pack> pack_;
     std::unique_ptr<stage::Stage> stage_;
@@ -72,6 +84,12 @@ private:
     bool in_frame_ = false;
     std::string reported_;  // the last drawing error written out
     std::map<int, stage::Clip*> presses_;  // what each pointer went down on
+
+    std::unique_ptr<stage::Focus> focus_;
+    std::string sent_controls_;             // the controls as last told to the page
+    std::vector<const stage::Clip*> sent_clips_;
+    int generation_ = 0;
+    stage::Rect drawn_ring_;
 };
 
 }  // namespace platform::web

@@ -38,10 +38,22 @@ Items accessory_art(int k) {
         case 1: return {flower(130, 66, 6, kRed), dot(130, 66, 3, kGold)};                                             // hair flower
         case 2: return {line("M118 96q0-70 84 0", 4, kDark), piece(oval(118, 100, 7, 11), kDark), piece(oval(202, 100, 7, 11), kDark)};  // headphones
         case 3: return {line("M" + num(H.x) + " " + num(H.y) + "l18-60", 2.5, kBrown), path(star(H.x + 19, H.y - 63, 9), kGold, kInk, 1)};  // wand
-        case 4: return {piece("M236 440q-6-26 14-28q22 0 20 20q6 8 0 16h-34z", rgb(0xf2d0a0)),
-                        piece("M254 414l4-12 6 10zM268 414l2-12 6 12z", rgb(0xf2d0a0)), dot(258, 424, 1.4, kDark), dot(270, 424, 1.4, kDark)};  // kitten at the feet
-        case 5: return {piece("M48 446q0-30 24-30q22 0 22 30z", rgb(0xc88a4a)), piece(oval(52, 420, 6, 11), rgb(0x8a5a3a)), piece(oval(90, 420, 6, 11), rgb(0x8a5a3a)),
-                        dot(64, 428, 1.6, kDark), dot(78, 428, 1.6, kDark), dot(71, 434, 2.4, kDark)};               // puppy
+        case 4: {  // a kitten standing at the feet, tail up, looking at us
+            Color fur = rgb(0xf2c890), deep = rgb(0xd8a060);
+            return {line("M286 436q16-8 10-30", 4.5, deep), piece("M248 448h6v22h-6zM278 448h6v22h-6z", deep),
+                    piece(oval(266, 440, 22, 11), fur), piece("M256 450h6v20h-6zM270 450h6v20h-6z", fur),
+                    piece("M236 418l1-14 9 8zM250 412l9-8 1 14z", fur), piece(circle(247, 424, 12), fur),
+                    line("M262 432q4 6 0 12M270 432q4 6 0 12", 1.2, deep), dot(243, 423, 1.5, kDark), dot(252, 423, 1.5, kDark),
+                    path("M246 428h3l-1.5 2z", rgb(0xe07a8a)), line("M234 428l-8-1M234 431l-8 2M260 428l8-1M260 431l8 2", 0.8, kDark)};
+        }
+        case 5: {  // a puppy standing, floppy ears, tail wagging
+            Color fur = rgb(0xc88a4a), ear = rgb(0x8a5a3a);
+            return {line("M44 434q-14-6-12-20", 4, fur), piece("M48 448h7v22h-7zM80 448h7v22h-7z", dark(fur, 0.2)),
+                    piece(oval(66, 440, 24, 12), fur), piece("M56 450h7v20h-7zM72 450h7v20h-7z", fur),
+                    piece(circle(88, 422, 13), fur), piece(oval(78, 420, 5, 10), ear), piece(oval(99, 420, 5, 10), ear),
+                    flat(oval(89, 428, 6, 4.5), light(fur, 0.4)), dot(84, 420, 1.6, kDark), dot(93, 420, 1.6, kDark),
+                    dot(89, 426, 2.4, kDark), path("M86 431q3 5 6 0z", rgb(0xe07a8a))};
+        }
         case 6: return {line("M" + num(L.x) + " " + num(L.y) + "L70 170", 1, kInk), piece(oval(66, 150, 18, 22), kRed)};  // balloon
         case 7: return {line("M" + num(H.x) + " " + num(H.y + 12) + "q0 7-6 7t-5-5M" + num(H.x) + " " + num(H.y + 12) + "V160", 2.5, kDark), piece("M186 166q40-46 80 0q-10-6-20 0q-10-6-20 0q-10-6-20 0q-10-6-20 0z", kBlue)};  // umbrella
         case 8: return {piece(circle(L.x - 8, L.y + 6, 14), rgb(0xc88a4a)), piece(circle(L.x - 8, L.y - 14, 10), rgb(0xc88a4a)),
@@ -61,9 +73,9 @@ Items accessory_art(int k) {
         case 20: return {line("M223 300l-10-40M223 300l2-42M223 300l12-38", 1.5, kGreen), flower(213, 258, 4, kPink), flower(225, 254, 4, kRed), flower(236, 260, 4, kPurple)};  // bouquet
         case 21: return {piece("M206 154q8-12 18-4l10-2-8 6q0 10-12 10q-8 0-8-10z", kBlue), dot(216, 150, 1.2, kDark)};  // bird on the shoulder
         case 22: return {path("M97 284q-12-12-12 0q0 10 12 2q12 8 12-2q0-12-12 0z", kPurple, kInk, 1), line("M97 280v10", 1.5, kDark)};  // butterfly on the left hand
-        case 23: {  // watch on the right wrist, its strap round the left too
+        case 23: {  // watch on the right wrist
             Outline strap{{225.5, 273, true}, {238, 274.5, true}, {238.5, 281.5, true}, {226, 280.5, true}};
-            return {piece(smooth(strap) + " " + smooth(reflect(strap)), kBrown), dot(232, 277.5, 3, kWhite)};
+            return {piece(smooth(strap), kBrown), dot(232, 277.5, 3.2, kWhite), line("M232 275.5v2l1.5 1", 0.8, kDark)};
         }
         case 24: return {path("M127 72q33-20 66 0", rgb(0, 0), kPink, 5)};                                             // hair band
         case 25: return {piece("M130 48h24v8h-24zM166 48h24v8h-24z", rgb(0x1a1a2a)), line("M154 52h12", 2, kDark)};   // sunglasses up on the head

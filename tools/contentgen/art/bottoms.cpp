@@ -18,8 +18,10 @@ Items skirt_art(Pack& pack, const Look& look) {
     Outline s = skirt_profile(look.shape);
     o.insert(o.end(), s.begin(), s.end());
     return {fabric(mirrored(o), c, look.tone, look.shape),
-            shared(pack, "skirt/" + std::to_string(look.shape), [] {
-                return Items{line("M134 233q26 5 52 0", 1.2, rgb(0x000000, 70))};
+            shared(pack, "skirt/" + std::to_string(look.shape), [&look] {
+                Items d{line("M134 233q26 5 52 0", 1.2, rgb(0x000000, 70))};
+                if (look.shape == 8) d.push_back(line(tier_seams(), 1.2, rgb(0x000000, 70)));
+                return d;
             })};
 }
 
@@ -49,12 +51,29 @@ Items leggings_art(const Look& look) {
 }
 
 Items stocking_art(const Look& look) {
-    static const std::vector<std::uint32_t> c = {0x202028, 0xf0d8c8, 0xe84a6f, 0xffffff, 0x9a5ad0, 0x4a7ae0, 0x8a5a3a};
-    Color k = alpha(pick(c, look), look.tone % 2 ? 150 : 200);
+    // Sheer, but never so pale or so near the skin that they vanish: the
+    // nude is a warm tan with a seam, the white a lace of grey rows.
+    static const std::vector<std::uint32_t> c = {0x202028, 0xb07850, 0xe84a6f, 0xffffff, 0x9a5ad0, 0x4a7ae0, 0x8a5a3a};
+    Color base = pick(c, look);
+    bool white = base.r > 240 && base.g > 240;
+    Color k = alpha(base, look.tone % 2 ? 170 : 210);
+    Color edge = white ? rgb(0x9090a8) : dark(base, 0.4);
+    auto sheer = [&](const std::string& d) {
+        return white ? banded(d, alpha(base, 230), rgb(0xc8c8dc, 230), 24, false, false) : path(d, k);
+    };
     switch (look.shape) {
-        case 0: return {path(trousers(434, 0.6, 0) + " " + leg_cover(420, 0.6, true), k)};  // tights
-        case 1: return {path(leg_cover(318, 0.8, true), k), line("M134 320h24M162 320h24", 3, alpha(k, 255))};
-        default: return {banded(leg_cover(300, 0.8, false), k, alpha(light(k, 0.6), 160), 14, false, false)};
+        case 0: {  // tights
+            std::string d = trousers(434, 0.6, 0) + " " + leg_cover(420, 0.6, true);
+            return {sheer(d), line(d, 1, edge), line("M172 300V440M148 300V440", 0.8, alpha(edge, 140))};
+        }
+        case 1: {
+            std::string d = leg_cover(318, 0.8, true);
+            return {sheer(d), line(d, 1, edge), line("M134 320h24M162 320h24", 3, alpha(white ? edge : base, 255))};
+        }
+        default: {
+            std::string d = leg_cover(300, 0.8, false);
+            return {banded(d, k, alpha(white ? rgb(0xc8c8dc) : light(base, 0.6), 180), 14, false, false), line(d, 1, edge)};
+        }
     }
 }
 

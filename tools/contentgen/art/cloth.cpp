@@ -28,14 +28,15 @@ Outline skirt_profile(int kind) {
         case 5: return {{206, 258}, {222, 318}, {245, 398, true}, {160, 404}};
         case 6: return {{204, 258}, {218, 292}, {200, 314, true}, {160, 316}};
         case 7: return {{203, 262}, {232, 392, true}, {196, 352}, {160, 318}};
-        case 8: return {{204, 262}, {214, 302, true}, {220, 304, true}, {226, 342, true}, {232, 345, true},
-                        {238, 386, true}, {160, 390}};
+        case 8: return {{204, 262}, {216, 302}, {228, 344}, {238, 386, true}, {160, 390}};  // the tiers are seams
         case 9: return {{206, 260}, {216, 300}, {200, 338, true}, {160, 332}};
         case 10: return {{205, 262}, {230, 340, true}, {218, 336}, {212, 352, true}, {196, 346}, {186, 360, true},
                          {172, 350}, {160, 362}};
         default: return {{203, 262}, {216, 330}, {212, 376, true}, {160, 380}};
     }
 }
+
+std::string tier_seams() { return "M104 302q56 8 112 0M93 344q67 10 134 0"; }
 
 Outline top_half(int neck, double hem, double widen, double flare, int skirt) {
     Outline o = neckline(neck);

@@ -15,6 +15,8 @@ inline constexpr int kNecklines = 9;  // crew, V, scoop, square, boat, sweethear
 // Right half of a skirt below the waist knot, ending on the axis.
 Outline skirt_profile(int kind);
 inline constexpr int kSkirts = 12;
+// The seams between the tiers of skirt 8.
+std::string tier_seams();
 
 // Right half of a top from the neckline down to `hem` (the axis knots
 // included), flared by `flare` at the hem; `skirt` >= 0 continues it as a dress.

@@ -282,15 +282,16 @@ Items makeup_art(Pack& pack, const Look& look) {
     }
 }
 
-Items facemark_art(const Look& look) {
+Items facemark_art(Pack& pack, const Look& look) {
     switch (look.shape) {
-        case 0: {  // freckles
-            std::string d;
-            const double pts[][2] = {{136, 108}, {141, 110}, {138, 113}, {144, 107}, {176, 107}, {182, 110}, {179, 113}, {184, 108}, {157, 108}, {163, 108}};
-            for (auto& p : pts) d += circle(p[0], p[1], 0.9) + " ";
-            return {flat(d, rgb(0x9a5a3a, 200))};
-        }
-        case 1: return {flat(circle(176, 118, 1.4), rgb(0x3a2018))};  // beauty mark
+        case 0:  // freckles, a pair of cheeks so that the button shows one large
+            return pair(pack, "freckles", [](int side) {
+                std::string d;
+                const double pts[][2] = {{176, 107}, {182, 110}, {179, 113}, {184, 108}, {163, 108}, {187, 112}};
+                for (auto& p : pts) d += circle(kMid + side * (p[0] - kMid), p[1], 1.2) + " ";
+                return Items{flat(d, rgb(0x8a4a2a, 220))};
+            });
+        case 1: return {flat(circle(176, 118, 2.2), rgb(0x3a2018))};  // beauty mark
         case 2: return {path(star(184, 110, 4.5), rgb(0xffd24a), kInk, 0.8)};
         default: return {path(heart(136, 111, 3.5), rgb(0xff5a8a), kInk, 0.8)};
     }
@@ -333,7 +334,7 @@ std::vector<Library> face_libraries() {
          [](Pack& p, const Look& l, int) { return base_art(p, l.tone + 1); }},
         {"tattoos", 12, 9, [](int n) { return Look{n - 1, 0}; },
          [](Pack&, const Look& l, int) { return tattoo_art(l.shape + 1); }},
-        {"facemarks", 14, 4, [](int n) { return cycle(n, 4); }, [](Pack&, const Look& l, int) { return facemark_art(l); }},
+        {"facemarks", 14, 4, [](int n) { return cycle(n, 4); }, [](Pack& p, const Look& l, int) { return facemark_art(p, l); }},
         {"makeups", 16, 6, [](int n) { return cycle(n, 6); }, [](Pack& p, const Look& l, int) { return makeup_art(p, l); }},
         {"eyes", 18, 8, [](int n) { return cycle(n, 8); }, [](Pack& p, const Look& l, int) { return eye_art(p, l); }},
         {"mouths", 20, 12, [](int n) { return cycle(n, 12); }, [](Pack& p, const Look& l, int) { return mouth_art(p, l); }},

@@ -16,7 +16,13 @@ const std::vector<std::uint32_t> kGear = {0xd02a4a, 0x4a7ae0, 0x9a5ad0, 0x3aa08a
 Items weapon_core(const Look& look) {
     Color c = pick(kGear, look);
     const double x = 223;
-    auto grip = [&](double top, double bottom, Color k) { return piece("M" + num(x - 2.5) + " " + num(top) + "h5V" + num(bottom) + "h-5z", k); };
+    // The grip shows above and below the hand that closes round it.
+    auto grip = [&](double top, double bottom, Color k) {
+        auto bar = [&](double a, double b) { return "M" + num(x - 2.5) + " " + num(a) + "h5V" + num(b) + "h-5z"; };
+        std::string d = top < 297 ? bar(top, std::min(bottom, 297.0)) : "";
+        if (bottom > 319) d += (d.empty() ? "" : " ") + bar(std::max(top, 319.0), bottom);
+        return piece(d.empty() ? bar(top, bottom) : d, k);
+    };
     switch (look.shape) {
         case 0: return {grip(292, 322, c), piece("M219 292h8l-4-110z", kSteel), piece("M211 290h24v5h-24z", kGoldC)};          // sword
         case 1: return {grip(250, 330, kWood), path(star(x, 240, 14), kGoldC, kInk, kLineW)};                                   // wand
@@ -24,7 +30,8 @@ Items weapon_core(const Look& look) {
         case 3: return {line("M232 200q-40 106 0 212", 4, kWood), line("M232 200v212", 1, kInk)};                                // bow
         case 4: return {grip(180, 350, kWood), piece("M217 182l6-30 6 30z", kSteel)};                                           // spear
         case 5: return {grip(230, 330, kWood), piece("M226 234q26-6 26 20q0 16-26 10z", kSteel)};                               // axe
-        case 6: return {grip(250, 330, kWood), piece("M206 230h34v24h-34z", c)};                                                // hammer
+        case 6: return {grip(252, 330, kWood), piece("M204 236q0-8 8-8h22q8 0 8 8v12q0 8-8 8h-22q-8 0-8-8z", c),
+                        piece("M200 232h6v20h-6zM240 232h6v20h-6z", kSteel), line("M214 232v20M232 232v20", 1.2, dark(c, 0.4))};  // hammer
         case 7: return {grip(298, 320, c), piece("M220 298h6l-3-36z", kSteel), piece("M215 296h16v4h-16z", kGoldC)};           // dagger
         case 8: return {grip(190, 340, kSteel), piece("M211 196h24v6h-24zM211 196l0-26 3 8 0 18zM235 196l0-26-3 8 0 18zM223 196l0-30 3 10-3 20z", kGoldC)};  // trident
         case 9: return {grip(180, 340, kWood), piece("M226 184q-40-20-56 10q26-14 56 0z", kSteel)};                             // scythe
@@ -36,7 +43,7 @@ Items weapon_core(const Look& look) {
 // Every weapon carries a gem of its colourway at the grip.
 Items weapon_art(const Look& look) {
     Items v = weapon_core(look);
-    if (look.shape != 3) v.push_back(path(circle(223, 318, 3), pick(kGear, look, 5), kInk, 0.8));
+    if (look.shape != 3) v.push_back(path(circle(223, 324, 3), pick(kGear, look, 5), kInk, 0.8));
     else v.push_back(path(circle(232, 306, 4), pick(kGear, look, 5), kInk, 0.8));
     return moved(v, kHandMove);
 }
@@ -65,7 +72,12 @@ Items back_art(int k) {
         case 3: return {piece(both({{178, 176}, {226, 134}, {266, 150}, {252, 172}, {244, 192}, {228, 186}, {220, 210}, {204, 200}, {186, 224}}), rgb(0x3a2a4a))};  // bat wings
         case 4: return {piece(mirrored({{160, 146}, {200, 154, true}, {232, 430}, {212, 440}, {190, 434}, {160, 442}}), rgb(0xb0203a))};  // cape
         case 5: return {piece("M130 160h60q8 0 8 8v70q0 8-8 8h-60q-8 0-8-8v-70q0-8 8-8z", rgb(0x4a7ae0)), line("M136 160l-4 60M184 160l4 60", 3, rgb(0x2a3a6a))};  // backpack
-        case 6: return {piece("M200 120l12-4 22 130-12 4z", rgb(0x9a6a3a)), line("M206 118l-6-14M212 116l2-14M218 116l8-10", 2, rgb(0xd02a4a))};  // quiver
+        case 6: {  // quiver: a leather tube on a strap, arrows with fletching
+            std::string fletch = "M196 112l-8-16 6 2 2-6 4 16zM208 108l-2-18 5 4 4-4-2 18zM220 108l4-18 3 6 5-2-6 16z";
+            return {line("M204 150l-50 100", 3, rgb(0x6a4a2a)), line("M200 118l-4-18M210 114v-20M220 116l4-18", 1.6, rgb(0x6a4a3a)),
+                    piece(fletch, rgb(0xd02a4a)), piece("M196 118l28-6 26 128q-10 8-24 4z", rgb(0x9a6a3a)),
+                    line("M200 132l28-6M222 214l24-6", 2.5, rgb(0x6a4a2a)), line("M206 140l20 96", 1, rgb(0xc89a6a))};
+        }
         default:  // jet pack: tanks over the shoulders, fins past the arms
             return {piece("M122 128q0-8 12-8t12 8v90h-24zM174 128q0-8 12-8t12 8v90h-24z", rgb(0xb8bcc8)),
                     piece("M124 196l-44 16v12l44-8zM196 196l44 16v12l-44-8z", rgb(0xf07a3a))};

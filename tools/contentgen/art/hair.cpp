@@ -58,6 +58,20 @@ Outline waved(const Outline& o, double amount) {
     return w;
 }
 
+// The inner edge of hair round the face, led round the ear so that the ear
+// and its lobe show (the hair tucked behind it).
+Outline round_ear(Outline inner) {
+    for (std::size_t i = 0; i + 1 < inner.size(); ++i)
+        if (inner[i].x == 193 && inner[i].y == 116) {
+            Outline ear{{199, 115}, {205.5, 108}, {206, 96}, {200, 90.5}};
+            // Walking up the face: below the ear first.
+            inner.erase(inner.begin() + i + 1);  // the face edge at the ear
+            inner.insert(inner.begin() + i + 1, ear.begin(), ear.end());
+            break;
+        }
+    return inner;
+}
+
 // Joins a right outer edge (top to bottom) and a right inner edge (bottom to
 // top) with their mirror images into one closed ring around the face.
 std::string ring(const Outline& outer_r, const Outline& inner_r) {
@@ -105,17 +119,19 @@ Items hair_art(Pack& pack, const Look& look) {
     int length = h.extra == 6 ? 1 : h.length;
     if (length > 0) {
         double w = v + (h.extra == 6 ? 16 : 0);
-        Outline outer{{160, 40 - w * 0.8}, {187, 44 - w * 0.5}, {205 + w * 0.5, 64}, {211 + w, 92}};
+        // The top stays under the cap, so no second outline runs round the
+        // crown: the hair behind shows only at the sides and below.
+        Outline outer{{160, 52}, {186, 54}, {203 + w * 0.5, 70}, {211 + w, 94}};
         Outline inner;
         if (length == 1) {
             outer.push_back({213 + w, 118});
             outer.push_back({205 + w * 0.6, 136 + w * 0.3, true});
-            inner = {{186, 129, true}, {193, 116}, {198, 98}, {196, 74}, {184, 54}, {160, kHeadTop}};
+            inner = round_ear({{186, 129, true}, {193, 116}, {198, 98}, {196, 74}, {184, 54}, {160, kHeadTop}});
         } else {
             outer.push_back({214 + w, 124});
             outer.push_back({213 + w, 150});
             outer.push_back({209 + w * 0.4, 161, true});
-            inner = upper_contour_right();
+            inner = round_ear(upper_contour_right());
             inner.front().corner = true;
         }
         if (h.volume == 2 || h.extra == 6) outer = waved(outer, h.extra == 6 ? 5 : 3);
@@ -143,6 +159,14 @@ Items hair_art(Pack& pack, const Look& look) {
         out.push_back(piece_v(d, c));
     }
 
+    // A soft shadow the fringe casts on the forehead, under the cap's edge.
+    {
+        Outline shade;
+        for (const Knot& k : hairline(h.fringe))
+            if (k.y < 96) shade.push_back({k.x, k.y + 1.5, k.corner});
+        if (shade.size() > 1) out.push_back(line(smooth(shade, false), 5, rgb(0x3a1a10, 40)));
+    }
+
     // The cap over the crown, ending in the fringe.
     Outline cap{{160, 42 - v * 0.6}, {185, 47 - v * 0.4}, {200 + v * 0.3, 66}, {204 + v * 0.3, 92, true}};
     Outline line_r = hairline(h.fringe);
@@ -159,9 +183,12 @@ Items hair_art(Pack& pack, const Look& look) {
 
     // Strands and a shine, the same in every colour of the shape.
     out.push_back(shared(pack, "hair/" + std::to_string(look.shape), [&] {
-        std::string strands = h.fringe == 1 || h.fringe == 3 ? "M150 60 Q146 70 146 78 M172 60 Q176 70 176 78"
-                                                             : "M160 48 Q150 60 144 76 M168 50 Q178 58 186 72";
-        Items d{line(strands, 1, rgb(0x000000, 60)), line("M138 60 Q160 48 182 60", 3, rgb(0xffffff, 80))};
+        // Clumps of strands from the crown toward the fringe, and a shine.
+        std::string strands = h.fringe == 1 || h.fringe == 3
+                                  ? "M150 58 Q146 70 146 78 M172 58 Q176 70 176 78 M138 64 Q134 74 134 82 M184 64 Q188 74 188 82 M161 56 Q162 68 160 78"
+                                  : "M160 48 Q150 60 144 76 M168 50 Q178 58 186 72 M150 52 Q138 62 133 80 M176 52 Q190 62 194 82 M156 50 Q152 60 156 74";
+        Items d{line(strands, 1.1, rgb(0x000000, 70)), line("M140 58 Q158 47 178 56", 3.5, rgb(0xffffff, 85)),
+                line("M146 62 Q160 54 172 60", 1.2, rgb(0xffffff, 70))};
         if (h.extra == 1 || h.extra == 3) d.push_back(flat(h.extra == 1 ? oval(193, 62, 3, 6) : oval(160, 54, 7, 2.5), rgb(0xe04a7a)));
         if (h.extra == 2) d.push_back(flat(oval(203, 80, 4, 4) + " " + oval(117, 80, 4, 4), rgb(0xe04a7a)));
         return d;

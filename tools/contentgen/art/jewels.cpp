@@ -48,12 +48,6 @@ Items necklace_art(const Look& look) {
     }
 }
 
-// A pair drawn as its right and its left piece, each a symbol of its own,
-// so that the item's button can show one of them.
-Items pair(Pack& pack, const std::string& key, const std::function<Items(int side)>& make) {
-    return {shared(pack, key + "/r", [&] { return make(1); }), shared(pack, key + "/l", [&] { return make(-1); })};
-}
-
 Items earring_art(Pack& pack, const Look& look, int n) {
     Color c = pick(kMetal, look, 1);
     int shape = look.shape;

@@ -180,6 +180,10 @@ DrawItem banded(const std::string& d, Color a, Color b, int bands, bool vertical
 DrawItem line(const std::string& d, double w, Color c) { return stroke_path(d, c, w); }
 DrawItem flat(const std::string& d, Color c) { return path(d, c); }
 
+Items pair(Pack& pack, const std::string& key, const std::function<Items(int side)>& make) {
+    return {shared(pack, key + "/r", [&] { return make(1); }), shared(pack, key + "/l", [&] { return make(-1); })};
+}
+
 Items moved(Items v, Point d) {
     for (DrawItem& it : v) {
         if (it.kind == stage::ItemKind::Path) {

@@ -78,6 +78,10 @@ DrawItem banded(const std::string& d, Color a, Color b, int bands, bool vertical
 DrawItem line(const std::string& d, double w = 1.2, Color c = kInk);
 DrawItem flat(const std::string& d, Color c);
 
+// A pair drawn as its right (side 1) and its left (side -1) piece, each a
+// symbol of its own, so that the item's button can show one of them.
+Items pair(Pack& pack, const std::string& key, const std::function<Items(int side)>& make);
+
 // The same items moved by `d` (paths rewritten, boxes and gradients shifted).
 Items moved(Items v, Point d);
 

@@ -55,7 +55,94 @@ std::string pine(double x, double y, double s) {
         .L({x - 34 * s, y + 10 * s}).L({x - 10 * s, y - 20 * s}).L({x - 28 * s, y - 20 * s}).Z().str();
 }
 
+// A soft oval shadow where the figure stands, darker at its middle.
+Items ground_shadow(Color ground) {
+    Color c = dark(ground, 0.7);
+    return {flat(oval(160, 466, 62, 9), alpha(c, 60)), flat(oval(160, 466, 38, 5.5), alpha(c, 60))};
+}
+
+// A pale band at the horizon: far things fade into the air.
+DrawItem haze(double y, double h, Color air) {
+    DrawItem it = rect(0, y - h, W, 2 * h, alpha(air, 0));
+    stage::Gradient g;
+    g.y0 = y - h;
+    g.y1 = y + h;
+    g.stops = {{0, alpha(air, 0)}, {0.5, alpha(air, 150)}, {1, alpha(air, 0)}};
+    it.paint.gradient = g;
+    it.paint.fill.reset();
+    return it;
+}
+
+// A clump of grass blades or leaves standing up from (x, y).
+std::string tuft(double x, double y, double s) {
+    Pen p;
+    p.M({x - 12 * s, y}).Q({x - 10 * s, y - 14 * s}, {x - 14 * s, y - 24 * s}).Q({x - 4 * s, y - 14 * s}, {x - 3 * s, y - 6 * s})
+        .Q({x - 2 * s, y - 22 * s}, {x + 2 * s, y - 32 * s}).Q({x + 5 * s, y - 18 * s}, {x + 4 * s, y - 6 * s})
+        .Q({x + 8 * s, y - 16 * s}, {x + 15 * s, y - 22 * s}).Q({x + 10 * s, y - 10 * s}, {x + 12 * s, y}).Z();
+    return p.str();
+}
+
+// What each scene has in front: drawn over the ground, at the sides and the
+// bottom, so the figure stands in the scene rather than on a flat card.
+Items foreground(int k) {
+    switch (k) {
+        case 0:  // bedroom: a bed's end on the left, a plant on the right
+            return {piece("M0 330h58q10 0 10 10v90H0z", rgb(0xf29ac0)), piece("M0 316h70v18H0z", rgb(0xfbe8f0)),
+                    piece("M262 470l6-44h40l6 44z", rgb(0xe07a5a)), piece(tuft(288, 428, 1.3), rgb(0x4aa05a))};
+        case 1:  // garden: bushes in front
+            return {piece("M-10 480q0-50 40-52q30-30 60 6q20 16 10 46z", rgb(0x4aa85a)),
+                    piece("M330 480q0-50-40-52q-30-30-60 6q-20 16-10 46z", rgb(0x3a9a4a)),
+                    path(circle(30, 446, 4) + " " + circle(62, 440, 4) + " " + circle(280, 444, 4), rgb(0xff8ab0), kInk, 1)};
+        case 2:  // beach: a towel and a shell
+            return {piece("M12 470l30-34h70l-24 34z", rgb(0xf07a9a)), line("M30 452h66M22 462h66", 3, rgb(0xffffff, 200)),
+                    piece("M272 462q14-22 28 0z", rgb(0xffd0c0)), line("M280 462l6-14 6 14", 1, kInk)};
+        case 3:  // night: dark grass and fireflies
+            return {flat(tuft(30, 480, 1.6) + " " + tuft(290, 480, 1.8) + " " + tuft(80, 480, 1), rgb(0x1a1a3a)),
+                    flat(circle(60, 400, 2) + " " + circle(250, 380, 2) + " " + circle(290, 420, 2), rgb(0xfff6a0, 220))};
+        case 4:  // street: a lamp post and a kerb
+            return {piece("M18 480V250h8v230z", rgb(0x3a3a4a)), piece("M6 236h32l-6 16H12z", rgb(0x3a3a4a)),
+                    flat(circle(22, 258, 22), rgb(0xfff0a0, 60)), flat("M0 470h320v10H0z", rgb(0x6a6a78))};
+        case 5:  // forest: ferns
+            return {piece(tuft(20, 480, 2.2), rgb(0x2a7a3a)), piece(tuft(300, 480, 2.4), rgb(0x2a7a3a)),
+                    piece(tuft(60, 480, 1.2), rgb(0x3a9a4a))};
+        case 6:  // snow: a small snowman and a drift
+            return {piece(circle(282, 440, 22), rgb(0xffffff)), piece(circle(282, 404, 15), rgb(0xffffff)),
+                    flat(circle(277, 401, 1.8) + " " + circle(287, 401, 1.8), rgb(0x2a2a38)), piece("M282 406l12 3-12 3z", rgb(0xf07a3a)),
+                    piece("M-10 480q40-30 100-4v4z", rgb(0xf6faff))};
+        case 7:  // cafe: a table with a cup in front
+            return {piece("M236 372h84v10h-84z", rgb(0x6a4a3a)), piece("M274 382h8v98h-8z", rgb(0x6a4a3a)),
+                    piece("M256 354h16v18h-16z", rgb(0xffffff)), line("M272 358q8 2 0 10", 2, kInk)};
+        case 8:  // sea: coral and a shell in front
+            return {piece("M16 480v-40q-10-8-6-20q8 6 10 16q4-18 14-22q-2 16-6 26q8-4 14 2q-8 4-12 12v26z", rgb(0xf07a7a)),
+                    piece("M276 470q14-24 28 0z", rgb(0xffe0a0)), flat(circle(250, 380, 3) + " " + circle(256, 360, 2), rgb(0xffffff, 160))};
+        case 9:  // stage: footlights along the edge
+            return {flat("M0 456h320v24H0z", rgb(0x3a1a1a)),
+                    flat(circle(40, 458, 6) + " " + circle(120, 458, 6) + " " + circle(200, 458, 6) + " " + circle(280, 458, 6), rgb(0xfff0a0))};
+        case 10:  // autumn: a pile of leaves
+            return {piece("M-6 480q10-30 40-34q30 4 40 34z", rgb(0xd0602a)), piece("M250 480q10-26 36-30q30 4 40 30z", rgb(0xe8902a)),
+                    path(star(40, 452, 5) + " " + star(270, 458, 5), rgb(0xf2c14e), kInk, 0.8)};
+        case 11:  // palace: the carpet runs to the front
+            return {};
+        default:  // sweets
+            return {piece("M20 480v-50h8v50z", rgb(0xffffff)), piece(circle(24, 420, 16), rgb(0x8ad0f0)),
+                    line(smooth({{24, 420}, {30, 416}, {28, 410}, {20, 412}, {18, 420}, {24, 428}, {34, 424}}, false), 2, rgb(0xffffff)),
+                    piece("M270 480q0-30 24-30t24 30z", rgb(0xff9ac8))};
+    }
+}
+
+Items scene_core(int n);
+
 Items scene(int n) {
+    Items v = scene_core(n);
+    static const std::uint32_t grounds[13] = {0xc8946a, 0x6ac86a, 0xf2d898, 0x3a3a6a, 0x9a9aa8, 0x7ab860, 0xc8d8e8,
+                                              0xa87a5a, 0xe8d098, 0x7a4a2a, 0xc8a050, 0xb08ad0, 0xa8e8b0};
+    int k = (n - 1) % 13;
+    for (auto& it : ground_shadow(rgb(grounds[k]))) v.push_back(it);
+    for (auto& it : foreground(k)) v.push_back(it);
+    return v;
+}
+
+Items scene_core(int n) {
     switch ((n - 1) % 13) {
         case 0:  // a bedroom
             return {rect(0, 0, W, H, rgb(0xfbd9e6)), path("M0 0h320v18H0z", rgb(0xf4bcd2)),
@@ -105,10 +192,33 @@ Items scene(int n) {
             return {sky(rgb(0xffd8a0), rgb(0xfff0d8)), path("M40 380v-70h10v70zM260 380v-80h10v80z", rgb(0x6a3a2a)),
                     path(tree(45, 320, 1.3) + " " + tree(265, 310, 1.5), rgb(0xe07a2a)), ground(370, rgb(0xc8a050)),
                     path(stars(14, 380, 470, 4, 5), rgb(0xd0502a))};
-        case 11:  // a palace hall
-            return {rect(0, 0, W, H, rgb(0xe8d8f8)), path("M20 40h30v360H20zM270 40h30v360h-30z", rgb(0xffffff), rgb(0xc8b0e0), 2),
-                    path("M80 40q80-60 160 0z", rgb(0xc8a0e8)), path(circle(160, 40, 10), rgb(0xf2c14e)),
-                    ground(400, rgb(0xb08ad0), false), line("M0 430h320M0 456h320", 1, rgb(0xffffff, 120))};
+        case 11: {  // a palace hall: an arched window far back, columns with
+                    // capitals and bases, a chequered floor and a carpet to the front
+            Items v{sky(rgb(0xd8c8f0), rgb(0xf4ecff)), path("M110 330V150q50-70 100 0v180z", rgb(0xbfe4ff), rgb(0xc8a8e0), 4),
+                    line("M160 100v230M110 220h100", 3, rgb(0xc8a8e0)), haze(330, 20, rgb(0xffffff)),
+                    ground(330, rgb(0xb08ad0), false)};
+            std::string tiles;
+            for (int r = 0; r < 6; ++r)
+                for (int c = 0; c < 10; ++c)
+                    if ((r + c) % 2) {
+                        double y0 = 330 + r * 25, x0 = c * 32;
+                        tiles += "M" + num(x0) + " " + num(y0) + "h32v25h-32z ";
+                    }
+            v.push_back(flat(tiles, rgb(0xffffff, 50)));
+            v.push_back(piece("M140 330h40l50 150H90z", rgb(0xc02a4a)));
+            v.push_back(line("M146 330l-48 150M174 330l48 150", 2, rgb(0xf2c14e)));
+            for (double x : {40.0, 280.0}) {
+                v.push_back(piece("M" + num(x - 16) + " 60h32v340h-32z", rgb(0xfaf6ff)));
+                v.push_back(flat("M" + num(x + 6) + " 62h8v336h-8z", rgb(0xc8b8e0, 160)));  // the shaded side
+                v.push_back(line("M" + num(x - 6) + " 66v330M" + num(x + 2) + " 66v330", 1, rgb(0xc8b0e0)));
+                v.push_back(piece("M" + num(x - 24) + " 40h48l-6 20h-36z", rgb(0xf2c14e)));   // capital
+                v.push_back(piece("M" + num(x - 24) + " 400h48v14h-48z", rgb(0xe8dcf8)));      // base
+            }
+            v.push_back(line("M120 10v24", 1.5, rgb(0xf2c14e)));
+            v.push_back(piece("M100 34h40l-6 14h-28z", rgb(0xf2c14e)));
+            v.push_back(flat(circle(104, 50, 2.5) + " " + circle(120, 52, 2.5) + " " + circle(136, 50, 2.5), rgb(0xfff6c0)));
+            return v;
+        }
         default:  // a sweet land
             return {sky(rgb(0xffc8e8), rgb(0xc8f0ff)), path("M0 120q30-20 60 0q30-20 60 0v10H0zM200 80q30-20 60 0q30-20 60 0v10h-120z", rgb(0xffffff)),
                     path("M40 380v-90h8v90zM270 380v-100h8v100z", rgb(0xffffff)), path(circle(44, 280, 22) + " " + circle(274, 270, 24), rgb(0xff6ab0)),
@@ -162,6 +272,11 @@ std::string theme_button(Pack& pack, const std::string& symbol, int theme, doubl
     return s.name;
 }
 
+Outline moved_outline(Outline o, double dx, double dy) {
+    for (Knot& k : o) k.x += dx, k.y += dy;
+    return o;
+}
+
 Items title_art(Pack& pack, double w, double h) {
     Items v{sky(rgb(0xffd6ec), rgb(0xe6dcff), h)};
     v.back().w = w;
@@ -178,11 +293,36 @@ Items title_art(Pack& pack, double w, double h) {
             for (auto& l : looks[side])
                 if (std::string(l.symbol) == sym && pack.find(sym)) v.push_back(use(sym, l.frame, m));
     }
-    // The logo on a ribbon.
-    v.push_back(path("M232 70h390l-20 40 20 40H232l20-40z", rgb(0xf2709a), kInk, 2));
-    v.push_back(path("M252 78h350v64H252z", rgb(0xffffff, 40)));
-    v.push_back(text(232, 82, 390, 56, "Avatar Creator", 42, rgb(0xffffff)));
-    v.push_back(path(heart(427, 186, 14), rgb(0xff5a8a), kInk, 1.5));
+    // The logo: a puffy cloud badge with a hanger hook on top, the name in
+    // white letters with a dark rim and a drop shadow, a heart and sparkles.
+    const double cx = 427, cy = 108;
+    Outline cloud;
+    for (int i = 0; i < 18; ++i) {
+        double a = i * 2 * M_PI / 18, r = i % 2 ? 1.0 : 1.09;
+        cloud.push_back({cx + 205 * r * std::cos(a), cy + 58 * r * std::sin(a)});
+    }
+    v.push_back(flat(smooth(moved_outline(cloud, 0, 6)), rgb(0x7a3a6a, 70)));
+    DrawItem badge = path(smooth(cloud), rgb(0xff8ab4), kInk, 2.5);
+    stage::Gradient g;
+    g.y0 = cy - 64;
+    g.y1 = cy + 64;
+    g.stops = {{0, rgb(0xffb0d0)}, {0.55, rgb(0xff7aa8)}, {1, rgb(0xe8508a)}};
+    badge.paint.gradient = g;
+    v.push_back(badge);
+    v.push_back(line("M" + num(cx - 150) + " " + num(cy - 30) + "q150-36 300 0", 5, rgb(0xffffff, 110)));
+    v.push_back(line("M" + num(cx) + " " + num(cy - 62) + "v-8q0-10 9-10t9 9", 3, kInk));  // the hanger's hook
+    const char* name = "Avatar Creator";
+    const double tx = cx - 200, ty = cy - 30, tw = 400, th = 60, size = 46;
+    v.push_back(text(tx + 2, ty + 4, tw, th, name, size, rgb(0x7a2a5a, 160)));
+    for (int i = 0; i < 8; ++i) {
+        double a = i * M_PI / 4;
+        v.push_back(text(tx + 2.2 * std::cos(a), ty + 2.2 * std::sin(a), tw, th, name, size, rgb(0x5a2448)));
+    }
+    v.push_back(text(tx, ty, tw, th, name, size, rgb(0xffffff)));
+    v.push_back(path(star(cx - 196, cy - 40, 12, 4, 0.3) + " " + star(cx + 200, cy + 34, 10, 4, 0.3) + " " +
+                         star(cx + 176, cy - 52, 6, 4, 0.3),
+                     rgb(0xfff6c0), kInk, 1));
+    v.push_back(path(heart(cx, 186, 14), rgb(0xff5a8a), kInk, 1.5));
     return v;
 }
 

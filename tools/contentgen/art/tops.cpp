@@ -45,6 +45,7 @@ Items top_art(Pack& pack, const std::string& family, const TopShape& t, const Lo
             default: break;
         }
         if (t.skirt >= 0) d.push_back(line("M134 229q26 5 52 0", 1.2, ink));
+        if (t.skirt == 8) d.push_back(line(cloth::tier_seams(), 1.2, ink));
         return d;
     }));
     return v;
@@ -109,26 +110,44 @@ Items jacket_art(Pack& pack, const Look& look) {
     return v;
 }
 
-Items arm_art(const Look& look) {
+Items arm_art(Pack& pack, const Look& look, int n) {
     static const std::vector<std::uint32_t> c = {0xffffff, 0x2a2a2a, 0xe84a6f, 0x9a5ad0, 0xf2c14e};
     Color k = pick(c, look);
-    // Opera gloves, wrist gloves, striped arm warmers, lace cuffs.
-    Outline hand;
-    for (const Knot& k : hand_right()) hand.push_back({k.x + (k.x - kHand.x) * 0.08, k.y + (k.y - kHand.y) * 0.06, k.corner});
-    auto glove = [&](double y0) {
-        Outline o{{arm_out_x(y0) + 1.2, y0, true}};
-        if (y0 < 228) o.push_back({arm_out_x(228) + 1.2, 228});
-        o.insert(o.end(), hand.begin(), hand.end());
-        if (y0 < 228) o.push_back({arm_in_x(230) - 1.2, 230});
-        o.push_back({arm_in_x(y0) - 1.2, y0, true});
-        return both(o);
-    };
-    switch (look.shape) {
-        case 0: return {piece(glove(196), k)};
-        case 1: return {piece(glove(276), k)};
-        case 2: return {banded(both(arm_band(0.35, 0.95, 1.5)), k, light(k, 0.7), 10, false)};
-        default: return {piece(both(arm_band(0.82, 0.98, 2.5)), k), line("M226 276q8 4 16 0M94 276q-8 4-16 0", 1, kInk)};
-    }
+    int shape = look.shape;
+    // Opera gloves, wrist gloves, striped arm warmers, lace cuffs: each a
+    // pair, so that the button shows one glove large.
+    return pair(pack, "arms/" + std::to_string(n), [k, shape](int side) {
+        Outline hand;
+        for (const Knot& h : hand_right()) hand.push_back({h.x + (h.x - kHand.x) * 0.08, h.y + (h.y - kHand.y) * 0.06, h.corner});
+        auto sided = [side](const Outline& o) { return side > 0 ? smooth(o) : smooth(reflect(o)); };
+        auto glove = [&](double y0) {
+            Outline o{{arm_out_x(y0) + 1.2, y0, true}};
+            if (y0 < 228) o.push_back({arm_out_x(228) + 1.2, 228});
+            o.insert(o.end(), hand.begin(), hand.end());
+            if (y0 < 228) o.push_back({arm_in_x(230) - 1.2, 230});
+            o.push_back({arm_in_x(y0) - 1.2, y0, true});
+            return sided(o);
+        };
+        // White gloves get a soft grey shade, so they read on a white button.
+        Color shade = k.r > 240 && k.g > 240 ? rgb(0xc8c8d8) : dark(k, 0.35);
+        switch (shape) {
+            case 0: return Items{banded(glove(196), k, light(k, 0.1), 2, true), line(sided({{arm_out_x(200) - 1, 200}, {arm_out_x(270) - 1, 270}}), 2.5, alpha(shade, 180))};
+            case 1: return Items{piece(glove(266), k), line(sided({{arm_out_x(268) + 1, 268, true}, {arm_in_x(270) - 1, 270.5, true}}), 2, shade)};
+            case 2: return Items{banded(sided(arm_band(0.35, 0.95, 1.5)), k, light(k, 0.7), 10, false)};
+            default: {
+                // Lace: a scalloped edge and holes.
+                Point a = arm_out(0.8), b = arm_in(0.8);
+                std::string holes;
+                for (int i = 1; i < 4; ++i) {
+                    double t = i / 4.0;
+                    double x = a.x + (b.x - a.x) * t, y = a.y + (b.y - a.y) * t + 5;
+                    holes += circle(side > 0 ? x : 2 * kMid - x, y, 1.3) + " ";
+                }
+                return Items{piece(sided(arm_band(0.8, 0.99, 2.5)), k), flat(holes, shade),
+                             line(sided({{a.x + 2, a.y}, {(a.x + b.x) / 2, a.y + 3}, {b.x - 2, b.y}}), 1.4, shade)};
+            }
+        }
+    });
 }
 
 template <std::size_t N>
@@ -154,7 +173,7 @@ std::vector<Library> top_libraries() {
         tops("shirt3", 46, kShirt3, "shirt3"),
         tops("dress", 48, kDresses, "dress"),
         {"jacket", 52, 6, [](int n) { return cycle(n, 6); }, [](Pack& p, const Look& l, int) { return jacket_art(p, l); }},
-        {"arms", 54, 4, [](int n) { return cycle(n, 4); }, [](Pack&, const Look& l, int) { return arm_art(l); }},
+        {"arms", 54, 4, [](int n) { return cycle(n, 4); }, [](Pack& p, const Look& l, int n) { return arm_art(p, l, n); }},
     };
 }
 

@@ -153,8 +153,21 @@
     });
     canvas.addEventListener('pointercancel', function (e) { Module._web_pointer(2, e.pointerId, 0, 0); });
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    // Tab moves through the mirror's buttons (the browser's own focus);
+    // the arrows, and Enter and Space away from a button, go to the app's
+    // focus. None of these is a key press for the app; every other key is.
+    var MOVES = { ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down' };
     window.addEventListener('keydown', function (e) {
-      if (e.repeat || exited) return;
+      if (exited) return;
+      if (e.key === 'Tab') return;
+      var onButton = e.target && e.target.tagName === 'BUTTON';
+      if (MOVES[e.key] || ((e.key === 'Enter' || e.key === ' ') && !onButton)) {
+        if (e.key === 'Enter' || e.key === ' ') Module.avatar.resumeAudio();
+        Module.ccall('web_focus_key', 'number', ['string'], [MOVES[e.key] || 'activate']);
+        e.preventDefault();
+        return;
+      }
+      if (e.key === 'Enter' || e.key === ' ' || e.repeat) return;  // a button's own click taps it
       Module.ccall('web_key', null, ['string'], [e.key]);
       if (e.key === 'Escape') e.preventDefault();
     });
@@ -195,11 +208,9 @@
     }, 50);
   }
 
-  // ---- portrait phones: letterboxed, with an offer of landscape ----
-  var turn = document.getElementById('turn');
+  // ---- portrait phones: letterboxed, with an offer of landscape (the
+  // page's style shows it in portrait from the first paint) ----
   function portrait() {
-    var tall = window.innerHeight > window.innerWidth && !exited;
-    turn.style.display = tall ? 'block' : 'none';
     var canFull = document.documentElement.requestFullscreen && document.fullscreenEnabled !== false;
     document.getElementById('landscape').style.display = canFull && !document.fullscreenElement ? '' : 'none';
   }
@@ -231,6 +242,9 @@
       M.avatar.canvas = canvas;
       M.avatar.overlay = document.getElementById('overlay');
       M.avatar.onExit = exitPage;
+      M.avatar.mirror.root = document.getElementById('mirror');
+      M.avatar.mirror.said = document.getElementById('said');
+      M.avatar.mirror.onPick = function () { M.avatar.resumeAudio(); };
       var loadStart = performance.now();
       var status = M.ccall('web_start', 'number', ['string'], ['/pack']);
       performance.measure('avatar-pack-load', { start: loadStart, end: performance.now() });

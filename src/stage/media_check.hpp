@@ -1,0 +1,26 @@
+// What a pack's pictures and sounds may cost when they are decoded, judged
+// from their headers (and, for MP3, every frame header) before any decoder
+// sees them: a small file may claim a huge picture or hours of sound.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace stage {
+
+struct MediaLimits {
+    std::uintmax_t file_bytes = 32u << 20;          // any picture or sound file
+    std::uint64_t picture_pixels = 4096u * 4096u;   // decoded, per picture
+    std::uint64_t picture_side = 16384;             // either side
+    double sound_seconds = 600;                     // per sound
+    std::uint64_t sound_decoded_bytes = 128u << 20; // 16-bit samples, all channels
+};
+
+// "" when the PNG at `file` is within the limits, else why not (the file
+// is named by the caller).
+std::string picture_problem(const std::filesystem::path& file, const MediaLimits& limits = {});
+// The same for a sound: MP3 (MPEG audio, layer III) or PCM WAV.
+std::string sound_problem(const std::filesystem::path& file, const MediaLimits& limits = {});
+
+}  // namespace stage

@@ -1,0 +1,130 @@
+// What a person sees of each item: it shows on the figure, its button shows
+// it, no top climbs over the mouth, and nothing rises past the stage's top.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "art/body.hpp"
+#include "avatar/catalogue.hpp"
+#include "base/bitmap.hpp"
+#include "editor/navigation_tables.hpp"
+#include "render/painter.hpp"
+#include "shell/reach.hpp"
+#include "stage/loader.hpp"
+#include "stage/stage.hpp"
+
+namespace {
+
+struct Figure {
+    stage::LoadResult res = stage::load_pack(AVATAR_PACK_DIR, shell::reached());
+    stage::Stage st{*res.pack};
+    render::CairoPainter painter{*res.pack};
+
+    Figure() { st.root().goto_and_stop(3); }
+
+    // The figure as the reset leaves it: the skin, nothing worn.
+    void reset() {
+        for (auto& row : avatar::layer_rows())
+            if (!row.slot_group) st.find(row.name)->goto_and_stop(1);
+        for (auto& g : avatar::slot_groups())
+            for (int k = 1; k <= g.count; ++k) st.find(g.container + "." + g.slot_stem + std::to_string(k))->set_visible(false);
+    }
+    // The clip that shows item n of a family, after putting it on.
+    stage::Clip* wear(const avatar::FamilyRow& fam, int n) {
+        if (const avatar::SlotGroupRow* g = avatar::slot_group(fam.target)) {
+            stage::Clip* c = st.find(g->container + "." + g->slot_stem + std::to_string(n));
+            c->set_visible(true);
+            return c;
+        }
+        stage::Clip* c = st.find(fam.target);
+        c->goto_and_stop(fam.behaviour == avatar::Behaviour::Pick ? n : n + 1);
+        return c;
+    }
+    // The figure region at 1x, everything in it.
+    base::Bitmap picture() {
+        base::Bitmap b = base::Bitmap::make(320, 480, 0xFFFFFFFFu).value();
+        EXPECT_TRUE(painter.draw(st.root(), b, stage::Matrix{}).ok());
+        return b;
+    }
+};
+
+int distance(std::uint32_t a, std::uint32_t b) {
+    int d = 0;
+    for (int sh : {0, 8, 16}) d += std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF));
+    return d;
+}
+
+TEST(Visibility, EveryItemShowsOnTheFigureAndNoneRisesPastTheTop) {
+    Figure f;
+    ASSERT_TRUE(f.res.ok()) << f.res.message();
+    f.st.find("bg")->set_visible(false);
+    f.reset();
+    base::Bitmap bare = f.picture();
+    for (auto& fam : avatar::families()) {
+        for (int n = 1; n <= fam.count; ++n) {
+            // Skins are near neighbours by design; a picked family's first
+            // item is what the reset figure already wears.
+            if (fam.stem == "base" || (fam.behaviour == avatar::Behaviour::Pick && n == 1)) continue;
+            f.reset();
+            stage::Clip* c = f.wear(fam, n);
+            // Cut off by the stage's top edge, it would lose a tip or a crown.
+            EXPECT_GE(f.st.bounds(*c).y, 0) << fam.stem << " " << n << " rises past the top";
+            base::Bitmap dressed = f.picture();
+            int changed = 0;
+            for (std::size_t i = 0; i < bare.pixels().size(); ++i)
+                if (distance(bare.pixels()[i], dressed.pixels()[i]) > 40) ++changed;
+            EXPECT_GE(changed, 15) << fam.stem << " " << n << " hardly shows on the figure";
+        }
+    }
+}
+
+TEST(Visibility, EveryButtonShowsItsItem) {
+    Figure f;
+    ASSERT_TRUE(f.res.ok()) << f.res.message();
+    int buttons = 0;
+    for (auto& name : editor::buttonslots_order()) {
+        stage::Clip* panel = f.st.find(name);
+        ASSERT_NE(panel, nullptr) << name;
+        for (stage::Clip* b : panel->children()) {
+            // Inside the face's edge, at twice the size.
+            stage::Rect r = f.st.bounds(*b, true);
+            int w = int(r.w * 2), h = int(r.h * 2);
+            if (w < 16 || h < 16) continue;
+            base::Bitmap bmp = base::Bitmap::make(w, h, 0xFFFFFFFFu).value();
+            ASSERT_TRUE(f.painter.draw(*b, bmp, stage::Matrix::place(-r.x * 2, -r.y * 2, 2, 2, 0)).ok());
+            int shown = 0, area = 0;
+            for (int y = h / 8; y < h - h / 8; ++y)
+                for (int x = w / 8; x < w - w / 8; ++x, ++area)
+                    if (distance(bmp.at(x, y), 0xFFFFFFFFu) > 60) ++shown;
+            EXPECT_GE(shown, area / 25) << name << "." << b->name() << " looks blank";
+            ++buttons;
+        }
+    }
+    EXPECT_GT(buttons, 800);
+}
+
+TEST(Visibility, NoTopClimbsOverTheMouth) {
+    Figure f;
+    ASSERT_TRUE(f.res.ok()) << f.res.message();
+    f.st.find("bg")->set_visible(false);
+    using namespace gen::art::body;
+    for (auto& fam : avatar::families()) {
+        const std::string& s = fam.stem;
+        if (s != "undershirt" && s != "bodytop" && s != "shirt1" && s != "shirt2" && s != "shirt3" && s != "dress" &&
+            s != "jacket")
+            continue;
+        for (int n = 1; n <= fam.count; ++n) {
+            f.reset();
+            stage::Clip* c = f.wear(fam, n);
+            base::Bitmap b = base::Bitmap::make(320, 480, 0).value();
+            ASSERT_TRUE(f.painter.draw(*c, b, stage::Matrix{}).ok());
+            int over = 0;
+            for (int y = int(kMouthY) - 6; y < int(kChin) - 1; ++y)
+                for (int x = 145; x < 175; ++x) over += (b.at(x, y) >> 24) > 0x30;
+            EXPECT_EQ(over, 0) << s << " " << n << " covers the mouth or the chin";
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The page for the keyboard and screen readers: each screen's named buttons
+// in the accessibility tree, Tab from the page's start through the three
+// screens, arrows and Enter putting an item on, and what the live region
+// reads out.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { Site } = require('./harness');
+
+const site = new Site();
+test.before(() => site.open());
+test.after(() => site.close());
+
+const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+// The buttons of the page's main landmark as the accessibility tree has
+// them: name, and " [pressed]" / " [not pressed]" for on/off buttons.
+async function buttons(app) {
+  const tree = await app.page.locator('main').ariaSnapshot();
+  const out = [];
+  for (const line of tree.split('\n')) {
+    const m = /- button "((?:[^"\\]|\\.)*)"( \[pressed\])?/.exec(line);
+    if (m) out.push(m[1] + (m[2] ? ' [pressed]' : ''));
+  }
+  return out;
+}
+const pressed = (app) => app.page.evaluate(() => [...document.querySelectorAll('#mirror button[aria-pressed]')].map((b) => b.getAttribute('aria-pressed')));
+const focused = (app) => app.page.evaluate(() => document.activeElement && document.activeElement.textContent);
+async function key(app, name, times = 1) {
+  for (let i = 0; i < times; ++i) await app.page.keyboard.press(name);
+  await app.frames(3);
+}
+
+test('each screen lists its named buttons in the accessibility tree', async () => {
+  const app = await site.app(PHONE);
+  try {
+    const screens = [
+      { at: 'title', go: null, first: ['Start'], count: 1 },
+      { at: 'theme', go: 'startbtn', first: ['Bedroom', 'Garden', 'Beach', 'Night sky'], last: 'Sweet land', count: 13 },
+      { at: 'dress-up', go: 'defaultbtn13',
+        first: ['Body', 'Clothes', 'Shoes', 'Accessories', 'Remove all', 'Pattern', 'Theme', 'Music'],
+        has: ['Skin', 'Hair', 'Tattoos', 'Skin tone 1, fair [pressed]', 'Skin tone 16, deep', 'Save', 'Get the deluxe edition'] },
+    ];
+    for (const s of screens) {
+      if (s.go) await app.tap(s.go, 'touch');
+      const names = await buttons(app);
+      assert.deepEqual(names.slice(0, s.first.length), s.first, s.at);
+      if (s.count) assert.equal(names.length, s.count, s.at + ': ' + names.join(', '));
+      if (s.last) assert.equal(names[names.length - 1], s.last);
+      for (const n of s.has || []) assert.ok(names.includes(n), s.at + ' lacks ' + n + ' in ' + names.join(', '));
+    }
+    // A panel change is mirrored: the dress tab shows 69 dresses, none on.
+    await app.tap('catbtnclothes', 'touch');
+    await app.tap('clothingbuttons.dresstab', 'touch');
+    const names = await buttons(app);
+    assert.equal(names.filter((n) => /^Dress \d+, /.test(n)).length, 69);
+    assert.ok(!names.some((n) => n.startsWith('Skin tone')), 'the skin tones went with their panel');
+    assert.equal((await app.page.locator('canvas').getAttribute('aria-hidden')), 'true');
+  } finally { await app.close(); }
+});
+
+test('Tab from the page start reaches Start; Enter, Tab and Enter pick a theme; arrows and Enter put an item on', async () => {
+  const app = await site.app(PHONE);
+  try {
+    await key(app, 'Tab');
+    assert.equal(await focused(app), 'Start');
+    await key(app, 'Enter');
+    assert.equal(await app.screen(), 2);
+    assert.equal(await focused(app), 'Bedroom', 'focus starts on the first theme');
+    await key(app, 'Tab');
+    assert.equal(await focused(app), 'Garden');
+    await key(app, 'Enter');
+    assert.equal(await app.screen(), 3);
+    assert.equal((await app.probe('bg')).frame, 2);
+    assert.equal(await focused(app), 'Body', 'focus starts on the bar');
+    // Clothes, its dress tab, then the second dress by the arrow keys.
+    await key(app, 'ArrowRight');
+    assert.equal(await focused(app), 'Clothes');
+    await key(app, 'Enter');
+    const tabs = await buttons(app);
+    const dressTab = tabs.indexOf('Dresses') - tabs.indexOf('Clothes');
+    assert.ok(dressTab > 0, tabs.join(', '));
+    await key(app, 'Tab', dressTab);
+    assert.equal(await focused(app), 'Dresses');
+    await key(app, ' ');
+    const all = await buttons(app);
+    await key(app, 'Tab', all.findIndex((n) => n.startsWith('Dress 1,')) - all.indexOf('Dresses'));
+    await key(app, 'ArrowRight');
+    assert.match(await focused(app), /^Dress 2, /);
+    await key(app, 'ArrowDown');
+    assert.match(await focused(app), /^Dress 15, /, 'down one row of thirteen');
+    await key(app, 'ArrowUp');
+    await key(app, 'Enter');
+    assert.equal((await app.probe('dress')).frame, 3);
+    const now = await buttons(app);
+    assert.ok(now.some((n) => /^Dress 2, .* \[pressed\]$/.test(n)), now.filter((n) => n.startsWith('Dress 2,')).join());
+    assert.match(await app.page.locator('#said').innerText(), /Dress 2, .* on/);
+    // Escape is still the back key; the focus keys never were key presses.
+    assert.equal(app.log.filter((l) => /pageerror/.test(l)).length, 0, app.log.join('\n'));
+  } finally { await app.close(); }
+});
+
+test('focusing a mirror button draws the ring; activating it taps the control', async () => {
+  const app = await site.app(PHONE);
+  try {
+    const ringless = await app.page.screenshot();
+    await app.page.locator('#mirror button', { hasText: 'Start' }).focus();
+    await app.frames(3);
+    const ringed = await app.page.screenshot();
+    assert.notDeepEqual(ringless, ringed, 'the ring shows on the stage');
+    await app.page.locator('#mirror button', { hasText: 'Start' }).click({ force: true });
+    await app.frames(3);
+    assert.equal(await app.screen(), 2);
+  } finally { await app.close(); }
+});
+
+test("a save's banner message reaches the live region", async () => {
+  const app = await site.app(PHONE, () => { delete window.showSaveFilePicker; delete navigator.canShare; });
+  try {
+    await app.dressUp('touch');
+    const download = app.page.waitForEvent('download');
+    await app.page.locator('#mirror button', { hasText: /^Save$/ }).focus();
+    await key(app, 'Enter');
+    await download;
+    await app.page.waitForFunction(() => /Saved to SD Card\.\.\./.test(document.getElementById('said').textContent), null, { timeout: 10000 });
+    assert.equal(await app.page.locator('#said').getAttribute('aria-live'), 'polite');
+  } finally { await app.close(); }
+});
