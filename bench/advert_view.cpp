@@ -1,7 +1,8 @@
 // The advert strip: from the sample page's bytes to a drawn strip (parse,
-// pictures decoded, layout, drawing at the window's scale), and the desktop
-// program's peak memory with the strip showing the sample page, against
-// the same run with no page to show.
+// pictures decoded, layout, drawing at the window's scale), in this process
+// and through the view process from a local server; and the desktop
+// program's peak memory (and its view process's) with the strip showing the
+// sample page, against the same run with no page to show.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <benchmark/benchmark.h>
 
@@ -54,6 +55,34 @@ void BM_PageBytesToDrawnStrip(benchmark::State& state) {
 }
 BENCHMARK(BM_PageBytesToDrawnStrip)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// The same page through the view process, as the program shows it: the
+// process started, the page and its picture fetched from a local server,
+// laid out, drawn and handed back as pixels.
+void BM_PageToStripThroughTheViewProcess(benchmark::State& state) {
+    const double scale = double(state.range(0)) / 100;
+    fs::path work = fs::temp_directory_path() / ("advert-bench-view-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    fs::copy(kSample, work, fs::copy_options::recursive);
+    advert_test::Server server(work);
+    platform::desktop::AdvertSettings settings = advert_test::view_settings();
+    for (auto& [family, file] : pack_fonts()) settings.fonts[family] = file;
+    for (auto _ : state) {
+        advert_test::Events events;
+        advert_test::Log log;
+        platform::desktop::DesktopAdverts adverts(events.poster(), log, settings);
+        adverts.set_scale(scale);
+        auto view = adverts.create();
+        auto* v = static_cast<platform::desktop::DesktopAdvertView*>(view.get());
+        view->set_rect({321, 420, 480, 60});
+        view->load(server.url("/mobileads/dressupbrisvelavatar.html"));
+        if (!events.pump([&] { return !v->loading(); }, 10000) || !v->drawn_at(scale))
+            return state.SkipWithError(("not drawn: " + log.text()).c_str());
+    }
+    fs::remove_all(work);
+}
+BENCHMARK(BM_PageToStripThroughTheViewProcess)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
 long peak_kib(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(in, line);)
@@ -81,7 +110,7 @@ void BM_ProgramPeakMemoryWithStrip(benchmark::State& state) {
         args.insert(args.begin(), *xdotool);
         return smoke::run(args, {"DISPLAY=" + x.display()});
     };
-    long peak = 0;
+    long peak = 0, view_peak = 0;
     for (auto _ : state) {
         smoke::Process p({AVATAR_BINARY_DIR "/avatar-creator", "--content", AVATAR_PACK_DIR, "--advert-host",
                           "127.0.0.1:" + std::to_string(port)},
@@ -117,8 +146,10 @@ void BM_ProgramPeakMemoryWithStrip(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         peak = std::max(peak, peak_kib(p.pid()));
+        for (pid_t child : advert_test::children_of(p.pid())) view_peak = std::max(view_peak, peak_kib(child));
     }
     state.counters["peak_MiB"] = double(peak) / 1024.0;
+    state.counters["view_peak_MiB"] = double(view_peak) / 1024.0;
     server.reset();
     fs::remove_all(work);
 }

@@ -10,8 +10,9 @@ AVATAR_SKIP_SETUP=1 timeout 600 bash "$root/scripts/build-web.sh"
 
 echo "-- em++ compile of the portable code"
 cd "$root"
-find src/stage src/shell src/avatar src/editor src/scenery src/export src/ads src/platform/headless \
-     src/platform/web src/driver/node src/raster -name '*.cpp' -print0 |
+# The portable code is what the web build compiles: its own list of files.
+python3 -c 'import json, sys; print("\0".join(sorted({e["file"] for e in json.load(open(sys.argv[1]))})), end="")' \
+    build-web/compile_commands.json |
   timeout 300 xargs -0 -n 4 -P "$(nproc)" em++ -std=c++20 -fsyntax-only -fwasm-exceptions -Wall -Wextra \
     -Wno-unused-parameter -Werror -Isrc -isystem build-web/json-include -isystem build-web/stb-include
 

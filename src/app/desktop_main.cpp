@@ -13,6 +13,7 @@
 #include "ads/advert.hpp"
 #include "app/pack_location.hpp"
 #include "avatar/worn.hpp"
+#include "editor/navigation_tables.hpp"
 #include "platform/desktop/advert.hpp"
 #include "platform/desktop/application.hpp"
 #include "platform/desktop/audio.hpp"
@@ -130,7 +131,6 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<platform::desktop::Window> window = std::move(opened.value());
 
-    int status = 0;
     {
         stage::Stage stage(pack);
         platform::desktop::Inbox inbox(stage);
@@ -157,10 +157,11 @@ int main(int argc, char** argv) {
         lo.report_first_frame = opt.report_first_frame;
         lo.started = started;
         lo.after_first_frame = [&audio] { audio.start_loading(); };
+        for (auto& panel : editor::item_panels()) lo.loupe_panels.insert(panel);
         if (std::string why = window->run(stage, inbox, painter, application, adverts, lo); !why.empty())
             std::cerr << "avatar-creator: " << why << "\n";
     }
     window.reset();
     SDL_Quit();
-    return status;
+    return 0;
 }

@@ -43,11 +43,13 @@ EMSCRIPTEN_KEEPALIVE void web_resize(double w, double h, double ratio) {
     if (session) session->resize(w, h, ratio);
 }
 
-// kind: 0 down, 1 up, 2 cancel; the point in canvas pixels.
-EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, int id, double x, double y) {
+// kind: 0 down, 1 up, 2 cancel, 3 move; touch: 1 for a finger or a pen;
+// the point in canvas pixels.
+EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, int id, int touch, double x, double y) {
     if (!session) return;
-    if (kind == 0) session->pointer_down(id, x, y);
+    if (kind == 0) session->pointer_down(id, touch != 0, x, y);
     else if (kind == 1) session->pointer_up(id, x, y);
+    else if (kind == 3) session->pointer_move(id, x, y);
     else session->pointer_cancel(id);
 }
 
@@ -80,8 +82,18 @@ EMSCRIPTEN_KEEPALIVE void web_advert_location(int view, const char* url) {
 
 // For tests and automation: a clip's state and where it lies on the stage,
 // as JSON ({"found":false} when the path reaches nothing).
+// "@loupe" gives the loupe instead: {"shown":false}, or the button it
+// magnifies and its lens on the stage.
 EMSCRIPTEN_KEEPALIVE const char* web_probe(const char* path) {
     static std::string out;
+    if (session && std::string(path) == "@loupe") {
+        const auto& l = session->pointers().loupe();
+        if (!l) return (out = "{\"shown\":false}").c_str();
+        char buf[384];
+        std::snprintf(buf, sizeof buf, "{\"shown\":true,\"button\":\"%s\",\"x\":%.3f,\"y\":%.3f,\"w\":%.3f,\"h\":%.3f}",
+                      l->button->path().c_str(), l->lens.x, l->lens.y, l->lens.w, l->lens.h);
+        return (out = buf).c_str();
+    }
     stage::Clip* c = session ? session->stage().find(path) : nullptr;
     if (!c) {
         out = "{\"found\":false}";

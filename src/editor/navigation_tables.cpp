@@ -98,4 +98,11 @@ const std::string& item_panel(int category, int index) {
     return categories()[category].items[index];
 }
 
+std::vector<std::string> item_panels() {
+    std::vector<std::string> out;
+    for (auto& p : buttonslots_order())
+        if (p != hair_pages().switcher) out.push_back(p);
+    return out;
+}
+
 }  // namespace editor

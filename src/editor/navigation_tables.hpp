@@ -34,6 +34,8 @@ const std::vector<CategoryRow>& categories();
 // The tabs in the order the dress-up set-up wires them.
 const std::vector<TabRow>& tabs();
 const std::vector<std::string>& buttonslots_order();
+// The 36 clips that hold item buttons: buttonslots without the switcher.
+std::vector<std::string> item_panels();
 
 struct HairPages {
     std::string switcher = "hairpgbtns";

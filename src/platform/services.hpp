@@ -1,5 +1,5 @@
 // The platform services the app stands on. The app sees only these
-// interfaces; the desktop and headless folders implement them.
+// interfaces; the desktop, headless and web folders implement them.
 #pragma once
 
 #include <cstdint>

@@ -149,6 +149,47 @@ void Stage::add_frame_listener(std::string name, std::function<void()> fn) {
 
 Clip* Stage::hit_test(Point p) const { return hit(pack_, *root_, Matrix{}, p); }
 
+namespace {
+
+bool listens(const Clip* c) {
+    for (; c; c = c->parent())
+        if (!c->tap_listeners().empty()) return true;
+    return false;
+}
+
+double distance(const Rect& r, Point p) {
+    double dx = std::max({r.x - p.x, 0.0, p.x - (r.x + r.w)});
+    double dy = std::max({r.y - p.y, 0.0, p.y - (r.y + r.h)});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The visible clip with listeners whose bounds lie nearest to `p`, at most
+// `best` away; the topmost of equals, as the hit test would pick.
+void nearest_listener(const Clip& c, const Matrix& outer, Point p, Clip*& found, double& best) {
+    if (!c.visible()) return;
+    Matrix m = outer * c.transform();
+    if (!c.tap_listeners().empty()) {
+        Rect b = tree_bounds(c, outer, false);
+        double d = distance(b, p);
+        if (!b.empty() && d <= best) {
+            best = d;
+            found = const_cast<Clip*>(&c);
+        }
+    }
+    for (const Clip* k : c.children()) nearest_listener(*k, m, p, found, best);
+}
+
+}  // namespace
+
+Clip* Stage::touch_target(Point p, double slop) const {
+    Clip* exact = hit_test(p);
+    if (listens(exact)) return exact;
+    Clip* found = nullptr;
+    double best = slop;
+    nearest_listener(*root_, Matrix{}, p, found, best);
+    return found ? found : exact;
+}
+
 void Stage::dispatch_tap(Clip* target) {
     if (!target) return;
     // The route is fixed before any listener runs; clips that leave the tree

@@ -42,6 +42,10 @@ public:
 
     // The deepest visible clip whose own drawing covers the stage point.
     Clip* hit_test(Point p) const;
+    // Where a finger's touch at `p` goes: the deepest clip hit, when it or
+    // an ancestor listens for taps; otherwise the visible listening clip
+    // whose bounds lie nearest, if within `slop`; otherwise the clip hit.
+    Clip* touch_target(Point p, double slop) const;
     // Runs the target's tap listeners, then each ancestor's.
     void dispatch_tap(Clip* target);
 

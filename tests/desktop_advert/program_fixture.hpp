@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <cmath>
 
 #include "base/letterbox.hpp"
@@ -16,35 +14,6 @@ namespace advert_test {
 
 constexpr std::uint32_t kWhite = 0xffffff;
 const stage::Point kInStrip{561, 450};
-
-// The processes whose parent is `pid`.
-inline std::vector<pid_t> children_of(pid_t pid) {
-    std::vector<pid_t> out;
-    DIR* d = ::opendir("/proc");
-    if (!d) return out;
-    while (dirent* e = ::readdir(d)) {
-        pid_t p = std::atoi(e->d_name);
-        if (p <= 0) continue;
-        std::ifstream in("/proc/" + std::to_string(p) + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), {});
-        std::size_t close = stat.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(stat.substr(close + 1));
-        std::string state;
-        pid_t ppid = 0;
-        rest >> state >> ppid;
-        if (ppid == pid && state != "Z") out.push_back(p);
-    }
-    ::closedir(d);
-    return out;
-}
-
-inline long peak_kib_of(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
 
 class AdvertProgram : public ::testing::Test {
 protected:

@@ -212,7 +212,7 @@ TEST_F(Pages, EachPageShowsReportsOrStaysBlankAsItShould) {
         }
     }
     // Neither the 50 MB page nor the 3.6 GB picture was ever held.
-    EXPECT_LT(peak_kib() - peak_before, 40 * 1024);
+    if (!kSanitized) EXPECT_LT(peak_kib() - peak_before, 40 * 1024);
 }
 
 // A server that takes the connection and never answers: nothing waits on it.

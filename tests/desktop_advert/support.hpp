@@ -6,6 +6,7 @@
 #include <stb_image_write.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <cairo.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -28,6 +29,13 @@
 namespace advert_test {
 
 namespace fs = std::filesystem;
+
+// Memory figures mean nothing under AddressSanitizer (its shadow and quarantine).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 inline void write_file(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());
@@ -182,6 +190,35 @@ inline int colour_gap(std::uint32_t a, std::uint32_t b) {
 
 inline long peak_kib() {
     std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// The processes whose parent is `pid`.
+inline std::vector<pid_t> children_of(pid_t pid) {
+    std::vector<pid_t> out;
+    DIR* d = ::opendir("/proc");
+    if (!d) return out;
+    while (dirent* e = ::readdir(d)) {
+        pid_t p = std::atoi(e->d_name);
+        if (p <= 0) continue;
+        std::ifstream in("/proc/" + std::to_string(p) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), {});
+        std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == pid && state != "Z") out.push_back(p);
+    }
+    ::closedir(d);
+    return out;
+}
+
+inline long peak_kib_of(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(in, line);)
         if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
     return -1;

@@ -230,6 +230,47 @@ TEST_F(GeneratedPack, ItemButtonsShowTheirItemsPicture) {
     }
 }
 
+TEST_F(GeneratedPack, EveryDressUpControlIsAFingersSize) {
+    ASSERT_TRUE(result_->ok()) << result_->message();
+    stage::Stage st(pack());
+    st.root().goto_and_stop(shell::kDressUpScreen);
+    struct Need {
+        std::string what;
+        std::vector<std::string> paths;
+        double w, h;
+    };
+    std::vector<Need> needs = {{"bar", {}, 0, 40}, {"tabs", {}, 0, 36}, {"item buttons", {}, 40, 40},
+                               {"save and hair pages", {"saveavi", "hairpgbtns.hairpg1", "hairpgbtns.hairpg2"}, 50, 50}};
+    for (auto& b : editor::bar()) needs[0].paths.push_back(b.control);
+    needs[0].paths.push_back("sound_mc");
+    for (auto& t : editor::tabs()) needs[1].paths.push_back(editor::categories()[t.category].panel + "." + t.tab);
+    for (auto& f : avatar::families())
+        for (int n = 1; n <= f.count; ++n) needs[2].paths.push_back(f.panel_of(n) + "." + f.button_name(n));
+    for (auto& need : needs)
+        for (auto& path : need.paths) {
+            Rect b = st.bounds(*st.find(path), true);
+            EXPECT_GE(b.w, need.w) << need.what << ": " << path;
+            EXPECT_GE(b.h, need.h) << need.what << ": " << path;
+            // Everything a finger needs lies above the advert strip or right of it.
+            EXPECT_TRUE(b.y + b.h <= ads::kStripY || b.x >= ads::kStripX + ads::kStripW) << path;
+        }
+    // The largest panels fit without paging: every button on the stage.
+    for (const char* panel : {"dressbtns", "hairbtns"}) {
+        Rect b = st.bounds(*st.find(panel), true);
+        EXPECT_LE(b.y + b.h, ads::kStripY) << panel;
+    }
+    // Labels: every text the dress-up controls draw is 14 or more.
+    std::vector<std::string> labelled = needs[0].paths;
+    labelled.insert(labelled.end(), needs[1].paths.begin(), needs[1].paths.end());
+    labelled.insert(labelled.end(), needs[3].paths.begin(), needs[3].paths.end());
+    labelled.push_back("shufflebtn");
+    for (auto& path : labelled) {
+        const stage::Clip* c = st.find(path);
+        for (auto& item : c->frame_def().items)
+            if (item.kind == stage::ItemKind::Text) EXPECT_GE(item.size, 14) << path;
+    }
+}
+
 TEST_F(GeneratedPack, BannerAndPromotionTexts) {
     ASSERT_TRUE(result_->ok()) << result_->message();
     stage::Stage st(pack());

@@ -62,7 +62,7 @@ std::string encode(const Request& r) {
       << "size " << r.width << " " << r.height << "\n"
       << "scale " << r.scale << "\n"
       << "limits " << l.connect_ms << " " << l.total_ms << " " << l.load_ms << " " << l.page_bytes << " "
-      << l.image_bytes << " " << l.style_bytes << " " << l.resources << " " << l.image_pixels << " "
+      << l.image_bytes << " " << l.style_bytes << " " << l.font_bytes << " " << l.resources << " " << l.image_pixels << " "
       << l.total_pixels << " " << l.max_depth << " " << l.max_pieces << "\n";
     for (const auto& [family, file] : r.fonts) o << "font " << family << "\t" << file << "\n";
     o << "go\n";
@@ -86,7 +86,7 @@ base::Result<bool> RequestReader::line(const std::string& l) {
         auto& m = r_.limits;
         std::istringstream in(rest(7));
         if (!(in >> m.connect_ms >> m.total_ms >> m.load_ms >> m.page_bytes >> m.image_bytes >> m.style_bytes >>
-              m.resources >> m.image_pixels >> m.total_pixels >> m.max_depth >> m.max_pieces))
+              m.font_bytes >> m.resources >> m.image_pixels >> m.total_pixels >> m.max_depth >> m.max_pieces))
             return fail("bad limits line");
     } else if (l.rfind("font ", 0) == 0) {
         std::string f = rest(5);

@@ -13,6 +13,7 @@
 
 #include "base/letterbox.hpp"
 #include "platform/desktop/stop_signals.hpp"
+#include "stage/pointers.hpp"
 #include "render/damage.hpp"
 #include "render/resize_frames.hpp"
 
@@ -107,14 +108,14 @@ struct Window::Loop {
     static constexpr Uint64 kSettleMs = 150;
     Uint64 resized_at = 0;
 
-    // What a press went down on: the advert strip, a clip, or nothing.
-    struct Press {
-        bool advert = false;
-        stage::Clip* clip = nullptr;
-        bool operator==(const Press&) const = default;
-    };
-    std::map<SDL_FingerID, Press> fingers;
-    std::optional<Press> mouse;
+    // Presses on the advert strip are the strip's; the others the stage's.
+    stage::Pointers pointers{stage};
+    std::map<SDL_FingerID, int> fingers;  // finger -> pointer id
+    std::set<SDL_FingerID> advert_fingers;
+    bool mouse_down = false, mouse_advert = false;
+    int next_finger = 1;                   // the mouse is pointer 0
+    std::uint64_t drawn_loupe = 0;
+    render::PixelRect drawn_loupe_rect;
 
     stage::Focus* focus = nullptr;
     render::PixelRect drawn_ring;  // device pixels of the focus ring on the window's picture
@@ -131,27 +132,37 @@ struct Window::Loop {
         return fit.to_stage({px, py});
     }
 
-    Press press_at(stage::Point p) {
-        if (adverts.covers(p)) return {true, nullptr};
-        return {false, stage.hit_test(p)};
+    void advert_tap(stage::Point p) {
+        stage.post([this, p] {
+            if (adverts.covers(p)) adverts.view()->tap(p);
+        });
     }
 
-    // Down and up on the same target make a tap, delivered as a queued
-    // event; it still goes to that target only if the target is there at
-    // delivery, since the frame under way may change the tree first.
-    void release(const Press& down, stage::Point p) {
-        Press up = press_at(p);
-        if (!(up == down) || (!down.advert && !down.clip)) return;
-        if (down.advert) {
-            stage.post([this, p] {
-                if (adverts.covers(p)) adverts.view()->tap(p);
-            });
+    stage::Point finger_point(const SDL_TouchFingerEvent& f) const {
+        return fit.to_stage({f.x * pixels_w, f.y * pixels_h});
+    }
+
+    void finger_down(const SDL_TouchFingerEvent& f) {
+        stage::Point p = finger_point(f);
+        if (adverts.covers(p)) {
+            advert_fingers.insert(f.fingerId);
             return;
         }
-        stage::Clip* target = down.clip;
-        stage.post([this, p, target] {
-            if (!adverts.covers(p) && stage.hit_test(p) == target) stage.dispatch_tap(target);
-        });
+        int id = next_finger++;
+        fingers[f.fingerId] = id;
+        pointers.down(id, stage::PointerKind::Touch, p);
+    }
+
+    void finger_up(const SDL_TouchFingerEvent& f) {
+        stage::Point p = finger_point(f);
+        if (advert_fingers.erase(f.fingerId)) {
+            if (adverts.covers(p)) advert_tap(p);
+            return;
+        }
+        auto it = fingers.find(f.fingerId);
+        if (it == fingers.end()) return;
+        pointers.up(it->second, p);
+        fingers.erase(it);
     }
 
     void on_window_event(const SDL_WindowEvent& e) {
@@ -249,27 +260,30 @@ struct Window::Loop {
             // them are left out so that one touch is one tap.
             case SDL_MOUSEBUTTONDOWN:
                 pointer_used();
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                    mouse = press_at(stage_point_from_window(e.button.x, e.button.y));
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    stage::Point p = stage_point_from_window(e.button.x, e.button.y);
+                    mouse_down = true;
+                    mouse_advert = adverts.covers(p);
+                    if (!mouse_advert) pointers.down(0, stage::PointerKind::Mouse, p);
+                }
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && mouse) {
-                    release(*mouse, stage_point_from_window(e.button.x, e.button.y));
-                    mouse.reset();
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && mouse_down) {
+                    stage::Point p = stage_point_from_window(e.button.x, e.button.y);
+                    mouse_down = false;
+                    if (!mouse_advert) pointers.up(0, p);
+                    else if (adverts.covers(p)) advert_tap(p);
                 }
                 break;
             case SDL_FINGERDOWN:
                 pointer_used();
-                fingers[e.tfinger.fingerId] = press_at(fit.to_stage({e.tfinger.x * pixels_w, e.tfinger.y * pixels_h}));
+                finger_down(e.tfinger);
                 break;
-            case SDL_FINGERUP: {
-                auto it = fingers.find(e.tfinger.fingerId);
-                if (it == fingers.end()) break;
-                Press down = it->second;
-                fingers.erase(it);
-                release(down, fit.to_stage({e.tfinger.x * pixels_w, e.tfinger.y * pixels_h}));
+            case SDL_FINGERMOTION:
+                if (auto it = fingers.find(e.tfinger.fingerId); it != fingers.end())
+                    pointers.move(it->second, finger_point(e.tfinger));
                 break;
-            }
+            case SDL_FINGERUP: finger_up(e.tfinger); break;
             default: break;
         }
     }
@@ -330,6 +344,12 @@ struct Window::Loop {
             rects.push_back(drawn_advert_rect);
             rects = render::Damage::merged(std::move(rects));
         }
+        if (pointers.loupe_revision() != drawn_loupe) {
+            rects.push_back(drawn_loupe_rect);
+            drawn_loupe_rect = loupe_rect();
+            rects.push_back(drawn_loupe_rect);
+            rects = render::Damage::merged(std::move(rects));
+        }
         if (render::PixelRect ring = ring_rect(); !(ring == drawn_ring)) {
             rects.push_back(drawn_ring);
             rects.push_back(ring);
@@ -338,6 +358,7 @@ struct Window::Loop {
         }
         drawn_revision = stage.revision();
         drawn_advert = adverts.revision();
+        drawn_loupe = pointers.loupe_revision();
         size_changed = false;
         if (rects.empty()) return base::done();  // nothing on screen changed
 
@@ -354,6 +375,7 @@ struct Window::Loop {
                            stage.revision()));
 
         draw_ring(cr, drawn_ring);
+        draw_loupe(cr);
         if (auto* v = adverts.view(); v && v->attached()) {
             const auto& r = v->rect();
             v->draw(cr, fit.x + r.x * fit.scale, fit.y + r.y * fit.scale, fit.scale);
@@ -368,6 +390,45 @@ struct Window::Loop {
                 return base::fail(std::string("cannot update the window's texture: ") + SDL_GetError());
         }
         return present();
+    }
+
+    // The device pixels the loupe covers, its edge included.
+    render::PixelRect loupe_rect() const {
+        const auto& l = pointers.loupe();
+        if (!l) return {};
+        int x0 = std::max(0, int(std::floor(fit.x + l->lens.x * fit.scale)) - 3);
+        int y0 = std::max(0, int(std::floor(fit.y + l->lens.y * fit.scale)) - 3);
+        int x1 = std::min(pixels_w, int(std::ceil(fit.x + (l->lens.x + l->lens.w) * fit.scale)) + 3);
+        int y1 = std::min(pixels_h, int(std::ceil(fit.y + (l->lens.y + l->lens.h) * fit.scale)) + 3);
+        return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+
+    // The button under the finger, drawn by the painter at the loupe's
+    // scale (so sharp), on a white card inside the lens.
+    void draw_loupe(cairo_t* cr) {
+        const auto& l = pointers.loupe();
+        if (!l) return;
+        double x = fit.x + l->lens.x * fit.scale, y = fit.y + l->lens.y * fit.scale;
+        double w = l->lens.w * fit.scale, h = l->lens.h * fit.scale, r = 8 * fit.scale;
+        const double pi = 3.14159265358979323846;
+        cairo_save(cr);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, x + w - r, y + r, r, -pi / 2, 0);
+        cairo_arc(cr, x + w - r, y + h - r, r, 0, pi / 2);
+        cairo_arc(cr, x + r, y + h - r, r, pi / 2, pi);
+        cairo_arc(cr, x + r, y + r, r, pi, 3 * pi / 2);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill_preserve(cr);
+        cairo_save(cr);
+        cairo_clip_preserve(cr);
+        stage::Matrix device = stage::Matrix::place(fit.x, fit.y, fit.scale, fit.scale, 0);
+        report(painter.draw_to(cr, *l->button, device * l->to_lens));
+        cairo_restore(cr);
+        cairo_set_source_rgb(cr, 0x8a / 255.0, 0x78 / 255.0, 0xa8 / 255.0);
+        cairo_set_line_width(cr, std::max(1.0, 2 * fit.scale));
+        cairo_stroke(cr);
+        cairo_restore(cr);
     }
 
     base::Result<> present() {
@@ -395,6 +456,7 @@ struct Window::Loop {
     bool needs_draw() const {
         if (frames.stretched() && !resizing()) return true;
         return size_changed || !texture || stage.revision() != drawn_revision || adverts.revision() != drawn_advert ||
+               pointers.loupe_revision() != drawn_loupe ||
                !(const_cast<Loop*>(this)->ring_rect() == drawn_ring);
     }
 };
@@ -406,6 +468,8 @@ constexpr double kAheadMs = 4;
 std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painter,
                  DesktopApplication& app, DesktopAdverts& adverts, const LoopOptions& options) {
     Loop loop(stage, painter, app, adverts, window_, renderer_);
+    loop.pointers.set_blocked([&adverts](stage::Point p) { return adverts.covers(p); });
+    loop.pointers.set_loupe_panels(options.loupe_panels);
     loop.focus = options.focus;
     SDL_DisableScreenSaver();
     double rate = stage.pack().stage.frame_rate;
@@ -424,6 +488,7 @@ std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter&
         if (loop.quit) return "the window was closed";
         inbox.drain();
         stage.tick();
+        loop.pointers.frame();
         if (app.exit_requested()) return {};
         bool idle = false;
         if (loop.needs_draw()) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "base/result.hpp"
@@ -37,6 +38,8 @@ struct LoopOptions {
     stage::Focus* focus = nullptr;
     // Runs once the first frame is on the screen: what the title does not need.
     std::function<void()> after_first_frame;
+    // The root-level clips whose buttons a resting finger magnifies.
+    std::set<std::string> loupe_panels;
 };
 
 class Window {

@@ -142,6 +142,14 @@ base::Result<> CanvasPainter::collect(const stage::Clip& c, const stage::Matrix&
     return walk_.draw(c, to_device, *this);
 }
 
+base::Result<> CanvasPainter::draw_card(const stage::Clip& c, const stage::Matrix& to_window, const stage::Rect& card,
+                                        double radius, double edge) {
+    auto drawn = collect(c, to_window);
+    double box[6] = {card.x, card.y, card.w, card.h, radius, edge};
+    avatar_draw_card(box, list_.data(), int(list_.size()));
+    return drawn;
+}
+
 base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const base::Letterbox& fit,
                                          const std::vector<stage::Overlay>& overlays) {
     auto drawn = collect(root, fit.to_window());

@@ -29,6 +29,11 @@ public:
     base::Result<> draw_screen(const stage::Clip& root, const base::Letterbox& fit,
                                const std::vector<stage::Overlay>& overlays = {});
 
+    // Over the screen drawn last: `c` at `to_window` (stage to canvas
+    // pixels), inside a white card `card` (canvas pixels) with round corners.
+    base::Result<> draw_card(const stage::Clip& c, const stage::Matrix& to_window, const stage::Rect& card,
+                             double radius, double edge);
+
     // The list of the last draw: kRecord numbers a record.
     const std::vector<double>& list() const { return list_; }
 

@@ -28,6 +28,10 @@ mergeInto(LibraryManager.library, {
     Module.avatar.drawScreen(HEAPF64.subarray(frame >> 3, (frame >> 3) + 10),
                              HEAPF64.subarray(list >> 3, (list >> 3) + len));
   },
+  avatar_draw_card: function (card, list, len) {
+    Module.avatar.drawCard(HEAPF64.subarray(card >> 3, (card >> 3) + 6),
+                           HEAPF64.subarray(list >> 3, (list >> 3) + len));
+  },
   avatar_draw_bitmap: function (rgba, width, height, list, len) {
     return Module.avatar.drawBitmap(rgba, width, height, HEAPF64.subarray(list >> 3, (list >> 3) + len)) ? 1 : 0;
   },

@@ -194,6 +194,37 @@ Module.avatar = (function () {
     A.dirty = false;
   };
 
+  function cardPath(ctx, c) {
+    var x = c[0], y = c[1], w = c[2], h = c[3], r = Math.min(c[4], w / 2, h / 2);
+    ctx.beginPath();
+    ctx.moveTo(x + r, y);
+    ctx.arcTo(x + w, y, x + w, y + h, r);
+    ctx.arcTo(x + w, y + h, x, y + h, r);
+    ctx.arcTo(x, y + h, x, y, r);
+    ctx.arcTo(x, y, x + w, y, r);
+    ctx.closePath();
+  }
+
+  // The loupe: a white card over the screen with a clip drawn inside it.
+  A.drawCard = function (c, list) {
+    var ctx = A.screenContext;
+    if (!ctx) return;
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    cardPath(ctx, c);
+    ctx.fillStyle = '#ffffff';
+    ctx.fill();
+    ctx.save();
+    ctx.clip();
+    drawList(ctx, list);
+    ctx.restore();
+    cardPath(ctx, c);
+    ctx.lineWidth = c[5];
+    ctx.strokeStyle = '#8a78a8';
+    ctx.stroke();
+    ctx.restore();
+  };
+
   function scratchContext(w, h) {
     if (!scratch) {
       scratch = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h)
@@ -263,9 +294,13 @@ Module.avatar = (function () {
     return audio || null;
   }
   // Autoplay rules: the context may only start inside a tap.
+  // A sound played while the tap's resume is under way starts once it is
+  // done, so the first tap's click is heard.
+  var resuming = null;
   A.resumeAudio = function () {
     var c = context();
-    if (c && c.state === 'suspended') c.resume().catch(function () {});
+    if (!c || c.state !== 'suspended' || resuming) return;
+    resuming = c.resume().catch(function () {}).then(function () { resuming = null; });
   };
   A.soundCreate = function (asset, file) {
     var s = { asset: asset, buffer: null, failed: false, waiting: [] };
@@ -286,7 +321,7 @@ Module.avatar = (function () {
     var s = sounds[id], c = context();
     var ch = { source: null, stopped: false };
     channels.push(ch);
-    if (!s || !c || s.failed || c.state !== 'running') return channels.length - 1;  // silence
+    if (!s || !c || s.failed || (c.state !== 'running' && !resuming)) return channels.length - 1;  // silence
     var start = function () {
       if (ch.stopped) return;
       var src = c.createBufferSource();
@@ -303,7 +338,11 @@ Module.avatar = (function () {
       ch.source = src;
       src.onended = function () { ch.source = null; };
     };
-    if (s.buffer) start(); else s.waiting.push(start);
+    var ready = function () {
+      if (c.state !== 'running') return;
+      if (s.buffer) start(); else s.waiting.push(start);
+    };
+    if (resuming) resuming.then(ready); else ready();
     return channels.length - 1;
   };
   A.channelStop = function (id) {
@@ -320,15 +359,12 @@ Module.avatar = (function () {
     var v = adverts[id];
     if (v) return v;
     var f = document.createElement('iframe');
-    // Scripts and pop-ups, no top navigation. Same-origin stays so that a
-    // page of our own site can be followed; a page from elsewhere keeps
-    // its own origin and cannot reach the app.
-    f.setAttribute('sandbox', 'allow-scripts allow-popups allow-same-origin');
+    f.setAttribute('sandbox', 'allow-scripts allow-popups');
     f.setAttribute('referrerpolicy', 'no-referrer');
     f.className = 'advert';
     f.title = 'advert';
     f.style.display = 'none';
-    v = adverts[id] = { frame: f, rect: [0, 0, 0, 0], loads: 0 };
+    v = adverts[id] = { frame: f, rect: [0, 0, 0, 0], loads: 0, tries: 0, asked: '', fetched: '' };
     f.addEventListener('load', function () {
       if (v.loads++ === 0) return;  // the first load is the page the app asked for
       var where;
@@ -338,7 +374,13 @@ Module.avatar = (function () {
     (A.overlay || document.body).appendChild(f);
     return v;
   }
-  function report(id, url) { if (adverts[id]) Module.ccall('web_advert_location', null, ['number', 'string'], [id, url]); }
+  function report(id, url) {
+    var v = adverts[id];
+    if (!v) return;
+    // The page asked for over the page's own scheme is still the page asked for.
+    if (url === v.fetched) url = v.asked;
+    Module.ccall('web_advert_location', null, ['number', 'string'], [id, url]);
+  }
   function place(v) {
     var r = v.rect, s = placed.scale, st = v.frame.style;
     st.left = (placed.x + r[0] * s) + 'px';
@@ -356,7 +398,27 @@ Module.avatar = (function () {
     });
   }
   A.advertRect = function (id, x, y, w, h) { var v = advert(id); v.rect = [x, y, w, h]; place(v); };
-  A.advertLoad = function (id, url) { var v = advert(id); v.loads = 0; v.frame.src = url; };
+  // An https page asks for the advert over https too. Scripts and pop-ups,
+  // no top navigation; a page from elsewhere keeps its own origin (so that
+  // its location can be read), a page of the site's own origin gets none,
+  // so it cannot reach the app. The strip stays plain white until the
+  // advert's host answers: an unreachable or refusing host never shows the
+  // browser's error page.
+  A.advertLoad = function (id, url) {
+    var v = advert(id), f = v.frame, target = url;
+    if (typeof location !== 'undefined' && location.protocol === 'https:' && /^http:/i.test(url))
+      target = 'https:' + url.slice(5);
+    var own = false;
+    try { own = new URL(target, location.href).origin === location.origin; } catch (e) {}
+    f.setAttribute('sandbox', own ? 'allow-scripts allow-popups' : 'allow-scripts allow-popups allow-same-origin');
+    v.asked = url;
+    v.fetched = target;
+    v.loads = 0;
+    var tries = ++v.tries;
+    fetch(target, { mode: 'no-cors', cache: 'no-store', credentials: 'omit', referrerPolicy: 'no-referrer' })
+      .then(function () { if (adverts[id] === v && v.tries === tries) f.src = target; },
+            function () { A.log('advert: ' + target + ' cannot be reached'); });
+  };
   A.advertShow = function (id, shown) { advert(id).frame.style.display = shown ? 'block' : 'none'; };
   A.advertDrop = function (id) {
     var v = adverts[id];

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <utility>
 
 #include "avatar/worn.hpp"
+#include "editor/navigation_tables.hpp"
 #include "platform/web/bridge.hpp"
 #include "shell/reach.hpp"
 #include "stage/loader.hpp"
@@ -20,6 +22,10 @@ std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_d
     std::unique_ptr<WebSession> s(new WebSession());
     s->pack_ = std::move(loaded.pack);
     s->stage_ = std::make_unique<stage::Stage>(*s->pack_);
+    s->pointers_ = std::make_unique<stage::Pointers>(*s->stage_);
+    std::set<std::string> panels;
+    for (auto& panel : editor::item_panels()) panels.insert(panel);
+    s->pointers_->set_loupe_panels(std::move(panels));
     s->audio_ = std::make_unique<WebAudio>(*s->pack_);
     s->painter_ = std::make_unique<CanvasPainter>(*s->pack_);
     WebSession* self = s.get();
@@ -46,11 +52,14 @@ bool WebSession::frame() {
     if (application_.exit_requested()) return false;
     in_frame_ = true;
     stage_->tick();
+    pointers_->frame();
     in_frame_ = false;
     if (application_.exit_requested()) return false;
     stage::Rect r = ring();
     bool ring_moved = r.x != drawn_ring_.x || r.y != drawn_ring_.y || r.w != drawn_ring_.w || r.h != drawn_ring_.h;
-    if (size_changed_ || ring_moved || stage_->revision() != drawn_revision_) draw();
+    if (size_changed_ || ring_moved || stage_->revision() != drawn_revision_ ||
+        pointers_->loupe_revision() != drawn_loupe_)
+        draw();
     report_controls();
     return true;
 }
@@ -147,7 +156,15 @@ void WebSession::draw() {
         std::fprintf(stderr, "drawing: %s\n", error.c_str());
         reported_ = error;
     }
+    if (const auto& l = pointers_->loupe()) {
+        // The button under the finger, drawn anew at the loupe's scale.
+        stage::Rect card = fit_.to_window().map(l->lens);
+        auto shown = painter_->draw_card(*l->button, fit_.to_window() * l->to_lens, card, 8 * fit_.scale,
+                                         std::max(1.0, 2 * fit_.scale));
+        if (!shown.ok() && reported_.empty()) std::fprintf(stderr, "drawing: %s\n", shown.error().c_str());
+    }
     drawn_revision_ = stage_->revision();
+    drawn_loupe_ = pointers_->loupe_revision();
     size_changed_ = false;
 }
 
@@ -161,27 +178,16 @@ void WebSession::resize(double canvas_w, double canvas_h, double device_ratio) {
     size_changed_ = true;
 }
 
-void WebSession::pointer_down(int id, double x, double y) {
-    presses_[id] = stage_->hit_test(to_stage(x, y));
+void WebSession::pointer_down(int id, bool touch, double x, double y) {
+    pointers_->down(id, touch ? stage::PointerKind::Touch : stage::PointerKind::Mouse, to_stage(x, y));
     post([this] { focus_->show_ring(false); });
 }
 
-// Down and up on the same clip make a tap, delivered as a queued event; it
-// still goes to that clip only if the clip is there at delivery, since the
-// frame under way may change the tree first.
-void WebSession::pointer_up(int id, double x, double y) {
-    auto it = presses_.find(id);
-    if (it == presses_.end()) return;
-    stage::Clip* down = it->second;
-    presses_.erase(it);
-    stage::Point p = to_stage(x, y);
-    if (!down || stage_->hit_test(p) != down) return;
-    post([this, p, down] {
-        if (stage_->hit_test(p) == down) stage_->dispatch_tap(down);
-    });
-}
+void WebSession::pointer_move(int id, double x, double y) { pointers_->move(id, to_stage(x, y)); }
 
-void WebSession::pointer_cancel(int id) { presses_.erase(id); }
+void WebSession::pointer_up(int id, double x, double y) { pointers_->up(id, to_stage(x, y)); }
+
+void WebSession::pointer_cancel(int id) { pointers_->cancel(id); }
 
 void WebSession::key(const std::string& key) {
     KeyPress k = WebApplication::key_press(key);

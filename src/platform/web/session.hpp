@@ -16,6 +16,7 @@
 #include "platform/web/saving.hpp"
 #include "shell/app.hpp"
 #include "stage/focus.hpp"
+#include "stage/pointers.hpp"
 #include "stage/stage.hpp"
 
 namespace platform::web {
@@ -34,11 +35,13 @@ public:
     // The canvas's backing store in device pixels, and device pixels per CSS pixel.
     void resize(double canvas_w, double canvas_h, double device_ratio);
 
-    // A pointer (mouse, finger or pen) goes down, up, or is cancelled, at a
-    // point in canvas pixels.
-    void pointer_down(int id, double x, double y);
+    // A pointer (mouse, or a finger or pen: `touch`) goes down, moves, goes
+    // up, or is cancelled, at a point in canvas pixels.
+    void pointer_down(int id, bool touch, double x, double y);
+    void pointer_move(int id, double x, double y);
     void pointer_up(int id, double x, double y);
     void pointer_cancel(int id);
+    const stage::Pointers& pointers() const { return *pointers_; }
 
     void key(const std::string& key);
     // The focus layer's keys: "next", "previous", "left", "right", "up",
@@ -83,8 +86,8 @@ private:
     bool size_changed_ = true;
     bool in_frame_ = false;
     std::string reported_;  // the last drawing error written out
-    std::map<int, stage::Clip*> presses_;  // what each pointer went down on
-
+    std::unique_ptr<stage::Pointers> pointers_;
+    std::uint64_t drawn_loupe_ = 0;
     std::unique_ptr<stage::Focus> focus_;
     std::string sent_controls_;             // the controls as last told to the page
     std::vector<const stage::Clip*> sent_clips_;

@@ -17,12 +17,13 @@ Items skirt_art(Pack& pack, const Look& look) {
     Outline o{{160, 224}, {trunk_x(224) + 2, 224, true}, {trunk_x(240) + 2, 240}};
     Outline s = skirt_profile(look.shape);
     o.insert(o.end(), s.begin(), s.end());
-    return {fabric(mirrored(o), c, look.tone, look.shape),
-            shared(pack, "skirt/" + std::to_string(look.shape), [&look] {
+    Items v = fabric(pack, "skirt/" + std::to_string(look.shape), mirrored(o), c, look.tone, look.shape);
+    v.push_back(shared(pack, "skirt/" + std::to_string(look.shape), [&look] {
                 Items d{line("M134 233q26 5 52 0", 1.2, rgb(0x000000, 70))};
                 if (look.shape == 8) d.push_back(line(tier_seams(), 1.2, rgb(0x000000, 70)));
                 return d;
-            })};
+            }));
+    return v;
 }
 
 Items pants_art(Pack& pack, const Look& look) {
@@ -31,7 +32,7 @@ Items pants_art(Pack& pack, const Look& look) {
     static const double flare[] = {2, 16, 6, 3, 0, 6};
     static const double widen[] = {3, 2, 4, 2.5, 1.2, 6};
     int s = look.shape;
-    Items v{fabric(trousers(hem[s], widen[s], flare[s]), c, look.tone, s + 1)};
+    Items v = fabric(pack, "pants/" + std::to_string(s), trousers(hem[s], widen[s], flare[s]), c, look.tone, s + 1);
     v.push_back(shared(pack, "pants/" + std::to_string(s), [s] {
         Color ink = rgb(0x000000, 70);
         Items d{line("M134 236q26 4 52 0M160 238v18", 1.2, ink)};
@@ -42,12 +43,12 @@ Items pants_art(Pack& pack, const Look& look) {
     return v;
 }
 
-Items leggings_art(const Look& look) {
+Items leggings_art(Pack& pack, const Look& look) {
     Color c = pick(kBottoms, look, 4);
     static const double hem[] = {434, 398, 330, 434};
     std::string d = trousers(hem[look.shape], 0.8, 0);
     if (look.shape == 3) d += " " + both({{182, 434, true}, {178, 448}, {168, 448}, {166, 434, true}});  // stirrups
-    return {fabric(d, c, look.tone, look.shape)};
+    return fabric(pack, "leggings/" + std::to_string(look.shape), d, c, look.tone, look.shape);
 }
 
 Items stocking_art(const Look& look) {
@@ -116,7 +117,7 @@ std::vector<Library> bottom_libraries() {
         {"bodybottom", 34, 2, [](int n) { return cycle(n, 2); }, [](Pack&, const Look& l, int) { return briefs_art(l); }},
         {"stockings", 24, 3, [](int n) { return cycle(n, 3); }, [](Pack&, const Look& l, int) { return stocking_art(l); }},
         {"kneehighs", 26, 6, [](int n) { return cycle(n, 6); }, [](Pack& p, const Look& l, int) { return sock_art(p, l); }},
-        {"leggings", 28, 4, [](int n) { return cycle(n, 4); }, [](Pack&, const Look& l, int) { return leggings_art(l); }},
+        {"leggings", 28, 4, [](int n) { return cycle(n, 4); }, [](Pack& p, const Look& l, int) { return leggings_art(p, l); }},
         {"pants", 36, 6, [](int n) { return cycle(n, 6); }, [](Pack& p, const Look& l, int) { return pants_art(p, l); }},
         {"skirts", 38, 12, [](int n) { return cycle(n, 12); }, [](Pack& p, const Look& l, int) { return skirt_art(p, l); }},
     };

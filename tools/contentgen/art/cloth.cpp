@@ -1,5 +1,10 @@
 #include "cloth.hpp"
 
+#include <cmath>
+#include <functional>
+
+#include "stage/path.hpp"
+
 namespace gen::art::cloth {
 
 using namespace body;
@@ -111,11 +116,53 @@ std::string leg_cover(double y0, double widen, bool foot) {
     return both(o);
 }
 
-DrawItem fabric(const std::string& d, Color c, int tone, int salt) {
-    switch ((tone + salt) % 4) {
-        case 1: return banded(d, c, light(c, 0.7), 10, false);
-        case 3: return banded(d, c, dark(c, 0.25), 8, true);
-        default: return piece(d, c);
+namespace {
+
+// A print scattered over the garment: a motif at each point of a staggered
+// grid whose motif lies wholly inside the outline, so no print crosses an
+// edge (the pack has no clipping).
+std::string print(const stage::Path& inside, const Rect& box, double step, double r,
+                  const std::function<std::string(double, double)>& motif) {
+    std::string d;
+    int row = 0;
+    for (double y = box.y + step * 0.6; y < box.y + box.h; y += step * 0.87, ++row)
+        for (double x = box.x + step * (row % 2 ? 0.5 : 1); x < box.x + box.w; x += step) {
+            bool in = true;
+            for (Point p : {Point{x, y}, Point{x - r - 1.5, y}, Point{x + r + 1.5, y}, Point{x, y - r - 1.5}, Point{x, y + r + 1.5}})
+                in = in && stage::path_contains(inside, p);
+            if (in) d += motif(x, y) + " ";
+        }
+    return d;
+}
+
+}  // namespace
+
+Items fabric(Pack& pack, const std::string& key, const std::string& d, Color c, int tone, int salt) {
+    bool white = c.r > 235 && c.g > 235 && c.b > 235;
+    int kind = (tone + salt) % 6;
+    if (white && kind >= 4) kind = 0;
+    switch (kind) {
+        case 1: return {banded(d, c, light(c, 0.7), 10, false)};
+        case 3: return {banded(d, c, dark(c, 0.25), 8, true)};
+        case 4: {  // gingham: bands one way, see-through white bands the other, kept once a shape
+            return {banded(d, c, light(c, 0.45), 10, true), shared(pack, key + "/gingham", [&] {
+                        return Items{banded(d, rgb(0xffffff, 90), rgb(0xffffff, 0), 10, false, false)};
+                    })};
+        }
+        case 5: {  // a print of dots, hearts or little flowers by the shape, in soft white, kept once a shape
+            DrawItem base = piece(d, c);
+            int motif = salt % 3;
+            return {base, shared(pack, key + "/print" + std::to_string(motif), [&] {
+                        std::string m;
+                        switch (motif) {
+                            case 0: m = print(base.path, base.bounds, 19, 2.4, [](double x, double y) { return circle(x, y, 2.4); }); break;
+                            case 1: m = print(base.path, base.bounds, 21, 3.4, [](double x, double y) { return heart(x, y, 3.4); }); break;
+                            default: m = print(base.path, base.bounds, 22, 4, [](double x, double y) { return star(x, y, 4, 5, 0.55); }); break;
+                        }
+                        return m.empty() ? Items{} : Items{flat(m, rgb(0xffffff, 170))};
+                    })};
+        }
+        default: return {piece(d, c)};
     }
 }
 

@@ -31,7 +31,9 @@ std::string trousers(double hem, double widen, double flare);
 // A leg covering from y0 to the ankle and the foot, both legs.
 std::string leg_cover(double y0, double widen, bool foot);
 
-// The fill a colourway gets: plain shading, stripes or a two-tone.
-DrawItem fabric(const std::string& d, Color c, int tone, int salt = 0);
+// The fill a colourway gets: plain, stripes, two-tone bands, gingham or a
+// print of dots, hearts or flowers kept inside the outline.
+// Detail that is the same for every colourway of a shape is kept once under `key`.
+Items fabric(Pack& pack, const std::string& key, const std::string& d, Color c, int tone, int salt = 0);
 
 }  // namespace gen::art::cloth

@@ -30,54 +30,55 @@ std::string edge_band(const std::function<double(double)>& edge, double y0, doub
     return smooth(o);
 }
 
-// Lines drawn on the skin in a deeper shade of it; on deep skins a near
-// black, so that the nose and the creases still read.
-Color skin_ink(Color s) {
-    double lum = (0.3 * s.r + 0.59 * s.g + 0.11 * s.b) / 255;
-    return lum > 0.45 ? dark(s, 0.6) : mix(s, rgb(0x140806), 0.62);
-}
-
 // Cel shading: flat skin, shadow shapes in the skin's own deeper hue on the
 // side away from the light (which comes from the upper left), a few light
 // shapes, and the outline drawn last over them, heavier than the lines inside.
-Items base_art(Pack&, int n) {
-    Color s = skin(n), shade = dark(s, 0.3), lit = mix(s, rgb(0xfff0e0), 0.35), ink = skin_ink(s);
+Items base_art(Pack& pack, int n) {
+    Color s = skin(n), shade = dark(s, 0.3), lit = mix(s, rgb(0xfff0e0), 0.35);
     constexpr double kOut = 2.1, kIn = 1;
+    // Fill and outline are one item; the shadows keep a pixel inside the
+    // edge, clear of the outline's inner half.
     auto part = [&](Items& v, const std::string& d, const std::string& shadow) {
-        v.push_back(flat(d, s));
+        v.push_back(path(d, s, kInk, kOut));
         if (!shadow.empty()) v.push_back(flat(shadow, shade));
-        v.push_back(line(d, kOut, kInk));
     };
     Items v;
     // Legs: shade down the right of each leg.
     std::string legs_shade =
-        edge_band(leg_out, 272, 430, 5, -1) + " " +
-        smooth(reflect(Outline{{leg_in(292), 292, true}, {leg_in(340), 340}, {leg_in(392), 392}, {leg_in(430), 430, true},
-                               {leg_in(392) + 3, 392}, {leg_in(340) + 4, 340}}));
+        edge_band([](double y) { return leg_out(y) - 1; }, 272, 430, 5, -1) + " " +
+        smooth(reflect(Outline{{leg_in(292) + 1, 292, true}, {leg_in(340) + 1, 340}, {leg_in(392) + 1, 392}, {leg_in(430) + 1, 430, true},
+                               {leg_in(392) + 4, 392}, {leg_in(340) + 5, 340}}));
     part(v, both(leg_right()), legs_shade);
     // Trunk: the right flank, and the neck under the jaw.
-    std::string trunk_shade = edge_band(trunk_x, 168, 282, 6, -1) + " M149 128 Q160 139 171 128 L170.5 140 Q160 148 149.5 140 Z";
+    std::string trunk_shade = edge_band([](double y) { return trunk_x(y) - 1; }, 168, 282, 6, -1) ;
+    std::string neck_shade = "M150 130 Q160 141 170 130 L169.5 137 Q160 145 150.5 137 Z";
     part(v, mirrored(trunk_half()), trunk_shade);
+    v.push_back(flat(neck_shade, mix(shade, s, 0.35)));
     // Arms: the right arm's outer edge, the left arm's inner edge.
-    std::string arms_shade = edge_band(arm_out_x, 176, 280, 4, -1) + " " +
-                             edge_band([](double y) { return 2 * kMid - arm_in_x(y); }, 190, 282, 3.5, -1);
+    std::string arms_shade = edge_band([](double y) { return arm_out_x(y) - 1; }, 176, 280, 4, -1) + " " +
+                             edge_band([](double y) { return 2 * kMid - arm_in_x(y) - 1; }, 190, 282, 3.5, -1);
     part(v, both(arm_right()), arms_shade);
-    part(v, both({{196, 92}, {203, 94}, {204, 104}, {198, 112}, {194, 104}}), "");
+    part(v, both({{195, 90.5}, {203, 91}, {207, 100}, {205.5, 109.5}, {199, 116}, {194, 107}}), "");
     // Head: a crescent down the right of the face to the chin.
     part(v, mirrored(head_half()),
-         smooth({{197, 84, true}, {198, 98}, {193, 116}, {180, 131}, {166, 135.5, true}, {178, 127}, {188, 113}, {191.5, 98}}));
+         smooth({{196, 84, true}, {197, 98}, {192, 115.5}, {179.5, 130}, {166, 134.5, true}, {178, 127}, {188, 113}, {191, 98}}));
     // Light on the bridge of the nose.
     v.push_back(flat(oval(159.5, 104, 1.1, 3), alpha(lit, 170)));
-    // Nose, blush, mouth line, collarbones, knees and fingers in the skin's ink.
+    // Blush, and a shadow and a light by the nose.
     v.push_back(flat(oval(140, 113, 7, 4) + " " + oval(180, 113, 7, 4), rgb(0xff6a7a, 55)));
     v.push_back(flat("M161 106 Q164 111 163 113 Q161 112 160 109 Z", shade));  // shadow beside the nose
-    v.push_back(line("M158 106 Q156 112 160 113 Q163 113 163.5 111", 1.4, ink));
+    // The lines on the skin, kept once for the light skins and once for the deep ones.
+    bool deep = (0.3 * s.r + 0.59 * s.g + 0.11 * s.b) / 255 <= 0.45;
+    Color lines = deep ? rgb(0x1a0a08, 200) : rgb(0x7a3a2a, 190);
+    v.push_back(shared(pack, deep ? "figure/lines-deep" : "figure/lines-light", [&] {
+        return Items{line("M158 106 Q156 112 160 113 Q163 113 163.5 111", 1.4, lines),
+                     line("M153 121 Q160 126 167 121", 1.6, rgb(0x9a3a3a, 220)),
+                     line("M140 158 Q150 161 156 158 M164 158 Q170 161 180 158 M174 352 Q178 356 182 352 "
+                          "M138 352 Q142 356 146 352 M169 458 Q168 462 169.5 465 M151 458 Q152 462 150.5 465 " + finger_lines(),
+                          kIn, alpha(lines, 220)),
+                     flat(oval(160, 250, 1.6, 2.4), alpha(lines, 140))};
+    }));
     v.push_back(flat(circle(158.8, 111.2, 0.9), alpha(lit, 200)));
-    v.push_back(line("M153 121 Q160 126 167 121", 1.6, rgb(0x9a3a3a, 220)));
-    v.push_back(line("M140 158 Q150 161 156 158 M164 158 Q170 161 180 158 M174 352 Q178 356 182 352 "
-                     "M138 352 Q142 356 146 352 M169 458 Q168 462 169.5 465 M151 458 Q152 462 150.5 465 " + finger_lines(),
-                     kIn, alpha(ink, 230)));
-    v.push_back(flat(oval(160, 250, 1.6, 2.4), alpha(ink, 150)));
     return v;
 }
 

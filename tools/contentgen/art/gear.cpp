@@ -36,6 +36,21 @@ Items weapon_core(const Look& look) {
         case 8: return {grip(190, 340, kSteel), piece("M211 196h24v6h-24zM211 196l0-26 3 8 0 18zM235 196l0-26-3 8 0 18zM223 196l0-30 3 10-3 20z", kGoldC)};  // trident
         case 9: return {grip(180, 340, kWood), piece("M226 184q-40-20-56 10q26-14 56 0z", kSteel)};                             // scythe
         case 10: return {grip(294, 330, rgb(0x2a2a38)), piece("M221 294l2-120q4 40 2 120z", kSteel)};                           // katana
+        case 12: return {grip(240, 330, kWood), path(star(x, 230, 16, 8, 0.68), kSteel, kInk, kLineW), path(circle(x, 230, 7), c, kInk, 1)};  // mace
+        case 13: return {grip(300, 330, kWood), piece("M219 298q-7-56-5-72q9-16 18 0q2 16-5 72z", kWood),
+                         line("M217 246l4 2M227 236l-4 3M222 262l3 1", 1.2, kInk)};                                               // club
+        case 14: return {grip(296, 324, c), piece("M220.5 292h5l-2.5-124z", kSteel), piece(oval(x, 293, 10, 5), kGoldC), line("M218 292q-8 6 0 14", 2, kGoldC)};          // rapier
+        case 15: return {grip(296, 324, c), piece("M221.5 294h3l-1.5-76z", kSteel),
+                         line("M216 296q-8-8-2-26M230 296q8-8 2-26", 2.5, kSteel)};                                              // sai
+        case 16: return {grip(176, 340, kWood), path(circle(x, 160, 14), alpha(light(c, 0.5), 200), kInk, kLineW),
+                         path(star(x - 3, 156, 6, 4, 0.35), rgb(0xffffff), kInk, 0.6)};                                        // orb staff
+        case 17: return {grip(252, 330, light(c, 0.3)), path(heart(x, 240, 13), rgb(0xff6a9a), kInk, kLineW),
+                         path(heart(x, 240, 6), rgb(0xffffff, 200))};                                                           // heart wand
+        case 18: return {grip(294, 322, kWood), piece("M223 300L194 246Q223 228 252 246Z", c),
+                         line("M223 300L206 238M223 300V232M223 300L240 238", 1, dark(c, 0.4))};                                  // fan
+        case 19: return {grip(296, 330, c), piece("M217 296l6-150 6 150z", kSteel), piece(oval(x, 298, 12, 5), c)};            // lance
+        case 20: return {grip(292, 330, kWood), line("M223 292q14-14 24-10", 1.5, kInk),
+                         path(star(252, 282, 12, 8, 0.65), kSteel, kInk, kLineW)};                                               // flail
         default: return {grip(294, 322, rgb(0x5a5a6a)), piece("M220 294h6v-110q-3-4-6 0z", alpha(light(c, 0.4), 220))};        // light blade
     }
 }
@@ -99,7 +114,7 @@ std::vector<Library> gear_libraries() {
                  if (it.paint.gradient) it.paint.fill = it.paint.gradient->stops[1].color, it.paint.gradient.reset();
              return v;
          }},
-        {"weapons", 70, 12, [](int n) { return cycle(n, 12); }, [](Pack&, const Look& l, int) { return weapon_art(l); }},
+        {"weapons", 70, 21, [](int n) { return cycle(n, 21); }, [](Pack&, const Look& l, int) { return weapon_art(l); }},
         {"shields", 72, 6, [](int n) { return cycle(n, 6); }, [](Pack&, const Look& l, int) { return shield_art(l); }},
     };
 }

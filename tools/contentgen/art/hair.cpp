@@ -63,7 +63,7 @@ Outline waved(const Outline& o, double amount) {
 Outline round_ear(Outline inner) {
     for (std::size_t i = 0; i + 1 < inner.size(); ++i)
         if (inner[i].x == 193 && inner[i].y == 116) {
-            Outline ear{{199, 115}, {205.5, 108}, {206, 96}, {200, 90.5}};
+            Outline ear{{198.5, 114}, {204.5, 108}, {205, 97.5}, {200, 92.5}};  // inside the ear's outline
             // Walking up the face: below the ear first.
             inner.erase(inner.begin() + i + 1);  // the face edge at the ear
             inner.insert(inner.begin() + i + 1, ear.begin(), ear.end());

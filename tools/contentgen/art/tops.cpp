@@ -23,7 +23,7 @@ Items top_art(Pack& pack, const std::string& family, const TopShape& t, const Lo
     Color c = pick(kCloth, look, static_cast<int>(family.size()));
     std::string body_d = mirrored(top_half(t.neck, t.hem, widen, t.flare, t.skirt));
     Items v;
-    v.push_back(fabric(body_d, c, look.tone, look.shape));
+    for (auto& it : fabric(pack, family + "/" + std::to_string(look.shape) + "/cloth", body_d, c, look.tone, look.shape)) v.push_back(it);
     std::string sl = sleeves(t.sleeve);
     if (!sl.empty()) v.push_back(piece(sl, c));
     v.push_back(shared(pack, family + "/" + std::to_string(look.shape), [&] {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/desktop/htmlview/gradient.hpp"
 #include "platform/desktop/htmlview/url.hpp"
 
 namespace htmlview {
@@ -168,8 +169,11 @@ Surface Container::image(const litehtml::tchar_t* src, const litehtml::tchar_t* 
 
 void Container::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) {
     Surface s = image(src, baseurl);
-    sz.width = s ? cairo_image_surface_get_width(s.get()) : 0;
-    sz.height = s ? cairo_image_surface_get_height(s.get()) : 0;
+    // In CSS pixels: an SVG is drawn finer, its device scale says how much.
+    double dx = 1, dy = 1;
+    if (s) cairo_surface_get_device_scale(s.get(), &dx, &dy);
+    sz.width = s ? int(std::lround(cairo_image_surface_get_width(s.get()) / dx)) : 0;
+    sz.height = s ? int(std::lround(cairo_image_surface_get_height(s.get()) / dy)) : 0;
 }
 
 void Container::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
@@ -184,8 +188,17 @@ void Container::draw_background(litehtml::uint_ptr hdc, const litehtml::backgrou
         set_colour(cr, bg.color);
         cairo_paint(cr);
     }
+    if (is_gradient(bg.image)) {
+        // Over the background's box (its size and repeat are not applied).
+        const auto& area = bg.origin_box.width > 0 ? bg.origin_box : bg.border_box;
+        paint_gradient(cr, bg.image, area, this);
+        cairo_restore(cr);
+        return;
+    }
     Surface s = image(bg.image.c_str(), bg.baseurl.c_str());
-    int iw = s ? cairo_image_surface_get_width(s.get()) : 0, ih = s ? cairo_image_surface_get_height(s.get()) : 0;
+    double dx = 1, dy = 1;
+    if (s) cairo_surface_get_device_scale(s.get(), &dx, &dy);
+    double iw = s ? cairo_image_surface_get_width(s.get()) / dx : 0, ih = s ? cairo_image_surface_get_height(s.get()) / dy : 0;
     if (s && iw > 0 && ih > 0 && bg.image_size.width > 0 && bg.image_size.height > 0) {
         double sx = double(bg.image_size.width) / iw, sy = double(bg.image_size.height) / ih;
         cairo_pattern_t* pat = cairo_pattern_create_for_surface(s.get());
@@ -200,7 +213,8 @@ void Container::draw_background(litehtml::uint_ptr hdc, const litehtml::backgrou
         double x = bg.clip_box.x, y = bg.clip_box.y, w = bg.clip_box.width, h = bg.clip_box.height;
         switch (bg.repeat) {
             case litehtml::background_repeat_no_repeat:
-                cairo_pattern_set_extend(pat, CAIRO_EXTEND_NONE);
+                // Filled to its own box only: padding keeps a scaled picture's edges solid.
+                cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
                 x = bg.position_x, y = bg.position_y, w = bg.image_size.width, h = bg.image_size.height;
                 break;
             case litehtml::background_repeat_repeat_x:

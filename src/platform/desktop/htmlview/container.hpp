@@ -31,6 +31,8 @@ public:
     // `ref` resolved against the page's base address.
     std::optional<std::string> absolute(const std::string& ref, const char* baseurl = nullptr) const;
     const std::string& base_url() const { return base_; }
+    // A font the page brings, under its family name.
+    bool add_font(const std::string& family, std::string bytes) { return fonts_.add(family, std::move(bytes)); }
     // Style sheets are read while the page is parsed, and not after.
     void close_styles() { styles_ = nullptr; }
 

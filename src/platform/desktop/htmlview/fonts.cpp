@@ -1,9 +1,12 @@
 #include "platform/desktop/htmlview/fonts.hpp"
 
 #include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -56,14 +59,66 @@ FontBook::FontBook(PackFonts pack) : pack_(std::move(pack)), options_(cairo_font
     cairo_font_options_set_antialias(options_, CAIRO_ANTIALIAS_GRAY);
 }
 
+namespace {
+
+struct PageFont {
+    std::string bytes;  // FreeType reads the face from here
+    FT_Face face = nullptr;
+};
+
+void drop_page_font(void* data) {
+    auto* pf = static_cast<PageFont*>(data);
+    FT_Done_Face(pf->face);
+    delete pf;
+}
+
+const cairo_user_data_key_t kPageFont{};
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+bool FontBook::add(const std::string& family, std::string bytes) {
+    if (family.empty() || bytes.empty()) return false;
+    // One library for the process: faces cached by cairo may outlive any book.
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+    }();
+    if (!lib) return false;
+    auto* pf = new PageFont{std::move(bytes)};
+    if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(pf->bytes.data()),
+                           FT_Long(pf->bytes.size()), 0, &pf->face) != 0) {
+        delete pf;
+        return false;
+    }
+    cairo_font_face_t* f = cairo_ft_font_face_create_for_ft_face(pf->face, 0);
+    if (cairo_font_face_status(f) != CAIRO_STATUS_SUCCESS ||
+        cairo_font_face_set_user_data(f, &kPageFont, pf, drop_page_font) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(f);
+        FT_Done_Face(pf->face);
+        delete pf;
+        return false;
+    }
+    auto& slot = page_[lower(family)];
+    if (slot) cairo_font_face_destroy(slot);
+    slot = f;
+    return true;
+}
+
 FontBook::~FontBook() {
     for (auto& [key, f] : faces_)
         if (f) cairo_font_face_destroy(f);
+    for (auto& [key, f] : page_) cairo_font_face_destroy(f);
     cairo_font_options_destroy(options_);
 }
 
 cairo_font_face_t* FontBook::face(const std::string& family, int weight, bool italic) {
     std::string key = family + "/" + std::to_string(weight) + (italic ? "i" : "");
+    if (auto own = page_.find(lower(family)); own != page_.end()) return own->second;
     auto found = faces_.find(key);
     if (found != faces_.end()) return found->second;
 

@@ -29,6 +29,10 @@ public:
     FontBook(const FontBook&) = delete;
     FontBook& operator=(const FontBook&) = delete;
 
+    // A family the page brings (@font-face), from the font file's bytes;
+    // false when FreeType cannot read them. It stands for every weight and slant.
+    bool add(const std::string& family, std::string bytes);
+
     // `families` is a CSS list ("Foo", Bar, sans-serif); weight 100-900.
     std::unique_ptr<Font> open(const std::string& families, int size, int weight, bool italic);
 
@@ -38,6 +42,7 @@ private:
     PackFonts pack_;
     cairo_font_options_t* options_;
     std::map<std::string, cairo_font_face_t*> faces_;  // by family, weight and slant
+    std::map<std::string, cairo_font_face_t*> page_;   // the page's own, by lower-case family
 };
 
 }  // namespace htmlview

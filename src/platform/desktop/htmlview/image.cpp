@@ -1,5 +1,7 @@
 #include "platform/desktop/htmlview/image.hpp"
 
+#include "platform/desktop/htmlview/svg.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -61,6 +63,7 @@ namespace htmlview {
 base::Result<Surface> decode_image(const std::string& bytes, std::uint64_t max_pixels) {
     using base::fail;
     if (bytes.empty() || bytes.size() > std::size_t(INT_MAX)) return fail("no picture");
+    if (looks_like_svg(bytes)) return decode_svg(bytes, max_pixels);
     auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     int len = int(bytes.size());
     int w = 0, h = 0, n = 0;

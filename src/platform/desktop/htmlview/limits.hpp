@@ -14,7 +14,8 @@ struct Limits {
     std::size_t page_bytes = 128 * 1024;
     std::size_t image_bytes = 2 * 1024 * 1024;
     std::size_t style_bytes = 256 * 1024;
-    int resources = 16;                 // images and style sheets per page
+    std::size_t font_bytes = 1024 * 1024;  // an @font-face font file
+    int resources = 16;                 // pictures, style sheets and fonts per page
     std::uint64_t image_pixels = 4'000'000;  // decoded, per image
     std::uint64_t total_pixels = 8'000'000;  // decoded, per page
     // Parsing and layout grow with the square of the nesting.

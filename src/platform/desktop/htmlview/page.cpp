@@ -2,16 +2,72 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <cstring>
 
 #include "platform/desktop/htmlview/default_style.hpp"
+#include "platform/desktop/htmlview/gradient.hpp"
 #include "platform/desktop/htmlview/markup_check.hpp"
+#include "platform/desktop/htmlview/svg.hpp"
 #include "platform/desktop/htmlview/url.hpp"
 
 namespace htmlview {
 
-base::Result<std::unique_ptr<Page>> Page::build(const std::string& html, const std::string& url, int width, int height,
+namespace {
+
+struct FontFace {
+    std::string family, src;
+};
+
+std::string unquoted(std::string s) {
+    auto trim = [](std::string& t) {
+        while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.erase(0, 1);
+        while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.pop_back();
+    };
+    trim(s);
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) s = s.substr(1, s.size() - 2);
+    trim(s);
+    return s;
+}
+
+// The @font-face rules of a style sheet (or of a page's markup, its
+// <style> elements included): each family with its first source.
+std::vector<FontFace> font_faces(const std::string& css) {
+    std::vector<FontFace> out;
+    for (std::size_t at = 0; out.size() < 16;) {
+        at = css.find("@font-face", at);
+        if (at == std::string::npos) break;
+        std::size_t open = css.find('{', at), close = open == std::string::npos ? open : css.find('}', open);
+        if (close == std::string::npos) break;
+        std::string body = css.substr(open + 1, close - open - 1);
+        auto value = [&](const char* name) -> std::string {
+            std::size_t k = body.find(name);
+            if (k == std::string::npos) return "";
+            std::size_t colon = body.find(':', k), end = body.find(';', k);
+            if (colon == std::string::npos) return "";
+            return body.substr(colon + 1, end == std::string::npos ? std::string::npos : end - colon - 1);
+        };
+        FontFace f;
+        f.family = unquoted(value("font-family"));
+        std::string src = value("src");
+        std::size_t u = src.find("url(");
+        if (u != std::string::npos) {
+            std::size_t e = src.find(')', u);
+            if (e != std::string::npos) f.src = unquoted(src.substr(u + 4, e - u - 4));
+        }
+        if (!f.family.empty() && !f.src.empty()) out.push_back(f);
+        at = close;
+    }
+    return out;
+}
+
+}  // namespace
+
+base::Result<std::unique_ptr<Page>> Page::build(const std::string& source, const std::string& url, int width, int height,
                                   const PackFonts& fonts, const Limits& limits, const Get& get) {
+    // What the layout engine cannot draw is written as pictures first, so
+    // the tree measured below is the tree laid out.
+    const std::string html = rewrite_gradients(rewrite_inline_svg(source));
     if (auto ok = check_markup(html, limits); !ok) return base::fail(ok.error());
     std::unique_ptr<Page> p(new Page());
     p->width_ = width, p->height_ = height;
@@ -20,11 +76,31 @@ base::Result<std::unique_ptr<Page>> Page::build(const std::string& html, const s
         if (budget <= 0 || !fetchable(css_url)) return std::nullopt;
         --budget;
         auto css = get(css_url, limits.style_bytes);
-        return css ? std::optional<std::string>(std::move(css.value())) : std::nullopt;
+        return css ? std::optional<std::string>(rewrite_gradients(css.value())) : std::nullopt;
+    };
+    // Fonts the page brings, fetched within the same budget, before the
+    // text that uses them is measured.
+    Page* page = p.get();
+    auto fetch_fonts = [&](const std::string& css, const std::string& base) {
+        for (const auto& f : font_faces(css)) {
+            auto src = page->container_->absolute(f.src, base.c_str());
+            if (!src) continue;
+            bool inline_data = scheme_of(*src) == "data";
+            if (!inline_data && (budget <= 0 || !fetchable(*src))) continue;
+            if (!inline_data) --budget;
+            auto bytes = inline_data ? data_url_bytes(*src, limits.font_bytes) : get(*src, limits.font_bytes);
+            if (bytes) page->container_->add_font(f.family, std::move(bytes.value()));
+        }
+    };
+    auto styles_and_fonts = [&](const std::string& css_url) -> std::optional<std::string> {
+        auto css = styles(css_url);
+        if (css) fetch_fonts(*css, css_url);
+        return css;
     };
     p->context_ = std::make_unique<litehtml::context>();
     p->context_->load_master_stylesheet(kDefaultStyle);
-    p->container_ = std::make_unique<Container>(fonts, width, height, url, styles);
+    p->container_ = std::make_unique<Container>(fonts, width, height, url, styles_and_fonts);
+    fetch_fonts(html, url);
     // The parser reads up to the first NUL; what follows is not HTML anyway.
     p->document_ = litehtml::document::createFromUTF8(html.c_str(), p->container_.get(), p->context_.get());
     p->container_->close_styles();

@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <cstring>
 
+// libseccomp's argument macros leave a field to its default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace htmlview {
 
 namespace {

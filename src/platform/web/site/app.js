@@ -51,6 +51,7 @@
   function keep(e) {
     if (running || (e.pointerType === 'mouse' && e.button !== 0)) return;
     waiting.push({ kind: e.type === 'pointerdown' ? 0 : e.type === 'pointerup' ? 1 : 2, id: e.pointerId,
+                   touch: e.pointerType === 'touch' || e.pointerType === 'pen' ? 1 : 0,
                    clientX: e.clientX, clientY: e.clientY });
   }
   var kept = ['pointerdown', 'pointerup', 'pointercancel'];
@@ -60,7 +61,7 @@
     waiting.forEach(function (t) {
       if (t.kind === 0) Module.avatar.resumeAudio();
       var p = at(t);
-      Module._web_pointer(t.kind, t.id, p[0], p[1]);
+      Module._web_pointer(t.kind, t.id, t.touch, p[0], p[1]);
     });
     waiting = [];
   }
@@ -68,12 +69,35 @@
   // pack.json and its files into /pack. Sounds stay on the server: Web
   // Audio fetches them when the app makes them, so here they are only
   // names, for the pack's check that its files are there.
+  var soundFiles = [];
+  var kPackWaitMs = 20000;
+
+  // A pack that has not arrived in time, or cannot be fetched: say so, and
+  // offer to try again (the page anew).
+  function stalled(text) {
+    show(text);
+    var again = document.createElement('button');
+    again.type = 'button';
+    again.id = 'retry';
+    again.textContent = 'Try again';
+    again.style.cssText = 'font: inherit; padding: 10px 18px; border-radius: 22px; border: 0; margin-top: 12px;';
+    again.addEventListener('click', function () { location.reload(); });
+    statusBox.appendChild(document.createElement('br'));
+    statusBox.appendChild(again);
+  }
+
   function loadPack(M) {
     M.addRunDependency('pack');
-    var FS = M.FS;
+    var FS = M.FS, arrived = false;
+    setTimeout(function () {
+      if (!arrived) stalled('The app\'s pictures and sounds have not arrived after ' + kPackWaitMs / 1000 +
+                            ' seconds. Check the connection, then try again.');
+    }, kPackWaitMs);
     // The pack's own text is read by the app's loader, which names every fault.
     get('pack/files.json').then(function (r) { return r.json(); })
       .then(function (files) {
+        soundFiles = files.filter(function (f) { return /^sounds\//.test(f.file); })
+          .map(function (f) { return new URL('pack/' + f.file, location.href).href; });
         var fonts = [];
         return Promise.all(files.map(function (f) {
           var path = '/pack/' + f.file, dir = path.slice(0, path.lastIndexOf('/'));
@@ -96,8 +120,12 @@
           }));
         });
       })
-      .then(function () { M.removeRunDependency('pack'); },
-            function (e) { show('The app cannot start: ' + (e && e.message || e)); console.error(e && e.stack || String(e)); });
+      .then(function () { arrived = true; M.removeRunDependency('pack'); },
+            function (e) {
+              arrived = true;
+              stalled('The app cannot start: ' + (e && e.message || e));
+              console.error(e && e.stack || String(e));
+            });
   }
 
   function size() {
@@ -137,21 +165,27 @@
     return [(e.clientX - r.left) * k, (e.clientY - r.top) * (canvas.height / Math.max(1, r.height))];
   }
   function wireInput() {
+    function touchy(e) { return e.pointerType === 'touch' || e.pointerType === 'pen' ? 1 : 0; }
     canvas.addEventListener('pointerdown', function (e) {
       if (e.pointerType === 'mouse' && e.button !== 0) return;
       Module.avatar.resumeAudio();
       try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
       var p = at(e);
-      Module._web_pointer(0, e.pointerId, p[0], p[1]);
+      Module._web_pointer(0, e.pointerId, touchy(e), p[0], p[1]);
       e.preventDefault();
+    });
+    canvas.addEventListener('pointermove', function (e) {
+      if (!touchy(e)) return;
+      var p = at(e);
+      Module._web_pointer(3, e.pointerId, 1, p[0], p[1]);
     });
     canvas.addEventListener('pointerup', function (e) {
       if (e.pointerType === 'mouse' && e.button !== 0) return;
       var p = at(e);
-      Module._web_pointer(1, e.pointerId, p[0], p[1]);
+      Module._web_pointer(1, e.pointerId, touchy(e), p[0], p[1]);
       e.preventDefault();
     });
-    canvas.addEventListener('pointercancel', function (e) { Module._web_pointer(2, e.pointerId, 0, 0); });
+    canvas.addEventListener('pointercancel', function (e) { Module._web_pointer(2, e.pointerId, 0, 0, 0); });
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     // Tab moves through the mirror's buttons (the browser's own focus);
     // the arrows, and Enter and Space away from a button, go to the app's
@@ -267,8 +301,22 @@
       replay();
       keepOffline();
       resume();
+      keepSoundsOffline();
     },
   };
+
+  // Once the title shows, in idle time, the offline copy takes every sound
+  // (the music among them), so that it plays offline even after a visit
+  // that never left the title.
+  function keepSoundsOffline() {
+    if (!('serviceWorker' in navigator) || !soundFiles.length) return;
+    var idle = window.requestIdleCallback || function (f) { return setTimeout(f, 1000); };
+    idle(function () {
+      navigator.serviceWorker.ready.then(function (reg) {
+        if (reg.active) reg.active.postMessage({ keep: soundFiles });
+      }).catch(function () {});
+    });
+  }
 
   // The offline copy is fetched once the app runs, not beside what it needs to start.
   function keepOffline() {

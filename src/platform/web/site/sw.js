@@ -26,3 +26,14 @@ self.addEventListener('fetch', (e) => {
       return resp;
     }))));
 });
+
+// The page names files to keep (the sounds, in idle time after the title):
+// each is fetched and cached unless it is there already.
+self.addEventListener('message', (e) => {
+  const urls = e.data && Array.isArray(e.data.keep) ? e.data.keep : [];
+  const ours = urls.filter((u) => typeof u === 'string' && new URL(u, self.location.href).origin === self.location.origin);
+  e.waitUntil(caches.open(VERSION).then((c) => Promise.all(ours.map((u) =>
+    c.match(u, { ignoreSearch: true }).then((hit) => hit || fetch(u).then((resp) => {
+      if (resp.ok && resp.type === 'basic') return c.put(u, resp);
+    }).catch(() => {}))))));
+});
