@@ -353,6 +353,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
         cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         cr = cairo_create(scratch);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_tolerance(cr, kTolerance);
         cache.begin_draw(false);
         auto start = std::chrono::steady_clock::now();
         base::Result<> outer = std::exchange(status, {});

@@ -123,6 +123,10 @@ struct Pack {
     std::unordered_map<std::string, Symbol> symbols;
     std::string root = "root";
     std::filesystem::path dir;
+    // The sounds' files are names only here (the web page leaves them on the
+    // server, where the browser fetches and decodes them): their bytes are
+    // not checked at load.
+    bool sounds_elsewhere = false;
 
     const Symbol* find(const std::string& name) const {
         auto it = symbols.find(name);

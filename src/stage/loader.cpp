@@ -43,6 +43,7 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached, c
     }
     auto pack = std::make_unique<Pack>();
     pack->dir = dir;
+    pack->sounds_elsewhere = checks.sounds_elsewhere;
     // pack.json is the pack; a folder that has only the binary form made
     // from it (the web site's) is read from that, with the same checks after.
     const bool binary = !std::filesystem::exists(std::filesystem::symlink_status(dir / "pack.json", ec)) &&

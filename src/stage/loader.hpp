@@ -26,6 +26,7 @@ struct LoadResult {
 // empty string, or why the file cannot serve.
 struct FileChecks {
     std::function<std::string(const std::filesystem::path& file)> font;
+    bool sounds_elsewhere = false;  // see Pack::sounds_elsewhere
 };
 
 LoadResult load_pack(const std::filesystem::path& dir, const Requirements& reached,

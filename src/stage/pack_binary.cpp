@@ -301,6 +301,7 @@ void visit(IO& io, Placement& p) {
     visit(io, p.transform);
     io.num(p.from), io.num(p.to);
     io.str(p.label);
+    io.flag(p.announce);
 }
 
 template <class IO>

@@ -157,7 +157,7 @@ private:
         for (auto& [name, file] : t) {
             if (std::string why = file_problem(pack_.dir, file, table); !why.empty()) {
                 out_.push_back(std::string(table) + "." + name + ": " + why);
-            } else if (std::string(table) == "sounds") {
+            } else if (std::string(table) == "sounds" && !pack_.sounds_elsewhere) {
                 std::filesystem::path resolved;
                 (void)resolve_pack_file(pack_.dir, file, resolved);
                 if (std::string too = sound_problem(resolved); !too.empty())

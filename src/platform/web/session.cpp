@@ -14,7 +14,9 @@
 namespace platform::web {
 
 std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_dir, std::string& error) {
-    auto loaded = stage::load_pack(pack_dir, shell::reached());
+    stage::FileChecks checks;
+    checks.sounds_elsewhere = true;  // the page writes only their names
+    auto loaded = stage::load_pack(pack_dir, shell::reached(), checks);
     if (!loaded.ok()) {
         error = loaded.message();
         return nullptr;
