@@ -37,11 +37,12 @@ int main(int argc, char** argv) {
     std::vector<double> read, parse, model, checks, whole;
     for (int r = 0; r < runs; ++r) {
         auto t = std::chrono::steady_clock::now();
-        std::string text;
-        if (auto problem = stage::read_pack_file(dir / "pack.json", text); !problem.empty()) {
-            std::fprintf(stderr, "%s\n", problem.c_str());
+        auto read_text = stage::read_pack_file(dir / "pack.json");
+        if (!read_text) {
+            std::fprintf(stderr, "%s\n", read_text.error().c_str());
             return 1;
         }
+        const std::string& text = read_text.value();
         read.push_back(ms_since(t));
         t = std::chrono::steady_clock::now();
         {

@@ -67,7 +67,7 @@ async function axeScreens(url) {
 (async () => {
   const site = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build-web', 'site'));
   if (!fs.existsSync(path.join(site, 'index.html'))) { console.error('no site in ' + site + ': run scripts/build-web.sh'); process.exit(2); }
-  const server = await start(site, 0, null, { headers: true });
+  const server = await start(site, 0, null, { headers: true, advertOrigin: 'http://ads.avatar-creator.invalid' });
   try {
     const mobile = [];
     for (let i = 0; i < 3; ++i) mobile.push(await lighthouseRun(server.url, false));

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <future>
 #include <iostream>
-#include <random>
 #include <string>
 
 #include "ads/advert.hpp"
@@ -23,10 +22,10 @@
 #include "platform/desktop/stderr_log.hpp"
 #include "platform/desktop/urls.hpp"
 #include "platform/desktop/window.hpp"
+#include "platform/host.hpp"
 #include "render/fonts.hpp"
 #include "render/painter.hpp"
 #include "render/png_encoder.hpp"
-#include "shell/app.hpp"
 #include "shell/reach.hpp"
 #include "stage/loader.hpp"
 #include "stage/stage.hpp"
@@ -42,14 +41,6 @@ const char* kUsage =
     "                 fetch the advert strip's page from that server (plain http)\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n";
-
-class SystemRandom : public platform::Random {
-public:
-    double fraction() override { return std::uniform_real_distribution<double>(0.0, 1.0)(gen_); }
-
-private:
-    std::mt19937 gen_{std::random_device{}()};
-};
 
 struct Options {
     std::filesystem::path pack;
@@ -145,12 +136,9 @@ int main(int argc, char** argv) {
         platform::desktop::XdgGallery gallery(post);
         platform::desktop::FileSaveDialog dialog(post);
         render::PngWriter png;
-        SystemRandom random;
+        platform::SystemRandom random;
         render::CairoPainter painter(pack);
-        platform::Services services{application, audio, adverts, urls, gallery, dialog,
-                                    png,         random, log,    painter, post};
-        shell::App app(stage, services);
-        app.start();
+        platform::AppHost host(stage, {application, audio, adverts, urls, gallery, dialog, png, random, log, painter, post});
         stage::Focus focus(stage, [&stage](const stage::Clip& c) { return avatar::worn(stage, c); });
         platform::desktop::LoopOptions lo;
         lo.focus = &focus;

@@ -105,7 +105,6 @@ void Clip::sync_children() {
         if (inside && !slots_[i]) {
             slots_[i] = std::make_unique<Clip>(stage_, *pl.resolved, pl.name, pl.transform, this);
             slots_[i]->label_ = pl.label;
-            slots_[i]->announce_ = pl.announce;
             changed = true;
         } else if (!inside && slots_[i]) {
             stage_.retire(std::move(slots_[i]));

@@ -39,8 +39,6 @@ public:
     const std::string& name() const { return name_; }
     // The plain name its placement gives it for people; empty for artwork.
     const std::string& label() const { return label_; }
-    // A status line, whose texts are read out as they are drawn.
-    bool announces() const { return announce_; }
     Clip* parent() const { return parent_; }
     const Symbol& symbol() const { return *symbol_; }
     Stage& stage() const { return stage_; }
@@ -99,7 +97,6 @@ private:
     const Symbol* symbol_;
     std::string name_;
     std::string label_;
-    bool announce_ = false;
     Matrix transform_;
     Clip* parent_;
     int current_ = 1;

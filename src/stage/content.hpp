@@ -94,9 +94,9 @@ struct Placement {
     const Symbol* resolved = nullptr;
     // A control's plain name for people (keyboard, screen readers); empty
     // for what is only artwork.
+    // On a clip that takes no taps, it names a status line whose texts are
+    // read out as they come on screen.
     std::string label;
-    // A status line: its texts are read out as they come on screen.
-    bool announce = false;
 };
 
 struct Symbol {
@@ -123,10 +123,6 @@ struct Pack {
     std::unordered_map<std::string, Symbol> symbols;
     std::string root = "root";
     std::filesystem::path dir;
-    // The sounds' files are names only here (the web page leaves them on the
-    // server, where the browser fetches and decodes them): their bytes are
-    // not checked at load.
-    bool sounds_elsewhere = false;
 
     const Symbol* find(const std::string& name) const {
         auto it = symbols.find(name);

@@ -1,5 +1,6 @@
 #include "stage/focus.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,13 +23,25 @@ void collect(const Stage& stage, Clip& c, const Focus::Pressed& pressed, std::ve
 
 void status_of(const Clip& c, std::string& out) {
     if (!c.visible()) return;
-    if (c.announces())
+    // A named clip that takes no taps is a status line.
+    if (!c.label().empty() && c.tap_listeners().empty())
         for (auto& it : c.frame_def().items)
             if (it.kind == ItemKind::Text && !it.text.empty()) out += (out.empty() ? "" : "\n") + it.text;
     for (const Clip* child : c.children()) status_of(*child, out);
 }
 
 }  // namespace
+
+Overlay focus_ring(const Rect& d, double w) {
+    Overlay o;
+    if (d.empty()) return o;
+    const double inner = std::max(1.5, w / 2);
+    o.window = d;
+    o.rings.push_back({{d.x + w / 2, d.y + w / 2, d.w - w, d.h - w}, w, Color{18, 51, 191, 255}});
+    o.rings.push_back({{d.x + w + inner / 2, d.y + w + inner / 2, d.w - 2 * w - inner, d.h - 2 * w - inner}, inner,
+                       Color{255, 255, 255, 255}});
+    return o;
+}
 
 std::string status_text(const Clip& root) {
     std::string s;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "stage/draw_walk.hpp"
 #include "stage/stage.hpp"
 
 namespace stage {
@@ -55,7 +56,7 @@ public:
 
     // What should be read out since the last call: an item tapped through
     // the focus layer going on or off, and new status lines (the texts of
-    // placements marked to announce, as they are drawn). Call once a frame.
+    // named clips that take no taps, as they are drawn). Call once a frame.
     std::vector<std::string> take_announcements();
 
 private:
@@ -72,7 +73,12 @@ private:
     std::string status_;  // the status lines as last read
 };
 
-// The texts that the visible placements marked to announce draw now,
+// The focus ring that every painter draws over the tree: a dark ring with a
+// light edge inside, clear on any backdrop, filling `device` (target
+// pixels, just outside the control); `width` is the dark ring's.
+Overlay focus_ring(const Rect& device, double width);
+
+// The texts that the visible named clips that take no taps draw now,
 // joined by newlines.
 std::string status_text(const Clip& root);
 

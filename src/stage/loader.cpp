@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "stage/media_check.hpp"
 #include "stage/pack_binary.hpp"
 #include "stage/pack_file.hpp"
 #include "stage/pack_files.hpp"
@@ -25,11 +26,24 @@ namespace {
 void check_fonts(const Pack& pack, const FileChecks& checks, std::vector<std::string>& problems) {
     if (!checks.font) return;
     for (auto& [family, file] : pack.fonts) {
-        std::filesystem::path real;
-        if (!resolve_pack_file(pack.dir, file, real).empty()) continue;  // reported by validate
-        if (std::string why = checks.font(real); !why.empty())
+        auto real = resolve_pack_file(pack.dir, file);
+        if (!real) continue;  // reported by validate
+        if (std::string why = checks.font(real.value()); !why.empty())
             problems.push_back("fonts." + family + ": file " + file.generic_string() + " is not a usable font (" +
                                why + ")");
+    }
+}
+
+// Sounds whose decoding would cost more than the limits allow. Skipped where
+// the host fetches and decodes the sounds itself: the folder then holds
+// their names only.
+void check_sounds(const Pack& pack, const FileChecks& checks, std::vector<std::string>& problems) {
+    if (!checks.sound_bytes_in_pack) return;
+    for (auto& [name, file] : pack.sounds) {
+        auto real = resolve_pack_file(pack.dir, file);
+        if (!real) continue;  // reported by validate
+        if (std::string too = sound_problem(real.value()); !too.empty())
+            problems.push_back("sounds." + name + ": file " + file.filename().string() + " " + too);
     }
 }
 
@@ -43,30 +57,29 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached, c
     }
     auto pack = std::make_unique<Pack>();
     pack->dir = dir;
-    pack->sounds_elsewhere = checks.sounds_elsewhere;
     // pack.json is the pack; a folder that has only the binary form made
     // from it (the web site's) is read from that, with the same checks after.
     const bool binary = !std::filesystem::exists(std::filesystem::symlink_status(dir / "pack.json", ec)) &&
                         std::filesystem::exists(std::filesystem::symlink_status(dir / kPackBinaryName, ec));
     const std::string name = binary ? kPackBinaryName : "pack.json";
-    std::filesystem::path real;
     // Only the escape is said here; what else is wrong with it, the reader says.
-    if (std::string why = resolve_pack_file(dir, name, real); why.rfind("leads outside", 0) == 0) {
-        res.problems.push_back(name + ": " + why);
+    if (auto real = resolve_pack_file(dir, name); real.error().rfind("leads outside", 0) == 0) {
+        res.problems.push_back(name + ": " + real.error());
         return res;
     }
-    std::string text;
-    if (std::string problem = read_pack_file(dir / name, text); !problem.empty()) {
-        res.problems.push_back(std::move(problem));
+    auto text = read_pack_file(dir / name);
+    if (!text) {
+        res.problems.push_back(text.error());
         return res;
     }
-    if (!(binary ? read_pack_binary(text, *pack, res.problems) : read_pack_json(text, *pack, res.problems)))
+    if (!(binary ? read_pack_binary(text.value(), *pack, res.problems) : read_pack_json(text.value(), *pack, res.problems)))
         return res;
     // Checked before anything walks the artwork: a loop or an endless tree
     // is refused before bounds are computed.
     auto more = validate(*pack, reached);
     res.problems.insert(res.problems.end(), more.begin(), more.end());
     check_fonts(*pack, checks, res.problems);
+    check_sounds(*pack, checks, res.problems);
     if (!res.problems.empty()) return res;
     link(*pack);  // unknown symbols are reported by validate, with where they are used
     res.pack = std::move(pack);

@@ -26,7 +26,9 @@ struct LoadResult {
 // empty string, or why the file cannot serve.
 struct FileChecks {
     std::function<std::string(const std::filesystem::path& file)> font;
-    bool sounds_elsewhere = false;  // see Pack::sounds_elsewhere
+    // False where the host fetches and decodes the sounds itself (the
+    // browser's audio), so the pack's folder holds their names only.
+    bool sound_bytes_in_pack = true;
 };
 
 LoadResult load_pack(const std::filesystem::path& dir, const Requirements& reached,

@@ -301,7 +301,6 @@ void visit(IO& io, Placement& p) {
     visit(io, p.transform);
     io.num(p.from), io.num(p.to);
     io.str(p.label);
-    io.flag(p.announce);
 }
 
 template <class IO>

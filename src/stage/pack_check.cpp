@@ -99,9 +99,9 @@ std::string path_problem(const Path& path) {
 
 // "" when `file` is a file inside the pack, else the end of a problem line.
 std::string file_problem(const std::filesystem::path& dir, const std::filesystem::path& file, const char* folder) {
-    std::filesystem::path resolved;
-    std::string why = resolve_pack_file(dir, file, resolved);
-    if (why.empty()) return why;
+    auto resolved = resolve_pack_file(dir, file);
+    if (resolved) return {};
+    const std::string& why = resolved.error();
     if (why == "not found") return "file " + file.filename().string() + " not found in " + folder + "/";
     return "file " + file.generic_string() + " " + why;
 }
@@ -155,14 +155,8 @@ private:
 
     void files(const char* table, const std::map<std::string, std::filesystem::path>& t) {
         for (auto& [name, file] : t) {
-            if (std::string why = file_problem(pack_.dir, file, table); !why.empty()) {
+            if (std::string why = file_problem(pack_.dir, file, table); !why.empty())
                 out_.push_back(std::string(table) + "." + name + ": " + why);
-            } else if (std::string(table) == "sounds" && !pack_.sounds_elsewhere) {
-                std::filesystem::path resolved;
-                (void)resolve_pack_file(pack_.dir, file, resolved);
-                if (std::string too = sound_problem(resolved); !too.empty())
-                    out_.push_back("sounds." + name + ": file " + file.filename().string() + " " + too);
-            }
         }
     }
 
@@ -225,9 +219,9 @@ private:
                         if (std::string why = file_problem(pack_.dir, file, "images"); !why.empty()) {
                             add(why);
                         } else if (checked_pictures_.insert(file.generic_string()).second) {
-                            std::filesystem::path resolved;
-                            (void)resolve_pack_file(pack_.dir, file, resolved);
-                            if (std::string too = picture_problem(resolved); !too.empty())
+                            auto resolved = resolve_pack_file(pack_.dir, file);
+                            if (std::string too = resolved ? picture_problem(resolved.value()) : std::string();
+                                !too.empty())
                                 add("file " + it.image + " " + too);
                         }
                     }

@@ -6,13 +6,14 @@
 #include <filesystem>
 #include <string>
 
+#include "base/result.hpp"
+
 namespace stage {
 
 // Far above any real pack (a few MB at most).
 inline constexpr std::size_t kMaxPackJsonBytes = std::size_t(64) << 20;
 
-// Fills out with the file's bytes. On failure returns the problem line.
-std::string read_pack_file(const std::filesystem::path& file, std::string& out,
-                           std::size_t max_bytes = kMaxPackJsonBytes);
+// The file's bytes, or the problem line.
+base::Result<std::string> read_pack_file(const std::filesystem::path& file, std::size_t max_bytes = kMaxPackJsonBytes);
 
 }  // namespace stage

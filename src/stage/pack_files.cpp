@@ -17,18 +17,17 @@ bool below(const fs::path& root, const fs::path& p) {
 
 }  // namespace
 
-std::string resolve_pack_file(const fs::path& dir, const fs::path& file, fs::path& resolved) {
+base::Result<fs::path> resolve_pack_file(const fs::path& dir, const fs::path& file) {
     std::error_code ec;
     fs::path root = fs::canonical(dir, ec);
-    if (ec) return "the pack folder cannot be resolved (" + ec.message() + ")";
+    if (ec) return base::fail("the pack folder cannot be resolved (" + ec.message() + ")");
     fs::path whole = file.is_relative() ? dir / file : file;
     // Every link on the way followed, so what is checked is what is opened.
     fs::path real = fs::canonical(whole, ec);
-    if (ec) return "not found";
-    if (!fs::is_regular_file(real, ec)) return "not a file";
-    if (!below(root, real)) return "leads outside the pack (to " + real.string() + ")";
-    resolved = real;
-    return {};
+    if (ec) return base::fail("not found");
+    if (!fs::is_regular_file(real, ec)) return base::fail("not a file");
+    if (!below(root, real)) return base::fail("leads outside the pack (to " + real.string() + ")");
+    return real;
 }
 
 }  // namespace stage

@@ -5,13 +5,15 @@
 #include <filesystem>
 #include <string>
 
+#include "base/result.hpp"
+
 namespace stage {
 
 // `file` relative to `dir` (or absolute, as a generator may give) as the
-// regular file it resolves to. Empty on success, else why not, e.g.
-// "leads outside the pack (to /etc/passwd)" or "not found".
-std::string resolve_pack_file(const std::filesystem::path& dir, const std::filesystem::path& file,
-                              std::filesystem::path& resolved);
+// regular file it resolves to, or why not, e.g. "leads outside the pack (to
+// /etc/passwd)" or "not found".
+base::Result<std::filesystem::path> resolve_pack_file(const std::filesystem::path& dir,
+                                                      const std::filesystem::path& file);
 
 // Whether a relative name stays inside its folder by its spelling alone: no
 // root, no "..". For painters that open a pack's file at draw time.

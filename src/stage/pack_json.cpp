@@ -436,7 +436,7 @@ public:
             const Where cp = path.at(i);
             const Json& c = j[i];
             if (!object(c, cp)) continue;
-            fields(c, cp, {"name", "symbol", "x", "y", "scaleX", "scaleY", "rotation", "from", "to", "label", "announce"});
+            fields(c, cp, {"name", "symbol", "x", "y", "scaleX", "scaleY", "rotation", "from", "to", "label"});
             Placement pl;
             bool named = string(c, "name", cp, pl.name);
             if (!named && !field(c, "name")) bad(cp, "has no \"name\" (its instance name)");
@@ -447,7 +447,6 @@ public:
             pl.to = pl.from;
             integer(c, "to", cp, pl.to);
             string(c, "label", cp, pl.label);
-            boolean(c, "announce", cp, pl.announce);
             if (named && has_symbol) sym.children.push_back(std::move(pl));
         }
     }

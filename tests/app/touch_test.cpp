@@ -1,8 +1,11 @@
 // Fingers on the dress-up screen: the slop rule (a touch on nothing that
 // listens goes to the nearest listening clip within 12 units; the mouse
 // stays exact) and the loupe (rest or slide on an item panel, lift to tap).
+#include <cairo.h>
+
 #include "app/harness.hpp"
 #include "editor/navigation_tables.hpp"
+#include "render/painter.hpp"
 #include "stage/pointers.hpp"
 
 namespace {
@@ -153,6 +156,52 @@ TEST_F(Touch, TheMouseNeverShowsTheLoupe) {
     pointers.up(0, at);
     stage().deliver_queued();
     EXPECT_EQ(app.frame("dress"), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The loupe's drawing: the painter walks the button again at the loupe's
+// matrix inside the lens, as large and as sharp as the button drawn alone
+// at that scale.
+TEST_F(Touch, TheLoupeDrawsTheButtonMagnifiedInsideTheLens) {
+    auto* painter = dynamic_cast<render::CairoPainter*>(&app.session().painter());
+    ASSERT_NE(painter, nullptr);
+    const stage::Clip* button = app.clip("dressbtns.buttonmaskdress7");
+    stage::LoupeView l = stage::Pointers::lens_for(stage(), *button, stage().bounds(*button).centre());
+    const auto& info = stage().pack().stage;
+    auto overlay = base::Bitmap::make(info.width, info.height, 0xFFFFFFFFu).value();
+    auto alone = base::Bitmap::make(info.width, info.height, 0xFFFFFFFFu).value();
+    {
+        auto* data = reinterpret_cast<unsigned char*>(overlay.pixels().data());
+        cairo_surface_t* s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, overlay.width(),
+                                                                 overlay.height(), overlay.stride());
+        cairo_t* cr = cairo_create(s);
+        stage::Overlay o;
+        o.clip = button;
+        o.to_device = l.to_lens;
+        o.window = l.lens;
+        EXPECT_TRUE(painter->draw_overlay(cr, o).ok());
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+    }
+    EXPECT_TRUE(painter->draw(*button, alone, l.to_lens).ok());
+    int inked = 0, differ = 0;
+    for (int y = 0; y < info.height; ++y)
+        for (int x = 0; x < info.width; ++x) {
+            bool in = l.lens.contains({x + 0.5, y + 0.5});
+            std::uint32_t a = overlay.at(x, y), b = alone.at(x, y);
+            if (!in) {
+                EXPECT_EQ(a, 0xFFFFFFFFu) << "outside the lens at " << x << "," << y;
+                if (a != 0xFFFFFFFFu) return;
+                continue;
+            }
+            inked += a != 0xFFFFFFFFu;
+            differ += a != b;
+        }
+    EXPECT_GT(inked, 2000);  // about 100 x 100 lens: the picture and the face's edge
+    EXPECT_LT(differ, inked / 50);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 
 #include "desktop/processes.hpp"
 #include "platform/desktop/advert.hpp"
+#include "support/events.hpp"
 
 namespace advert_test {
 
@@ -142,39 +143,7 @@ public:
     std::vector<std::string> lines;
 };
 
-// Events posted from any thread, run here when pumped.
-class Events {
-public:
-    platform::Post poster() {
-        return [this](std::function<void()> ev) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back(std::move(ev));
-            wake_.notify_all();
-        };
-    }
-    // Runs events until `done` holds or `ms` have passed; false on time-out.
-    bool pump(const std::function<bool()>& done, int ms) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (;;) {
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() >= end) return false;
-            std::unique_lock<std::mutex> lock(mutex_);
-            // Short waits: `done` may turn true with no event (a request seen by the server).
-            if (!wake_.wait_for(lock, std::chrono::milliseconds(20), [this] { return !queue_.empty(); })) continue;
-            auto ev = std::move(queue_.front());
-            queue_.pop_front();
-            lock.unlock();
-            ev();
-            ++delivered;
-        }
-    }
-    int delivered = 0;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> queue_;
-};
+using support::Events;
 
 inline std::uint32_t pixel(cairo_surface_t* s, int x, int y) {
     cairo_surface_flush(s);

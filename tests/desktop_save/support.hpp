@@ -20,41 +20,13 @@
 #include <vector>
 
 #include "platform/services.hpp"
+#include "support/events.hpp"
 
 namespace save_test {
 
 namespace fs = std::filesystem;
 
-// Events posted from any thread; the test runs them as the event thread would.
-class Events {
-public:
-    platform::Post poster() {
-        return [this](std::function<void()> ev) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back(std::move(ev));
-            wake_.notify_all();
-        };
-    }
-    // Runs the next event, waiting for it; false when none came.
-    bool run_next(std::chrono::seconds timeout = std::chrono::seconds(20)) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (!wake_.wait_for(lock, timeout, [this] { return !queue_.empty(); })) return false;
-        auto ev = std::move(queue_.front());
-        queue_.pop_front();
-        lock.unlock();
-        ev();
-        return true;
-    }
-    std::size_t waiting() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return queue_.size();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> queue_;
-};
+using support::Events;
 
 // Listens for all four outcomes, as the app does, and keeps what came.
 struct Outcomes {

@@ -18,18 +18,13 @@
 #include "render/painter.hpp"
 #include "stage/content.hpp"
 #include "stage/stage.hpp"
+#include "support/pack.hpp"
 
 namespace fixture {
 
 inline constexpr std::uint32_t kClear = 0x00000000u;
 
-inline stage::DrawItem rect(double x, double y, double w, double h, stage::Color fill) {
-    stage::DrawItem it;
-    it.kind = stage::ItemKind::Rect;
-    it.x = x, it.y = y, it.w = w, it.h = h;
-    it.paint.fill = fill;
-    return it;
-}
+using support::rect;
 
 inline std::uint32_t argb(stage::Color c) {
     return (std::uint32_t(c.a) << 24) | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
@@ -70,18 +65,13 @@ struct Scene {
         pack.stage.height = h;
         symbol("root", 1);
     }
-    stage::Symbol& symbol(const std::string& name, int frames) {
-        auto& s = pack.symbols[name];
-        s.name = name;
-        s.frames.resize(frames);
-        return s;
-    }
+    stage::Symbol& symbol(const std::string& name, int frames) { return support::symbol(pack, name, frames); }
     std::vector<stage::DrawItem>& items(const std::string& sym = "root", int frame = 1) {
         return pack.symbols[sym].frames[frame - 1].items;
     }
     void place(const std::string& parent, const std::string& name, const std::string& sym,
                const stage::Matrix& m, int from = 1, int to = 1) {
-        pack.symbols[parent].children.push_back({name, sym, m, from, to, nullptr});
+        support::place(pack.symbols[parent], name, sym, m, from, to);
     }
     // Links the pack and builds the stage; call after the pack is complete.
     stage::Stage& build() {

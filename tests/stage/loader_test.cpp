@@ -289,6 +289,19 @@ TEST(Loader, PicturesAndSoundsPastTheirLimitsNameTheFile) {
     }
 }
 
+// Where the host decodes the sounds itself (the browser), the folder holds
+// only their names: an empty sound file is no fault there, and is one here.
+TEST(Loader, SoundsDecodedByTheHostAreNotReadFromThePack) {
+    PackDir d;
+    d.write("pack.json", good_pack().dump(2));
+    d.write("sounds/click.wav", "");
+    stage::FileChecks host_decodes;
+    host_decodes.sound_bytes_in_pack = false;
+    auto res = stage::load_pack(d.dir(), reached(), host_decodes);
+    EXPECT_TRUE(res.ok()) << joined(res.problems);
+    EXPECT_FALSE(stage::load_pack(d.dir(), reached()).ok());
+}
+
 TEST(Loader, EachBrokenPackSaysWhatIsWrong) {
     for (auto& c : broken_cases()) {
         SCOPED_TRACE(c.what);
@@ -653,9 +666,10 @@ TEST(Loader, PackFileThatIsNotAPlainFileIsRefused) {
     // A file that grows past the cap while it is read is refused too.
     PackDir d;
     d.write("pack.json", good_pack().dump());
-    std::string text;
-    EXPECT_NE(stage::read_pack_file(d.dir() / "pack.json", text, 100), "");
-    EXPECT_TRUE(text.empty());
-    EXPECT_EQ(stage::read_pack_file(d.dir() / "pack.json", text), "");
-    EXPECT_EQ(text, good_pack().dump());
+    auto capped = stage::read_pack_file(d.dir() / "pack.json", 100);
+    EXPECT_NE(capped.error(), "");
+    EXPECT_FALSE(capped.ok());  // no bytes come with the refusal
+    auto whole = stage::read_pack_file(d.dir() / "pack.json");
+    EXPECT_EQ(whole.error(), "");
+    EXPECT_EQ(whole.value(), good_pack().dump());
 }

@@ -17,14 +17,14 @@ namespace fs = std::filesystem;
 
 // A field added to the model must be added to the binary form too (and its
 // version raised): these sizes change with the fields, and say so here.
-static_assert(sizeof(void*) != 8 || sizeof(stage::Placement) == 168, "a placement field: tell pack_binary.cpp");
+static_assert(sizeof(void*) != 8 || sizeof(stage::Placement) == 160, "a placement field: tell pack_binary.cpp");
 static_assert(sizeof(void*) != 8 || sizeof(stage::DrawItem) == 448, "a drawing item field: tell pack_binary.cpp");
 static_assert(sizeof(void*) != 8 || sizeof(stage::Symbol) == 144, "a symbol field: tell pack_binary.cpp");
 static_assert(sizeof(void*) != 8 || sizeof(stage::FrameDef) == 32, "a frame field: tell pack_binary.cpp");
 static_assert(sizeof(void*) != 8 || sizeof(stage::Paint) == 104, "a paint field: tell pack_binary.cpp");
 static_assert(sizeof(void*) != 8 || sizeof(stage::Gradient) == 72, "a gradient field: tell pack_binary.cpp");
 static_assert(sizeof(void*) != 8 || sizeof(stage::StageInfo) == 24, "a stage field: tell pack_binary.cpp");
-static_assert(sizeof(void*) != 8 || sizeof(stage::Pack) == 256, "a pack field: tell pack_binary.cpp");
+static_assert(sizeof(void*) != 8 || sizeof(stage::Pack) == 248, "a pack field: tell pack_binary.cpp");
 
 const stage::Pack& real_pack() {
     static stage::LoadResult loaded = stage::load_pack(AVATAR_PACK_DIR, shell::reached());

@@ -126,3 +126,18 @@ test("a save's banner message reaches the live region", async () => {
     assert.equal(await app.page.locator('#said').getAttribute('aria-live'), 'polite');
   } finally { await app.close(); }
 });
+
+test('the page may be zoomed, and a tap on a zoomed page still hits what it is on', async () => {
+  const app = await site.app(PHONE);
+  try {
+    const viewport = await app.page.locator('meta[name=viewport]').getAttribute('content');
+    assert.doesNotMatch(viewport, /user-scalable\s*=\s*no|maximum-scale/);
+    await app.tap('startbtn', 'touch');
+    const cdp = await app.context.newCDPSession(app.page);
+    await cdp.send('Emulation.setPageScaleFactor', { pageScaleFactor: 2 });
+    await app.page.waitForFunction(() => window.visualViewport && visualViewport.scale === 2);
+    await app.tap('defaultbtn1', 'touch');
+    assert.equal(await app.screen(), 3);
+    assert.equal((await app.probe('bg')).frame, 1);
+  } finally { await app.close(); }
+});

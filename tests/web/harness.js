@@ -32,7 +32,8 @@ function spies() {
 class Site {
   async open() {
     if (!fs.existsSync(path.join(SITE, 'index.html'))) throw new Error('no site: run scripts/build-web.sh');
-    this.server = await start(SITE);
+    // Under the headers a host is told to send, so the page is tested with them.
+    this.server = await start(SITE, 0, null, { headers: true, advertOrigin: 'http://ads.avatar-creator.invalid' });
     this.browser = await launch();
   }
   async close() {

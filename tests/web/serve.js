@@ -24,7 +24,39 @@ function inside(root, urlPath) {
   return file;
 }
 
-function start(dir, port = 0, extra = null) {
+// What a host should send with the site (README lists them): the page may
+// load only its own files, run its own scripts and WebAssembly, show the
+// advert page's origin in a frame and nothing else in one, be framed by
+// nobody, and share no window with other origins.
+function securityHeaders(advertOrigin) {
+  const csp = [
+    "default-src 'self'",
+    "script-src 'self' 'wasm-unsafe-eval'",
+    "style-src 'self' 'unsafe-inline'",
+    "img-src 'self' data: blob:",
+    "font-src 'self'",
+    "connect-src 'self'",
+    "media-src 'self' blob:",
+    "worker-src 'self'",
+    "manifest-src 'self'",
+    'frame-src ' + (advertOrigin || "'none'"),
+    "object-src 'none'",
+    "base-uri 'self'",
+    "form-action 'none'",
+    "frame-ancestors 'none'",
+  ].join('; ');
+  return {
+    'content-security-policy': csp,
+    'cross-origin-opener-policy': 'same-origin',
+    'x-content-type-options': 'nosniff',
+    'referrer-policy': 'no-referrer',
+  };
+}
+
+// `options.headers`: send the security headers, with `options.advertOrigin`
+// the one origin allowed in a frame.
+function start(dir, port = 0, extra = null, options = {}) {
+  const security = options.headers ? securityHeaders(options.advertOrigin) : {};
   const root = path.resolve(dir);
   const served = { bytes: 0, requests: [] };
   const server = http.createServer((req, res) => {
@@ -37,7 +69,7 @@ function start(dir, port = 0, extra = null) {
       const ext = path.extname(file);
       // Revalidated on each use, as static hosts do: unchanged files cost a 304.
       const etag = '"' + crypto.createHash('sha1').update(data).digest('hex').slice(0, 20) + '"';
-      const headers = { 'content-type': TYPES[ext] || 'application/octet-stream', 'cache-control': 'no-cache', etag };
+      const headers = { ...security, 'content-type': TYPES[ext] || 'application/octet-stream', 'cache-control': 'no-cache', etag };
       if (req.headers['if-none-match'] === etag) {
         served.requests.push({ url: req.url, bytes: 0 });
         res.writeHead(304, headers);
@@ -62,10 +94,17 @@ function start(dir, port = 0, extra = null) {
   }));
 }
 
-module.exports = { start };
+module.exports = { start, securityHeaders };
 
 if (require.main === module) {
-  const [dir, port] = process.argv.slice(2);
-  if (!dir) { console.error('usage: node serve.js DIR [PORT]'); process.exit(2); }
-  start(dir, Number(port || 8080)).then(({ url }) => console.log(`serving ${dir} at ${url}`));
+  const args = process.argv.slice(2);
+  let advertOrigin = null;
+  const at = args.indexOf('--advert-origin');
+  if (at >= 0) { advertOrigin = args[at + 1]; args.splice(at, 2); }
+  const [dir, port] = args;
+  if (!dir || (at >= 0 && !/^https?:\/\/[A-Za-z0-9.-]+(:\d+)?$/.test(advertOrigin || ''))) {
+    console.error('usage: node serve.js DIR [PORT] [--advert-origin http://HOST[:PORT]]');
+    process.exit(2);
+  }
+  start(dir, Number(port || 8080), null, { headers: true, advertOrigin }).then(({ url }) => console.log(`serving ${dir} at ${url}`));
 }

@@ -170,7 +170,7 @@ void lay_out(Pack& pack) {
     std::vector<Placed> figure = add_figure(pack);
     std::string bg = add_backdrop(pack, shell::kThemes, "bgbackground");
     root.frames[shell::kTitleScreen - 1].items = art::title_art(pack, kStageW, kStageH);
-    place(root, shell::kStartButton, art::start_button(pack, "control/startbtn", 200, 70),
+    place(root, shell::kStartButton, art::start_button(pack, "control/startbtn", control_name(shell::kStartButton), 200, 70),
           (kStageW - 200) / 2.0 + 4, 250, shell::kTitleScreen, shell::kTitleScreen);
 
     // Theme screen: a grid of theme swatches, clear of the advert strip.

@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Variable bit rate quality: 4 keeps the instruments clear at about 80 kbit/s mono.
-constexpr double kMp3Quality = 4;
+// Variable bit rate quality: 5 keeps the instruments clear at about 70 kbit/s mono.
+constexpr double kMp3Quality = 5;
 
 int usage() {
     std::fprintf(stderr, "usage: contentgen --out DIR --font FILE --soundfont FILE\n");

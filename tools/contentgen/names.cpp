@@ -70,6 +70,8 @@ const std::vector<NameRow>& control_names() {
         {"hairpg2", "Hair page 2"},
         {"saveavi", "Save"},
         {"advertforapp", "Get the deluxe edition"},
+        // Named but never tapped: a status line, read out as its messages show.
+        {"saving", "Save status"},
     };
     return rows;
 }
@@ -224,8 +226,6 @@ void name_controls(stage::Pack& pack) {
     std::vector<std::pair<double, stage::Placement*>> skins;
     for (auto& [name, sym] : pack.symbols) {
         for (auto& pl : sym.children) {
-            // The save banner's messages are read out as they show.
-            if (pl.name == "saving") pl.announce = true;
             if (auto l = labels.find(pl.name); l != labels.end()) {
                 pl.label = l->second;
             } else if (auto i = items.find(pl.name); i != items.end()) {

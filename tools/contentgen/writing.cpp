@@ -158,7 +158,6 @@ json symbol(const stage::Symbol& s) {
             if (pl.from != 1) c["from"] = pl.from;
             if (pl.to != pl.from) c["to"] = pl.to;
             if (!pl.label.empty()) c["label"] = pl.label;
-            if (pl.announce) c["announce"] = true;
             kids.push_back(c);
         }
         j["children"] = kids;

@@ -1,6 +1,6 @@
-// webicons: draws the web app's home-screen icons (a dressed figure on a
-// round-cornered tile) and writes them as PNG files; with --content, also
-// the title screen as the app first shows it, a small JPEG as a data
+// webicons: draws the web app's home-screen icons (a dressed figure, on a
+// round-cornered tile and as a maskable square) and writes them as PNG
+// files; with --content, also the manifest's screenshots and the title screen as the app first shows it, a small JPEG as a data
 // address (title-picture.txt) that the page shows until the app is ready.
 #include <cairo.h>
 
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -26,14 +27,37 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The picture on a 1 x 1 square; maskable icons keep it in the middle 80%.
-void draw(cairo_t* cr) {
+// The picture on a 1 x 1 square. An "any" icon is a round-cornered tile
+// with see-through corners; a maskable one fills the square, and its
+// figure (0.26..0.74 by 0.16..0.88) is drawn smaller about the middle so
+// that it stays inside the safe circle (radius 0.4) whatever mask the
+// home screen puts on it.
+enum class Shape { Any, Maskable };
+
+void draw(cairo_t* cr, Shape shape) {
+    if (shape == Shape::Any) {
+        const double r = 0.18;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 1 - r, r, r, -kPi / 2, 0);
+        cairo_arc(cr, 1 - r, 1 - r, r, 0, kPi / 2);
+        cairo_arc(cr, r, 1 - r, r, kPi / 2, kPi);
+        cairo_arc(cr, r, r, r, kPi, 3 * kPi / 2);
+        cairo_close_path(cr);
+        cairo_clip(cr);
+    }
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgb(sky, 0, 0.98, 0.62, 0.80);
     cairo_pattern_add_color_stop_rgb(sky, 1, 0.55, 0.42, 0.93);
     cairo_set_source(cr, sky);
     cairo_paint(cr);
     cairo_pattern_destroy(sky);
+    if (shape == Shape::Maskable) {
+        // Half-diagonal of the figure's box from its centre (0.5, 0.52) is
+        // 0.43: at 0.8 it is 0.35, inside the circle with room to spare.
+        cairo_translate(cr, 0.5, 0.5);
+        cairo_scale(cr, 0.8, 0.8);
+        cairo_translate(cr, -0.5, -0.52);
+    }
 
     // dress
     cairo_move_to(cr, 0.5, 0.42);
@@ -58,7 +82,7 @@ void draw(cairo_t* cr) {
     cairo_fill(cr);
 }
 
-bool write(const std::filesystem::path& file, int size, std::string& error) {
+bool write(const std::filesystem::path& file, int size, Shape shape, std::string& error) {
     auto made = base::Bitmap::make(size, size);
     if (!made) {
         error = made.error();
@@ -69,11 +93,13 @@ bool write(const std::filesystem::path& file, int size, std::string& error) {
                                                              CAIRO_FORMAT_ARGB32, size, size, b.stride());
     cairo_t* cr = cairo_create(s);
     cairo_scale(cr, size, size);
-    draw(cr);
+    draw(cr, shape);
     cairo_destroy(cr);
     cairo_surface_flush(s);
     cairo_surface_destroy(s);
-    render::PngWriter png;
+    render::PngWriter::Options keep_alpha;
+    keep_alpha.rgb_when_opaque = false;  // home screens expect icons with an alpha channel
+    render::PngWriter png(keep_alpha);
     auto encoded = png.encode(b);
     if (!encoded) {
         error = encoded.error();
@@ -144,6 +170,34 @@ bool write_title(const std::filesystem::path& pack, const std::filesystem::path&
     return error.empty();
 }
 
+// The manifest's screenshots, drawn by the app itself: the dress-up screen
+// with a figure dressed (wide) and the picture a save gives (narrow).
+bool write_screenshots(const std::filesystem::path& pack, const std::filesystem::path& dir, std::string& error) {
+    auto opened = driver::Session::open(pack);
+    if (!opened) {
+        error = opened.error();
+        return false;
+    }
+    auto& session = *opened.value();
+    driver::ScriptRunner run(session);
+    const std::string script[] = {
+        "tap startbtn", "tap defaultbtn3", "tick", "tap bodybuttons.hairtab", "tap hairbtns.buttonmaskhair7",
+        "tap catbtnclothes", "tick", "tap clothingbuttons.dresstab", "tap dressbtns.buttonmaskdress10",
+        "tap catbtnshoes", "tick", "tap shoebuttons.heelstab", "tap shoes1btns.buttonmaskshoe3",
+        "tap catbtnglasses", "tick", "tap accessorybuttons.hatstab", "tap hatsbtns.buttonmaskhats4", "tick",
+        "snapshot " + (dir / "screenshot-wide.png").string(), "gallery on", "tap saveavi", "outcome complete",
+        "picture " + (dir / "screenshot-narrow.png").string()};
+    for (const auto& line : script) {
+        std::ostringstream out;
+        error = run.run(line, out);
+        if (!error.empty()) {
+            error = line + ": " + error;
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,16 +210,22 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     for (int size : {192, 512}) {
-        std::string error;
-        if (!write(dir / ("icon-" + std::to_string(size) + ".png"), size, error)) {
-            std::fprintf(stderr, "webicons: %s\n", error.c_str());
-            return 1;
+        for (auto [shape, name] : {std::pair{Shape::Any, "icon-"}, std::pair{Shape::Maskable, "icon-maskable-"}}) {
+            std::string error;
+            if (!write(dir / (name + std::to_string(size) + ".png"), size, shape, error)) {
+                std::fprintf(stderr, "webicons: %s\n", error.c_str());
+                return 1;
+            }
         }
     }
     if (argc == 5) {
         std::string error;
         if (!write_title(argv[4], dir / "title-picture.txt", error)) {
             std::fprintf(stderr, "webicons: the title picture: %s\n", error.c_str());
+            return 1;
+        }
+        if (!write_screenshots(argv[4], dir, error)) {
+            std::fprintf(stderr, "webicons: the screenshots: %s\n", error.c_str());
             return 1;
         }
     }

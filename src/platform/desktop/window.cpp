@@ -226,20 +226,9 @@ struct Window::Loop {
         return {l, t, r - l, b - t};
     }
 
-    // A dark ring with a light edge inside, clear on any backdrop.
-    static void draw_ring(cairo_t* cr, const render::PixelRect& r) {
-        if (r.w <= 0 || r.h <= 0) return;
-        const double w = kRingWidth;
-        cairo_save(cr);
-        cairo_rectangle(cr, r.x + w / 2, r.y + w / 2, r.w - w, r.h - w);
-        cairo_set_line_width(cr, w);
-        cairo_set_source_rgb(cr, 0.07, 0.2, 0.75);
-        cairo_stroke(cr);
-        cairo_rectangle(cr, r.x + w + 0.75, r.y + w + 0.75, r.w - 2 * w - 1.5, r.h - 2 * w - 1.5);
-        cairo_set_line_width(cr, 1.5);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_stroke(cr);
-        cairo_restore(cr);
+    void draw_ring(cairo_t* cr, const render::PixelRect& r) {
+        if (r.empty()) return;
+        report(painter.draw_overlay(cr, stage::focus_ring({double(r.x), double(r.y), double(r.w), double(r.h)}, kRingWidth)));
     }
     static constexpr double kRingWidth = 3;
 
@@ -403,8 +392,8 @@ struct Window::Loop {
         return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
 
-    // The button under the finger, drawn by the painter at the loupe's
-    // scale (so sharp), on a white card inside the lens.
+    // The button under the finger, walked again by the painter at the
+    // loupe's scale (so sharp), on a white card inside the lens.
     void draw_loupe(cairo_t* cr) {
         const auto& l = pointers.loupe();
         if (!l) return;
@@ -422,8 +411,11 @@ struct Window::Loop {
         cairo_fill_preserve(cr);
         cairo_save(cr);
         cairo_clip_preserve(cr);
-        stage::Matrix device = stage::Matrix::place(fit.x, fit.y, fit.scale, fit.scale, 0);
-        report(painter.draw_to(cr, *l->button, device * l->to_lens));
+        stage::Overlay lens;
+        lens.clip = l->button;
+        lens.to_device = stage::Matrix::place(fit.x, fit.y, fit.scale, fit.scale, 0) * l->to_lens;
+        lens.window = {x, y, w, h};
+        report(painter.draw_overlay(cr, lens));
         cairo_restore(cr);
         cairo_set_source_rgb(cr, 0x8a / 255.0, 0x78 / 255.0, 0xa8 / 255.0);
         cairo_set_line_width(cr, std::max(1.0, 2 * fit.scale));

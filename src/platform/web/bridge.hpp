@@ -55,9 +55,7 @@ void avatar_save_file(int request, const std::uint8_t* bytes, int len, const cha
 void avatar_stage_placed(double x, double y, double scale);
 
 // The keyboard and screen readers: the controls of the screen as JSON for
-// the page's mirror, a line to read out, and the focus ring over the drawn
-// screen (canvas pixels; no ring when w is 0).
+// the page's mirror, and a line to read out.
 void avatar_controls(const char* json);
 void avatar_announce(const char* text);
-void avatar_focus_ring(double x, double y, double w, double h, double scale);
 }

@@ -64,5 +64,4 @@ mergeInto(LibraryManager.library, {
   avatar_stage_placed: function (x, y, scale) { Module.avatar.stagePlaced(x, y, scale); },
   avatar_controls: function (json) { Module.avatar.mirror.update(JSON.parse(UTF8ToString(json))); },
   avatar_announce: function (text) { Module.avatar.mirror.announce(UTF8ToString(text)); },
-  avatar_focus_ring: function (x, y, w, h, scale) { Module.avatar.mirror.ring(x, y, w, h, scale); },
 });

@@ -2,7 +2,8 @@
 // keyboard, run inside the module (--pre-js) after runtime.js: one real
 // button per control, named and laid over its control, in the order Tab
 // takes them; items carry aria-pressed. Focusing a button moves the app's
-// focus (the ring on the stage), activating it taps the control. Lines to
+// focus (the painter draws its ring over the stage), activating it taps the
+// control. Lines to
 // read out go to a polite live region. The page gives it the elements.
 Module.avatar.mirror = (function () {
   'use strict';
@@ -84,22 +85,6 @@ Module.avatar.mirror = (function () {
     line.textContent = text;
     M.said.appendChild(line);
     while (M.said.childNodes.length > 4) M.said.removeChild(M.said.firstChild);
-  };
-
-  // Over the screen just drawn: a dark ring with a light edge inside.
-  M.ring = function (x, y, w, h, scale) {
-    var ctx = A.screenContext;
-    if (!ctx || !(w > 0) || !(h > 0)) return;
-    var lw = Math.max(3, 2.5 * scale), inner = Math.max(1.5, scale);
-    ctx.save();
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.lineWidth = lw;
-    ctx.strokeStyle = '#1233bf';
-    ctx.strokeRect(x + lw / 2, y + lw / 2, w - lw, h - lw);
-    ctx.lineWidth = inner;
-    ctx.strokeStyle = '#ffffff';
-    ctx.strokeRect(x + lw + inner / 2, y + lw + inner / 2, w - 2 * lw - inner, h - 2 * lw - inner);
-    ctx.restore();
   };
 
   return M;

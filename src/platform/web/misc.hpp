@@ -1,8 +1,6 @@
 // The small services in a browser: addresses opened outside, the debug log
-// on the console, random fractions.
+// on the console.
 #pragma once
-
-#include <random>
 
 #include "platform/services.hpp"
 #include "platform/web/bridge.hpp"
@@ -19,14 +17,6 @@ public:
 class ConsoleLog : public DebugLog {
 public:
     void log(const std::string& line) override { avatar_log(line.c_str()); }
-};
-
-class WebRandom : public Random {
-public:
-    double fraction() override { return std::uniform_real_distribution<double>(0.0, 1.0)(gen_); }
-
-private:
-    std::mt19937 gen_{std::random_device{}()};
 };
 
 }  // namespace platform::web

@@ -15,7 +15,7 @@ namespace platform::web {
 
 std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_dir, std::string& error) {
     stage::FileChecks checks;
-    checks.sounds_elsewhere = true;  // the page writes only their names
+    checks.sound_bytes_in_pack = false;  // Web Audio fetches and decodes them, bounded by the browser
     auto loaded = stage::load_pack(pack_dir, shell::reached(), checks);
     if (!loaded.ok()) {
         error = loaded.message();
@@ -31,11 +31,11 @@ std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_d
     s->audio_ = std::make_unique<WebAudio>(*s->pack_);
     s->painter_ = std::make_unique<CanvasPainter>(*s->pack_);
     WebSession* self = s.get();
-    s->services_.reset(new Services{s->application_, *s->audio_, s->adverts_, s->urls_, s->gallery_,
-                                              s->dialog_, s->png_, s->random_, s->log_, *s->painter_,
-                                              [self](std::function<void()> ev) { self->post(std::move(ev)); }});
-    s->app_ = std::make_unique<shell::App>(*s->stage_, *s->services_);
-    s->app_->start();
+    s->host_ = std::make_unique<AppHost>(*s->stage_, Services{s->application_, *s->audio_, s->adverts_, s->urls_,
+                                                              s->gallery_, s->dialog_, s->png_, s->random_, s->log_,
+                                                              *s->painter_, [self](std::function<void()> ev) {
+                                                                  self->post(std::move(ev));
+                                                              }});
     stage::Stage& st = *s->stage_;
     s->focus_ = std::make_unique<stage::Focus>(st, [&st](const stage::Clip& c) { return avatar::worn(st, c); });
     // The first frame shows what the app's start left on the stage.
@@ -46,7 +46,7 @@ std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_d
 WebSession::~WebSession() {
     // The app's handlers reference the stage and the services: drop it first.
     focus_.reset();
-    app_.reset();
+    host_.reset();
     stage_.reset();
 }
 
@@ -150,9 +150,10 @@ void WebSession::mirror_pick(int generation, int index, bool tap) {
 }
 
 void WebSession::draw() {
-    auto drawn = painter_->draw_screen(stage_->root(), fit_);
     drawn_ring_ = ring();
-    avatar_focus_ring(drawn_ring_.x, drawn_ring_.y, drawn_ring_.w, drawn_ring_.h, fit_.scale);
+    std::vector<stage::Overlay> overlays;
+    if (!drawn_ring_.empty()) overlays.push_back(stage::focus_ring(drawn_ring_, std::max(3.0, 2.5 * fit_.scale)));
+    auto drawn = painter_->draw_screen(stage_->root(), fit_, overlays);
     const std::string& error = drawn.error();
     if (!drawn.ok() && error != reported_) {
         std::fprintf(stderr, "drawing: %s\n", error.c_str());

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/host.hpp"
 #include "platform/web/advert.hpp"
 #include "platform/web/application.hpp"
 #include "platform/web/audio.hpp"
@@ -75,11 +76,10 @@ private:
     WebGallery gallery_;
     WebSaveDialog dialog_{[this](std::function<void()> ev) { post(std::move(ev)); }};
     CanvasPngEncoder png_;
-    WebRandom random_;
+    SystemRandom random_;
     ConsoleLog log_;
     std::unique_ptr<CanvasPainter> painter_;
-    std::unique_ptr<Services> services_;
-    std::unique_ptr<shell::App> app_;
+    std::unique_ptr<AppHost> host_;
 
     base::Letterbox fit_;
     std::uint64_t drawn_revision_ = 0;

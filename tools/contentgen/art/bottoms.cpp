@@ -59,22 +59,22 @@ Items stocking_art(const Look& look) {
     bool white = base.r > 240 && base.g > 240;
     Color k = alpha(base, look.tone % 2 ? 170 : 210);
     Color edge = white ? rgb(0x9090a8) : dark(base, 0.4);
+    // Fill and edge in one item.
+    auto edged = [&](DrawItem it) {
+        it.paint.stroke = edge;
+        it.paint.stroke_width = 1;
+        return it;
+    };
     auto sheer = [&](const std::string& d) {
-        return white ? banded(d, alpha(base, 230), rgb(0xc8c8dc, 230), 24, false, false) : path(d, k);
+        return edged(white ? banded(d, alpha(base, 230), rgb(0xc8c8dc, 230), 24, false, false) : path(d, k));
     };
     switch (look.shape) {
-        case 0: {  // tights
-            std::string d = trousers(434, 0.6, 0) + " " + leg_cover(420, 0.6, true);
-            return {sheer(d), line(d, 1, edge), line("M172 300V440M148 300V440", 0.8, alpha(edge, 140))};
-        }
-        case 1: {
-            std::string d = leg_cover(318, 0.8, true);
-            return {sheer(d), line(d, 1, edge), line("M134 320h24M162 320h24", 3, alpha(white ? edge : base, 255))};
-        }
-        default: {
-            std::string d = leg_cover(300, 0.8, false);
-            return {banded(d, k, alpha(white ? rgb(0xc8c8dc) : light(base, 0.6), 180), 14, false, false), line(d, 1, edge)};
-        }
+        case 0:  // tights
+            return {sheer(trousers(434, 0.6, 0) + " " + leg_cover(420, 0.6, true)),
+                    line("M172 300V440M148 300V440", 0.8, alpha(edge, 140))};
+        case 1: return {sheer(leg_cover(318, 0.8, true)), line("M134 320h24M162 320h24", 3, alpha(white ? edge : base, 255))};
+        default:
+            return {edged(banded(leg_cover(300, 0.8, false), k, alpha(white ? rgb(0xc8c8dc) : light(base, 0.6), 180), 14, false, false))};
     }
 }
 

@@ -146,7 +146,7 @@ Items fabric(Pack& pack, const std::string& key, const std::string& d, Color c, 
         case 3: return {banded(d, c, dark(c, 0.25), 8, true)};
         case 4: {  // gingham: bands one way, see-through white bands the other, kept once a shape
             return {banded(d, c, light(c, 0.45), 10, true), shared(pack, key + "/gingham", [&] {
-                        return Items{banded(d, rgb(0xffffff, 90), rgb(0xffffff, 0), 10, false, false)};
+                        return Items{banded(d, rgb(0xffffff, 90), rgb(0xffffff, 0), 8, false, false)};
                     })};
         }
         case 5: {  // a print of dots, hearts or little flowers by the shape, in soft white, kept once a shape
@@ -155,9 +155,9 @@ Items fabric(Pack& pack, const std::string& key, const std::string& d, Color c, 
             return {base, shared(pack, key + "/print" + std::to_string(motif), [&] {
                         std::string m;
                         switch (motif) {
-                            case 0: m = print(base.path, base.bounds, 19, 2.4, [](double x, double y) { return circle(x, y, 2.4); }); break;
-                            case 1: m = print(base.path, base.bounds, 21, 3.4, [](double x, double y) { return heart(x, y, 3.4); }); break;
-                            default: m = print(base.path, base.bounds, 22, 4, [](double x, double y) { return star(x, y, 4, 5, 0.55); }); break;
+                            case 0: m = print(base.path, base.bounds, 24, 2.6, [](double x, double y) { return circle(x, y, 2.6); }); break;
+                            case 1: m = print(base.path, base.bounds, 26, 3.6, [](double x, double y) { return heart(x, y, 3.6); }); break;
+                            default: m = print(base.path, base.bounds, 27, 4.4, [](double x, double y) { return star(x, y, 4.4, 5, 0.55); }); break;
                         }
                         return m.empty() ? Items{} : Items{flat(m, rgb(0xffffff, 170))};
                     })};

@@ -18,7 +18,7 @@ const Color kWhite = rgb(0xffffff);
 // ends: `edge` gives the edge at a height, `in` which way is inside.
 std::string edge_band(const std::function<double(double)>& edge, double y0, double y1, double w, int in) {
     Outline o;
-    const int steps = 6;
+    const int steps = 4;
     for (int i = 0; i <= steps; ++i) {
         double y = y0 + (y1 - y0) * i / steps;
         o.push_back({edge(y), y, i == 0 || i == steps});
@@ -38,9 +38,13 @@ Items base_art(Pack& pack, int n) {
     constexpr double kOut = 2.1, kIn = 1;
     // Fill and outline are one item; the shadows keep a pixel inside the
     // edge, clear of the outline's inner half.
+    // The shadows are a see-through deep warm brown, kept once for every skin.
+    std::vector<std::string> shadows;
     auto part = [&](Items& v, const std::string& d, const std::string& shadow) {
         v.push_back(path(d, s, kInk, kOut));
-        if (!shadow.empty()) v.push_back(flat(shadow, shade));
+        if (!shadow.empty()) v.push_back(shared(pack, "figure/shadow" + std::to_string(shadows.size()), [&] {
+            return Items{flat(shadow, rgb(0x6a2a1a, 72))};
+        })), shadows.push_back(shadow);
     };
     Items v;
     // Legs: shade down the right of each leg.
@@ -53,7 +57,7 @@ Items base_art(Pack& pack, int n) {
     std::string trunk_shade = edge_band([](double y) { return trunk_x(y) - 1; }, 168, 282, 6, -1) ;
     std::string neck_shade = "M150 130 Q160 141 170 130 L169.5 137 Q160 145 150.5 137 Z";
     part(v, mirrored(trunk_half()), trunk_shade);
-    v.push_back(flat(neck_shade, mix(shade, s, 0.35)));
+    v.push_back(shared(pack, "figure/neck", [&] { return Items{flat(neck_shade, rgb(0x6a2a1a, 32))}; }));
     // Arms: the right arm's outer edge, the left arm's inner edge.
     std::string arms_shade = edge_band([](double y) { return arm_out_x(y) - 1; }, 176, 280, 4, -1) + " " +
                              edge_band([](double y) { return 2 * kMid - arm_in_x(y) - 1; }, 190, 282, 3.5, -1);
@@ -66,7 +70,7 @@ Items base_art(Pack& pack, int n) {
     v.push_back(flat(oval(159.5, 104, 1.1, 3), alpha(lit, 170)));
     // Blush, and a shadow and a light by the nose.
     v.push_back(flat(oval(140, 113, 7, 4) + " " + oval(180, 113, 7, 4), rgb(0xff6a7a, 55)));
-    v.push_back(flat("M161 106 Q164 111 163 113 Q161 112 160 109 Z", shade));  // shadow beside the nose
+    v.push_back(flat("M161 106 Q164 111 163 113 Q161 112 160 109 Z", alpha(shade, 200)));  // shadow beside the nose
     // The lines on the skin, kept once for the light skins and once for the deep ones.
     bool deep = (0.3 * s.r + 0.59 * s.g + 0.11 * s.b) / 255 <= 0.45;
     Color lines = deep ? rgb(0x1a0a08, 200) : rgb(0x7a3a2a, 190);

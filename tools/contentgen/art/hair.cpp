@@ -159,14 +159,6 @@ Items hair_art(Pack& pack, const Look& look) {
         out.push_back(piece_v(d, c));
     }
 
-    // A soft shadow the fringe casts on the forehead, under the cap's edge.
-    {
-        Outline shade;
-        for (const Knot& k : hairline(h.fringe))
-            if (k.y < 96) shade.push_back({k.x, k.y + 1.5, k.corner});
-        if (shade.size() > 1) out.push_back(line(smooth(shade, false), 5, rgb(0x3a1a10, 40)));
-    }
-
     // The cap over the crown, ending in the fringe.
     Outline cap{{160, 42 - v * 0.6}, {185, 47 - v * 0.4}, {200 + v * 0.3, 66}, {204 + v * 0.3, 92, true}};
     Outline line_r = hairline(h.fringe);
@@ -187,8 +179,17 @@ Items hair_art(Pack& pack, const Look& look) {
         std::string strands = h.fringe == 1 || h.fringe == 3
                                   ? "M150 58 Q146 70 146 78 M172 58 Q176 70 176 78 M138 64 Q134 74 134 82 M184 64 Q188 74 188 82 M161 56 Q162 68 160 78"
                                   : "M160 48 Q150 60 144 76 M168 50 Q178 58 186 72 M150 52 Q138 62 133 80 M176 52 Q190 62 194 82 M156 50 Q152 60 156 74";
-        Items d{line(strands, 1.1, rgb(0x000000, 70)), line("M140 58 Q158 47 178 56", 3.5, rgb(0xffffff, 85)),
+        // A soft shadow the fringe casts on the forehead, just under its edge.
+        Outline shade;
+        for (const Knot& k : hairline(h.fringe))
+            if (k.y < 96) shade.push_back({k.x, k.y + 3, k.corner});
+        Items d;
+        if (shade.size() > 1) d.push_back(line(smooth(shade, false), 4, rgb(0x3a1a10, 40)));
+        d.push_back(line(strands, 1.1, rgb(0x000000, 70)));
+        d.push_back(line("M140 58 Q158 47 178 56", 3.5, rgb(0xffffff, 85)));
+        Items more{
                 line("M146 62 Q160 54 172 60", 1.2, rgb(0xffffff, 70))};
+        d.insert(d.end(), more.begin(), more.end());
         if (h.extra == 1 || h.extra == 3) d.push_back(flat(h.extra == 1 ? oval(193, 62, 3, 6) : oval(160, 54, 7, 2.5), rgb(0xe04a7a)));
         if (h.extra == 2) d.push_back(flat(oval(203, 80, 4, 4) + " " + oval(117, 80, 4, 4), rgb(0xe04a7a)));
         return d;

@@ -326,7 +326,7 @@ Items title_art(Pack& pack, double w, double h) {
     return v;
 }
 
-std::string start_button(Pack& pack, const std::string& symbol, double w, double h) {
+std::string start_button(Pack& pack, const std::string& symbol, const std::string& label, double w, double h) {
     Symbol& s = add_symbol(pack, symbol);
     DrawItem face = round_rect(0, 0, w, h - 6, (h - 6) / 2, rgb(0xff6aa0), kInk, 2);
     stage::Gradient g;
@@ -338,7 +338,7 @@ std::string start_button(Pack& pack, const std::string& symbol, double w, double
                          round_rect(14, 6, w - 28, (h - 6) / 2 - 6, 10, rgb(0xffffff, 70)),
                          path(circle(32, (h - 6) / 2, r), rgb(0xffffff), kInk, 1.5),
                          path(Pen().M({27, (h - 6) / 2 - r * 0.55}).L({40, (h - 6) / 2}).L({27, (h - 6) / 2 + r * 0.55}).Z().str(), rgb(0xe8407a)),
-                         text(52, (h - 6) / 2 - 17, w - 62, 34, "Start", 28, rgb(0xffe4ef))};
+                         text(52, (h - 6) / 2 - 17, w - 62, 34, label, 28, rgb(0xffe4ef))};
     return s.name;
 }
 

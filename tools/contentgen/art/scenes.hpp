@@ -21,6 +21,6 @@ std::string theme_button(Pack& pack, const std::string& symbol, int theme, doubl
 Items title_art(Pack& pack, double w, double h);
 
 // The start button: a raised pill with a play mark and its label.
-std::string start_button(Pack& pack, const std::string& symbol, double w, double h);
+std::string start_button(Pack& pack, const std::string& symbol, const std::string& label, double w, double h);
 
 }  // namespace gen::art

@@ -40,6 +40,26 @@ void* budget_realloc(void* p, std::size_t n) {
     nb->size = n;
     return &nb->pad;
 }
+// The PNG without its empty IDAT chunks: the decoder copies an empty one
+// to a buffer it has not made yet (a null pointer to memcpy). The picture
+// is the same.
+std::string without_empty_idat(const std::string& png) {
+    static const char kSig[] = "\x89PNG\r\n\x1a\n";
+    if (png.size() < 8 || png.compare(0, 8, kSig, 8) != 0) return png;
+    std::string out = png.substr(0, 8);
+    std::size_t at = 8;
+    while (at + 12 <= png.size()) {
+        std::uint32_t len = std::uint32_t(static_cast<unsigned char>(png[at])) << 24 |
+                            std::uint32_t(static_cast<unsigned char>(png[at + 1])) << 16 |
+                            std::uint32_t(static_cast<unsigned char>(png[at + 2])) << 8 |
+                            std::uint32_t(static_cast<unsigned char>(png[at + 3]));
+        if (len > png.size() - at - 12) break;  // cut short: the decoder says so
+        if (!(len == 0 && png.compare(at + 4, 4, "IDAT") == 0)) out.append(png, at, 12 + len);
+        at += 12 + len;
+    }
+    out.append(png, at, std::string::npos);
+    return out;
+}
 }  // namespace
 #define STBI_MALLOC(n) budget_malloc(n)
 #define STBI_REALLOC(p, n) budget_realloc(p, n)
@@ -60,8 +80,9 @@ void* budget_realloc(void* p, std::size_t n) {
 
 namespace htmlview {
 
-base::Result<Surface> decode_image(const std::string& bytes, std::uint64_t max_pixels) {
+base::Result<Surface> decode_image(const std::string& given, std::uint64_t max_pixels) {
     using base::fail;
+    const std::string bytes = without_empty_idat(given);
     if (bytes.empty() || bytes.size() > std::size_t(INT_MAX)) return fail("no picture");
     if (looks_like_svg(bytes)) return decode_svg(bytes, max_pixels);
     auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
