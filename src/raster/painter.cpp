@@ -9,6 +9,9 @@
 #include "raster/fill.hpp"
 #include "raster/outline.hpp"
 
+// Decoding is held to a budget: a pack's picture is checked by its header
+// when the pack loads, and its data may not inflate past what that allows.
+#include "base/decode_budget.hpp"
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
@@ -80,7 +83,10 @@ const ScanPainter::Image& ScanPainter::image_of(const std::filesystem::path& pat
     std::ifstream in(file, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int w = 0, h = 0, n = 0;
-    unsigned char* px = bytes.empty() ? nullptr : stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
+    base::decode_budget::left = base::decode_budget::kHeader;
+    bool sized = !bytes.empty() && stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n) && w > 0 && h > 0;
+    if (sized) base::decode_budget::left = base::decode_budget::for_picture(std::uint64_t(w), std::uint64_t(h));
+    unsigned char* px = sized ? stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4) : nullptr;
     if (!px) {
         slot->error = "image " + file + ": cannot be read";
         return *slot;

@@ -1,6 +1,7 @@
 // Our scan converter against cairo: the same screens of the real pack, and
 // pictures, drawn by both must agree but for edge anti-aliasing.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -165,11 +166,27 @@ TEST(ScanPainter, StrokesEvenOddPathsAndGradientsAsCairoDoes) {
     EXPECT_LT(a.mean, 3);
 }
 
+// A PNG whose header says 1x1 and whose data inflates to `inflated` bytes.
+std::string inflating_png(std::size_t inflated) {
+    std::vector<unsigned char> zeros(inflated), packed(compressBound(uLong(inflated)));
+    uLongf len = uLongf(packed.size());
+    compress2(packed.data(), &len, zeros.data(), uLong(zeros.size()), 9);
+    auto be = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16 & 255), char(v >> 8 & 255), char(v & 255)}; };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        std::string body = type + data;
+        return be(std::uint32_t(data.size())) + body +
+               be(std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    };
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", be(1) + be(1) + std::string("\x08\x02\x00\x00\x00", 5)) +
+           chunk("IDAT", std::string(reinterpret_cast<const char*>(packed.data()), len)) + chunk("IEND", "");
+}
+
 TEST(ScanPainter, ReportsWhatItCannotDraw) {
     struct Case {
         const char* name;
         stage::DrawItem item;
         const char* says;
+        std::string file = "";  // written as the item's picture
     };
     auto missing = box(stage::ItemKind::Image, 0, 0, 10, 10);
     missing.image = "none.png";
@@ -179,13 +196,18 @@ TEST(ScanPainter, ReportsWhatItCannotDraw) {
     use.symbol = "nowhere";
     auto text = box(stage::ItemKind::Text, 0, 0, 60, 20);
     text.text = "hi";
+    auto inflating = box(stage::ItemKind::Image, 0, 0, 10, 10);
+    inflating.image = "bomb.png";
     Case cases[] = {{"missing picture", missing, "cannot be read"},
+                    {"a picture whose data inflates past its header", inflating, "cannot be read",
+                     inflating_png(std::size_t(16) << 20)},
                     {"picture outside images/", outside, "not a name inside images/"},
                     {"use of no symbol", use, "no such symbol"},
                     {"text with no font", text, "no font in the pack"}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         TinyPack t;
+        if (!c.file.empty()) std::ofstream(t.dir / "images" / c.item.image, std::ios::binary) << c.file;
         t.items().push_back(c.item);
         auto& st = t.build();
         raster::ScanPainter scan(t.pack);

@@ -26,7 +26,7 @@ function inside(root, urlPath) {
 
 // What a host should send with the site (README lists them): the page may
 // load only its own files, run its own scripts and WebAssembly, show the
-// advert page's origin in a frame and nothing else in one, be framed by
+// advert page's origin in a frame (and ask it whether it answers) and nothing else in one, be framed by
 // nobody, and share no window with other origins.
 function securityHeaders(advertOrigin) {
   const csp = [
@@ -35,7 +35,9 @@ function securityHeaders(advertOrigin) {
     "style-src 'self' 'unsafe-inline'",
     "img-src 'self' data: blob:",
     "font-src 'self'",
-    "connect-src 'self'",
+    // The advert's origin too: the page asks it, without cookies, whether it
+    // answers before it shows it, so a dead host leaves the strip white.
+    "connect-src 'self'" + (advertOrigin ? ' ' + advertOrigin : ''),
     "media-src 'self' blob:",
     "worker-src 'self'",
     "manifest-src 'self'",

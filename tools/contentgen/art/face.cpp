@@ -303,7 +303,7 @@ Items facemark_art(Pack& pack, const Look& look) {
 }
 
 // Tattoos: each slot its own motif, drawn in ink on the skin where it sits.
-Items tattoo_art(int k) {
+Items tattoo_motif(int k) {
     Color ink = rgb(0x2a3a5a, 220);
     Color red = rgb(0xd0304a, 200);
     switch ((k - 1) % 9) {
@@ -331,6 +331,18 @@ Items tattoo_art(int k) {
 }
 
 }  // namespace
+
+// Drawn small first, each motif is grown about its middle so that it reads
+// at 1x, as far as the part of the body it sits on allows.
+Items tattoo_art(int k) {
+    static const double grow[9] = {1.3, 1.5, 1.4, 1.5, 1.5, 1.2, 1.5, 1.5, 1.5};
+    Items v = tattoo_motif(k);
+    Rect box;
+    for (auto& it : v) box = box.empty() ? it.bounds : box.united(it.bounds);
+    double g = grow[(k - 1) % 9], cx = box.x + box.w / 2, cy = box.y + box.h / 2;
+    if ((k - 1) % 9 == 0) cx -= 4;  // the rose sits back on the middle of the upper arm
+    return transformed(v, Matrix::place(cx - g * (box.x + box.w / 2), cy - g * (box.y + box.h / 2), g, g, 0));
+}
 
 std::vector<Library> face_libraries() {
     return {

@@ -44,6 +44,35 @@ Items necklace_art(const Look& look) {
         case 6: return {path("M149 142h22v6h-22z", c, kInk, 1), path(pendant(1, 160, 154, 3), rgb(0xf2c14e), kInk, 0.8)};
         case 7: return {line(chain_d, 1.4, chain), line("M150 150q10 50 20 0", 1.4, chain), path(pendant(4, 160, 194, 4), c, kInk, 1)};
         case 8: return {path("M142 150q18 30 36 0l4 4q-22 38-44 0z", c, kInk, 1)};  // collar
+        case 10: return {line("M148 150q12 28 24 0M146 150q14 48 28 0M144 150q16 70 32 0", 1.3, chain),
+                         path(pendant(0, 160, 188, 3.5), c, kInk, 0.8)};  // three layered chains
+        case 11: {  // a bib of beads in two rows
+            std::string d;
+            for (int row = 0; row < 2; ++row)
+                for (int i = 0; i <= 8; ++i) {
+                    double t = i / 8.0, x = 144 + 32 * t, y = 152 + row * 7 + (16 + row * 8) * 4 * t * (1 - t);
+                    d += circle(x, y, 2.8 - row * 0.3) + " ";
+                }
+            return {path(d, c, kInk, 0.7), path(pendant(3, 160, 186, 4), light(c, 0.5), kInk, 0.8)};
+        }
+        case 12: return {line(chain_d, 1.4, chain), path(oval(160, 176, 6, 8), c, kInk, 1.2),
+                         path(oval(160, 176, 3.5, 5), rgb(0, 0), light(c, 0.6), 1.2)};  // a locket
+        case 13: return {line(chain_d, 1.4, chain), path(circle(160, 172, 3.5), c, kInk, 0.8),
+                         line("M160 175l-4 15M160 175v16M160 175l4 15", 1.6, c)};  // a tassel
+        case 14: return {line(chain_d, 1.4, chain), path(star(160, 176, 8, 5, 0.62), light(c, 0.3), kInk, 1),
+                         path(circle(160, 176, 2.6), rgb(0xf2c14e), kInk, 0.6)};  // a flower
+        case 15: return {line(chain_d, 1.4, chain), path("M164 168q-12 2-11 12t11 10q-7-4-7-11t7-11z", rgb(0xf2d060), kInk, 1),
+                         path(star(166, 182, 3), rgb(0xf2d060), kInk, 0.6)};  // moon and star
+        case 16: {  // a strand of beads in two colours
+            std::string a, b;
+            for (int i = 0; i <= 12; ++i) {
+                double t = i / 12.0, x = 144 + 32 * t, y = 150 + 30 * 4 * t * (1 - t);
+                (i % 2 ? b : a) += circle(x, y, 2.4) + " ";
+            }
+            return {path(a, c, kInk, 0.6), path(b, rgb(0xffffff), kInk, 0.6)};
+        }
+        case 17: return {line("M146 150q14 20 28 0", 1.6, chain), path("M160 166q-12-8-12 0t12 0q12 8 12 0t-12 0z", c, kInk, 1),
+                         path(circle(160, 166, 2.2), light(c, 0.4), kInk, 0.6)};  // a bow on a short chain
         default: return {line(chain_d, 1.4, chain), path("M154 172h12l-6 12z", c, kInk, 1), path(circle(160, 171, 3), rgb(0xffffff), kInk, 0.6)};
     }
 }
@@ -130,7 +159,7 @@ std::vector<Library> jewel_libraries() {
     return {
         {"belt", 50, 4, [](int n) { return cycle(n, 4); }, [](Pack&, const Look& l, int) { return belt_art(l); }},
         {"bracelet", 56, 4, [](int n) { return cycle(n, 4); }, [](Pack& p, const Look& l, int n) { return bracelet_art(p, l, n); }},
-        {"necklace", 58, 10, [](int n) { return cycle(n, 10); }, [](Pack&, const Look& l, int) { return necklace_art(l); }},
+        {"necklace", 58, 18, [](int n) { return cycle(n, 18); }, [](Pack&, const Look& l, int) { return necklace_art(l); }},
         {"ears", 60, 6, [](int n) { return cycle(n, 6); }, [](Pack& p, const Look& l, int n) { return earring_art(p, l, n); }},
         {"bags", 68, 5, [](int n) { return cycle(n, 5); }, [](Pack&, const Look& l, int) { return bag_art(l); }},
     };

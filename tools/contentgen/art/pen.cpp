@@ -187,11 +187,14 @@ Items pair(Pack& pack, const std::string& key, const std::function<Items(int sid
     return {shared(pack, key + "/r", [&] { return make(1); }), shared(pack, key + "/l", [&] { return make(-1); })};
 }
 
-Items moved(Items v, Point d) {
+Items transformed(Items v, const Matrix& m) {
     for (DrawItem& it : v) {
         if (it.kind == stage::ItemKind::Path) {
             std::string text;
-            auto put = [&](Point p) { text += num(p.x + d.x) + " " + num(p.y + d.y) + " "; };
+            auto put = [&](Point p) {
+                Point q = m.apply(p);
+                text += num(q.x) + " " + num(q.y) + " ";
+            };
             for (const stage::PathCmd& c : it.path.cmds) switch (c.op) {
                     case stage::PathOp::Move: text += "M"; put(c.p[0]); break;
                     case stage::PathOp::Line: text += "L"; put(c.p[0]); break;
@@ -203,18 +206,22 @@ Items moved(Items v, Point d) {
             it.path = n.path;
             it.bounds = n.bounds;
         } else if (it.kind == stage::ItemKind::Use) {
-            it.transform = Matrix::translate(d.x, d.y) * it.transform;
+            it.transform = m * it.transform;
         } else {
-            it.x += d.x, it.y += d.y;
+            Point a = m.apply({it.x, it.y}), b = m.apply({it.x + it.w, it.y + it.h});
+            it.x = a.x, it.y = a.y, it.w = b.x - a.x, it.h = b.y - a.y;
         }
         if (auto& g = it.paint.gradient) {
             // Only a changing axis is written; the other stays at 0.
-            if (g->radial || g->x0 != g->x1) g->x0 += d.x, g->x1 += d.x;
-            if (g->radial || g->y0 != g->y1) g->y0 += d.y, g->y1 += d.y;
+            if (g->radial || g->x0 != g->x1) g->x0 = m.a * g->x0 + m.tx, g->x1 = m.a * g->x1 + m.tx;
+            if (g->radial || g->y0 != g->y1) g->y0 = m.d * g->y0 + m.ty, g->y1 = m.d * g->y1 + m.ty;
+            g->r *= m.a;
         }
     }
     return v;
 }
+
+Items moved(Items v, Point d) { return transformed(std::move(v), Matrix::translate(d.x, d.y)); }
 
 DrawItem shared(Pack& pack, const std::string& key, const std::function<Items()>& make) {
     std::string name = "art/" + key;

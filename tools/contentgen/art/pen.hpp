@@ -82,8 +82,10 @@ DrawItem flat(const std::string& d, Color c);
 // symbol of its own, so that the item's button can show one of them.
 Items pair(Pack& pack, const std::string& key, const std::function<Items(int side)>& make);
 
-// The same items moved by `d` (paths rewritten, boxes and gradients shifted).
+// The same items moved by `d` (paths rewritten, boxes and gradients shifted),
+// or put through a scale-and-move `m` (no rotation).
 Items moved(Items v, Point d);
+Items transformed(Items v, const Matrix& m);
 
 // Detail drawn in neutral tints is the same for every colourway of a shape,
 // so it is kept once as a symbol of its own and drawn with a `use`.

@@ -44,7 +44,11 @@ Items shoe_art(Pack& pack, const Look& look) {
         cap.back() = {165, 443};
         if (s == 4) v.push_back(piece(both({{166, 452, true}, {187, 452, true}, {186, 472, true}, {170, 472, true}}), dark(c, 0.3)));
         else if (s == 3) v.push_back(piece(both({{163, 460, true}, {189, 460, true}, {186, 472, true}, {166, 472, true}}), dark(c, 0.4)));
-        else v.push_back(piece(both({{179, 460, true}, {184, 460, true}, {182.5, 475, true}, {181, 475, true}}), dark(c, 0.4)));
+        else {
+            // A tapered heel under the back of the foot, seen past its outer side, and a sole.
+            v.push_back(piece(both({{181, 449, true}, {190, 451, true}, {187.5, 476, true}, {185.5, 476, true}}), dark(c, 0.4)));
+            v.push_back(piece(both({{164, 463, true}, {188, 461, true}, {186, 467}, {171, 468.5}, {164.5, 466.5}}), dark(c, 0.45)));
+        }
         if (s == 1) {
             v.push_back(line(both({{164, 444}, {187, 452}}) + " " + both({{164, 456}, {188, 448}}), 2.2, c));
             v.push_back(piece(both({{165, 460}, {187, 460}, {184, 466}, {168, 466}}), c));

@@ -6,40 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-// Every allocation the decoder makes counts against the picture's budget,
-// so data that inflates past what its header claims fails while it is
-// decoded, not after.
 namespace {
-thread_local std::size_t decode_budget = 0;
-struct Block {
-    std::size_t size;
-    std::max_align_t pad;
-};
-void* budget_malloc(std::size_t n) {
-    if (n > decode_budget) return nullptr;
-    auto* b = static_cast<Block*>(std::malloc(offsetof(Block, pad) + n));
-    if (!b) return nullptr;
-    decode_budget -= n;
-    b->size = n;
-    return &b->pad;
-}
-Block* block_of(void* p) { return reinterpret_cast<Block*>(static_cast<char*>(p) - offsetof(Block, pad)); }
-void budget_free(void* p) {
-    if (!p) return;
-    Block* b = block_of(p);
-    decode_budget += b->size;
-    std::free(b);
-}
-void* budget_realloc(void* p, std::size_t n) {
-    if (!p) return budget_malloc(n);
-    Block* b = block_of(p);
-    if (n > b->size && n - b->size > decode_budget) return nullptr;
-    auto* nb = static_cast<Block*>(std::realloc(b, offsetof(Block, pad) + n));
-    if (!nb) return nullptr;
-    decode_budget = decode_budget + nb->size - n;
-    nb->size = n;
-    return &nb->pad;
-}
+
 // The PNG without its empty IDAT chunks: the decoder copies an empty one
 // to a buffer it has not made yet (a null pointer to memcpy). The picture
 // is the same.
@@ -61,9 +29,8 @@ std::string without_empty_idat(const std::string& png) {
     return out;
 }
 }  // namespace
-#define STBI_MALLOC(n) budget_malloc(n)
-#define STBI_REALLOC(p, n) budget_realloc(p, n)
-#define STBI_FREE(p) budget_free(p)
+// Decoding is held to a budget (base/decode_budget.hpp).
+#include "base/decode_budget.hpp"
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
@@ -90,15 +57,14 @@ base::Result<Surface> decode_image(const std::string& given, std::uint64_t max_p
     int w = 0, h = 0, n = 0;
     // The header alone says how large the picture is: a small file may
     // claim a huge one.
-    decode_budget = 1u << 20;  // reading a header needs the decoder's state, no more
+    base::decode_budget::left = base::decode_budget::kHeader;
     if (!stbi_info_from_memory(data, len, &w, &h, &n))
         return fail(std::string("not a PNG, JPEG or GIF picture (") + stbi_failure_reason() + ")");
     if (w <= 0 || h <= 0 || std::uint64_t(w) * std::uint64_t(h) > max_pixels)
         return fail(std::to_string(w) + "x" + std::to_string(h) + " pixels is more than " + std::to_string(max_pixels));
     // The pixels and the decoder's own working memory: a few times the
     // decoded picture, never more.
-    decode_budget = std::size_t(w) * std::size_t(h) * 4 * 6 + (4u << 20);
-    const std::size_t budget = decode_budget;
+    const std::size_t budget = base::decode_budget::left = base::decode_budget::for_picture(w, h);
     stbi_uc* rgba = stbi_load_from_memory(data, len, &w, &h, &n, 4);
     if (!rgba) {
         std::string why = stbi_failure_reason();
