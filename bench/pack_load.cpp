@@ -1,6 +1,10 @@
 // Loading and validating the full generated pack, as the program does at start.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "shell/reach.hpp"
 #include "stage/loader.hpp"
 
@@ -18,6 +22,27 @@ void BM_LoadAndValidatePack(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadAndValidatePack)->Unit(benchmark::kMillisecond);
+
+// The same pack from its binary form alone (a folder like the web site's),
+// with the same checks after.
+void BM_LoadAndValidateBinaryPack(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("bench-pack-bin-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(AVATAR_PACK_DIR, dir, fs::copy_options::recursive);
+    fs::remove(dir / "pack.json");
+    const stage::Requirements reached = shell::reached();
+    for (auto _ : state) {
+        stage::LoadResult res = stage::load_pack(dir, reached);
+        if (!res.ok()) {
+            state.SkipWithError(res.message().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(res.pack.get());
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_LoadAndValidateBinaryPack)->Unit(benchmark::kMillisecond);
 
 void BM_ValidateOnly(benchmark::State& state) {
     const stage::Requirements reached = shell::reached();

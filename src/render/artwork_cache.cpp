@@ -76,6 +76,7 @@ std::optional<base::Result<>> ArtworkCache::draw(cairo_t* cr, const void* owner,
         bytes_ += size;
         cairo_t* sub = cairo_create(s);
         cairo_set_fill_rule(sub, cairo_get_fill_rule(cr));
+        cairo_set_tolerance(sub, cairo_get_tolerance(cr));
         cairo_matrix_t at{m.xx, 0, 0, m.yy, ox - e.left, oy - e.top};
         cairo_set_matrix(sub, &at);
         e.drawn = fn(sub);

@@ -78,6 +78,11 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     return (h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2))) * 0x100000001B3ull;
 }
 
+// Curves are flattened to within this many device pixels (cairo's default
+// is 0.1): a quarter pixel is not visible, and strokes and fills of curves
+// cost less for the fewer segments.
+constexpr double kTolerance = 0.25;
+
 // Subtrees cheaper than this are drawn directly: a blit would not pay.
 constexpr double kWorthCaching = 48;
 // A clip with no children draws its symbol's frame and nothing else, so its
@@ -348,6 +353,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
         cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         cr = cairo_create(scratch);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_tolerance(cr, kTolerance);
         cache.begin_draw(false);
         auto start = std::chrono::steady_clock::now();
         base::Result<> outer = std::exchange(status, {});
@@ -422,6 +428,7 @@ base::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const
     cairo_save(cr);
     // Even-odd, as the hit test decides what a path covers.
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_tolerance(cr, kTolerance);
     if (im.cache_on) {
         im.surveys.clear();
         im.survey(clip);

@@ -159,20 +159,25 @@ bool Focus::focus(const Clip* clip) {
 bool Focus::activate() {
     auto cur = current();
     if (!cur) return false;
-    std::optional<bool> before = cur->pressed;
     stage_.dispatch_tap(cur->clip);
-    if (!before || !pressed_) return true;
-    // The tap may have changed the screen: ask for the control again.
-    auto cs = controls();
-    int i = index_of(cs, cur->clip);
-    if (i >= 0 && cs[i].pressed && *cs[i].pressed != *before)
-        pending_.push_back(cur->label + (*cs[i].pressed ? " on" : " off"));
     return true;
 }
 
+// Items that went on or off since the last call, however they were tapped,
+// among the controls shown both times on the same screen.
 std::vector<std::string> Focus::take_announcements() {
     std::vector<std::string> out;
-    out.swap(pending_);
+    auto cs = controls();
+    std::vector<std::pair<const Clip*, bool>> now;
+    for (auto& c : cs) {
+        if (!c.pressed) continue;
+        now.push_back({c.clip, *c.pressed});
+        if (stage_.root().current_frame() != pressed_screen_) continue;
+        for (auto& [clip, was] : pressed_before_)
+            if (clip == c.clip && was != *c.pressed) out.push_back(c.label + (*c.pressed ? " on" : " off"));
+    }
+    pressed_before_ = std::move(now);
+    pressed_screen_ = stage_.root().current_frame();
     std::string status = status_text(stage_.root());
     if (status != status_) {
         status_ = status;

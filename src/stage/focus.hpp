@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "stage/draw_walk.hpp"
@@ -54,8 +55,8 @@ public:
     bool ring_shown() const { return shown_; }
     void show_ring(bool on) { shown_ = on; }
 
-    // What should be read out since the last call: an item tapped through
-    // the focus layer going on or off, and new status lines (the texts of
+    // What should be read out since the last call: items going on or off
+    // (by any tap, among the controls shown), and new status lines (the texts of
     // named clips that take no taps, as they are drawn). Call once a frame.
     std::vector<std::string> take_announcements();
 
@@ -69,7 +70,9 @@ private:
     int index_ = 0;  // where it was in the list, for when it goes
     int screen_ = 0;
     bool shown_ = false;
-    std::vector<std::string> pending_;  // on/off reports of taps delivered
+    // The on/off controls as last read out, and on which screen.
+    std::vector<std::pair<const Clip*, bool>> pressed_before_;
+    int pressed_screen_ = 0;
     std::string status_;  // the status lines as last read
 };
 

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "stage/media_check.hpp"
+#include "stage/pack_binary.hpp"
 #include "stage/pack_file.hpp"
 #include "stage/pack_files.hpp"
 #include "stage/pack_json.hpp"
@@ -56,17 +57,23 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached, c
     }
     auto pack = std::make_unique<Pack>();
     pack->dir = dir;
+    // pack.json is the pack; a folder that has only the binary form made
+    // from it (the web site's) is read from that, with the same checks after.
+    const bool binary = !std::filesystem::exists(std::filesystem::symlink_status(dir / "pack.json", ec)) &&
+                        std::filesystem::exists(std::filesystem::symlink_status(dir / kPackBinaryName, ec));
+    const std::string name = binary ? kPackBinaryName : "pack.json";
     // Only the escape is said here; what else is wrong with it, the reader says.
-    if (auto real = resolve_pack_file(dir, "pack.json"); real.error().rfind("leads outside", 0) == 0) {
-        res.problems.push_back("pack.json: " + real.error());
+    if (auto real = resolve_pack_file(dir, name); real.error().rfind("leads outside", 0) == 0) {
+        res.problems.push_back(name + ": " + real.error());
         return res;
     }
-    auto text = read_pack_file(dir / "pack.json");
+    auto text = read_pack_file(dir / name);
     if (!text) {
         res.problems.push_back(text.error());
         return res;
     }
-    if (!read_pack_json(text.value(), *pack, res.problems)) return res;
+    if (!(binary ? read_pack_binary(text.value(), *pack, res.problems) : read_pack_json(text.value(), *pack, res.problems)))
+        return res;
     // Checked before anything walks the artwork: a loop or an endless tree
     // is refused before bounds are computed.
     auto more = validate(*pack, reached);

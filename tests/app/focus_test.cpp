@@ -124,6 +124,24 @@ TEST(Focus, ArrowsMoveInThePanelsGridAndEnterPutsAnItemOnAndOff) {
     EXPECT_EQ(k.focus.take_announcements(), std::vector<std::string>{k.focused() + " off"});
 }
 
+TEST(Focus, ItemsGoingOnOrOffAreReadOutHoweverTheyWereTapped) {
+    Keys k;
+    k.app.to_dressup();
+    k.app.run("tick");
+    EXPECT_TRUE(k.focus.take_announcements().empty());
+    // A pointer tap on skin tone 3: one skin tone replaces another.
+    k.app.run("tap basebtns.buttonmaskbase3\ntick");
+    auto said = k.focus.take_announcements();
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0].rfind("Skin tone 1, ", 0), 0u) << said[0];
+    EXPECT_EQ(said[0].substr(said[0].size() - 4), " off");
+    EXPECT_EQ(said[1].rfind("Skin tone 3, ", 0), 0u) << said[1];
+    EXPECT_EQ(said[1].substr(said[1].size() - 3), " on");
+    // Another panel's items are not read out as they come into view.
+    k.app.run("tap bodybuttons.hairtab\ntick");
+    EXPECT_TRUE(k.focus.take_announcements().empty());
+}
+
 TEST(Focus, AControlThatGoesLeavesFocusOnItsNeighbour) {
     Keys k;
     k.app.to_dressup();

@@ -271,16 +271,19 @@ test('the title shows before the app is ready and a tap on it is kept', async ()
   } finally { await app.close(); }
 });
 
+// The site serves the pack's binary form; a damaged one is outside input
+// like any other, and the loader says what is wrong with it.
 test('a broken pack is listed on the page, and nothing runs', async () => {
+  const good = fs.readFileSync(require('path').join(require('./harness').SITE, 'pack', 'pack.bin'));
   const app = await site.app({}, null, undefined, {
     started: false,
-    before: (context) => context.route('**/pack/pack.json', (route) =>
-      route.fulfill({ status: 200, contentType: 'application/json', body: '{"stage": {"width": 854,\n "height": }' })),
+    before: (context) => context.route('**/pack/pack.bin', (route) =>
+      route.fulfill({ status: 200, contentType: 'application/octet-stream', body: good.subarray(0, good.length >> 1) })),
   });
   try {
     await app.page.waitForFunction(() => /content pack is broken/.test(document.getElementById('status').innerText), null, { timeout: 20000 });
     const text = await app.page.innerText('#status');
-    assert.match(text, /line 2, column/);
+    assert.match(text, /pack\.bin: cut short/);
     assert.equal(await app.page.evaluate(() => Module.avatar.frames), undefined);
   } finally { await app.close(); }
 });

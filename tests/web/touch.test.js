@@ -6,7 +6,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('path');
-const { Site } = require('./harness');
+const { Site, ROOT } = require('./harness');
 
 const site = new Site();
 test.before(() => site.open());
@@ -58,7 +58,8 @@ test('every control is a finger\'s size, and every label 14 or more', async () =
       const c = await app.probe(p);
       assert.ok(c.y + c.h <= 420, `${p} ends at ${c.y + c.h}`);
     }
-    const pack = await app.page.evaluate(() => fetch('pack/pack.json').then((r) => r.json()));
+    // The site serves the pack's binary form; its pack.json is the native build's.
+    const pack = JSON.parse(require('fs').readFileSync(path.join(ROOT, 'build', 'content', 'pack.json'), 'utf8'));
     let smallest = Infinity;
     for (const [name, sym] of Object.entries(pack.symbols))
       if (/^(control|tab)\//.test(name) && !/^control\/(startbtn|defaultbtn)/.test(name))

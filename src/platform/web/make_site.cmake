@@ -8,6 +8,11 @@ if(NOT EXISTS "${ICONS}/icon-192.png" OR NOT EXISTS "${ICONS}/icon-512.png" OR N
 endif()
 file(REMOVE_RECURSE "${SITE}/pack" "${SITE}/icons")
 file(COPY "${PACK}/" DESTINATION "${SITE}/pack")
+# The browser reads the binary form made from pack.json, not the JSON.
+if(NOT EXISTS "${PACK}/pack.bin")
+  message(FATAL_ERROR "no pack.bin in '${PACK}' (the native build's packbin writes it)")
+endif()
+file(REMOVE "${SITE}/pack/pack.json")
 file(COPY "${ICONS}/icon-192.png" "${ICONS}/icon-512.png" "${ICONS}/icon-maskable-192.png"
      "${ICONS}/icon-maskable-512.png" DESTINATION "${SITE}/icons")
 foreach(shot screenshot-wide.png screenshot-narrow.png)

@@ -1,0 +1,107 @@
+// The pack's binary form (what the web site loads): the real pack comes
+// back the same through it and loads as from pack.json; damaged bytes give
+// one clear line or a pack the loader's checks then judge, never a crash.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "shell/reach.hpp"
+#include "stage/loader.hpp"
+#include "stage/pack_binary.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A field added to the model must be added to the binary form too (and its
+// version raised): these sizes change with the fields, and say so here.
+static_assert(sizeof(void*) != 8 || sizeof(stage::Placement) == 160, "a placement field: tell pack_binary.cpp");
+static_assert(sizeof(void*) != 8 || sizeof(stage::DrawItem) == 448, "a drawing item field: tell pack_binary.cpp");
+static_assert(sizeof(void*) != 8 || sizeof(stage::Symbol) == 144, "a symbol field: tell pack_binary.cpp");
+static_assert(sizeof(void*) != 8 || sizeof(stage::FrameDef) == 32, "a frame field: tell pack_binary.cpp");
+static_assert(sizeof(void*) != 8 || sizeof(stage::Paint) == 104, "a paint field: tell pack_binary.cpp");
+static_assert(sizeof(void*) != 8 || sizeof(stage::Gradient) == 72, "a gradient field: tell pack_binary.cpp");
+static_assert(sizeof(void*) != 8 || sizeof(stage::StageInfo) == 24, "a stage field: tell pack_binary.cpp");
+static_assert(sizeof(void*) != 8 || sizeof(stage::Pack) == 248, "a pack field: tell pack_binary.cpp");
+
+const stage::Pack& real_pack() {
+    static stage::LoadResult loaded = stage::load_pack(AVATAR_PACK_DIR, shell::reached());
+    return *loaded.pack;
+}
+
+TEST(PackBinary, TheRealPackComesBackTheSameAndLoadsWithoutItsJson) {
+    ASSERT_NO_FATAL_FAILURE(real_pack());
+    std::string bytes = stage::write_pack_binary(real_pack());
+    stage::Pack back;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(stage::read_pack_binary(bytes, back, problems)) << problems.front();
+    EXPECT_EQ(stage::write_pack_binary(back), bytes);
+
+    // A folder like the web site's: the pack's files with pack.bin for pack.json.
+    fs::path dir = fs::temp_directory_path() / ("pack-binary-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(AVATAR_PACK_DIR, dir, fs::copy_options::recursive);
+    fs::remove(dir / "pack.json");
+    std::ofstream(dir / stage::kPackBinaryName, std::ios::binary | std::ios::trunc) << bytes;
+    auto loaded = stage::load_pack(dir, shell::reached());
+    fs::remove_all(dir);
+    ASSERT_TRUE(loaded.ok()) << loaded.message();
+    EXPECT_EQ(loaded.pack->symbols.size(), real_pack().symbols.size());
+    EXPECT_EQ(stage::write_pack_binary(*loaded.pack), bytes);
+    // Bounds are worked out at load, as from JSON.
+    const auto* root = loaded.pack->find(loaded.pack->root);
+    ASSERT_NE(root, nullptr);
+}
+
+TEST(PackBinary, BytesThatAreNoWholePackAreRefusedWithOneLine) {
+    std::string good = stage::write_pack_binary(real_pack());
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"empty", "", "not a binary pack"},
+        {"JSON", "{\"stage\": {}}", "not a binary pack"},
+        {"another version", good.substr(0, 4) + std::string("\x02\0\0\0", 4) + good.substr(8), "version 2"},
+        {"cut in the middle", good.substr(0, good.size() / 2), "cut short"},
+        {"one byte short", good.substr(0, good.size() - 1), "cut short"},
+        {"more after the end", good + "x", "bytes after the end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage::Pack p;
+        std::vector<std::string> problems;
+        EXPECT_FALSE(stage::read_pack_binary(c.bytes, p, problems));
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].rfind("pack.bin: ", 0), 0u) << problems[0];
+        EXPECT_NE(problems[0].find(c.says), std::string::npos) << problems[0];
+    }
+}
+
+// Damage anywhere: a byte changed, or the end cut off. Whatever is read
+// goes through the same checks as a pack from JSON.
+TEST(PackBinary, DamagedBytesNeverCrashTheLoad) {
+    std::string good = stage::write_pack_binary(real_pack());
+    std::mt19937 rng(19);
+    int refused = 0;
+    for (int run = 0; run < 300; ++run) {
+        std::string bytes = good;
+        if (run % 3 == 0) {
+            bytes.resize(rng() % bytes.size());
+        } else {
+            for (int k = 0; k < 1 + run % 4; ++k) bytes[rng() % bytes.size()] = char(rng());
+        }
+        stage::Pack p;
+        std::vector<std::string> problems;
+        if (!stage::read_pack_binary(bytes, p, problems)) {
+            ++refused;
+            continue;
+        }
+        if (stage::validate(p, shell::reached()).empty()) stage::link(p);
+    }
+    EXPECT_GT(refused, 100);
+}
+
+}  // namespace
