@@ -1,5 +1,6 @@
 #include "cloth.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -135,7 +136,87 @@ std::string print(const stage::Path& inside, const Rect& box, double step, doubl
     return d;
 }
 
+bool inside(const stage::Path& p, const std::vector<Point>& pts, double margin) {
+    for (Point q : pts)
+        for (Point m : {Point{0, 0}, Point{margin, 0}, Point{-margin, 0}, Point{0, margin}, Point{0, -margin}})
+            if (!stage::path_contains(p, {q.x + m.x, q.y + m.y})) return false;
+    return true;
+}
+
+// Points along a quadratic from a through control c to b.
+std::vector<Point> along(Point a, Point c, Point b) {
+    std::vector<Point> v;
+    for (int i = 0; i <= 8; ++i) {
+        double t = i / 8.0, u = 1 - t;
+        v.push_back({u * u * a.x + 2 * u * t * c.x + t * t * b.x, u * u * a.y + 2 * u * t * c.y + t * t * b.y});
+    }
+    return v;
+}
+
+std::string quad(Point a, Point c, Point b) { return Pen().M(a).Q(c, b).str(); }
+
 }  // namespace
+
+Items form(const DrawItem& garment, double neck_y, int sleeve) {
+    const stage::Path& in = garment.path;
+    const Rect& box = garment.bounds;
+    const Color fold = rgb(0x000000, 64), soft = rgb(0x000000, 26);
+    Items out;
+
+    // Under the bust: a crescent shade below each breast.
+    const double under = kBustY + 9;
+    if (neck_y < kBustY - 2 && box.y + box.h > under + 14 &&
+        inside(in, {{138, under - 3}, {182, under - 3}, {160, under + 6}, {149, under + 6}, {171, under + 6}}, 2))
+        out.push_back(flat(Pen().M({138, under - 3}).Q({149, under + 5}, {160, under}).Q({171, under + 5}, {182, under - 3})
+                               .Q({171, under + 10}, {160, under + 6}).Q({149, under + 10}, {138, under - 3}).Z().str(),
+                           rgb(0x000000, 40)));
+
+    // Folds rising from the hem: each starts as low as it can while it stays
+    // inside, and is kept only when it is long enough to read.
+    double hem = box.y + box.h;
+    bool skirt = hem > kHipY + 20;
+    double top = skirt ? std::max(box.y, kHipY + 4.0) : std::max(box.y + 10, hem - 22);
+    std::string folds, shades;
+    const double spread[] = {-0.62, -0.22, 0.18, 0.58};
+    for (int i = 0; i < 4; ++i) {
+        double k = spread[i];
+        double half_top = trunk_x(std::min(top, kCrotchY)) - 160;
+        Point a{160 + k * half_top * 0.8, top};
+        for (double y = hem - 3; y > top + 14; y -= 3) {
+            double half = 0;
+            for (double x = 160; x < box.x + box.w && stage::path_contains(in, {x, y}); x += 1) half = x - 160;
+            Point b{160 + k * half * 0.92, y};
+            Point c{(a.x + b.x) / 2 + (i % 2 ? 3 : -3), (a.y + b.y) / 2};
+            if (!inside(in, along(a, c, b), 2.5)) continue;
+            if (b.y - a.y < (skirt ? 22 : 10)) break;
+            folds += quad(a, c, b) + " ";
+            shades += quad({a.x + 2, a.y + 4}, {c.x + 2.5, c.y}, {b.x + 2.5, b.y}) + " ";
+            break;
+        }
+    }
+    if (!shades.empty()) out.push_back(line(shades, 3.2, soft));
+    if (!folds.empty()) out.push_back(line(folds, 1.1, fold));
+
+    // Creases at the sleeve ends, and at the elbow of a long sleeve.
+    std::string sl = sleeves(sleeve);
+    if (!sl.empty() && sleeve >= 2) {
+        DrawItem sp = piece(sl, kInk);
+        double end = sleeve == 2 ? 202 : sleeve == 3 ? 234 : 288;
+        std::string creases;
+        auto crease = [&](Point a, Point c, Point b) {
+            if (inside(sp.path, along(a, c, b), 1.2)) creases += quad(a, c, b) + " " + quad(
+                {2 * kMid - a.x, a.y}, {2 * kMid - c.x, c.y}, {2 * kMid - b.x, b.y}) + " ";
+        };
+        double y = end - 7;
+        crease({arm_in_x(y) + 1, y}, {(arm_in_x(y) + arm_out_x(y)) / 2, y + 3}, {arm_out_x(y) - 1, y - 1});
+        if (sleeve == 4 || sleeve == 6) {
+            crease({arm_in_x(226) - 0.5, 222}, {arm_in_x(228) + 3, 228}, {arm_in_x(232) + 6, 229});
+            crease({arm_out_x(240) - 1, 236}, {arm_out_x(242) - 4, 241}, {arm_out_x(246) - 7, 242});
+        }
+        if (!creases.empty()) out.push_back(line(creases, 1.3, rgb(0x000000, 84)));
+    }
+    return out;
+}
 
 Items fabric(Pack& pack, const std::string& key, const std::string& d, Color c, int tone, int salt) {
     bool white = c.r > 235 && c.g > 235 && c.b > 235;

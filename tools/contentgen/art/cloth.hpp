@@ -36,4 +36,10 @@ std::string leg_cover(double y0, double widen, bool foot);
 // Detail that is the same for every colourway of a shape is kept once under `key`.
 Items fabric(Pack& pack, const std::string& key, const std::string& d, Color c, int tone, int salt = 0);
 
+// Form in neutral tints, the same for every colourway: a shade under the bust
+// (when the garment covers it from `neck_y` down past it), folds falling to
+// the hem, and creases at the ends of `sleeve` kind sleeves. Only what lies
+// wholly inside `garment` (and the sleeves) is drawn.
+Items form(const DrawItem& garment, double neck_y, int sleeve);
+
 }  // namespace gen::art::cloth

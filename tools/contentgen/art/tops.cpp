@@ -27,9 +27,9 @@ Items top_art(Pack& pack, const std::string& family, const TopShape& t, const Lo
     std::string sl = sleeves(t.sleeve);
     if (!sl.empty()) v.push_back(piece(sl, c));
     v.push_back(shared(pack, family + "/" + std::to_string(look.shape), [&] {
-        Items d;
         Color ink = rgb(0x000000, 70);
         double neck_y = neckline(t.neck).front().y;
+        Items d = form(piece(body_d, c), neck_y, t.sleeve);
         switch (t.detail) {
             case 1: {
                 std::string dots;
