@@ -342,11 +342,12 @@ public:
             if (!string(j, "d", path, it.path_data)) {
                 if (!field(j, "d")) bad(path, "a path needs \"d\", its SVG path data");
             } else {
-                std::string err = parse_path(it.path_data, it.path);
-                if (!err.empty()) {
-                    bad(path.field("d"), "bad path data: " + err);
+                auto parsed = parse_path(it.path_data);
+                if (!parsed) {
+                    bad(path.field("d"), "bad path data: " + parsed.error());
                     return false;
                 }
+                it.path = std::move(parsed.value());
             }
             read_paint(j, path, it.paint);
         } else if (kind == "text") {

@@ -72,15 +72,12 @@ private:
 
 }  // namespace
 
-std::string parse_path(std::string_view data, Path& out) {
-    out.cmds.clear();
+base::Result<Path> parse_path(std::string_view data) {
+    Path out;
     Reader rd(data);
     Point cur, start, last_ctrl;
     char prev = 0;
-    auto fail = [&](const std::string& what) {
-        out.cmds.clear();
-        return what + " at character " + std::to_string(rd.pos() + 1);
-    };
+    auto fail = [&](const std::string& what) { return base::fail(what + " at character " + std::to_string(rd.pos() + 1)); };
     while (!rd.done()) {
         if (!rd.at_command()) return fail("expected a path command");
         char cmd = rd.command();
@@ -165,7 +162,7 @@ std::string parse_path(std::string_view data, Path& out) {
             first = false;
         } while (rd.at_number());
     }
-    return {};
+    return out;
 }
 
 namespace {

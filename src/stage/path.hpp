@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "stage/geometry.hpp"
 
 namespace stage {
@@ -21,9 +22,9 @@ struct Path {
     std::vector<PathCmd> cmds;
 };
 
-// Supports M L H V C S Q T Z in both cases. Returns an empty string on
-// success, otherwise what is wrong and at which character.
-std::string parse_path(std::string_view data, Path& out);
+// Supports M L H V C S Q T Z in both cases. The commands, or what is wrong
+// and at which character.
+base::Result<Path> parse_path(std::string_view data);
 
 Rect path_bounds(const Path& path);
 

@@ -100,13 +100,19 @@ TEST(Focus, ArrowsMoveInThePanelsGridAndEnterPutsAnItemOnAndOff) {
         if (cs[i].label.rfind("Dress 1,", 0) == 0) first = static_cast<int>(i);
     ASSERT_GE(first, 0);
     ASSERT_TRUE(k.focus.focus(cs[first].clip));
+    // The panel's row length, from where its buttons lie.
+    int columns = 0;
+    while (first + columns < int(cs.size()) && cs[first + columns].box.y == cs[first].box.y) ++columns;
+    ASSERT_GT(columns, 2);
+    auto dress = [](int n) { return "Dress " + std::to_string(n) + ","; };
     using M = stage::FocusMove;
-    struct Step { M move; const char* lands; };
-    const Step steps[] = {{M::Left, "Dress 1,"}, {M::Up, "Dress 1,"}, {M::Right, "Dress 2,"}, {M::Down, "Dress 15,"},
-                          {M::Right, "Dress 16,"}, {M::Up, "Dress 3,"}, {M::Left, "Dress 2,"}};
+    struct Step { M move; std::string lands; };
+    const Step steps[] = {{M::Left, dress(1)},  {M::Up, dress(1)},    {M::Right, dress(2)},
+                          {M::Down, dress(2 + columns)}, {M::Right, dress(3 + columns)}, {M::Up, dress(3)},
+                          {M::Left, dress(2)}};
     for (auto& s : steps) {
         k.move(s.move);
-        EXPECT_EQ(k.focused().rfind(s.lands, 0), 0u) << k.focused();
+        EXPECT_EQ(k.focused().rfind(s.lands, 0), 0u) << k.focused() << " for " << s.lands;
     }
     // Dress 2 is on after Enter, as a tap would put it on, and off again.
     auto pressed = [&] { return k.focus.current()->pressed.value_or(false); };

@@ -1,9 +1,12 @@
 // What a person sees of each item: it shows on the figure, its button shows
-// it, no top climbs over the mouth, and nothing rises past the stage's top.
+// it, no top climbs over the mouth, nothing rises past the stage's top, and
+// hats sit on the hair rather than behind it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "art/body.hpp"
 #include "avatar/catalogue.hpp"
@@ -123,6 +126,47 @@ TEST(Visibility, NoTopClimbsOverTheMouth) {
             for (int y = int(kMouthY) - 6; y < int(kChin) - 1; ++y)
                 for (int x = 145; x < 175; ++x) over += (b.at(x, y) >> 24) > 0x30;
             EXPECT_EQ(over, 0) << s << " " << n << " covers the mouth or the chin";
+        }
+    }
+}
+
+// Hats worn on the head (not bands, ears, crowns or tiaras) hide the hair
+// above their brim: the widest row of the hat is its brim line.
+TEST(Visibility, HairDoesNotShowAboveABrim) {
+    Figure f;
+    ASSERT_TRUE(f.res.ok()) << f.res.message();
+    const avatar::FamilyRow *hats = nullptr, *hair = nullptr;
+    for (auto& fam : avatar::families()) {
+        if (fam.stem == "hats") hats = &fam;
+        if (fam.stem == "hair") hair = &fam;
+    }
+    ASSERT_TRUE(hats && hair);
+    auto alone = [&](const avatar::FamilyRow& fam, int n) {
+        f.reset();
+        base::Bitmap b = base::Bitmap::make(320, 480, 0).value();
+        EXPECT_TRUE(f.painter.draw(*f.wear(fam, n), b, stage::Matrix{}).ok());
+        return b;
+    };
+    // Styles without tails, buns, a crest or a cloud of curls, which may rise
+    // behind a hat.
+    std::vector<int> styles = {1, 2, 3, 4, 5, 10, 11, 12, 13, 15, 17, 18, 19, 20, 23, 24,
+                               26, 27, 29, 30, 31, 32, 35, 37, 38, 40, 41, 43, 44};
+    std::vector<base::Bitmap> hairs;
+    for (int n : styles) hairs.push_back(alone(*hair, n));
+    for (int n : {1, 2, 3, 4, 5, 6, 9, 10, 15, 16, 17, 18, 19, 20}) {
+        base::Bitmap hat = alone(*hats, n);
+        int brim = 0, widest = 0;
+        for (int y = 0; y < 160; ++y) {
+            int w = 0;
+            for (int x = 0; x < 320; ++x) w += (hat.at(x, y) >> 24) > 0x80;
+            if (w > widest) widest = w, brim = y;
+        }
+        for (std::size_t h = 0; h < hairs.size(); ++h) {
+            int over = 0;
+            for (int y = 0; y < brim - 1; ++y)
+                for (int x = 0; x < 320; ++x)
+                    over += (hairs[h].at(x, y) >> 24) > 0x80 && (hat.at(x, y) >> 24) < 0x40;
+            EXPECT_LE(over, 6) << "hair " << styles[h] << " shows above the brim of hat " << n << " (" << over << " px)";
         }
     }
 }

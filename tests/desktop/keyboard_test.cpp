@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "avatar/worn.hpp"
+#include "driver/script.hpp"
+#include "driver/session.hpp"
 #include "platform/desktop/advert.hpp"
 #include "platform/desktop/application.hpp"
 #include "platform/desktop/inbox.hpp"
@@ -78,19 +81,38 @@ TEST_F(DesktopKeys, TabArrowsAndEnterDressTheFigureAndOnlyOtherKeysReachTheApp) 
     app.start();
     stage::Focus focus(stage, [&stage](const stage::Clip& c) { return avatar::worn(stage, c); });
 
-    // Enter on Start; two steps right to the third theme and Enter; Tab
-    // past the bar (7 and the music switch) and the 7 body tabs to the
-    // first skin tone, Down to the row below, Enter. Then Shift+Tab back to
-    // the music switch, Space, and a Tab, which must not stop the music;
+    // Where the first skin tone and the music switch stand in the dress-up
+    // screen's reading order, and how many skin tones make a row, from the
+    // same pack run headless.
+    int first_skin = -1, music = -1, columns = 0;
+    {
+        auto probe = driver::Session::open(pack);
+        std::ostringstream out;
+        driver::ScriptRunner run(*probe);
+        for (const char* line : {"tap startbtn", "tap defaultbtn3", "tick"}) ASSERT_EQ(run.run(line, out), "");
+        stage::Focus f(probe->stage());
+        auto cs = f.controls();
+        for (int i = 0; i < int(cs.size()); ++i) {
+            if (cs[i].clip->name() == "sound_mc") music = i;
+            if (cs[i].clip->name() == "buttonmaskbase1") first_skin = i;
+        }
+        ASSERT_GE(first_skin, 0);
+        ASSERT_GE(music, 0);
+        while (cs[first_skin + columns].box.y == cs[first_skin].box.y) ++columns;
+    }
+
+    // Enter on Start; two steps right to the third theme and Enter; Tab to
+    // the first skin tone, Down to the row below, Enter. Then Shift+Tab back
+    // to the music switch, Space, and a Tab, which must not stop the music;
     // the letter a must. Escape quits.
     key(SDLK_RETURN);
     key(SDLK_RIGHT);
     key(SDLK_RIGHT);
     key(SDLK_KP_ENTER);
-    for (int i = 0; i < 15; ++i) key(SDLK_TAB);
+    for (int i = 0; i < first_skin; ++i) key(SDLK_TAB);
     key(SDLK_DOWN);
     key(SDLK_RETURN);
-    for (int i = 0; i < 21; ++i) key(SDLK_TAB, KMOD_LSHIFT);
+    for (int i = 0; i < first_skin + columns - music; ++i) key(SDLK_TAB, KMOD_LSHIFT);
     key(SDLK_SPACE);
     key(SDLK_TAB);
     key(SDLK_UP);
@@ -106,7 +128,7 @@ TEST_F(DesktopKeys, TabArrowsAndEnterDressTheFigureAndOnlyOtherKeysReachTheApp) 
     EXPECT_EQ(root.timeline.current_frame(), 3);
     EXPECT_EQ(root.themeswitch, 3);
     ASSERT_NE(stage.find("bases"), nullptr);
-    EXPECT_EQ(stage.find("bases")->current_frame(), 14) << "Skin tone 14 sits below the first";
+    EXPECT_EQ(stage.find("bases")->current_frame(), 1 + columns) << "the skin tone below the first";
     auto lines = events.take();
     auto at = [&](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) - lines.begin();

@@ -141,7 +141,9 @@ TEST(ScanPainter, StretchesAPictureOverItsBox) {
 TEST(ScanPainter, StrokesEvenOddPathsAndGradientsAsCairoDoes) {
     TinyPack t;
     auto ring = box(stage::ItemKind::Path, 0, 0, 0, 0);
-    ASSERT_EQ(stage::parse_path("M4 4 H40 V40 H4 Z M14 14 H30 V30 H14 Z", ring.path), "");
+    auto parsed = stage::parse_path("M4 4 H40 V40 H4 Z M14 14 H30 V30 H14 Z");
+    ASSERT_EQ(parsed.error(), "");
+    ring.path = parsed.value();
     ring.paint.fill = stage::Color{200, 30, 30, 255};
     ring.paint.stroke = stage::Color{0, 0, 0, 255};
     ring.paint.stroke_width = 3;

@@ -12,7 +12,9 @@ namespace {
 stage::DrawItem star(double x, double y, stage::Color c) {
     stage::DrawItem it;
     it.kind = stage::ItemKind::Path;
-    EXPECT_EQ(stage::parse_path("M0 -10 L3 -3 L10 -3 L4 2 L6 10 L0 5 L-6 10 L-4 2 L-10 -3 L-3 -3 Z", it.path), "");
+    auto parsed = stage::parse_path("M0 -10 L3 -3 L10 -3 L4 2 L6 10 L0 5 L-6 10 L-4 2 L-10 -3 L-3 -3 Z");
+    EXPECT_EQ(parsed.error(), "");
+    if (parsed) it.path = parsed.value();
     it.path = [&] {
         stage::Path p = it.path;
         for (auto& cmd : p.cmds)

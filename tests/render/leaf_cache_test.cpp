@@ -15,7 +15,9 @@ namespace {
 stage::DrawItem blob(double x, double y, stage::Color c) {
     stage::DrawItem it;
     it.kind = stage::ItemKind::Path;
-    EXPECT_EQ(stage::parse_path("M0 0 C8 -6 16 6 24 0 L24 20 C16 26 8 14 0 20 Z", it.path), "");
+    auto parsed = stage::parse_path("M0 0 C8 -6 16 6 24 0 L24 20 C16 26 8 14 0 20 Z");
+    EXPECT_EQ(parsed.error(), "");
+    if (parsed) it.path = parsed.value();
     for (auto& cmd : it.path.cmds)
         for (auto& pt : cmd.p) pt = {pt.x + x, pt.y + y};
     it.paint.fill = c;

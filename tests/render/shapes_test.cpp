@@ -35,7 +35,9 @@ stage::DrawItem path(const char* d, stage::Color fill) {
     stage::DrawItem it;
     it.kind = stage::ItemKind::Path;
     it.path_data = d;
-    EXPECT_EQ(stage::parse_path(d, it.path), "");
+    auto parsed = stage::parse_path(d);
+    EXPECT_EQ(parsed.error(), "");
+    if (parsed) it.path = parsed.value();
     it.paint.fill = fill;
     return it;
 }

@@ -297,18 +297,19 @@ TEST(Paths, ParsesCommandsAndReportsWhereItFails) {
         {"M0 0 X", false, 0},
     };
     for (auto& c : cases) {
-        stage::Path path;
-        std::string err = stage::parse_path(c.data, path);
-        EXPECT_EQ(err.empty(), c.ok) << c.data << ": " << err;
-        if (c.ok) {
-            EXPECT_EQ(path.cmds.size(), c.cmds) << c.data;
+        auto path = stage::parse_path(c.data);
+        EXPECT_EQ(path.ok(), c.ok) << c.data << ": " << path.error();
+        if (c.ok && path) {
+            EXPECT_EQ(path->cmds.size(), c.cmds) << c.data;
         }
     }
 }
 
 TEST(Paths, HitTestFollowsTheShapeNotItsBox) {
     stage::Path tri;
-    ASSERT_EQ(stage::parse_path("M0 0 L100 0 L0 100 Z", tri), "");
+    auto parsed = stage::parse_path("M0 0 L100 0 L0 100 Z");
+    ASSERT_EQ(parsed.error(), "");
+    tri = parsed.value();
     EXPECT_TRUE(stage::path_contains(tri, {10, 10}));
     EXPECT_FALSE(stage::path_contains(tri, {90, 90}));
     auto b = stage::path_bounds(tri);

@@ -87,8 +87,12 @@ test('Tab from the page start reaches Start; Enter, Tab and Enter pick a theme; 
     await key(app, 'Tab', all.findIndex((n) => n.startsWith('Dress 1,')) - all.indexOf('Dresses'));
     await key(app, 'ArrowRight');
     assert.match(await focused(app), /^Dress 2, /);
+    const columns = await app.page.evaluate(() => {
+      const bs = [...document.querySelectorAll('#mirror button')].filter((b) => /^Dress \d+, /.test(b.textContent));
+      return bs.filter((b) => b.style.top === bs[0].style.top).length;
+    });
     await key(app, 'ArrowDown');
-    assert.match(await focused(app), /^Dress 15, /, 'down one row of thirteen');
+    assert.equal((await focused(app)).split(',')[0], 'Dress ' + (2 + columns), 'down one row');
     await key(app, 'ArrowUp');
     await key(app, 'Enter');
     assert.equal((await app.probe('dress')).frame, 3);

@@ -86,11 +86,12 @@ DrawItem path(const std::string& d, Color fill, std::optional<Color> stroke, dou
     DrawItem it;
     it.kind = stage::ItemKind::Path;
     it.path_data = d;
-    std::string err = stage::parse_path(d, it.path);
-    if (!err.empty()) {
-        std::fprintf(stderr, "contentgen: bad path data \"%s\": %s\n", d.c_str(), err.c_str());
+    auto parsed = stage::parse_path(d);
+    if (!parsed) {
+        std::fprintf(stderr, "contentgen: bad path data \"%s\": %s\n", d.c_str(), parsed.error().c_str());
         std::exit(1);
     }
+    it.path = std::move(parsed.value());
     it.paint.fill = fill;
     it.paint.stroke = stroke;
     it.paint.stroke_width = stroke_width;

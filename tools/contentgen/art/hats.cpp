@@ -1,4 +1,8 @@
 // Hats sit on the crown over the hair; glasses and masks sit on the eyes.
+// A hat worn on the head is as wide as the fullest hair where it meets it,
+// so no hair rises beside its crown or above its brim, and it casts a soft
+// shadow under its lower edge in a neutral tint: the hair looks pressed
+// down by the brim in every colour.
 #include "body.hpp"
 #include "library.hpp"
 
@@ -17,24 +21,28 @@ Items hat_art(Pack& pack, const Look& look) {
     Color band = dark(c, 0.45);
     std::string key = "hat/" + std::to_string(look.shape);
     auto detail = [&](std::function<Items()> f) { return shared(pack, key, f); };
+    // Drawn first, so the hat covers it and only a crescent under its edge shows.
+    auto shade = [&](double cy, double rx, double ry) {
+        return shared(pack, key + "/shade", [&] { return Items{flat(oval(160, cy, rx, ry), rgb(0x1a0a14, 70))}; });
+    };
     switch (look.shape) {
-        case 0: return {piece(oval(160, 66, 74, 12), c), piece(mirrored({{160, 30}, {184, 34}, {194, 66, true}, {160, 68}}), c),
+        case 0: return {shade(70, 44, 12), piece(oval(160, 66, 74, 12), c), piece(mirrored({{160, 30}, {186, 33}, {199, 66, true}, {160, 68}}), c),
                         detail([] { return Items{flat("M126 60h68v6h-68z", rgb(0xf29ac0))}; })};
-        case 1: return {piece(oval(160, 64, 48, 8), c), piece("M134 64V14h52v50z", c), flat("M134 52h52v7h-52z", band)};
-        case 2: return {piece(mirrored({{160, 30}, {186, 38}, {203, 70, true}, {203, 84, true}, {160, 84}}), c),
-                        banded(mirrored({{160, 72, true}, {204, 72, true}, {204, 86, true}, {160, 86}}), dark(c, 0.2), c, 8, true),
+        case 1: return {shade(68, 46, 8), piece(oval(160, 64, 58, 9), c), piece("M124 64V14h72v50z", c), flat("M124 52h72v7h-72z", band)};
+        case 2: return {shade(88, 44, 6), piece(mirrored({{160, 28}, {188, 35}, {206, 66, true}, {207, 84, true}, {160, 84}}), c),
+                        banded(mirrored({{160, 70, true}, {209, 70, true}, {209, 86, true}, {160, 86}}), dark(c, 0.2), c, 8, true),
                         detail([] { return Items{path(circle(160, 26, 9), rgb(0xffffff), kInk, 1.6)}; })};
-        case 3: return {piece(mirrored({{160, 34}, {186, 40}, {201, 72, true}, {160, 72}}), c),
-                        piece("M200 68q24 0 34 8q-16 6-36 2z", band), detail([] { return Items{flat(circle(160, 35, 3), rgb(0x000000, 90))}; })};
-        case 4: return {piece(oval(160, 68, 62, 10), c), piece("M126 68L172 0l-4 20 24 48z", c), flat("M130 58h60l2 8h-64z", kGold)};
-        case 5: return {piece("M112 62q0-26 50-26q46 0 46 20q0 10-48 12q-48 2-48-6z", c),
+        case 3: return {shade(76, 44, 6), piece(mirrored({{160, 32}, {188, 37}, {207, 74, true}, {160, 74}}), c),
+                        piece("M204 70q24 0 34 8q-16 6-36 2z", band), detail([] { return Items{flat(circle(160, 35, 3), rgb(0x000000, 90))}; })};
+        case 4: return {shade(72, 44, 10), piece(oval(160, 68, 64, 12), c), piece("M112 68Q128 40 172 0l-4 20Q196 40 208 68z", c), flat("M124 58h70l2 8h-74z", kGold)};
+        case 5: return {shade(66, 44, 6), piece("M110 62q0-28 52-28q48 0 48 22q0 10-50 12q-50 2-50-6z", c),
                         detail([] { return Items{line("M160 36l2-8", 3, kInk)}; })};
         case 6: return {path("M128 70L126 28l16 20 18-28 18 28 16-20-2 42z", kGold, kInk, kLineW),
                         flat(circle(160, 56, 4) + " " + circle(140, 60, 3) + " " + circle(180, 60, 3), c)};
         case 7: return {path("M130 66q30-12 60 0l-4-14-8 8-10-16-8 14-8-14-10 16-8-8z", kGold, kInk, 1.2), flat(circle(160, 50, 3), c)};
-        case 8: return {piece("M92 58q12 16 68 16t68-16q-6 22-68 22t-68-22z", c),
-                        piece("M132 66q-4-36 14-36q14 6 28 0q18 0 14 36z", c), flat("M132 58h56v6h-56z", band)};
-        case 9: return {piece("M112 80l16-22q32-8 64 0l16 22q-48 8-96 0z", c), piece(mirrored({{160, 32}, {180, 36}, {190, 60, true}, {160, 62}}), c)};
+        case 8: return {shade(80, 44, 8), piece("M92 58q12 16 68 16t68-16q-6 22-68 22t-68-22z", c),
+                        piece("M118 68q-4-40 22-40q20 6 40 0q26 0 22 40z", c), flat("M118 58h84v6h-84z", band)};
+        case 9: return {shade(84, 44, 7), piece("M106 82l12-26q42-8 84 0l12 26q-54 8-108 0z", c), piece(mirrored({{160, 30}, {184, 34}, {199, 58, true}, {160, 62}}), c)};
         case 10: return {banded("M136 64L166 12l24 52z", c, rgb(0xffffff), 8, false),
                          detail([] { return Items{path(circle(166, 13, 6), kGold, kInk, 1)}; })};
         case 11: return {piece("M122 68q38-48 76 0l-4 6q-34-36-68 0z", c), piece("M126 58l2-26 16 14zM194 58l-2-26-16 14z", c),
@@ -43,14 +51,14 @@ Items hat_art(Pack& pack, const Look& look) {
         case 13: return {piece("M124 72q36-14 72 0q-2 8-72 0z", rgb(0x5ab88a)),
                          path(circle(130, 70, 6) + " " + circle(146, 64, 6) + " " + circle(160, 63, 6.5) + " " + circle(174, 64, 6) + " " + circle(190, 70, 6), c, kInk, 1.2),
                          detail([] { return Items{flat(circle(130, 70, 2) + " " + circle(146, 64, 2) + " " + circle(160, 63, 2) + " " + circle(174, 64, 2) + " " + circle(190, 70, 2), kGold)}; })};
-        case 14: return {piece("M130 70v-20q-12-4-10-16q4-14 20-10q8-14 20-14t20 14q16-4 20 10q2 12-10 16v20z", rgb(0xffffff)), flat("M130 62h60v8h-60z", c)};
-        case 15: return {piece(oval(160, 64, 54, 9), c), piece("M130 64q-2-30 12-34q18 6 36 0q14 4 12 34z", c), flat("M130 54h60v6h-60z", band)};
-        case 16: return {piece("M120 76q40-60 80 0q-6-4-40-6q-34 2-40 6zM200 76l14 14-8 2z", c),
+        case 14: return {shade(72, 44, 5), piece("M116 72v-22q-10-4-8-16q4-14 22-10q8-14 30-14t30 14q18-4 22 10q2 12-8 16v22z", rgb(0xffffff)), flat("M116 62h88v10h-88z", c)};
+        case 15: return {shade(68, 44, 9), piece(oval(160, 64, 60, 10), c), piece("M120 64q-2-32 18-36q22 6 44 0q20 4 18 36z", c), flat("M120 54h80v6h-80z", band)};
+        case 16: return {shade(80, 44, 6), piece("M100 84q60-96 120 0q-10-5-60-7q-50 2-60 7zM218 82l14 14-8 2z", c),
                          detail([] { return Items{flat(circle(146, 48, 2) + " " + circle(168, 44, 2) + " " + circle(186, 58, 2), rgb(0xffffff, 210))}; })};
-        case 17: return {piece(oval(160, 66, 44, 8), rgb(0xffffff)), piece(mirrored({{160, 44}, {186, 48}, {196, 64, true}, {160, 66}}), rgb(0xffffff)), flat("M128 62h64v4h-64z", c)};
-        case 18: return {piece(mirrored({{160, 30}, {188, 38}, {204, 72}, {206, 112, true}, {196, 112, true}, {196, 80, true}, {160, 78}}), c),
+        case 17: return {shade(71, 44, 8), piece(oval(160, 68, 52, 9), rgb(0xffffff)), piece(mirrored({{160, 35}, {188, 40}, {205, 66, true}, {160, 68}}), rgb(0xffffff)), flat("M116 62h88v4h-88z", c)};
+        case 18: return {piece(mirrored({{160, 28}, {190, 35}, {210, 64}, {218, 112, true}, {200, 112, true}, {198, 80, true}, {160, 78}}), c),
                          flat("M122 74q38-8 76 0v8q-38-8-76 0z", light(c, 0.6))};
-        default: return {piece("M104 64q56-40 112 0q-20 10-56 10t-56-10z", c), flat(oval(160, 54, 8, 6), rgb(0xffffff)),
+        default: return {shade(70, 44, 8), piece("M100 66q60-56 120 0q-20 10-60 10t-60-10z", c), flat(oval(160, 54, 8, 6), rgb(0xffffff)),
                          detail([] { return Items{line("M156 50l8 8M164 50l-8 8", 1.4, kInk)}; })};
     }
 }
