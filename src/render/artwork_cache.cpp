@@ -57,6 +57,7 @@ std::optional<base::Result<>> ArtworkCache::draw(cairo_t* cr, const void* owner,
     Key key{owner, variant, m.xx, m.yy, fx, fy};
     auto it = entries_.find(key);
     if (it == entries_.end()) {
+        if (!making_) return std::nullopt;
         Entry e;
         double ox = fx / 8.0, oy = fy / 8.0;
         e.left = int(std::floor(local.x * m.xx + ox - pad)) - 1;

@@ -63,6 +63,8 @@ public:
     // never drops what the last draw used either.
     void begin_draw(bool fresh = true) { draw_ += fresh ? 1 : 0, drawing_ = true; }
     void end_draw() { drawing_ = false; }
+    // Off: a missing raster is not made, and the caller draws directly.
+    void set_making(bool on) { making_ = on; }
 
 private:
     using Key = std::tuple<const void*, std::uint64_t, double, double, int, int>;
@@ -88,6 +90,7 @@ private:
     std::size_t budget_;
     std::uint64_t draw_ = 0;
     bool drawing_ = false;
+    bool making_ = true;
 };
 
 }  // namespace render

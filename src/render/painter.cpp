@@ -395,6 +395,8 @@ struct CairoPainter::Impl : stage::DrawBackend {
 CairoPainter::CairoPainter(const stage::Pack& pack) : impl_(std::make_unique<Impl>(pack)) {}
 CairoPainter::~CairoPainter() = default;
 
+void CairoPainter::set_new_rasters(bool on) { impl_->cache.set_making(on); }
+
 void CairoPainter::set_raster_cache(bool on) {
     impl_->cache_on = on;
     if (!on) {

@@ -36,6 +36,10 @@ public:
     // Static artwork (`use` items) drawn once per symbol frame and scale and
     // reused; on by default.
     void set_raster_cache(bool on);
+    // Off: draws reuse the rasters they find but make none (what is missing
+    // is drawn directly), for a one-off frame at a scale that may not stay,
+    // where making them would cost more than drawing.
+    void set_new_rasters(bool on);
 
     // The raster cache's cap follows the area drawn into: the rasters of a
     // screen grow with the square of the scale.

@@ -17,9 +17,16 @@ base::Result<> ResizeFrames::draw(cairo_t* cr, CairoPainter& painter, const stag
         if (held_) cairo_surface_destroy(held_);
         held_ = nullptr;
         held_valid_ = false;
+        // The frame that settles a resize is drawn directly: at the new scale
+        // no raster is made yet, and making them all now would cost more than
+        // the drawing; later draws make the ones they need.
+        const bool settling = settled_ > 0 && settled_ != scale;
         settled_ = scale;
         stretched_ = false;
-        return painter.draw_to(cr, root, stage::Matrix::place(x, y, scale, scale, 0));
+        if (settling) painter.set_new_rasters(false);
+        auto drawn = painter.draw_to(cr, root, stage::Matrix::place(x, y, scale, scale, 0));
+        if (settling) painter.set_new_rasters(true);
+        return drawn;
     }
     int w = int(std::ceil(width * settled_)), h = int(std::ceil(height * settled_));
     if (held_ && (cairo_image_surface_get_width(held_) != w || cairo_image_surface_get_height(held_) != h)) {
