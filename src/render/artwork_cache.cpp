@@ -42,6 +42,15 @@ void ArtworkCache::forget(const void* owner) {
     while (it != entries_.end() && std::get<0>(it->first) == owner) drop(it++);
 }
 
+// Whether a device rectangle misses the context's clip entirely.
+static bool unseen(cairo_t* cr, double x, double y, int w, int h) {
+    MatrixGuard keep(cr);
+    cairo_identity_matrix(cr);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    return x + w <= x1 || y + h <= y1 || x >= x2 || y >= y2;
+}
+
 std::optional<base::Result<>> ArtworkCache::draw(cairo_t* cr, const void* owner, std::uint64_t variant,
                                                      const stage::Rect& local, double pad, const DrawFn& fn) {
     cairo_matrix_t m;
@@ -65,6 +74,7 @@ std::optional<base::Result<>> ArtworkCache::draw(cairo_t* cr, const void* owner,
         int w = int(std::ceil(local.w * m.xx + 2 * pad)) + 3;
         int h = int(std::ceil(local.h * m.yy + 2 * pad)) + 3;
         std::size_t size = std::size_t(w) * std::size_t(h) * 4;
+        if (seen_only_ && unseen(cr, ix + e.left, iy + e.top, w, h)) return std::nullopt;
         // What cannot be freed is held by rasters this draw uses, or being
         // drawn around this one.
         if (!make_room(size)) return std::nullopt;

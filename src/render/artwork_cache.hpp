@@ -61,8 +61,11 @@ public:
     // Brackets one draw of a whole picture (see above); work between draws
     // (rasters made ahead) brackets itself with `fresh` false, so that it
     // never drops what the last draw used either.
-    void begin_draw(bool fresh = true) { draw_ += fresh ? 1 : 0, drawing_ = true; }
-    void end_draw() { drawing_ = false; }
+    // In a fresh draw, a missing raster that lies wholly outside the
+    // target's clip is not made: it would show nothing, and making it would
+    // push out rasters the damaged area needs.
+    void begin_draw(bool fresh = true) { draw_ += fresh ? 1 : 0, drawing_ = true, seen_only_ = fresh; }
+    void end_draw() { drawing_ = false, seen_only_ = false; }
     // Off: a missing raster is not made, and the caller draws directly.
     void set_making(bool on) { making_ = on; }
 
@@ -90,6 +93,7 @@ private:
     std::size_t budget_;
     std::uint64_t draw_ = 0;
     bool drawing_ = false;
+    bool seen_only_ = false;
     bool making_ = true;
 };
 

@@ -1,6 +1,7 @@
 // The raster cache's memory: never over its cap, rasters made while another
-// is being drawn included; the cap follows the size drawn into; clips long
-// out of sight are forgotten, so nothing grows without bound.
+// is being drawn included; a damaged redraw makes only what it shows; the
+// cap follows the size drawn into; clips long out of sight are forgotten, so
+// nothing grows without bound.
 #include <gtest/gtest.h>
 
 #include "fixture.hpp"
@@ -58,6 +59,35 @@ TEST(CacheMemory, RastersMadeInsideAnotherNeverPassTheCap) {
     cache.set_budget(kOne);
     EXPECT_EQ(cache.entries(), 1u);
     EXPECT_LE(cache.bytes(), kOne);
+}
+
+// A damaged redraw makes no raster it would not show: one wholly outside the
+// clip is left to direct drawing (which the clip discards), so it cannot push
+// out the rasters the damaged area needs. Rasters made ahead, outside a
+// fresh draw, are made wherever they lie.
+TEST(CacheMemory, ADamagedRedrawMakesOnlyRastersItShows) {
+    struct Case {
+        const char* what;
+        bool fresh;
+        stage::Rect at;
+        bool made;
+    } cases[] = {
+        {"outside the clip", true, {40, 40, 10, 10}, false},
+        {"across the clip's edge", true, {15, 15, 10, 10}, true},
+        {"made ahead, outside the clip", false, {40, 40, 10, 10}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        render::ArtworkCache cache(kOne * 4);
+        Target t;
+        cairo_rectangle(t.cr, 0, 0, 20, 20);
+        cairo_clip(t.cr);
+        cache.begin_draw(c.fresh);
+        auto drawn = cache.draw(t.cr, &cache, 1, c.at, 1, [](cairo_t*) { return base::done(); });
+        cache.end_draw();
+        EXPECT_EQ(drawn.has_value(), c.made);
+        EXPECT_EQ(cache.entries(), c.made ? 1u : 0u);
+    }
 }
 
 // The cap grows with the area drawn into, within bounds.
