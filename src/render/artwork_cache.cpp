@@ -74,7 +74,8 @@ std::optional<base::Result<>> ArtworkCache::draw(cairo_t* cr, const void* owner,
         int w = int(std::ceil(local.w * m.xx + 2 * pad)) + 3;
         int h = int(std::ceil(local.h * m.yy + 2 * pad)) + 3;
         std::size_t size = std::size_t(w) * std::size_t(h) * 4;
-        if (seen_only_ && unseen(cr, ix + e.left, iy + e.top, w, h)) return std::nullopt;
+        // A raster this draw would not show is not worth pushing out another.
+        if (seen_only_ && bytes_ + size > budget_ && unseen(cr, ix + e.left, iy + e.top, w, h)) return std::nullopt;
         // What cannot be freed is held by rasters this draw uses, or being
         // drawn around this one.
         if (!make_room(size)) return std::nullopt;

@@ -62,8 +62,8 @@ public:
     // (rasters made ahead) brackets itself with `fresh` false, so that it
     // never drops what the last draw used either.
     // In a fresh draw, a missing raster that lies wholly outside the
-    // target's clip is not made: it would show nothing, and making it would
-    // push out rasters the damaged area needs.
+    // target's clip is not made when the cache is full: it would show
+    // nothing, and making it would push out rasters a damaged area needs.
     void begin_draw(bool fresh = true) { draw_ += fresh ? 1 : 0, drawing_ = true, seen_only_ = fresh; }
     void end_draw() { drawing_ = false, seen_only_ = false; }
     // Off: a missing raster is not made, and the caller draws directly.

@@ -1,7 +1,7 @@
 // The raster cache's memory: never over its cap, rasters made while another
-// is being drawn included; a damaged redraw makes only what it shows; the
-// cap follows the size drawn into; clips long out of sight are forgotten, so
-// nothing grows without bound.
+// is being drawn included; when full, a damaged redraw makes only what it
+// shows; the cap follows the size drawn into; clips long out of sight are
+// forgotten, so nothing grows without bound.
 #include <gtest/gtest.h>
 
 #include "fixture.hpp"
@@ -61,32 +61,43 @@ TEST(CacheMemory, RastersMadeInsideAnotherNeverPassTheCap) {
     EXPECT_LE(cache.bytes(), kOne);
 }
 
-// A damaged redraw makes no raster it would not show: one wholly outside the
-// clip is left to direct drawing (which the clip discards), so it cannot push
-// out the rasters the damaged area needs. Rasters made ahead, outside a
-// fresh draw, are made wherever they lie.
-TEST(CacheMemory, ADamagedRedrawMakesOnlyRastersItShows) {
+// When the cache is full, a damaged redraw makes no raster it would not
+// show: one wholly outside the clip is left to direct drawing (which the clip
+// discards), so it does not push out a raster the damaged area needs.
+// Rasters made ahead, outside a fresh draw, are made wherever they lie.
+TEST(CacheMemory, AFullCacheMakesOnlyRastersTheDrawShows) {
     struct Case {
         const char* what;
+        std::size_t cap;
         bool fresh;
         stage::Rect at;
         bool made;
     } cases[] = {
-        {"outside the clip", true, {40, 40, 10, 10}, false},
-        {"across the clip's edge", true, {15, 15, 10, 10}, true},
-        {"made ahead, outside the clip", false, {40, 40, 10, 10}, true},
+        {"outside the clip", kOne, true, {40, 40, 10, 10}, false},
+        {"across the clip's edge", kOne, true, {15, 15, 10, 10}, true},
+        {"made ahead, outside the clip", kOne, false, {40, 40, 10, 10}, true},
+        {"outside the clip, with room", kOne * 2, true, {40, 40, 10, 10}, true},
     };
+    auto nothing = [](cairo_t*) { return base::done(); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        render::ArtworkCache cache(kOne * 4);
+        render::ArtworkCache cache(c.cap);
         Target t;
+        // Kept from a draw before the last one, so any draw may drop it.
+        cache.begin_draw();
+        ASSERT_TRUE(cache.draw(t.cr, &t, 1, {0, 0, 10, 10}, 1, nothing));
+        cache.end_draw();
+        cache.begin_draw();
+        cache.end_draw();
         cairo_rectangle(t.cr, 0, 0, 20, 20);
         cairo_clip(t.cr);
         cache.begin_draw(c.fresh);
-        auto drawn = cache.draw(t.cr, &cache, 1, c.at, 1, [](cairo_t*) { return base::done(); });
+        EXPECT_EQ(cache.draw(t.cr, &cache, 1, c.at, 1, nothing).has_value(), c.made);
         cache.end_draw();
-        EXPECT_EQ(drawn.has_value(), c.made);
-        EXPECT_EQ(cache.entries(), c.made ? 1u : 0u);
+        // The raster already kept stays unless the new one took its room.
+        cache.set_making(false);
+        EXPECT_EQ(cache.draw(t.cr, &t, 1, {0, 0, 10, 10}, 1, nothing).has_value(), !c.made || c.cap > kOne);
+        EXPECT_LE(cache.bytes(), c.cap);
     }
 }
 
