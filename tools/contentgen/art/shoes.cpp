@@ -38,28 +38,31 @@ Items shoe_art(Pack& pack, const Look& look) {
     int kind = look.shape / kPerKind, s = look.shape % kPerKind;
     Items v;
     std::string key = "shoe/" + std::to_string(look.shape);
-    if (kind == 0) {  // heels: a cap over the toes, a heel below
-        Outline cap = foot(1.5);
-        cap.front() = {183, 443 - (s == 5 ? 0 : 0)};
-        cap.back() = {165, 443};
-        if (s == 4) v.push_back(piece(both({{166, 452, true}, {187, 452, true}, {186, 472, true}, {170, 472, true}}), dark(c, 0.3)));
-        else if (s == 3) v.push_back(piece(both({{163, 460, true}, {189, 460, true}, {186, 472, true}, {166, 472, true}}), dark(c, 0.4)));
+    if (kind == 0) {  // heels, turned a little outward: the toe points out, the heel sits behind on the inside
+        // The upper: a topline dipping toward the toe, so the instep shows above it.
+        Outline cap{{184, 445}, {188.5, 449}, {192, 455}, {194.5, 461}, {191.5, 466}, {181, 467.5}, {170, 466.5},
+                    {163.5, 463}, {162, 455}, {164.5, 444.5, true}, {174.5, 448}};
+        if (s == 4) v.push_back(piece(both({{163, 454, true}, {177, 464}, {193, 463, true}, {192.5, 468, true},
+                                            {173, 471.5}, {169, 477, true}, {164, 477, true}}), dark(c, 0.3)));
+        else if (s == 3) v.push_back(piece(both({{162, 461, true}, {195, 459.5, true}, {194, 471, true}, {163, 472.5, true}}), dark(c, 0.4)));
         else {
-            // A tapered heel under the back of the foot, seen past its outer side, and a sole.
-            v.push_back(piece(both({{181, 449, true}, {190, 451, true}, {187.5, 476, true}, {185.5, 476, true}}), dark(c, 0.4)));
-            v.push_back(piece(both({{164, 463, true}, {188, 461, true}, {186, 467}, {171, 468.5}, {164.5, 466.5}}), dark(c, 0.45)));
+            // A tapered heel under the back of the foot, and a sole under the toe
+            // seen from its outer side.
+            v.push_back(piece(both({{163.5, 458, true}, {172.5, 462.5, true}, {169.5, 477, true}, {166.5, 477, true}}), dark(c, 0.4)));
+            v.push_back(piece(both({{172, 465, true}, {184, 465}, {195.5, 460.5, true}, {193.5, 467}, {183, 470.5}, {173, 469.5, true}}), dark(c, 0.45)));
         }
         if (s == 1) {
-            v.push_back(line(both({{164, 444}, {187, 452}}) + " " + both({{164, 456}, {188, 448}}), 2.2, c));
-            v.push_back(piece(both({{165, 460}, {187, 460}, {184, 466}, {168, 466}}), c));
+            v.push_back(line(both({{164, 446}, {191, 455}}) + " " + both({{164, 458}, {190, 450}}), 2.2, c));
+            v.push_back(piece(both({{164, 462}, {180, 465.5}, {194, 462}, {191, 467}, {178, 468.5}, {166, 466}}), c));
         } else {
             v.push_back(piece(smooth(cap) + " " + smooth(reflect(cap)), c));
         }
         v.push_back(shared(pack, key, [s] {
             Items d;
-            if (s == 2) d.push_back(line("M165 441h20M155 441h-20", 2.4, kInk));
+            if (s == 2) d.push_back(line("M165 444q10-4 20-1M155 444q-10-4-20-1", 2.4, kInk));
             if (s == 5) d.push_back(line("M164 430q12 4 22 0M156 430q-12 4-22 0", 2.4, kInk));
-            d.push_back(flat(oval(179, 452, 3, 1.5) + " " + oval(141, 452, 3, 1.5), rgb(0xffffff, 110)));
+            if (s != 1) d.push_back(line("M166 463q12 4 25-1M154 463q-12 4-25-1", 1, rgb(0x000000, 60)));  // the welt over the sole
+            d.push_back(flat(oval(186, 455, 3.2, 1.6) + " " + oval(134, 455, 3.2, 1.6), rgb(0xffffff, 120)));
             return d;
         }));
     } else if (kind == 1) {  // tennis shoes: rounder, with a white sole
