@@ -46,23 +46,19 @@ bool whole_number(std::string_view s, int& out) {
 
 }  // namespace
 
-bool parse_color(std::string_view s, Color& out) {
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+base::Result<Color> parse_color(std::string_view s) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return base::fail("not #rrggbb or #rrggbbaa");
     std::uint8_t v[4] = {0, 0, 0, 255};
     for (std::size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
         int hi = hex(s[i]), lo = hex(s[i + 1]);
-        if (hi < 0 || lo < 0) return false;
+        if (hi < 0 || lo < 0) return base::fail("not a hexadecimal digit");
         v[k] = static_cast<std::uint8_t>(hi * 16 + lo);
     }
-    out = {v[0], v[1], v[2], v[3]};
-    return true;
+    return Color{v[0], v[1], v[2], v[3]};
 }
 
-bool parse_action(std::string_view s, FrameAction& out) {
-    if (s == "stop") {
-        out = {ActionKind::Stop, 0};
-        return true;
-    }
+base::Result<FrameAction> parse_action(std::string_view s) {
+    if (s == "stop") return FrameAction{ActionKind::Stop, 0};
     struct Form {
         const char* prefix;
         ActionKind kind;
@@ -72,12 +68,9 @@ bool parse_action(std::string_view s, FrameAction& out) {
     for (auto& f : forms) {
         std::size_t n = std::strlen(f.prefix);
         int frame = 0;
-        if (s.substr(0, n) == f.prefix && whole_number(s.substr(n), frame)) {
-            out = {f.kind, frame};
-            return true;
-        }
+        if (s.substr(0, n) == f.prefix && whole_number(s.substr(n), frame)) return FrameAction{f.kind, frame};
     }
-    return false;
+    return base::fail("not stop, goto-stop N or goto-play N");
 }
 
 namespace {
@@ -202,7 +195,12 @@ public:
     }
 
     bool color_value(const Json& v, const Where& path, Color& out) {
-        if (v.is_string() && parse_color(v.text(), out)) return true;
+        if (v.is_string()) {
+            if (auto c = parse_color(v.text())) {
+                out = c.value();
+                return true;
+            }
+        }
         bad(path, "bad colour " + json::dump(v) + " (write \"#rrggbb\" or \"#rrggbbaa\")");
         return false;
     }
@@ -411,8 +409,10 @@ public:
                 }
             }
             std::string action;
-            if (string(f, "action", fp, action) && !parse_action(action, def.action))
-                bad(fp.field("action"), "\"" + action + "\" is not an action (stop, goto-stop N or goto-play N)");
+            if (string(f, "action", fp, action)) {
+                if (auto a = parse_action(action)) def.action = a.value();
+                else bad(fp.field("action"), "\"" + action + "\" is not an action (stop, goto-stop N or goto-play N)");
+            }
             long repeat = 1;
             if (integer(f, "repeat", fp, repeat) && repeat < 1) {
                 bad(fp.field("repeat"), "must be 1 or more, found " + std::to_string(repeat));

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "stage/content.hpp"
 
 namespace stage {
@@ -22,10 +23,10 @@ struct TextPos {
 TextPos text_pos(std::string_view text, std::size_t offset);
 
 // "#rrggbb" or "#rrggbbaa".
-bool parse_color(std::string_view s, Color& out);
+base::Result<Color> parse_color(std::string_view s);
 
 // "stop", "goto-stop N", "goto-play N" (N a whole number).
-bool parse_action(std::string_view s, FrameAction& out);
+base::Result<FrameAction> parse_action(std::string_view s);
 
 // Frames of one symbol, and a pack, are capped so that a hand-edited
 // "repeat" cannot exhaust memory.

@@ -24,7 +24,9 @@ TEST(PackSounds, TheMixerDecodesEachAndTheLoopKeepsItsLength) {
         Mix_Chunk* c = Mix_LoadWAV(path.c_str());
         ASSERT_NE(c, nullptr) << path << ": " << Mix_GetError();
         // 48 s at 44.1 kHz, one 16-bit channel.
-        if (asset == shell::kMusicAsset) EXPECT_EQ(c->alen / 2, 48u * 44100u) << "the loop gained or lost samples";
+        if (asset == shell::kMusicAsset) {
+            EXPECT_EQ(c->alen / 2, 48u * 44100u) << "the loop gained or lost samples";
+        }
         Mix_FreeChunk(c);
     }
     Mix_CloseAudio();

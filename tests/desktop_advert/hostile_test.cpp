@@ -124,7 +124,9 @@ TEST_P(HostilePage, TheProgramGoesOnAndTheStripStaysWhite) {
         EXPECT_TRUE(views.empty()) << "the view process is still there";
     } else {
         ASSERT_EQ(views.size(), 1u) << log();
-        if (!kSanitized) EXPECT_LT(peak_kib_of(views[0]), 200 * 1024) << "the view process's peak memory";
+        if (!kSanitized) {
+            EXPECT_LT(peak_kib_of(views[0]), 200 * 1024) << "the view process's peak memory";
+        }
     }
     EXPECT_EQ(colour_at(kInStrip), kWhite);
     // Frames come: the theme button leads to the dress-up screen.
@@ -138,7 +140,9 @@ TEST_P(HostilePage, TheProgramGoesOnAndTheStripStaysWhite) {
     EXPECT_EQ(colour_at(kInStrip), kWhite);
     long peak = peak_kib_of(app_->pid());
     EXPECT_GT(peak, 0);
-    if (!kSanitized) EXPECT_LT(peak, 150 * 1024) << "the main program's peak memory";
+    if (!kSanitized) {
+        EXPECT_LT(peak, 150 * 1024) << "the main program's peak memory";
+    }
     EXPECT_EQ(escape_and_wait(1000), 0) << log();
     std::size_t lines = 0;
     for (std::size_t at = 0; (at = log().find("advert: ", at)) != std::string::npos; ++at) ++lines;

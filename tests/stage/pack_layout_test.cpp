@@ -267,7 +267,9 @@ TEST_F(GeneratedPack, EveryDressUpControlIsAFingersSize) {
     for (auto& path : labelled) {
         const stage::Clip* c = st.find(path);
         for (auto& item : c->frame_def().items)
-            if (item.kind == stage::ItemKind::Text) EXPECT_GE(item.size, 14) << path;
+            if (item.kind == stage::ItemKind::Text) {
+                EXPECT_GE(item.size, 14) << path;
+            }
     }
 }
 

@@ -28,9 +28,14 @@ Look shoe_look(int n) {
 
 const std::vector<std::uint32_t> kShoes = {0xd02a4a, 0x2a2a30, 0xf29ac0, 0x4a7ae0, 0xf2f0ea, 0x8a5a3a, 0x9a5ad0, 0xf2c14e, 0x3aa08a};
 
+// A low shoe round the right foot, turned a little outward: the toe points out.
 Outline foot(double w, double lift = 0) {
-    return {{178 + w * 0.3, 436 - lift}, {185 + w, 446}, {188 + w, 457}, {183 + w * 0.5, 465 + w * 0.5},
-            {170, 466 + w * 0.5}, {163 - w, 459}, {163 - w, 446}, {167 - w * 0.3, 436 - lift}};
+    return {{178 + w * 0.3, 436 - lift}, {186 + w, 445}, {191 + w, 453}, {194 + w, 460.5}, {190 + w * 0.5, 466 + w * 0.4},
+            {176, 467 + w * 0.4}, {164 - w, 464}, {162 - w, 455}, {163 - w, 445}, {167 - w * 0.3, 436 - lift}};
+}
+// The toe of a boot, put under its shaft so that it points out the same way.
+std::string boot_toe(double w) {
+    return both({{178, 450}, {189 + w, 452}, {195 + w, 460}, {192 + w * 0.5, 467}, {178, 468}, {172, 460}});
 }
 
 Items shoe_art(Pack& pack, const Look& look) {
@@ -38,36 +43,42 @@ Items shoe_art(Pack& pack, const Look& look) {
     int kind = look.shape / kPerKind, s = look.shape % kPerKind;
     Items v;
     std::string key = "shoe/" + std::to_string(look.shape);
-    if (kind == 0) {  // heels: a cap over the toes, a heel below
-        Outline cap = foot(1.5);
-        cap.front() = {183, 443 - (s == 5 ? 0 : 0)};
-        cap.back() = {165, 443};
-        if (s == 4) v.push_back(piece(both({{166, 452, true}, {187, 452, true}, {186, 472, true}, {170, 472, true}}), dark(c, 0.3)));
-        else if (s == 3) v.push_back(piece(both({{163, 460, true}, {189, 460, true}, {186, 472, true}, {166, 472, true}}), dark(c, 0.4)));
+    if (kind == 0) {  // heels, turned a little outward: the toe points out, the heel sits behind on the inside
+        // The upper: a topline dipping toward the toe, so the instep shows above it.
+        Outline cap{{184, 445}, {188.5, 449}, {192, 455}, {194.5, 461}, {191.5, 466}, {181, 467.5}, {170, 466.5},
+                    {163.5, 463}, {162, 455}, {164.5, 444.5, true}, {174.5, 448}};
+        if (s == 4) v.push_back(piece(both({{163, 454, true}, {177, 464}, {193, 463, true}, {192.5, 468, true},
+                                            {173, 471.5}, {169, 477, true}, {164, 477, true}}), dark(c, 0.3)));
+        else if (s == 3) v.push_back(piece(both({{162, 461, true}, {195, 459.5, true}, {194, 471, true}, {163, 472.5, true}}), dark(c, 0.4)));
         else {
-            // A tapered heel under the back of the foot, seen past its outer side, and a sole.
-            v.push_back(piece(both({{181, 449, true}, {190, 451, true}, {187.5, 476, true}, {185.5, 476, true}}), dark(c, 0.4)));
-            v.push_back(piece(both({{164, 463, true}, {188, 461, true}, {186, 467}, {171, 468.5}, {164.5, 466.5}}), dark(c, 0.45)));
+            // A tapered heel under the back of the foot, and a sole under the toe
+            // seen from its outer side.
+            v.push_back(piece(both({{163.5, 458, true}, {172.5, 462.5, true}, {169.5, 477, true}, {166.5, 477, true}}), dark(c, 0.4)));
+            v.push_back(piece(both({{172, 465, true}, {184, 465}, {195.5, 460.5, true}, {193.5, 467}, {183, 470.5}, {173, 469.5, true}}), dark(c, 0.45)));
         }
         if (s == 1) {
-            v.push_back(line(both({{164, 444}, {187, 452}}) + " " + both({{164, 456}, {188, 448}}), 2.2, c));
-            v.push_back(piece(both({{165, 460}, {187, 460}, {184, 466}, {168, 466}}), c));
+            v.push_back(line(both({{164, 446}, {191, 455}}) + " " + both({{164, 458}, {190, 450}}), 2.2, c));
+            v.push_back(piece(both({{164, 462}, {180, 465.5}, {194, 462}, {191, 467}, {178, 468.5}, {166, 466}}), c));
         } else {
             v.push_back(piece(smooth(cap) + " " + smooth(reflect(cap)), c));
         }
         v.push_back(shared(pack, key, [s] {
             Items d;
-            if (s == 2) d.push_back(line("M165 441h20M155 441h-20", 2.4, kInk));
+            if (s == 2) d.push_back(line("M165 444q10-4 20-1M155 444q-10-4-20-1", 2.4, kInk));
             if (s == 5) d.push_back(line("M164 430q12 4 22 0M156 430q-12 4-22 0", 2.4, kInk));
-            d.push_back(flat(oval(179, 452, 3, 1.5) + " " + oval(141, 452, 3, 1.5), rgb(0xffffff, 110)));
+            if (s != 1) d.push_back(line("M166 463q12 4 25-1M154 463q-12 4-25-1", 1, rgb(0x000000, 60)));  // the welt over the sole
+            d.push_back(flat(oval(186, 455, 3.2, 1.6) + " " + oval(134, 455, 3.2, 1.6), rgb(0xffffff, 120)));
             return d;
         }));
     } else if (kind == 1) {  // tennis shoes: rounder, with a white sole
         double top = s == 1 ? 408 : 432;
         std::string d = s == 1 ? cloth::leg_cover(top, 3, true) : both(foot(3, 4));
+        if (s == 1) v.push_back(piece(boot_toe(3), c));
         v.push_back(piece(d, c));
         v.push_back(shared(pack, key, [s] {
-            Items d{path(both({{160.5, 461, true}, {190, 461, true}, {187, 469}, {169, 470}, {160, 466}}), rgb(0xf6f6f6), kInk, 1.2)};
+            // A rubber sole with a toe cap, thicker at the toe that points out.
+            Items d{path(both({{161, 462, true}, {193, 460, true}, {198, 462.5}, {194, 469.5}, {170, 471}, {161, 467}}), rgb(0xf6f6f6), kInk, 1.2),
+                    line("M186 462q6-1 10 0M134 462q-6-1-10 0", 1, rgb(0x000000, 70))};
             Color ink = rgb(0x000000, 110);
             if (s == 0 || s == 1 || s == 5) d.push_back(line("M169 440h10M168 446h12M169 452h10M151 440h-10M152 446h-12M151 452h-10", 1.2, rgb(0xffffff, 230)));
             if (s == 3) d.push_back(line("M186 452q-10-2-20 6M134 452q10-2 20 6", 2.5, rgb(0xffffff, 220)));
@@ -80,10 +91,11 @@ Items shoe_art(Pack& pack, const Look& look) {
     } else {  // boots: a shaft up the leg
         static const double tops[] = {414, 356, 384, 372, 380, 318};
         double top = tops[s];
+        v.push_back(piece(boot_toe(s == 4 ? 4 : 2.5), c));
         v.push_back(piece(cloth::leg_cover(top, s == 4 ? 4 : 2.5, true), c));
         v.push_back(shared(pack, key, [s, top] {
             Color ink = rgb(0x000000, 90);
-            Items d{path(both({{162, 461, true}, {190, 461, true}, {187, 469}, {168, 470}, {162, 466}}), rgb(0x3a2a20), kInk, 1)};
+            Items d{path(both({{162, 461, true}, {194, 461, true}, {198, 463}, {194, 470}, {168, 471}, {162, 466}}), rgb(0x3a2a20), kInk, 1)};
             if (s == 2) {
                 std::string l;
                 for (double y = top + 8; y < 440; y += 9) l += "M166 " + num(y) + "h12M154 " + num(y) + "h-12";
