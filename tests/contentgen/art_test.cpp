@@ -78,7 +78,7 @@ TEST(ShapeLibraries, EachShoeTabHoldsOneKindOfShoe) {
 }
 
 // Which pixels a clip alone covers, drawn at twice the stage size.
-std::vector<bool> coverage(const stage::Stage& st, render::CairoPainter& painter, const stage::Clip& c) {
+std::vector<bool> coverage(render::CairoPainter& painter, const stage::Clip& c) {
     base::Bitmap b = base::Bitmap::make(640, 960).value();
     EXPECT_TRUE(painter.draw(c, b, stage::Matrix::place(0, 0, 2, 2, 0)).ok());
     std::vector<bool> on(b.pixels().size());
@@ -99,12 +99,12 @@ TEST(HairAndEyes, NoHairStyleCoversAnyEyeOfTheResetFigure) {
     std::vector<bool> eye(640 * 960, false);
     for (int f = 1; f <= eyes->total_frames(); ++f) {
         eyes->goto_and_stop(f);
-        auto c = coverage(st, painter, *eyes);
+        auto c = coverage(painter, *eyes);
         for (std::size_t i = 0; i < c.size(); ++i) eye[i] = eye[i] || c[i];
     }
     for (int f = 1; f <= hairs->total_frames(); ++f) {
         hairs->goto_and_stop(f);
-        auto hair = coverage(st, painter, *hairs);
+        auto hair = coverage(painter, *hairs);
         int overlap = 0;
         std::size_t first = 0;
         for (std::size_t i = 0; i < hair.size(); ++i)

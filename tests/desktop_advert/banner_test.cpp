@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "base/base64.hpp"
 #include "support.hpp"
 
 namespace {
@@ -21,20 +22,6 @@ const char* const kFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.tt
 std::string read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string base64(const std::string& in) {
-    static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    unsigned acc = 0;
-    int bits = 0;
-    for (unsigned char c : in) {
-        acc = (acc << 8) | c, bits += 8;
-        while (bits >= 6) out += k[(acc >> (bits -= 6)) & 63];
-    }
-    if (bits) out += k[(acc << (6 - bits)) & 63];
-    while (out.size() % 4) out += '=';
-    return out;
 }
 
 using Draw = std::function<void(cairo_t*)>;
@@ -153,7 +140,7 @@ TEST_F(Banners, EachDrawsAsItsReference) {
     const Banner banners[] = {
         {"a linked image", body + "<a href='/go'><img src='halves.png' style='display:block'></a>", two_halves},
         {"a data: picture",
-         body + "<img style='display:block' src='data:image/png;base64," + base64(two_halves_png()) + "'>",
+         body + "<img style='display:block' src='data:image/png;base64," + base::base64(two_halves_png()) + "'>",
          two_halves},
         {"a table layout",
          body + "<table cellspacing=0 cellpadding=0 style='width:480px;height:60px'><tr>"

@@ -1,6 +1,7 @@
 // The desktop advert strip against a real server on 127.0.0.1: what it
 // shows, what it reports as location changes, and what it refuses.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "base/base64.hpp"
 #include "support.hpp"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ protected:
         write_file(root_ / "many.html", many + "</body>");
         write_file(root_ / "huge.html", "<body style='margin:0'>" + with("huge.png") + with("red.png") + "</body>");
         write_file(root_ / "inline.html",
-                   "<body style='margin:0'>" + with("data:image/png;base64," + base64(solid(4, 4, kRed))) +
+                   "<body style='margin:0'>" + with("data:image/png;base64," + base::base64(solid(4, 4, kRed))) +
                        with("file:///usr/share/pixmaps/debian-logo.png") + "</body>");
         write_file(root_ / "js.html", link_page("javascript:alert(1)"));
         write_file(root_ / "file.html", link_page("file:///etc/passwd"));
@@ -66,20 +67,6 @@ protected:
     static std::string repeat(const std::string& s, int n) {
         std::string out;
         for (int i = 0; i < n; ++i) out += s;
-        return out;
-    }
-
-    static std::string base64(const std::string& in) {
-        static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        std::string out;
-        unsigned acc = 0;
-        int bits = 0;
-        for (unsigned char c : in) {
-            acc = (acc << 8) | c, bits += 8;
-            while (bits >= 6) out += k[(acc >> (bits -= 6)) & 63];
-        }
-        if (bits) out += k[(acc << (6 - bits)) & 63];
-        while (out.size() % 4) out += '=';
         return out;
     }
 
@@ -212,7 +199,9 @@ TEST_F(Pages, EachPageShowsReportsOrStaysBlankAsItShould) {
         }
     }
     // Neither the 50 MB page nor the 3.6 GB picture was ever held.
-    if (!kSanitized) EXPECT_LT(peak_kib() - peak_before, 40 * 1024);
+    if (!kSanitized) {
+        EXPECT_LT(peak_kib() - peak_before, 40 * 1024);
+    }
 }
 
 // A server that takes the connection and never answers: nothing waits on it.

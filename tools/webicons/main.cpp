@@ -18,6 +18,7 @@
 
 #include <vector>
 
+#include "base/base64.hpp"
 #include "base/bitmap.hpp"
 #include "driver/script.hpp"
 #include "driver/session.hpp"
@@ -116,20 +117,6 @@ bool write(const std::filesystem::path& file, int size, Shape shape, std::string
 // Good enough to read at a glance, small enough to arrive with the page.
 constexpr int kTitleQuality = 45;
 
-std::string base64(const std::vector<unsigned char>& in) {
-    static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < in.size(); i += 3) {
-        unsigned v = unsigned(in[i]) << 16 | (i + 1 < in.size() ? unsigned(in[i + 1]) << 8 : 0) |
-                     (i + 2 < in.size() ? unsigned(in[i + 2]) : 0);
-        out += k[v >> 18 & 63];
-        out += k[v >> 12 & 63];
-        out += i + 1 < in.size() ? k[v >> 6 & 63] : '=';
-        out += i + 2 < in.size() ? k[v & 63] : '=';
-    }
-    return out;
-}
-
 // The title screen after the app's first frame, as a JPEG data address.
 bool write_title(const std::filesystem::path& pack, const std::filesystem::path& file, std::string& error) {
     auto opened = driver::Session::open(pack);
@@ -164,7 +151,7 @@ bool write_title(const std::filesystem::path& pack, const std::filesystem::path&
         return false;
     }
     std::ofstream out(file, std::ios::trunc);
-    out << "data:image/jpeg;base64," << base64(jpeg);
+    out << "data:image/jpeg;base64," << base::base64(std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
     out.close();
     if (!out) error = "cannot write " + file.string();
     return error.empty();

@@ -8,23 +8,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/base64.hpp"
+
 namespace htmlview {
 
 namespace {
-
-std::string base64(const std::string& in) {
-    static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    unsigned acc = 0;
-    int bits = 0;
-    for (unsigned char c : in) {
-        acc = (acc << 8) | c, bits += 8;
-        while (bits >= 6) out += k[(acc >> (bits -= 6)) & 63];
-    }
-    if (bits) out += k[(acc << (6 - bits)) & 63];
-    while (out.size() % 4) out += '=';
-    return out;
-}
 
 bool tag_at(const std::string& s, std::size_t i, const char* name) {
     std::size_t n = std::strlen(name);
@@ -99,7 +87,7 @@ std::string rewrite_inline_svg(const std::string& html) {
         std::string open = svg.substr(0, open_end);
         if (attribute(open, "xmlns").empty()) svg.insert(4, " xmlns=\"http://www.w3.org/2000/svg\"");
         if (attribute(open, "xmlns:xlink").empty()) svg.insert(4, " xmlns:xlink=\"http://www.w3.org/1999/xlink\"");
-        out += "<img src=\"data:image/svg+xml;base64," + base64(svg) + "\"";
+        out += "<img src=\"data:image/svg+xml;base64," + base::base64(svg) + "\"";
         for (const char* a : {"width", "height", "style", "class", "id"})
             if (std::string v = attribute(open, a); !v.empty()) out += std::string(" ") + a + "=\"" + escaped(v) + "\"";
         out += ">";
