@@ -4,7 +4,6 @@
 // ends it at once and its own memory stays small.
 #include <zlib.h>
 
-#include "driver/script.hpp"
 #include "program_fixture.hpp"
 
 namespace {
@@ -130,13 +129,7 @@ TEST_P(HostilePage, TheProgramGoesOnAndTheStripStaysWhite) {
     }
     EXPECT_EQ(colour_at(kInStrip), kWhite);
     // Frames come: the theme button leads to the dress-up screen.
-    driver::ScriptRunner script(*ref_);
-    std::ostringstream out;
-    script.run("tap startbtn", out);
-    stage::Point theme = centre_of("defaultbtn1");
-    std::uint32_t before = colour_at(theme);
-    click_at(theme);
-    EXPECT_TRUE(wait_for(theme, before, false)) << "no new frame";
+    expect_a_frame_after_a_theme_tap();
     EXPECT_EQ(colour_at(kInStrip), kWhite);
     long peak = peak_kib_of(app_->pid());
     EXPECT_GT(peak, 0);
@@ -180,13 +173,7 @@ TEST_F(AdvertProgram, AViewKilledMidLoadLeavesTheStripWhite) {
     ASSERT_TRUE(app_->running());
     EXPECT_TRUE(children_of(app_->pid()).empty());
     EXPECT_EQ(colour_at(kInStrip), kWhite);
-    driver::ScriptRunner script(*ref_);
-    std::ostringstream out;
-    script.run("tap startbtn", out);
-    stage::Point theme = centre_of("defaultbtn1");
-    std::uint32_t before = colour_at(theme);
-    click_at(theme);
-    EXPECT_TRUE(wait_for(theme, before, false)) << "no new frame";
+    expect_a_frame_after_a_theme_tap();
     EXPECT_EQ(colour_at(kInStrip), kWhite);
     EXPECT_EQ(server.requests("/mobileads/dressupbrisvelavatar.html"), 1) << "tried again";
     EXPECT_EQ(escape_and_wait(1000), 0) << log();

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "base/letterbox.hpp"
+#include "driver/script.hpp"
 #include "driver/session.hpp"
 #include "support.hpp"
 
@@ -95,6 +96,19 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return false;
+    }
+
+    // The program still draws: a tap on the first theme changes what
+    // shows there (the reference session is taken to the theme screen to
+    // find it).
+    void expect_a_frame_after_a_theme_tap() {
+        driver::ScriptRunner script(*ref_);
+        std::ostringstream out;
+        script.run("tap startbtn", out);
+        stage::Point theme = centre_of("defaultbtn1");
+        std::uint32_t before = colour_at(theme);
+        click_at(theme);
+        EXPECT_TRUE(wait_for(theme, before, false)) << "no new frame";
     }
 
     // Escape, then the exit status once the program has gone (-2 if it

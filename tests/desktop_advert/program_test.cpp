@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-#include "driver/script.hpp"
 #include "program_fixture.hpp"
 
 namespace {
@@ -36,13 +35,7 @@ TEST_F(AdvertProgram, TheStripShowsThePageAndALinkClosesIt) {
         ASSERT_TRUE(wait_for(kInStrip, run.strip)) << std::hex << colour_at(kInStrip) << "\n" << log();
         if (run.silent) {
             // Frames keep coming: the next screen shows while the page is still awaited.
-            driver::ScriptRunner script(*ref_);
-            std::ostringstream out;
-            script.run("tap startbtn", out);
-            script.run("tick 3", out);
-            std::uint32_t theme_screen = colour_at(centre_of("defaultbtn1"));
-            click_at(centre_of("defaultbtn1"));
-            EXPECT_TRUE(wait_for(centre_of("defaultbtn1"), theme_screen, false)) << "no new frame";
+            expect_a_frame_after_a_theme_tap();
             EXPECT_EQ(colour_at(kInStrip), kWhite);
             EXPECT_EQ(server.requests("/mobileads/dressupbrisvelavatar.html"), 1);
         } else {
