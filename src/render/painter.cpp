@@ -122,6 +122,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
     Fonts fonts;
     Images images;
     ArtworkCache cache;
+    GradientImages gradients;
     bool cache_on = true;
     cairo_t* cr = nullptr;  // the target drawn into now
     std::map<std::pair<const stage::Symbol*, int>, Extent> ink_extents;
@@ -198,7 +199,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
 
     base::Result<> shape(const stage::DrawItem& it, const stage::Path& outline, const stage::Matrix& m) override {
         at(m);
-        draw_shape(cr, it, outline);
+        draw_shape(cr, it, outline, gradients);
         return base::done();
     }
     base::Result<> text(const stage::DrawItem& it, const stage::PlacedText& t, const stage::Matrix& m) override {
@@ -421,7 +422,8 @@ CairoPainter::Ink CairoPainter::own_ink(const stage::Clip& clip) {
 }
 
 CairoPainter::CacheStats CairoPainter::cache_stats() const {
-    return {impl_->cache.bytes(), impl_->cache.budget(), impl_->cache.entries(), impl_->last.size()};
+    return {impl_->cache.bytes(), impl_->cache.budget(), impl_->cache.entries(), impl_->last.size(),
+            impl_->gradients.bytes()};
 }
 
 base::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device) {
@@ -437,6 +439,7 @@ base::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const
     }
     cairo_t* outer = std::exchange(im.cr, cr);
     im.cache.begin_draw();
+    im.gradients.begin_draw();
     base::Result<> drawn = im.walk.draw(clip, to_device, im);
     im.cache.end_draw();
     im.cr = outer;
