@@ -23,11 +23,16 @@ void GradientImages::clear() {
     bytes_ = 0;
 }
 
+void GradientImages::set_budget(std::size_t bytes) {
+    budget_ = bytes;
+    if (bytes_ > budget_) clear();
+}
+
 // Drops images the last draws did not use, and when that is not enough,
 // all but this draw's.
 bool GradientImages::make_room(std::size_t bytes) {
     for (std::uint64_t keep : {std::uint64_t(4), std::uint64_t(0)}) {
-        if (bytes_ + bytes <= kBudget) return true;
+        if (bytes_ + bytes <= budget_) return true;
         for (auto it = images_.begin(); it != images_.end();) {
             if (draw_ - it->second.used > keep) {
                 bytes_ -= it->second.bytes;
@@ -38,7 +43,7 @@ bool GradientImages::make_room(std::size_t bytes) {
             }
         }
     }
-    return bytes_ + bytes <= kBudget;
+    return bytes_ + bytes <= budget_;
 }
 
 void GradientImages::set_source(cairo_t* cr, const stage::DrawItem& item, const stage::Gradient& g) {

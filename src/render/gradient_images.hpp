@@ -19,9 +19,9 @@ namespace render {
 
 class GradientImages {
 public:
-    static constexpr std::size_t kBudget = 8u << 20;
-    // Larger fills are few, and the pixel work dwarfs pixman's set-up.
-    static constexpr std::size_t kLargest = 2u << 20;
+    static constexpr std::size_t kBudget = 4u << 20;
+    // One image at most; larger fills are few.
+    static constexpr std::size_t kLargest = 1u << 20;
 
     GradientImages() = default;
     ~GradientImages();
@@ -37,6 +37,9 @@ public:
     // cap is reached.
     void begin_draw() { ++draw_; }
     std::size_t bytes() const { return bytes_; }
+    std::size_t budget() const { return budget_; }
+    // A new cap: images past it go at once.
+    void set_budget(std::size_t bytes);
     void clear();
 
 private:
@@ -51,7 +54,7 @@ private:
     bool make_room(std::size_t bytes);
 
     std::map<Key, Image> images_;
-    std::size_t bytes_ = 0;
+    std::size_t bytes_ = 0, budget_ = kBudget;
     std::uint64_t draw_ = 0;
 };
 

@@ -106,6 +106,14 @@ std::size_t raster_budget(double device_area) {
     return want < double(kMinBudget) ? kMinBudget : want > double(kMaxBudget) ? kMaxBudget : std::size_t(want);
 }
 
+// Gradient images: a screen and a half of them, within what the rasters
+// leave of the same bound (a 4x window keeps a few megabytes of them).
+constexpr std::size_t kGradientsWithRasters = kMaxBudget + (std::size_t(4) << 20);
+std::size_t gradient_budget(double device_area, std::size_t rasters) {
+    double want = std::clamp(device_area * 4 * 1.5, double(2 << 20), double(8 << 20));
+    return std::min(std::size_t(want), kGradientsWithRasters - std::min(rasters, kMaxBudget));
+}
+
 // A clip not drawn for this many draws is forgotten with its rasters:
 // clips come and go with screens and panels.
 constexpr std::uint64_t kForgetAfterDraws = 64;
@@ -409,6 +417,7 @@ void CairoPainter::set_raster_cache(bool on) {
 void CairoPainter::set_device_size(int width, int height) {
     double area = double(std::max(width, 1)) * double(std::max(height, 1));
     impl_->cache.set_budget(raster_budget(area));
+    impl_->gradients.set_budget(gradient_budget(area, impl_->cache.budget()));
 }
 
 bool CairoPainter::prepare(const stage::Clip& root, int frame, const stage::Matrix& to_device, double budget_ms) {
