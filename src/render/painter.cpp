@@ -106,6 +106,14 @@ std::size_t raster_budget(double device_area) {
     return want < double(kMinBudget) ? kMinBudget : want > double(kMaxBudget) ? kMaxBudget : std::size_t(want);
 }
 
+// Gradient images: a screen and a half of them, within what the rasters
+// leave of the same bound (a 4x window keeps a few megabytes of them).
+constexpr std::size_t kGradientsWithRasters = kMaxBudget + (std::size_t(4) << 20);
+std::size_t gradient_budget(double device_area, std::size_t rasters) {
+    double want = std::clamp(device_area * 4 * 1.5, double(2 << 20), double(8 << 20));
+    return std::min(std::size_t(want), kGradientsWithRasters - std::min(rasters, kMaxBudget));
+}
+
 // A clip not drawn for this many draws is forgotten with its rasters:
 // clips come and go with screens and panels.
 constexpr std::uint64_t kForgetAfterDraws = 64;
@@ -122,6 +130,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
     Fonts fonts;
     Images images;
     ArtworkCache cache;
+    GradientImages gradients;
     bool cache_on = true;
     cairo_t* cr = nullptr;  // the target drawn into now
     std::map<std::pair<const stage::Symbol*, int>, Extent> ink_extents;
@@ -198,7 +207,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
 
     base::Result<> shape(const stage::DrawItem& it, const stage::Path& outline, const stage::Matrix& m) override {
         at(m);
-        draw_shape(cr, it, outline);
+        draw_shape(cr, it, outline, gradients);
         return base::done();
     }
     base::Result<> text(const stage::DrawItem& it, const stage::PlacedText& t, const stage::Matrix& m) override {
@@ -408,6 +417,7 @@ void CairoPainter::set_raster_cache(bool on) {
 void CairoPainter::set_device_size(int width, int height) {
     double area = double(std::max(width, 1)) * double(std::max(height, 1));
     impl_->cache.set_budget(raster_budget(area));
+    impl_->gradients.set_budget(gradient_budget(area, impl_->cache.budget()));
 }
 
 bool CairoPainter::prepare(const stage::Clip& root, int frame, const stage::Matrix& to_device, double budget_ms) {
@@ -421,7 +431,8 @@ CairoPainter::Ink CairoPainter::own_ink(const stage::Clip& clip) {
 }
 
 CairoPainter::CacheStats CairoPainter::cache_stats() const {
-    return {impl_->cache.bytes(), impl_->cache.budget(), impl_->cache.entries(), impl_->last.size()};
+    return {impl_->cache.bytes(), impl_->cache.budget(), impl_->cache.entries(), impl_->last.size(),
+            impl_->gradients.bytes()};
 }
 
 base::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device) {
@@ -437,6 +448,7 @@ base::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const
     }
     cairo_t* outer = std::exchange(im.cr, cr);
     im.cache.begin_draw();
+    im.gradients.begin_draw();
     base::Result<> drawn = im.walk.draw(clip, to_device, im);
     im.cache.end_draw();
     im.cr = outer;

@@ -8,17 +8,6 @@ void set_colour(cairo_t* cr, const stage::Color& c) {
     cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
 }
 
-void set_gradient(cairo_t* cr, const stage::Gradient& g) {
-    cairo_pattern_t* p = g.radial ? cairo_pattern_create_radial(g.x0, g.y0, 0, g.x0, g.y0, g.r)
-                                  : cairo_pattern_create_linear(g.x0, g.y0, g.x1, g.y1);
-    for (const auto& s : g.stops)
-        cairo_pattern_add_color_stop_rgba(p, s.offset, s.color.r / 255.0, s.color.g / 255.0,
-                                          s.color.b / 255.0, s.color.a / 255.0);
-    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
-}
-
 void path(cairo_t* cr, const stage::Path& p) {
     for (const auto& c : p.cmds) {
         switch (c.op) {
@@ -34,7 +23,7 @@ void path(cairo_t* cr, const stage::Path& p) {
 
 }  // namespace
 
-void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outline) {
+void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outline, GradientImages& gradients) {
     const auto& paint = it.paint;
     bool stroke = paint.stroke && paint.stroke_width > 0 && paint.stroke->a > 0;
     bool filled = paint.gradient || (paint.fill && paint.fill->a > 0);
@@ -43,7 +32,7 @@ void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outli
     path(cr, outline);
     if (filled) {
         if (paint.gradient)
-            set_gradient(cr, *paint.gradient);
+            gradients.set_source(cr, it, *paint.gradient);
         else
             set_colour(cr, *paint.fill);
         if (stroke)

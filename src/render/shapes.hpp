@@ -4,13 +4,14 @@
 
 #include <cairo.h>
 
+#include "render/gradient_images.hpp"
 #include "stage/content.hpp"
 #include "stage/path.hpp"
 
 namespace render {
 
 // Fills and strokes a shape item's outline (in its own coordinates) with
-// its paint.
-void draw_shape(cairo_t* cr, const stage::DrawItem& item, const stage::Path& outline);
+// its paint; gradients through `gradients`.
+void draw_shape(cairo_t* cr, const stage::DrawItem& item, const stage::Path& outline, GradientImages& gradients);
 
 }  // namespace render

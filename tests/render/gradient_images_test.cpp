@@ -1,0 +1,96 @@
+// A gradient filled from its image looks as the gradient itself does,
+// wherever the item lands: at a whole-pixel shift (the image reused), at
+// another fraction of a pixel or scale (an image of its own), and when the
+// fill is too large for an image.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdlib>
+
+#include "render/gradient_images.hpp"
+#include "render/shapes.hpp"
+#include "stage/draw_walk.hpp"
+
+namespace {
+
+struct Canvas {
+    cairo_surface_t* s;
+    cairo_t* cr;
+    Canvas(int w, int h) : s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(s)) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+    }
+    ~Canvas() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+    }
+    int worst_difference(Canvas& o) {
+        cairo_surface_flush(s), cairo_surface_flush(o.s);
+        int worst = 0, w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        for (int y = 0; y < h; ++y) {
+            auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+            auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(o.s) + y * cairo_image_surface_get_stride(o.s));
+            for (int x = 0; x < w; ++x)
+                for (int sh = 0; sh < 32; sh += 8)
+                    worst = std::max(worst, std::abs(int((a[x] >> sh) & 255) - int((b[x] >> sh) & 255)));
+        }
+        return worst;
+    }
+};
+
+TEST(GradientImages, FillLikeTheGradientAtEveryPlacement) {
+    stage::DrawItem face;
+    face.kind = stage::ItemKind::RoundRect;
+    face.x = 0, face.y = 0, face.w = 40, face.h = 30, face.radius = 6;
+    stage::Gradient g;
+    g.x0 = 0, g.y0 = 0, g.x1 = 40, g.y1 = 30;
+    g.stops = {{0, {250, 240, 200, 255}}, {0.5, {90, 60, 200, 255}}, {1, {20, 120, 40, 200}}};
+    face.paint.gradient = g;
+    face.paint.stroke = stage::Color{40, 40, 40, 255};
+    face.paint.stroke_width = 1.5;
+    stage::DrawItem ball = face;
+    ball.kind = stage::ItemKind::Ellipse;
+    ball.paint.gradient->radial = true;
+    ball.paint.gradient->x0 = 20, ball.paint.gradient->y0 = 15, ball.paint.gradient->r = 20;
+    stage::DrawItem sky = face;  // too large for an image at 24x
+    sky.kind = stage::ItemKind::Rect;
+    struct Place {
+        const stage::DrawItem* item;
+        cairo_matrix_t m;
+    } places[] = {
+        {&face, {1, 0, 0, 1, 10, 10}},     {&face, {1, 0, 0, 1, 60, 10}},   // a whole-pixel shift
+        {&face, {1, 0, 0, 1, 10.5, 50.25}}, {&face, {2, 0, 0, 2, 110, 10}},
+        {&face, {1.5, 0.4, -0.4, 1.5, 120, 90}},
+        {&ball, {1, 0, 0, 1, 10, 100}},    {&ball, {1, 0, 0, 1, 60, 100}},
+        {&sky, {24, 0, 0, 24, -300, 130}},
+    };
+    Canvas direct(200, 160), imaged(200, 160);
+    render::GradientImages images;
+    images.begin_draw();
+    for (const auto& p : places) {
+        stage::Path outline = stage::shape_outline(*p.item);
+        cairo_set_matrix(imaged.cr, &p.m);
+        render::draw_shape(imaged.cr, *p.item, outline, images);
+        cairo_set_matrix(direct.cr, &p.m);
+        cairo_new_path(direct.cr);
+        render::set_gradient(direct.cr, *p.item->paint.gradient);
+        // The outline as draw_shape builds it, filled and stroked by hand.
+        for (const auto& c : outline.cmds) {
+            if (c.op == stage::PathOp::Move) cairo_move_to(direct.cr, c.p[0].x, c.p[0].y);
+            if (c.op == stage::PathOp::Line) cairo_line_to(direct.cr, c.p[0].x, c.p[0].y);
+            if (c.op == stage::PathOp::Cubic)
+                cairo_curve_to(direct.cr, c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y);
+            if (c.op == stage::PathOp::Close) cairo_close_path(direct.cr);
+        }
+        cairo_fill_preserve(direct.cr);
+        cairo_set_source_rgb(direct.cr, 40 / 255.0, 40 / 255.0, 40 / 255.0);
+        cairo_set_line_width(direct.cr, 1.5);
+        cairo_stroke(direct.cr);
+    }
+    EXPECT_LE(direct.worst_difference(imaged), 2);
+    EXPECT_GT(images.bytes(), 0u);
+    EXPECT_LE(images.bytes(), render::GradientImages::kBudget);
+}
+
+}  // namespace
