@@ -18,9 +18,25 @@ void set_gradient(cairo_t* cr, const stage::Gradient& g) {
 GradientImages::~GradientImages() { clear(); }
 
 void GradientImages::clear() {
-    for (auto& [key, img] : images_) cairo_surface_destroy(img.surface);
+    for (auto& [key, img] : images_)
+        if (img.surface) cairo_surface_destroy(img.surface);
     images_.clear();
     bytes_ = 0;
+}
+
+void GradientImages::begin_draw() {
+    // Now and then the fills long out of use are forgotten, and the images
+    // with them: scales and placements come and go with window sizes.
+    if (++draw_ % kForgetAfterDraws != 0) return;
+    for (auto it = images_.begin(); it != images_.end();) {
+        if (draw_ - it->second.used >= kForgetAfterDraws) {
+            bytes_ -= it->second.bytes;
+            if (it->second.surface) cairo_surface_destroy(it->second.surface);
+            it = images_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void GradientImages::set_budget(std::size_t bytes) {
@@ -36,7 +52,7 @@ bool GradientImages::make_room(std::size_t bytes) {
         for (auto it = images_.begin(); it != images_.end();) {
             if (draw_ - it->second.used > keep) {
                 bytes_ -= it->second.bytes;
-                cairo_surface_destroy(it->second.surface);
+                if (it->second.surface) cairo_surface_destroy(it->second.surface);
                 it = images_.erase(it);
             } else {
                 ++it;
@@ -53,7 +69,14 @@ void GradientImages::set_source(cairo_t* cr, const stage::DrawItem& item, const 
     if (!std::isfinite(wx) || !std::isfinite(wy)) return set_gradient(cr, g);
     Key key{double(reinterpret_cast<std::uintptr_t>(&item)), m.xx, m.yx, m.xy, m.yy, m.x0 - wx, m.y0 - wy};
     auto found = images_.find(key);
+    // Made on the second use: a fill drawn once (a screen drawn ahead, a
+    // one-off scale) costs more through an image than without.
     if (found == images_.end()) {
+        images_.emplace(key, Image{nullptr, 0, 0, 0, draw_});
+        return set_gradient(cr, g);
+    }
+    found->second.used = draw_;  // not dropped to make room for itself
+    if (!found->second.surface) {
         cairo_identity_matrix(cr);
         double x0, y0, x1, y1;
         cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
@@ -76,11 +99,10 @@ void GradientImages::set_source(cairo_t* cr, const stage::DrawItem& item, const 
             return set_gradient(cr, g);
         }
         std::size_t bytes = std::size_t(cairo_image_surface_get_stride(s)) * std::size_t(h);
-        found = images_.emplace(key, Image{s, ix - int(wx), iy - int(wy), bytes, draw_}).first;
+        found->second = Image{s, ix - int(wx), iy - int(wy), bytes, draw_};
         bytes_ += bytes;
     }
-    Image& img = found->second;
-    img.used = draw_;
+    const Image& img = found->second;
     // The image is in device pixels: set it at the identity, then put the
     // item's matrix back for the stroke that may follow.
     cairo_identity_matrix(cr);

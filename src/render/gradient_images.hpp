@@ -3,7 +3,8 @@
 // gradient of an item under a device matrix is painted once over the
 // fill's device bounds and reused wherever the item lands at the same
 // scale and the same fraction of a pixel, which is every button face of a
-// panel. Memory is capped; what does not fit is painted as a gradient.
+// panel. An image is made on a fill's second use (once, it costs more than
+// it saves). Memory is capped; what does not fit is painted as a gradient.
 #pragma once
 
 #include <cairo.h>
@@ -22,6 +23,7 @@ public:
     static constexpr std::size_t kBudget = 4u << 20;
     // One image at most; larger fills are few.
     static constexpr std::size_t kLargest = 1u << 20;
+    static constexpr std::uint64_t kForgetAfterDraws = 64;
 
     GradientImages() = default;
     ~GradientImages();
@@ -34,8 +36,8 @@ public:
     void set_source(cairo_t* cr, const stage::DrawItem& item, const stage::Gradient& g);
 
     // A new draw: images not used in the last few draws may go when the
-    // cap is reached.
-    void begin_draw() { ++draw_; }
+    // cap is reached, and those long unused go anyway.
+    void begin_draw();
     std::size_t bytes() const { return bytes_; }
     std::size_t budget() const { return budget_; }
     // A new cap: images past it go at once.

@@ -1,8 +1,13 @@
 #include "render/shapes.hpp"
 
+#include <cmath>
+
 namespace render {
 
 namespace {
+
+// Strokes narrower than this many device pixels.
+constexpr double kHairline = 1;
 
 void set_colour(cairo_t* cr, const stage::Color& c) {
     cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
@@ -43,7 +48,17 @@ void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outli
     if (stroke) {
         set_colour(cr, *paint.stroke);
         cairo_set_line_width(cr, paint.stroke_width);
+        // A stroke under a pixel wide puts a fraction of a pixel's ink
+        // along its path: cairo's coarse sampling shows it as its fine one
+        // does, for much less (the icons' hairlines are most of a screen's
+        // strokes).
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        bool hairline = paint.stroke_width * std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx)) < kHairline;
+        cairo_antialias_t was = cairo_get_antialias(cr);
+        if (hairline) cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
         cairo_stroke(cr);
+        cairo_set_antialias(cr, was);
     }
     cairo_new_path(cr);
 }

@@ -11,7 +11,8 @@
 namespace render {
 
 // Fills and strokes a shape item's outline (in its own coordinates) with
-// its paint; gradients through `gradients`.
+// its paint; gradients through `gradients`. Strokes under a device pixel
+// wide are sampled more coarsely (no visible change, and cheaper).
 void draw_shape(cairo_t* cr, const stage::DrawItem& item, const stage::Path& outline, GradientImages& gradients);
 
 }  // namespace render

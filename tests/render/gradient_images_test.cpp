@@ -65,8 +65,13 @@ TEST(GradientImages, FillLikeTheGradientAtEveryPlacement) {
         {&ball, {1, 0, 0, 1, 10, 100}},    {&ball, {1, 0, 0, 1, 60, 100}},
         {&sky, {24, 0, 0, 24, -300, 130}},
     };
-    Canvas direct(200, 160), imaged(200, 160);
+    Canvas direct(200, 160), imaged(200, 160), first(200, 160);
     render::GradientImages images;
+    images.begin_draw();
+    for (const auto& p : places) {  // the images are made on a second use
+        cairo_set_matrix(first.cr, &p.m);
+        render::draw_shape(first.cr, *p.item, stage::shape_outline(*p.item), images);
+    }
     images.begin_draw();
     for (const auto& p : places) {
         stage::Path outline = stage::shape_outline(*p.item);
