@@ -28,16 +28,13 @@ void path(cairo_t* cr, const stage::Path& p) {
 
 }  // namespace
 
-void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outline, GradientImages& gradients) {
+namespace {
+
+void paint_shape(cairo_t* cr, const stage::DrawItem& it, ItemImages& images, bool stroke, bool filled) {
     const auto& paint = it.paint;
-    bool stroke = paint.stroke && paint.stroke_width > 0 && paint.stroke->a > 0;
-    bool filled = paint.gradient || (paint.fill && paint.fill->a > 0);
-    if (!stroke && !filled) return;
-    cairo_new_path(cr);
-    path(cr, outline);
     if (filled) {
         if (paint.gradient)
-            gradients.set_source(cr, it, *paint.gradient);
+            images.set_gradient_source(cr, it, *paint.gradient);
         else
             set_colour(cr, *paint.fill);
         if (stroke)
@@ -61,6 +58,26 @@ void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outli
         cairo_set_antialias(cr, was);
     }
     cairo_new_path(cr);
+}
+
+}  // namespace
+
+void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outline, ItemImages& images) {
+    const auto& paint = it.paint;
+    bool stroke = paint.stroke && paint.stroke_width > 0 && paint.stroke->a > 0;
+    bool filled = paint.gradient || (paint.fill && paint.fill->a > 0);
+    if (!stroke && !filled) return;
+    cairo_new_path(cr);
+    path(cr, outline);
+    bool blitted = images.draw_shape(cr, it, [&](cairo_t* sub) {
+        path(sub, outline);
+        paint_shape(sub, it, images, stroke, filled);
+    });
+    if (blitted) {
+        cairo_new_path(cr);
+        return;
+    }
+    paint_shape(cr, it, images, stroke, filled);
 }
 
 }  // namespace render

@@ -1,14 +1,14 @@
-// A gradient filled from its image looks as the gradient itself does,
-// wherever the item lands: at a whole-pixel shift (the image reused), at
-// another fraction of a pixel or scale (an image of its own), and when the
-// fill is too large for an image.
+// Items drawn from their images look as the items drawn directly do,
+// wherever they land: at a whole-pixel shift (the image reused; a shape
+// drawn twice in a draw is blitted whole), at another fraction of a pixel
+// or scale (an image of its own), and when the fill is too large for one.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
 #include <cstdlib>
 
-#include "render/gradient_images.hpp"
+#include "render/item_images.hpp"
 #include "render/shapes.hpp"
 #include "stage/draw_walk.hpp"
 
@@ -39,7 +39,7 @@ struct Canvas {
     }
 };
 
-TEST(GradientImages, FillLikeTheGradientAtEveryPlacement) {
+TEST(ItemImages, DrawLikeTheItemsThemselvesAtEveryPlacement) {
     stage::DrawItem face;
     face.kind = stage::ItemKind::RoundRect;
     face.x = 0, face.y = 0, face.w = 40, face.h = 30, face.radius = 6;
@@ -66,7 +66,7 @@ TEST(GradientImages, FillLikeTheGradientAtEveryPlacement) {
         {&sky, {24, 0, 0, 24, -300, 130}},
     };
     Canvas direct(200, 160), imaged(200, 160), first(200, 160);
-    render::GradientImages images;
+    render::ItemImages images;
     images.begin_draw();
     for (const auto& p : places) {  // the images are made on a second use
         cairo_set_matrix(first.cr, &p.m);
@@ -95,7 +95,7 @@ TEST(GradientImages, FillLikeTheGradientAtEveryPlacement) {
     }
     EXPECT_LE(direct.worst_difference(imaged), 2);
     EXPECT_GT(images.bytes(), 0u);
-    EXPECT_LE(images.bytes(), render::GradientImages::kBudget);
+    EXPECT_LE(images.bytes(), render::ItemImages::kBudget);
 }
 
 }  // namespace
