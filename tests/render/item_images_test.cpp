@@ -25,6 +25,18 @@ struct Canvas {
         cairo_destroy(cr);
         cairo_surface_destroy(s);
     }
+    // How far from white, over every pixel and channel.
+    double ink() {
+        cairo_surface_flush(s);
+        double sum = 0;
+        int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        for (int y = 0; y < h; ++y) {
+            auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+            for (int x = 0; x < w; ++x)
+                for (int sh = 0; sh < 24; sh += 8) sum += 255 - int((a[x] >> sh) & 255);
+        }
+        return sum;
+    }
     int worst_difference(Canvas& o) {
         cairo_surface_flush(s), cairo_surface_flush(o.s);
         int worst = 0, w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
@@ -39,6 +51,32 @@ struct Canvas {
     }
 };
 
+// The item as cairo draws it at its finest: the gradient itself, every
+// edge anti-aliased at the default sampling.
+void draw_by_hand(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outline, const cairo_matrix_t& m) {
+    cairo_set_matrix(cr, &m);
+    cairo_new_path(cr);
+    for (const auto& c : outline.cmds) {
+        if (c.op == stage::PathOp::Move) cairo_move_to(cr, c.p[0].x, c.p[0].y);
+        if (c.op == stage::PathOp::Line) cairo_line_to(cr, c.p[0].x, c.p[0].y);
+        if (c.op == stage::PathOp::Cubic) cairo_curve_to(cr, c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y);
+        if (c.op == stage::PathOp::Close) cairo_close_path(cr);
+    }
+    if (it.paint.gradient)
+        render::set_gradient(cr, *it.paint.gradient);
+    else if (it.paint.fill)
+        cairo_set_source_rgba(cr, it.paint.fill->r / 255.0, it.paint.fill->g / 255.0, it.paint.fill->b / 255.0,
+                              it.paint.fill->a / 255.0);
+    if (it.paint.gradient || it.paint.fill) cairo_fill_preserve(cr);
+    if (it.paint.stroke) {
+        const auto& c = *it.paint.stroke;
+        cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+        cairo_set_line_width(cr, it.paint.stroke_width);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+}
+
 TEST(ItemImages, DrawLikeTheItemsThemselvesAtEveryPlacement) {
     stage::DrawItem face;
     face.kind = stage::ItemKind::RoundRect;
@@ -47,8 +85,8 @@ TEST(ItemImages, DrawLikeTheItemsThemselvesAtEveryPlacement) {
     g.x0 = 0, g.y0 = 0, g.x1 = 40, g.y1 = 30;
     g.stops = {{0, {250, 240, 200, 255}}, {0.5, {90, 60, 200, 255}}, {1, {20, 120, 40, 200}}};
     face.paint.gradient = g;
-    face.paint.stroke = stage::Color{40, 40, 40, 255};
-    face.paint.stroke_width = 1.5;
+    face.paint.stroke = stage::Color{40, 40, 40, 200};  // translucent: its fill anti-aliased under it
+    face.paint.stroke_width = 1.2;
     stage::DrawItem ball = face;
     ball.kind = stage::ItemKind::Ellipse;
     ball.paint.gradient->radial = true;
@@ -77,25 +115,49 @@ TEST(ItemImages, DrawLikeTheItemsThemselvesAtEveryPlacement) {
         stage::Path outline = stage::shape_outline(*p.item);
         cairo_set_matrix(imaged.cr, &p.m);
         render::draw_shape(imaged.cr, *p.item, outline, images);
-        cairo_set_matrix(direct.cr, &p.m);
-        cairo_new_path(direct.cr);
-        render::set_gradient(direct.cr, *p.item->paint.gradient);
-        // The outline as draw_shape builds it, filled and stroked by hand.
-        for (const auto& c : outline.cmds) {
-            if (c.op == stage::PathOp::Move) cairo_move_to(direct.cr, c.p[0].x, c.p[0].y);
-            if (c.op == stage::PathOp::Line) cairo_line_to(direct.cr, c.p[0].x, c.p[0].y);
-            if (c.op == stage::PathOp::Cubic)
-                cairo_curve_to(direct.cr, c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y);
-            if (c.op == stage::PathOp::Close) cairo_close_path(direct.cr);
-        }
-        cairo_fill_preserve(direct.cr);
-        cairo_set_source_rgb(direct.cr, 40 / 255.0, 40 / 255.0, 40 / 255.0);
-        cairo_set_line_width(direct.cr, 1.5);
-        cairo_stroke(direct.cr);
+        draw_by_hand(direct.cr, *p.item, outline, p.m);
     }
     EXPECT_LE(direct.worst_difference(imaged), 2);
     EXPECT_GT(images.bytes(), 0u);
     EXPECT_LE(images.bytes(), render::ItemImages::kBudget);
+}
+
+// Hairlines sampled coarsely, and fills not anti-aliased under a wide
+// opaque stroke, look as cairo's finest drawing of them does.
+TEST(CheaperSampling, LooksTheSame) {
+    stage::DrawItem blob;
+    blob.kind = stage::ItemKind::Path;
+    blob.path.cmds = {{stage::PathOp::Move, {{10, 10}}},
+                      {stage::PathOp::Cubic, {{60, -5}, {90, 40}, {70, 70}}},
+                      {stage::PathOp::Line, {{15, 55}}},
+                      {stage::PathOp::Close, {}}};
+    blob.paint.fill = stage::Color{200, 60, 40, 255};
+    blob.paint.stroke = stage::Color{30, 20, 60, 255};
+    struct Case {
+        const char* name;
+        double width, scale;
+        int worst;         // largest difference of a channel
+        double ink_share;  // how far the total ink may move
+    } cases[] = {
+        {"a fill under a wide opaque stroke", 1.6, 1, 16, 0.001},
+        {"the same at 2x", 1.6, 2, 1, 0.001},
+        {"a hairline", 0.3, 1, 96, 0.01},
+        {"a hairline over a thin scale", 2, 0.3, 96, 0.01},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage::DrawItem it = blob;
+        it.paint.stroke_width = c.width;
+        cairo_matrix_t m{c.scale, 0, 0, c.scale, 3.3, 4.6};
+        Canvas fine(200, 160), cheap(200, 160);
+        draw_by_hand(fine.cr, it, it.path, m);
+        render::ItemImages images;
+        cairo_set_matrix(cheap.cr, &m);
+        render::draw_shape(cheap.cr, it, it.path, images);
+        EXPECT_LE(fine.worst_difference(cheap), c.worst);
+        double a = fine.ink(), b = cheap.ink();
+        EXPECT_NEAR(a, b, a * c.ink_share);
+    }
 }
 
 }  // namespace
