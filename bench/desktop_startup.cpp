@@ -75,6 +75,8 @@ double when(const std::string& seen, const char* name, std::chrono::steady_clock
     return std::chrono::duration<double, std::milli>(shown - t0).count();
 }
 
+constexpr int kSettleMs = 200;
+
 // When a line first came, in ms from the start; negative if it never did.
 struct Lines {
     double first = -1, live = -1;
@@ -101,6 +103,9 @@ Lines start_once(const std::vector<std::string>& argv, smoke::Xvfb& x, int live_
         if (got.live < 0) got.live = when(seen, "live-frame", t0, since());
     }
     p.stop();
+    // The next start meets a quiet machine, not this one's teardown (the X
+    // server's and the kernel's), which would slow it by half.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
     if (got.live < 0) got.live = got.first;
     return got;
 }
