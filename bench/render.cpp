@@ -49,6 +49,7 @@ void report_cache(benchmark::State& state, const render::CairoPainter& painter) 
     state.counters["cache_MiB"] = double(st.bytes) / (1 << 20);
     state.counters["budget_MiB"] = double(st.budget) / (1 << 20);
     state.counters["signatures"] = double(st.signatures);
+    state.counters["images_MiB"] = double(st.image_bytes) / (1 << 20);
 }
 
 // state.range(1): 1 = raster cache on, and one layer changes before each
