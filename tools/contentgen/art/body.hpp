@@ -69,9 +69,10 @@ Outline arm_band(double t0, double t1, double widen);
 // The standing pose: what each side does differently from the upright
 // figure. The weight is on the left leg, so the hips sway toward it and the
 // left arm hangs further out with its elbow bent, the hand clear of the hip;
-// the right leg is free, its knee in and its foot turned out; the head tilts
-// a little. (A hand further out widens every layer with sleeves, and with it
-// the rasters the screen keeps: the elbow takes the swing instead.)
+// the right arm hangs a little closer; the right leg is free, its knee in and
+// its foot turned out; the head tilts a little. (A hand further out widens
+// every layer with sleeves, and with it the rasters the screen keeps: the
+// elbow takes the swing, and the right hand comes in as far as the left goes out.)
 struct Side {
     double arm_out;     // degrees the whole arm swings out at the shoulder
     double elbow_in;    // degrees the forearm turns back in at the elbow
@@ -80,7 +81,7 @@ struct Side {
     double toe_out;     // how far the toe turns out for each pixel below the ankle
 };
 inline constexpr Side kPoseLeft{7, 10, 0, 0, 0};
-inline constexpr Side kPoseRight{0, 0, -2.5, 3, 0.16};
+inline constexpr Side kPoseRight{-1.5, 0, -2.5, 3, 0.16};
 inline constexpr double kHipSway = -4;    // the hips' move sideways (to the left)
 inline constexpr double kHeadTilt = 1.5;  // degrees, clockwise on screen
 // Joints of the right arm the pose turns about.
