@@ -106,6 +106,14 @@ std::size_t raster_budget(double device_area) {
     return want < double(kMinBudget) ? kMinBudget : want > double(kMaxBudget) ? kMaxBudget : std::size_t(want);
 }
 
+// Item images: a screen and a half of them, within what the rasters leave
+// of the same bound (a 4x window keeps a few megabytes of them).
+constexpr std::size_t kImagesWithRasters = kMaxBudget + (std::size_t(4) << 20);
+std::size_t image_budget(double device_area, std::size_t rasters) {
+    double want = std::clamp(device_area * 4 * 1.5, double(2 << 20), double(8 << 20));
+    return std::min(std::size_t(want), kImagesWithRasters - std::min(rasters, kMaxBudget));
+}
+
 // A clip not drawn for this many draws is forgotten with its rasters:
 // clips come and go with screens and panels.
 constexpr std::uint64_t kForgetAfterDraws = 64;
@@ -122,6 +130,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
     Fonts fonts;
     Images images;
     ArtworkCache cache;
+    ItemImages item_images;  // gradient fills and repeated shapes
     bool cache_on = true;
     cairo_t* cr = nullptr;  // the target drawn into now
     std::map<std::pair<const stage::Symbol*, int>, Extent> ink_extents;
@@ -198,7 +207,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
 
     base::Result<> shape(const stage::DrawItem& it, const stage::Path& outline, const stage::Matrix& m) override {
         at(m);
-        draw_shape(cr, it, outline);
+        draw_shape(cr, it, outline, item_images);
         return base::done();
     }
     base::Result<> text(const stage::DrawItem& it, const stage::PlacedText& t, const stage::Matrix& m) override {
@@ -355,6 +364,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         cairo_set_tolerance(cr, kTolerance);
         cache.begin_draw(false);
+        item_images.set_active(false);
         auto start = std::chrono::steady_clock::now();
         base::Result<> outer = std::exchange(status, {});
         while (next_job < jobs.size()) {
@@ -377,6 +387,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
                 break;
         }
         cache.end_draw();
+        item_images.set_active(true);
         status = std::move(outer);  // failures show when the frame is drawn for real
         cairo_destroy(cr);
         cr = nullptr;
@@ -408,6 +419,7 @@ void CairoPainter::set_raster_cache(bool on) {
 void CairoPainter::set_device_size(int width, int height) {
     double area = double(std::max(width, 1)) * double(std::max(height, 1));
     impl_->cache.set_budget(raster_budget(area));
+    impl_->item_images.set_budget(image_budget(area, impl_->cache.budget()));
 }
 
 bool CairoPainter::prepare(const stage::Clip& root, int frame, const stage::Matrix& to_device, double budget_ms) {
@@ -421,7 +433,8 @@ CairoPainter::Ink CairoPainter::own_ink(const stage::Clip& clip) {
 }
 
 CairoPainter::CacheStats CairoPainter::cache_stats() const {
-    return {impl_->cache.bytes(), impl_->cache.budget(), impl_->cache.entries(), impl_->last.size()};
+    return {impl_->cache.bytes(), impl_->cache.budget(), impl_->cache.entries(), impl_->last.size(),
+            impl_->item_images.bytes()};
 }
 
 base::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device) {
@@ -437,6 +450,7 @@ base::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const
     }
     cairo_t* outer = std::exchange(im.cr, cr);
     im.cache.begin_draw();
+    im.item_images.begin_draw();
     base::Result<> drawn = im.walk.draw(clip, to_device, im);
     im.cache.end_draw();
     im.cr = outer;

@@ -1,22 +1,19 @@
 #include "render/shapes.hpp"
 
+#include <cmath>
+
 namespace render {
 
 namespace {
 
+// Strokes narrower than this many device pixels.
+constexpr double kHairline = 1;
+// Opaque strokes at least this wide hide the anti-aliasing of the fill's
+// edge under them.
+constexpr double kCovering = 1.5;
+
 void set_colour(cairo_t* cr, const stage::Color& c) {
     cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
-}
-
-void set_gradient(cairo_t* cr, const stage::Gradient& g) {
-    cairo_pattern_t* p = g.radial ? cairo_pattern_create_radial(g.x0, g.y0, 0, g.x0, g.y0, g.r)
-                                  : cairo_pattern_create_linear(g.x0, g.y0, g.x1, g.y1);
-    for (const auto& s : g.stops)
-        cairo_pattern_add_color_stop_rgba(p, s.offset, s.color.r / 255.0, s.color.g / 255.0,
-                                          s.color.b / 255.0, s.color.a / 255.0);
-    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
 }
 
 void path(cairo_t* cr, const stage::Path& p) {
@@ -34,29 +31,60 @@ void path(cairo_t* cr, const stage::Path& p) {
 
 }  // namespace
 
-void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outline) {
+namespace {
+
+void paint_shape(cairo_t* cr, const stage::DrawItem& it, ItemImages& images, bool stroke, bool filled) {
+    const auto& paint = it.paint;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double width = stroke ? paint.stroke_width * std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx)) : 0;
+    cairo_antialias_t was = cairo_get_antialias(cr);
+    if (filled) {
+        if (paint.gradient)
+            images.set_gradient_source(cr, it, *paint.gradient);
+        else
+            set_colour(cr, *paint.fill);
+        // Under an opaque stroke this wide the fill's edge pixels are
+        // covered or nearly: their anti-aliasing does not show.
+        if (width >= kCovering && paint.stroke->a == 255) cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
+        if (stroke)
+            cairo_fill_preserve(cr);
+        else
+            cairo_fill(cr);
+        cairo_set_antialias(cr, was);
+    }
+    if (stroke) {
+        set_colour(cr, *paint.stroke);
+        cairo_set_line_width(cr, paint.stroke_width);
+        // A stroke under a pixel wide puts a fraction of a pixel's ink
+        // along its path: cairo's coarse sampling shows it as its fine one
+        // does, for much less (the icons' hairlines are most of a screen's
+        // strokes).
+        if (width < kHairline) cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
+        cairo_stroke(cr);
+        cairo_set_antialias(cr, was);
+    }
+    cairo_new_path(cr);
+}
+
+}  // namespace
+
+void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outline, ItemImages& images) {
     const auto& paint = it.paint;
     bool stroke = paint.stroke && paint.stroke_width > 0 && paint.stroke->a > 0;
     bool filled = paint.gradient || (paint.fill && paint.fill->a > 0);
     if (!stroke && !filled) return;
     cairo_new_path(cr);
     path(cr, outline);
-    if (filled) {
-        if (paint.gradient)
-            set_gradient(cr, *paint.gradient);
-        else
-            set_colour(cr, *paint.fill);
-        if (stroke)
-            cairo_fill_preserve(cr);
-        else
-            cairo_fill(cr);
+    bool blitted = images.draw_shape(cr, it, [&](cairo_t* sub) {
+        path(sub, outline);
+        paint_shape(sub, it, images, stroke, filled);
+    });
+    if (blitted) {
+        cairo_new_path(cr);
+        return;
     }
-    if (stroke) {
-        set_colour(cr, *paint.stroke);
-        cairo_set_line_width(cr, paint.stroke_width);
-        cairo_stroke(cr);
-    }
-    cairo_new_path(cr);
+    paint_shape(cr, it, images, stroke, filled);
 }
 
 }  // namespace render

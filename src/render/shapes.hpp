@@ -4,13 +4,17 @@
 
 #include <cairo.h>
 
+#include "render/item_images.hpp"
 #include "stage/content.hpp"
 #include "stage/path.hpp"
 
 namespace render {
 
 // Fills and strokes a shape item's outline (in its own coordinates) with
-// its paint.
-void draw_shape(cairo_t* cr, const stage::DrawItem& item, const stage::Path& outline);
+// its paint; gradients, and shapes drawn more than once a draw, through
+// `images`. Strokes under a device pixel wide are sampled more coarsely,
+// and fills under an opaque stroke of 1.5 device pixels or more not
+// anti-aliased (no visible change either way, and cheaper).
+void draw_shape(cairo_t* cr, const stage::DrawItem& item, const stage::Path& outline, ItemImages& images);
 
 }  // namespace render

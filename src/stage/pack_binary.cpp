@@ -103,6 +103,21 @@ public:
         return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
     }
     std::uint64_t varint() {
+        // Most are one or two bytes: read straight while ten are left.
+        if (ok_ && b_.size() - at_ >= 10) {
+            const auto* p = reinterpret_cast<const unsigned char*>(b_.data()) + at_;
+            std::uint64_t v = p[0] & 0x7F;
+            if (!(p[0] & 0x80)) return at_ += 1, v;
+            v |= std::uint64_t(p[1] & 0x7F) << 7;
+            if (!(p[1] & 0x80)) return at_ += 2, v;
+            for (int i = 2; i < 10; ++i) {
+                v |= std::uint64_t(p[i] & 0x7F) << (7 * i);
+                if (!(p[i] & 0x80)) return at_ += i + 1, v;
+            }
+            at_ += 10;
+            fail("a number too long");
+            return 0;
+        }
         std::uint64_t v = 0;
         for (int shift = 0; shift < 64; shift += 7) {
             std::uint8_t b = 0;
@@ -130,7 +145,7 @@ public:
     void num_after(double& v, double prev) {
         std::uint64_t z = varint();
         v = 0;
-        double from = std::round(prev * kScale);
+        double from = hundredths(prev);
         if (z == 1) {
             std::uint64_t lo = u32(), hi = u32();
             std::uint64_t u = lo | hi << 32;
@@ -138,7 +153,9 @@ public:
         } else if ((z & 1) || !(std::fabs(from) < 1e15)) {
             fail("an unknown number form");
         } else {
-            v = double(std::int64_t(from) + unzigzag(z >> 1)) / kScale;
+            std::int64_t k = std::int64_t(from) + unzigzag(z >> 1);
+            v = double(k) / kScale;
+            remember(v, k);
         }
         if (!std::isfinite(v)) fail("a number that is not finite"), v = 0;
     }
@@ -185,6 +202,27 @@ public:
     const std::string& why() const { return why_; }
 
 private:
+    // round(prev * 100) as the writer takes it, for the point before: the
+    // last two read (x and y alternate) are known as whole hundredths, which
+    // spares a call per number where rounding is not an instruction.
+    double hundredths(double prev) const {
+        if (prev == 0) return 0;
+        for (const auto& r : recent_)
+            if (r.known && prev == r.v) return double(r.k);
+        return std::round(prev * kScale);
+    }
+    void remember(double v, std::int64_t k) {
+        recent_[1] = recent_[0];
+        // Far below 2^52, v * 100 rounds back to k exactly.
+        recent_[0] = {v, k, k > -(std::int64_t(1) << 40) && k < (std::int64_t(1) << 40)};
+    }
+    struct Recent {
+        double v = 0;
+        std::int64_t k = 0;
+        bool known = false;
+    };
+    Recent recent_[2];
+
     std::string_view b_;
     std::size_t at_ = 0;
     bool ok_ = true;

@@ -1,10 +1,13 @@
 // What a person sees of each item: it shows on the figure, its button shows
 // it, no top climbs over the mouth, nothing rises past the stage's top, and
-// hats sit on the hair rather than behind it.
+// hats sit on the hair rather than behind it, and no two items of a family
+// look alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -105,6 +108,66 @@ TEST(Visibility, EveryButtonShowsItsItem) {
         }
     }
     EXPECT_GT(buttons, 800);
+}
+
+// Two items of a family look alike when fewer than a tenth of the pixels
+// either changes on the figure differ to the eye: the same outline in a near
+// colour, or outlines that differ only by a line. (Skins are near
+// neighbours by design.)
+TEST(Visibility, NoTwoItemsOfAFamilyLookAlike) {
+    Figure f;
+    ASSERT_TRUE(f.res.ok()) << f.res.message();
+    f.st.find("bg")->set_visible(false);
+    f.reset();
+    const base::Bitmap bare = f.picture();
+    for (auto& fam : avatar::families()) {
+        if (fam.stem == "base") continue;
+        std::vector<base::Bitmap> pics;
+        int x0 = 320, y0 = 480, x1 = 0, y1 = 0;  // what any of them changes
+        for (int n = 1; n <= fam.count; ++n) {
+            f.reset();
+            f.wear(fam, n);
+            pics.push_back(f.picture());
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 320; ++x)
+                    if (pics.back().at(x, y) != bare.at(x, y))
+                        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+        }
+        for (std::size_t i = 0; i < pics.size(); ++i)
+            for (std::size_t j = i + 1; j < pics.size(); ++j) {
+                int changed = 0, differ = 0;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x) {
+                        std::uint32_t a = pics[i].at(x, y), b = pics[j].at(x, y), was = bare.at(x, y);
+                        if (distance(a, was) <= 40 && distance(b, was) <= 40) continue;
+                        ++changed;
+                        differ += distance(a, b) > 60;
+                    }
+                EXPECT_GE(differ * 10, changed) << fam.stem << " " << i + 1 << " looks like " << fam.stem << " " << j + 1 << " ("
+                                                << differ << " of " << changed << " px differ)";
+            }
+    }
+}
+
+// Nor do two buttons of a panel show the same picture.
+TEST(Visibility, NoTwoButtonsOfAPanelShowTheSamePicture) {
+    Figure f;
+    ASSERT_TRUE(f.res.ok()) << f.res.message();
+    for (auto& name : editor::buttonslots_order()) {
+        stage::Clip* panel = f.st.find(name);
+        ASSERT_NE(panel, nullptr) << name;
+        std::map<std::size_t, std::string> seen;
+        for (stage::Clip* b : panel->children()) {
+            stage::Rect r = f.st.bounds(*b, true);
+            int w = int(r.w), h = int(r.h);
+            if (w < 8 || h < 8) continue;
+            base::Bitmap bmp = base::Bitmap::make(w, h, 0xFFFFFFFFu).value();
+            ASSERT_TRUE(f.painter.draw(*b, bmp, stage::Matrix::place(-r.x, -r.y, 1, 1, 0)).ok());
+            std::string bytes(reinterpret_cast<const char*>(bmp.pixels().data()), bmp.pixels().size() * sizeof(std::uint32_t));
+            auto [at, fresh] = seen.emplace(std::hash<std::string>{}(bytes), b->name());
+            EXPECT_TRUE(fresh) << name << "." << b->name() << " shows the same picture as " << at->second;
+        }
+    }
 }
 
 TEST(Visibility, NoTopClimbsOverTheMouth) {

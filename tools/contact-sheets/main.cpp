@@ -165,23 +165,27 @@ struct Sheets {
         return nullptr;
     }
 
-    // Close-ups of where things meet: the right hand beside every dress and
-    // skirt, hats over hair of every length, and the face and body in the
-    // lightest and deepest skins.
+    // Close-ups of where things meet: both hands beside every dress and
+    // skirt, hats over hair of every length, the face and body in the
+    // lightest and deepest skins, and whole outfits in the standing pose.
     void fits() {
         for (const char* stem : {"dress", "skirts"}) {
             const avatar::FamilyRow* fam = family(stem);
             if (!fam) continue;
-            stage::Rect r{186, 226, 80, 110};
-            int cols = 12, rows = (fam->count + cols - 1) / cols;
-            base::Bitmap sheet = grid(cols, rows, r, 1.5);
+            // The left hand hangs further out than the right one.
+            const stage::Rect left{44, 220, 90, 116}, right{186, 220, 90, 116};
+            int cols = 12, rows = (2 * fam->count + cols - 1) / cols;
+            base::Bitmap sheet = grid(cols, rows, left, 1.5);
             for (int n = 1; n <= fam->count; ++n) {
                 reset();
                 wear(*fam, n);
-                tile(sheet, (n - 1) % cols, (n - 1) / cols, r, 1.5, st.root());
+                int at = 2 * (n - 1);
+                tile(sheet, at % cols, at / cols, left, 1.5, st.root());
+                tile(sheet, (at + 1) % cols, at / cols, right, 1.5, st.root());
             }
             save(sheet, std::string("fit/hands-") + stem);
         }
+        pose();
         if (const avatar::FamilyRow *hats = family("hats"), *hair = family("hair"); hats && hair) {
             // Hair styles short to long down the rows, hats across.
             static const int hairs[] = {1, 2, 3, 5, 8, 13, 21, 34};
@@ -218,6 +222,31 @@ struct Sheets {
             }
             save(bodies, "fit/skin-bodies");
         }
+    }
+
+    // The standing pose under full outfits, every family of clothes, shoes
+    // and held things in one of them: sleeves, gloves, bracelets, legwear
+    // and shoes follow the bent arm, the swayed hips and the turned foot.
+    void pose() {
+        static const std::vector<std::vector<std::pair<const char*, int>>> outfits = {
+            {{"hair", 3}, {"dress", 6}, {"arms", 1}, {"bracelet", 2}, {"shoes", 2}, {"hats", 1}, {"bags", 2}},
+            {{"hair", 22}, {"shirt3", 1}, {"skirts", 3}, {"stock", 4}, {"shoes", 40}, {"weapons", 1}, {"shield", 1}},
+            {{"hair", 40}, {"shirt1", 5}, {"pants", 2}, {"belt", 1}, {"shoes", 27}, {"jacket", 2}, {"necklace", 3}},
+            {{"hair", 7}, {"bodytop", 1}, {"leggings", 3}, {"kneehigh", 2}, {"shoes", 22}, {"arms", 3}, {"other", 8}},
+            {{"hair", 15}, {"undershirt", 1}, {"shirt2", 2}, {"bodybot", 1}, {"shoes", 30}, {"back", 5}, {"other", 7}},
+            {{"hair", 30}, {"dress", 20}, {"arms", 2}, {"bracelet", 3}, {"shoes", 5}, {"other", 4}, {"earrings", 2}},
+            {{"hair", 50}, {"shirt3", 9}, {"pants", 5}, {"shoes", 31}, {"mask", 1}, {"other", 19}, {"weapons", 12}},
+            {{"hair", 60}, {"dress", 3}, {"jacket", 1}, {"stock", 2}, {"shoes", 10}, {"other", 9}, {"bags", 4}},
+        };
+        stage::Rect r{0, 20, 320, 460};
+        base::Bitmap sheet = grid(4, 2, r, 1);
+        for (std::size_t k = 0; k < outfits.size(); ++k) {
+            reset();
+            for (auto& [stem, n] : outfits[k])
+                if (const avatar::FamilyRow* fam = family(stem)) wear(*fam, std::min(n, fam->count));
+            tile(sheet, int(k % 4), int(k / 4), r, 1, st.root());
+        }
+        save(sheet, "fit/pose");
     }
 
     // A dozen outfits, one item from each of many families; item numbers

@@ -1,6 +1,7 @@
 #include "artwork.hpp"
 
 #include <algorithm>
+#include <set>
 
 #include "art/body.hpp"
 #include "art/library.hpp"
@@ -25,9 +26,14 @@ Items brapanties_art() {
 // A target with no library is a new table row: it still shows something.
 Items fallback_art(int n) { return {ellipse_c(40 + (n * 37) % 240, 300 + (n * 53) % 140, 8, 8, item_color(n))}; }
 
-Items art_for(Pack& pack, const std::string& target, int n) {
+// Drawn for the upright figure, then put into the standing pose.
+Items art_for(Pack& pack, const std::string& target, int n, std::set<std::string>& bent) {
     const art::Library* lib = art::library(target);
-    return lib ? lib->draw(pack, lib->look(n), n) : fallback_art(n);
+    if (!lib) return fallback_art(n);
+    art::Look look = lib->look(n);
+    Items v = lib->draw(pack, look, n);
+    art::pose::apply(pack, v, lib->hold ? lib->hold(look) : art::pose::Hold::Bend, bent);
+    return v;
 }
 
 }  // namespace
@@ -41,6 +47,7 @@ std::vector<Placed> add_figure(Pack& pack) {
         Placed p;
     };
     std::vector<Entry> out;
+    std::set<std::string> bent;
     auto z_of = [](const std::string& name) {
         const art::Library* l = art::library(name);
         return l ? l->z : 50;
@@ -55,7 +62,7 @@ std::vector<Placed> add_figure(Pack& pack) {
         for (int fr = 1; fr <= row.needed; ++fr) {
             int item = picks ? fr : fr - 1;
             if (item < 1) continue;
-            Items art = art_for(pack, row.name, item);
+            Items art = art_for(pack, row.name, item, bent);
             pack.symbols[layer_symbol(row.name)].frames[fr - 1].items = std::move(art);
         }
         out.push_back({z_of(row.name), {row.name, layer_symbol(row.name)}});
@@ -64,14 +71,16 @@ std::vector<Placed> add_figure(Pack& pack) {
         add_symbol(pack, "figure/" + g.container);
         for (int k = 1; k <= g.count; ++k) {
             std::string slot = g.slot_stem + std::to_string(k);
-            Items art = art_for(pack, g.container, k);
+            Items art = art_for(pack, g.container, k, bent);
             add_symbol(pack, slot_symbol(slot)).frames[0].items = std::move(art);
             place(pack.symbols["figure/" + g.container], slot, slot_symbol(slot), 0, 0);
         }
         out.push_back({z_of(g.container), {g.container, "figure/" + g.container}});
     }
     std::string under = "figure/" + std::string(avatar::kUntouchedLayer);
-    add_symbol(pack, under).frames[0].items = brapanties_art();
+    Items under_art = brapanties_art();
+    art::pose::apply(pack, under_art, art::pose::Hold::Bend, bent);
+    add_symbol(pack, under).frames[0].items = std::move(under_art);
     out.push_back({22, {avatar::kUntouchedLayer, under}});
 
     std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.z < b.z; });

@@ -34,6 +34,9 @@ std::uint8_t* avatar_encode_png(const std::uint8_t* rgba, int width, int height,
 void avatar_keep_awake();
 void avatar_exit();
 void avatar_log(const char* line);
+// A span of the page's clock (performance.now() milliseconds) for its
+// performance timeline, where benchmarks read it.
+void avatar_measure(const char* name, double start, double end);
 
 // Sound: ids from 1; a channel id of 0 is no channel.
 int avatar_sound_create(const char* asset, const char* file);

@@ -35,6 +35,10 @@ mergeInto(LibraryManager.library, {
   avatar_draw_bitmap: function (rgba, width, height, list, len) {
     return Module.avatar.drawBitmap(rgba, width, height, HEAPF64.subarray(list >> 3, (list >> 3) + len)) ? 1 : 0;
   },
+  avatar_measure: function (name, start, end) {
+    if (typeof performance !== 'undefined' && performance.measure)
+      performance.measure(UTF8ToString(name), { start: start, end: end });
+  },
   avatar_encode_png: function (rgba, width, height, outLen) {
     var bytes = Module.avatar.encodePng(rgba, width, height);
     if (!bytes) return 0;

@@ -290,6 +290,7 @@ Module.avatar = (function () {
     if (audio === null) {
       var Ctx = typeof AudioContext !== 'undefined' ? AudioContext : (typeof webkitAudioContext !== 'undefined' ? webkitAudioContext : null);
       try { audio = Ctx ? new Ctx() : false; } catch (e) { audio = false; }
+      decodeAll();
     }
     return audio || null;
   }
@@ -302,21 +303,39 @@ Module.avatar = (function () {
     if (!c || c.state !== 'suspended' || resuming) return;
     resuming = c.resume().catch(function () {}).then(function () { resuming = null; });
   };
+  // Making the context costs tens of milliseconds (the audio device), so it
+  // is made after the first frame (A.warmAudio), or by the first tap or
+  // sound if they come sooner; the files are fetched at once and decoded then.
   A.soundCreate = function (asset, file) {
-    var s = { asset: asset, buffer: null, failed: false, waiting: [] };
+    var s = { asset: asset, buffer: null, failed: false, waiting: [], bytes: null };
     sounds.push(s);
-    var c = context();
-    if (c) {
-      fetch(A.urlOf(file)).then(function (r) {
-        if (!r.ok) throw new Error(r.status);
-        return r.arrayBuffer();
-      }).then(function (b) { return c.decodeAudioData(b); }).then(function (buf) {
+    var fail = function () { s.failed = true; s.waiting = []; A.log('sound ' + asset + ': cannot be played'); };
+    s.bytes = fetch(A.urlOf(file)).then(function (r) {
+      if (!r.ok) throw new Error(r.status);
+      return r.arrayBuffer();
+    });
+    s.bytes.catch(function () {});
+    s.decode = function (c) {
+      s.decode = null;
+      s.bytes.then(function (b) { return c.decodeAudioData(b); }).then(function (buf) {
         s.buffer = buf;
+        s.bytes = null;
         s.waiting.splice(0).forEach(function (start) { start(); });
-      }).catch(function () { s.failed = true; s.waiting = []; A.log('sound ' + asset + ': cannot be played'); });
-    }
+      }).catch(fail);
+    };
+    if (audio !== null) decodeAll();
     return sounds.length - 1;
   };
+  function decodeAll() {
+    var c = context();
+    for (var i = 1; i < sounds.length; i++) {
+      var s = sounds[i];
+      if (!s || !s.decode) continue;
+      if (c) s.decode(c);
+      else { s.decode = null; s.failed = true; }
+    }
+  }
+  A.warmAudio = function () { context(); };
   A.soundPlay = function (id, startMs, loops) {
     var s = sounds[id], c = context();
     var ch = { source: null, stopped: false };

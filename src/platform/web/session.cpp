@@ -1,5 +1,7 @@
 #include "platform/web/session.hpp"
 
+#include <emscripten/emscripten.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -16,7 +18,9 @@ namespace platform::web {
 std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_dir, std::string& error) {
     stage::FileChecks checks;
     checks.sound_bytes_in_pack = false;  // Web Audio fetches and decodes them, bounded by the browser
+    const double start = emscripten_get_now();
     auto loaded = stage::load_pack(pack_dir, shell::reached(), checks);
+    avatar_measure("avatar-pack-read", start, emscripten_get_now());
     if (!loaded.ok()) {
         error = loaded.message();
         return nullptr;

@@ -92,13 +92,22 @@ Items accessory_art(int k) {
 
 }  // namespace
 
-// Which hand holds what: right-hand things move with the right hand, and
-// the left hand's mirror the move.
+// Which hand holds what (pets stand on the ground by the feet).
+pose::Hold hold(int k) {
+    switch ((k - 1) % 30) {
+        case 3: case 7: case 16: case 17: case 20: return pose::Hold::RightHand;
+        case 6: case 8: case 18: case 19: case 22: return pose::Hold::LeftHand;
+        case 4: case 5: return pose::Hold::Still;
+        default: return pose::Hold::Bend;
+    }
+}
+
+// Right-hand things move with the right hand, and the left hand's mirror the move.
 Items accessory(int k) {
     Items v = accessory_art(k);
-    switch ((k - 1) % 30) {
-        case 3: case 7: case 16: case 17: case 20: return moved(v, kHandMove);
-        case 6: case 8: case 18: case 19: case 22: return moved(v, {-kHandMove.x, kHandMove.y});
+    switch (hold(k)) {
+        case pose::Hold::RightHand: return moved(v, kHandMove);
+        case pose::Hold::LeftHand: return moved(v, {-kHandMove.x, kHandMove.y});
         default: return v;
     }
 }
@@ -116,7 +125,8 @@ std::vector<Library> accessory_libraries() {
                          else if (it.paint.stroke) it.paint.stroke = alt[(l.shape + 5) % 7];
                  }
                  return v;
-             }}};
+             },
+             [](const Look& l) { return hold(l.shape + 1); }}};
 }
 
 }  // namespace gen::art

@@ -1,7 +1,9 @@
 // The figure's proportions, told once: every garment, hair style and
 // accessory is drawn from these anchors so it sits where the body is.
 // Coordinates are the 320 x 480 picture region; the figure faces us,
-// symmetric about x = 160, "right" meaning the right of the picture.
+// symmetric about x = 160, "right" meaning the right of the picture. Every
+// part is drawn for that upright figure and then bent into the standing
+// pose below (pose.hpp), so that all of them follow it alike.
 #pragma once
 
 #include "pen.hpp"
@@ -63,6 +65,27 @@ Outline trunk_band_half(double y0, double y1, double widen);
 Outline leg_band(double y0, double y1, double widen);
 // A band of the right arm from t0 to t1.
 Outline arm_band(double t0, double t1, double widen);
+
+// The standing pose: what each side does differently from the upright
+// figure. The weight is on the left leg, so the hips sway toward it and the
+// left arm hangs further out with its elbow bent, the hand clear of the hip;
+// the right arm hangs a little closer; the right leg is free, its knee in and
+// its foot turned out; the head tilts a little. (A hand further out widens
+// every layer with sleeves, and with it the rasters the screen keeps: the
+// elbow takes the swing, and the right hand comes in as far as the left goes out.)
+struct Side {
+    double arm_out;     // degrees the whole arm swings out at the shoulder
+    double elbow_in;    // degrees the forearm turns back in at the elbow
+    double knee_dx;     // the knee's move sideways, outward positive
+    double ankle_dx;    // the ankle's move sideways, outward positive
+    double toe_out;     // how far the toe turns out for each pixel below the ankle
+};
+inline constexpr Side kPoseLeft{7, 10, 0, 0, 0};
+inline constexpr Side kPoseRight{-1.5, 0, -2.5, 3, 0.16};
+inline constexpr double kHipSway = -4;    // the hips' move sideways (to the left)
+inline constexpr double kHeadTilt = 1.5;  // degrees, clockwise on screen
+// Joints of the right arm the pose turns about.
+inline constexpr Point kShoulder{196, 168}, kElbow{213.5, 227.5};
 
 // The 16 skin tones, light to deep, warm, olive and cool among them.
 Color skin(int n);

@@ -47,9 +47,8 @@ Items pants_art(Pack& pack, const Look& look) {
 
 Items leggings_art(Pack& pack, const Look& look) {
     Color c = pick(kBottoms, look, 4);
-    static const double hem[] = {434, 398, 330, 434};
+    static const double hem[] = {434, 398, 330, 364};  // full, cropped, to the knee, below the knee
     std::string d = trousers(hem[look.shape], 0.8, 0);
-    if (look.shape == 3) d += " " + both({{182, 434, true}, {178, 448}, {168, 448}, {166, 434, true}});  // stirrups
     return fabric(pack, "leggings/" + std::to_string(look.shape), d, c, look.tone, look.shape);
 }
 

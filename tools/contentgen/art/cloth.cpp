@@ -99,14 +99,15 @@ std::string trousers(double hem, double widen, double flare) {
     return mirrored(o);
 }
 
-std::string leg_cover(double y0, double widen, bool foot) {
+std::string leg_cover(double y0, double widen, bool foot, bool toe) {
     Outline o;
     for (double y : {y0, 300.0, 330.0, 360.0, 392.0, 420.0})
         if (y >= y0 && (y == y0 || y > y0 + 6)) o.push_back({leg_out(y) + widen, y, y == y0});
     if (foot) {
         o.push_back({leg_out(432) + widen, 432});
-        for (Knot k : Outline{{184, 442}, {187, 455}, {182, 464}, {170, 465}, {163, 458}, {163, 444}})
-            o.push_back({k.x + (k.x > 172 ? widen : -widen), k.y + (k.y > 460 ? widen : 0)});
+        const Outline sock{{184, 442}, {187, 455}, {182, 464}, {170, 465}, {163, 458}, {163, 444}};
+        const Outline boot{{184.5, 444}, {190, 452}, {193.5, 460}, {190.5, 466.5}, {178, 467.5}, {169, 466}, {163, 458}, {163, 444}};
+        for (Knot k : toe ? boot : sock) o.push_back({k.x + (k.x > 172 ? widen : -widen), k.y + (k.y > 460 ? widen : 0)});
     } else {
         o.push_back({leg_out(434) + widen, 434, true});
         o.push_back({leg_in(434) - widen, 434, true});

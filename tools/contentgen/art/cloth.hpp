@@ -28,8 +28,9 @@ inline constexpr int kSleeves = 7;
 
 // Legs of trousers from the waist down to `hem`, with `flare` at the hem.
 std::string trousers(double hem, double widen, double flare);
-// A leg covering from y0 to the ankle and the foot, both legs.
-std::string leg_cover(double y0, double widen, bool foot);
+// A leg covering from y0 to the ankle and the foot, both legs; a boot's
+// foot has a toe turned out, in the same outline so no seam crosses it.
+std::string leg_cover(double y0, double widen, bool foot, bool toe = false);
 
 // The fill a colourway gets: plain, stripes, two-tone bands, gingham or a
 // print of dots, hearts or flowers kept inside the outline.

@@ -97,7 +97,7 @@ const EyeShape kEyes[8] = {
     {8.5, 7, 0, 5.2, 0, 1, false, false, false},   {9.5, 5.5, 1.5, 4.8, 1, 1, false, false, false},
     {10, 8.5, 0.5, 6.4, 2, 3, false, true, false}, {9.5, 5.5, 3.5, 4.6, 0, 1, true, false, false},
     {9, 4.5, -0.5, 4.2, 1, 0, false, false, false}, {8, 7.5, 2, 5.5, 2, 2, false, true, false},
-    {10, 5, 0, 4.4, 3, 1, false, false, false},     {9, 8, 1, 6, 0, 2, false, false, true}};
+    {10, 6, 0, 5.2, 3, 1, false, false, false},     {9, 8, 1, 6, 0, 2, false, false, true}};
 
 // Both eyes of a shape: `side` 1 is the right eye, -1 the left.
 std::string eye_outline(const EyeShape& e) {
@@ -174,7 +174,7 @@ Items eye_art(Pack& pack, const Look& look) {
 
 // Lips: pinks, reds, corals, berries and nudes.
 const std::vector<std::uint32_t> kLips = {0xe0607a, 0xc8283c, 0xf07a62, 0x9a2a5a, 0xd49a8a, 0xf29ab0,
-                                          0xb84a4a, 0xe8806a, 0x7a1f3a, 0xc88a7a, 0xff6f91};
+                                          0xb84a4a, 0xe86aa8, 0x7a1f3a, 0xa8503a, 0xff6f91};
 
 Items mouth_art(Pack& pack, const Look& look) {
     Color c = pick(kLips, look);
@@ -275,7 +275,10 @@ Items makeup_art(Pack& pack, const Look& look) {
     switch (look.shape) {
         case 0: return {flat(lids(10.5, 0), c)};
         case 1: return {flat(lids(13, 4), alpha(dark(c, 0.3), 190)), flat(wing, rgb(0x2a1a22))};
-        case 2: return {flat(cheeks, alpha(pick(kLips, look), 110))};
+        case 2: {  // blush: soft ovals, or little hearts in the next colourway
+            std::string hearts = heart(139, 111, 5.5) + " " + heart(181, 111, 5.5);
+            return {flat(look.tone % 2 ? hearts : cheeks, alpha(pick(kLips, look), 130))};
+        }
         case 3: return {flat(lids(11, 1), c), flat(cheeks, blush)};
         case 4: return {flat(wing, dark(c, 0.6)), flat(lids(9, -1), alpha(c, 90))};
         default:

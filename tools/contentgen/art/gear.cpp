@@ -113,9 +113,12 @@ std::vector<Library> gear_libraries() {
              for (auto& it : v)
                  if (it.paint.gradient) it.paint.fill = it.paint.gradient->stops[1].color, it.paint.gradient.reset();
              return v;
-         }},
-        {"weapons", 70, 21, [](int n) { return cycle(n, 21); }, [](Pack&, const Look& l, int) { return weapon_art(l); }},
-        {"shields", 72, 6, [](int n) { return cycle(n, 6); }, [](Pack&, const Look& l, int) { return shield_art(l); }},
+         },
+         [](const Look&) { return pose::Hold::Still; }},
+        {"weapons", 70, 21, [](int n) { return cycle(n, 21); }, [](Pack&, const Look& l, int) { return weapon_art(l); },
+         [](const Look&) { return pose::Hold::RightHand; }},
+        {"shields", 72, 6, [](int n) { return cycle(n, 6); }, [](Pack&, const Look& l, int) { return shield_art(l); },
+         [](const Look&) { return pose::Hold::LeftHand; }},
     };
 }
 

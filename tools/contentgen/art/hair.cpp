@@ -28,13 +28,13 @@ const HairShape kShapes[] = {
     {4, 2, 2, 0}, {0, 0, 3, 5}, {2, 1, 3, 0}, {0, 1, 0, 0}, {3, 1, 2, 0}, {5, 2, 0, 0}, {0, 0, 5, 7},
     {2, 0, 1, 2}, {1, 2, 1, 0}, {4, 1, 5, 0}, {0, 1, 3, 5}, {3, 2, 3, 0}, {2, 1, 4, 0}, {0, 0, 4, 3},
     {4, 0, 3, 0}, {0, 2, 1, 0}, {1, 0, 2, 0}, {5, 0, 2, 0}, {0, 1, 2, 4}, {3, 0, 5, 2}, {2, 2, 1, 0},
-    {0, 0, 0, 1}, {5, 1, 3, 0}, {1, 1, 5, 0}, {1, 2, 2, 6}, {4, 2, 1, 0}, {0, 0, 5, 0}, {0, 0, 1, 7},
+    {0, 0, 0, 1}, {3, 1, 3, 0}, {1, 1, 5, 0}, {1, 2, 2, 6}, {4, 2, 1, 0}, {0, 0, 5, 0}, {0, 0, 1, 7},
     {3, 1, 4, 0}, {1, 0, 3, 0},
 };
 constexpr int kHairShapes = sizeof kShapes / sizeof kShapes[0];
 
 // Natural shades first, then fantasy ones.
-const std::vector<std::uint32_t> kHairColours = {0x4a2e1f, 0x2a1e1a, 0xe0b25a, 0x8a4b2a, 0xa0462a, 0x6b4226,
+const std::vector<std::uint32_t> kHairColours = {0x4a2e1f, 0x2a1e1a, 0xe0b25a, 0x8a4b2a, 0xa0462a, 0x9a7858,
                                                  0xf0dca8, 0xc8642e, 0xb88a4a, 0xf08cb4, 0xb48ce6, 0x5a8ce6,
                                                  0x3cb4b0, 0xd23c3c, 0x7a3cb4, 0xc8c4cc, 0x8ce0b4};
 
@@ -98,7 +98,7 @@ Outline hairline(int fringe) {
 
 Items hair_art(Pack& pack, const Look& look) {
     const HairShape& h = kShapes[look.shape];
-    Color c = pick(kHairColours, look, look.shape / 7);
+    Color c = pick(kHairColours, look, look.shape / 7 * 4);
     const double v = h.volume == 1 ? 5 : h.volume == 2 ? 3 : 0;
     Items out;
 

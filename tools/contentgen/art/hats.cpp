@@ -15,6 +15,10 @@ using namespace body;
 const std::vector<std::uint32_t> kHats = {0xd02a4a, 0x2a2a38, 0xf2e0b0, 0x4a7ae0, 0x9a5ad0, 0xf29ac0,
                                           0x3aa08a, 0xc88a4a, 0xf07a3a, 0xffffff, 0x6a4a8a};
 const Color kGold = rgb(0xf2c14e);
+Color metal(const Look& look) {
+    static const Color metals[] = {kGold, rgb(0xc8ccd8), rgb(0xe8a090)};
+    return metals[look.tone % 3];
+}
 
 Items hat_art(Pack& pack, const Look& look) {
     Color c = pick(kHats, look, 1);
@@ -37,9 +41,10 @@ Items hat_art(Pack& pack, const Look& look) {
         case 4: return {shade(72, 44, 10), piece(oval(160, 68, 64, 12), c), piece("M112 68Q128 40 172 0l-4 20Q196 40 208 68z", c), flat("M124 58h70l2 8h-74z", kGold)};
         case 5: return {shade(66, 44, 6), piece("M110 62q0-28 52-28q48 0 48 22q0 10-50 12q-50 2-50-6z", c),
                         detail([] { return Items{line("M160 36l2-8", 3, kInk)}; })};
-        case 6: return {path("M128 70L126 28l16 20 18-28 18 28 16-20-2 42z", kGold, kInk, kLineW),
+        // Crowns and tiaras come in gold, silver and rose gold, their gems in the colourway.
+        case 6: return {path("M128 70L126 28l16 20 18-28 18 28 16-20-2 42z", metal(look), kInk, kLineW),
                         flat(circle(160, 56, 4) + " " + circle(140, 60, 3) + " " + circle(180, 60, 3), c)};
-        case 7: return {path("M130 66q30-12 60 0l-4-14-8 8-10-16-8 14-8-14-10 16-8-8z", kGold, kInk, 1.2), flat(circle(160, 50, 3), c)};
+        case 7: return {path("M130 66q30-12 60 0l-4-14-8 8-10-16-8 14-8-14-10 16-8-8z", metal(look), kInk, 1.2), flat(circle(160, 50, 3), c)};
         case 8: return {shade(80, 44, 8), piece("M92 58q12 16 68 16t68-16q-6 22-68 22t-68-22z", c),
                         piece("M118 68q-4-40 22-40q20 6 40 0q26 0 22 40z", c), flat("M118 58h84v6h-84z", band)};
         case 9: return {shade(84, 44, 7), piece("M106 82l12-26q42-8 84 0l12 26q-54 8-108 0z", c), piece(mirrored({{160, 30}, {184, 34}, {199, 58, true}, {160, 62}}), c)};

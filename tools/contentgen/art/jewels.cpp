@@ -161,7 +161,8 @@ std::vector<Library> jewel_libraries() {
         {"bracelet", 56, 4, [](int n) { return cycle(n, 4); }, [](Pack& p, const Look& l, int n) { return bracelet_art(p, l, n); }},
         {"necklace", 58, 18, [](int n) { return cycle(n, 18); }, [](Pack&, const Look& l, int) { return necklace_art(l); }},
         {"ears", 60, 6, [](int n) { return cycle(n, 6); }, [](Pack& p, const Look& l, int n) { return earring_art(p, l, n); }},
-        {"bags", 68, 5, [](int n) { return cycle(n, 5); }, [](Pack&, const Look& l, int) { return bag_art(l); }},
+        {"bags", 68, 5, [](int n) { return cycle(n, 5); }, [](Pack&, const Look& l, int) { return bag_art(l); },
+         [](const Look& l) { return l.shape == 0 || l.shape == 2 ? pose::Hold::Bend : pose::Hold::LeftHand; }},
     };
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pen.hpp"
+#include "pose.hpp"
 
 namespace gen::art {
 
@@ -22,6 +23,8 @@ struct Library {
     int shapes;
     std::function<Look(int n)> look;                             // item n, from 1
     std::function<Items(Pack& pack, const Look& look, int n)> draw;
+    // How a drawing follows the standing pose; worn things bend with the body.
+    std::function<pose::Hold(const Look& look)> hold = nullptr;
 };
 
 // Shapes first: item n takes shape (n-1) mod shapes, and the next colourway

@@ -15,7 +15,6 @@ std::string num(double v) {
 }
 
 namespace {
-double snap(double v) { return std::round(v); }
 std::string short_num(double v) {
     std::string s = num(v);
     if (s.compare(0, 2, "0.") == 0) s.erase(0, 1);
@@ -31,7 +30,7 @@ void Pen::put(char cmd, std::initializer_list<Point> pts) {
     last_ = cmd;
     Point end = at_;
     for (Point p : pts) {
-        p = {snap(p.x), snap(p.y)};
+        p = {std::round(p.x / grid_) * grid_, std::round(p.y / grid_) * grid_};
         for (double v : {absolute ? p.x : p.x - at_.x, absolute ? p.y : p.y - at_.y}) {
             std::string s = short_num(v);
             if (!first && s[0] != '-') d_ += ' ';

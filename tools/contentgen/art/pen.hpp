@@ -26,6 +26,8 @@ std::string num(double v);
 // steps with the fewest separators: the pack is read at every start.
 class Pen {
 public:
+    // Points snap to whole pixels, or to a finer grid (half pixels at most).
+    explicit Pen(double grid = 1) : grid_(grid) {}
     Pen& M(Point p);
     Pen& L(Point p);
     Pen& C(Point c1, Point c2, Point p);
@@ -36,6 +38,7 @@ public:
 private:
     void put(char cmd, std::initializer_list<Point> pts);
     std::string d_;
+    double grid_;
     Point at_{0, 0}, start_{0, 0};
     char last_ = 0;
 };

@@ -33,10 +33,6 @@ Outline foot(double w, double lift = 0) {
     return {{178 + w * 0.3, 436 - lift}, {186 + w, 445}, {191 + w, 453}, {194 + w, 460.5}, {190 + w * 0.5, 466 + w * 0.4},
             {176, 467 + w * 0.4}, {164 - w, 464}, {162 - w, 455}, {163 - w, 445}, {167 - w * 0.3, 436 - lift}};
 }
-// The toe of a boot, put under its shaft so that it points out the same way.
-std::string boot_toe(double w) {
-    return both({{178, 450}, {189 + w, 452}, {195 + w, 460}, {192 + w * 0.5, 467}, {178, 468}, {172, 460}});
-}
 
 Items shoe_art(Pack& pack, const Look& look) {
     Color c = pick(kShoes, look, look.shape / kPerKind);
@@ -51,14 +47,23 @@ Items shoe_art(Pack& pack, const Look& look) {
                                             {173, 471.5}, {169, 477, true}, {164, 477, true}}), dark(c, 0.3)));
         else if (s == 3) v.push_back(piece(both({{162, 461, true}, {195, 459.5, true}, {194, 471, true}, {163, 472.5, true}}), dark(c, 0.4)));
         else {
-            // A tapered heel under the back of the foot, and a sole under the toe
-            // seen from its outer side.
-            v.push_back(piece(both({{163.5, 458, true}, {172.5, 462.5, true}, {169.5, 477, true}, {166.5, 477, true}}), dark(c, 0.4)));
+            // A heel under the back of the foot (a low block under the strapped
+            // shoe, else tapered), and a sole under the toe seen from its outer side.
+            if (s == 2) v.push_back(piece(both({{162.5, 457, true}, {174, 461, true}, {173, 473, true}, {163.5, 473, true}}), dark(c, 0.4)));
+            else v.push_back(piece(both({{163.5, 458, true}, {172.5, 462.5, true}, {169.5, 477, true}, {166.5, 477, true}}), dark(c, 0.4)));
             v.push_back(piece(both({{172, 465, true}, {184, 465}, {195.5, 460.5, true}, {193.5, 467}, {183, 470.5}, {173, 469.5, true}}), dark(c, 0.45)));
         }
-        if (s == 1) {
+        if (s == 1) {  // a sandal: crossed straps over a footbed thick enough to read
             v.push_back(line(both({{164, 446}, {191, 455}}) + " " + both({{164, 458}, {190, 450}}), 2.2, c));
-            v.push_back(piece(both({{164, 462}, {180, 465.5}, {194, 462}, {191, 467}, {178, 468.5}, {166, 466}}), c));
+            v.push_back(piece(both({{162.5, 459, true}, {178, 463}, {195, 458.5, true}, {196.5, 464}, {192.5, 469.5}, {178, 471},
+                                    {166, 469.5}, {162, 465}}), c));
+        } else if (s == 5) {  // open over the instep, held by the ankle strap: only the toe is covered
+            Outline toe{{181, 447.5}, {188.5, 449}, {192, 455}, {194.5, 461}, {191.5, 466}, {181, 467.5}, {172, 466.5}, {169.5, 460}, {173.5, 451}};
+            v.push_back(piece(smooth(toe) + " " + smooth(reflect(toe)), c));
+        } else if (s == 2) {  // a strapped shoe with a round toe
+            Outline round{{184, 446}, {190, 450}, {194, 456}, {195, 462}, {191, 467}, {181, 468}, {170, 466.5}, {163.5, 463},
+                          {162, 455}, {164.5, 444.5, true}, {174.5, 448}};
+            v.push_back(piece(smooth(round) + " " + smooth(reflect(round)), c));
         } else {
             v.push_back(piece(smooth(cap) + " " + smooth(reflect(cap)), c));
         }
@@ -66,14 +71,15 @@ Items shoe_art(Pack& pack, const Look& look) {
             Items d;
             if (s == 2) d.push_back(line("M165 444q10-4 20-1M155 444q-10-4-20-1", 2.4, kInk));
             if (s == 5) d.push_back(line("M164 430q12 4 22 0M156 430q-12 4-22 0", 2.4, kInk));
-            if (s != 1) d.push_back(line("M166 463q12 4 25-1M154 463q-12 4-25-1", 1, rgb(0x000000, 60)));  // the welt over the sole
+            if (s == 1) d.push_back(line("M164 462q14 4 30-2M156 462q-14 4-30-2", 1.4, rgb(0xffffff, 110)));  // the footbed's edge
+            else d.push_back(line("M166 463q12 4 25-1M154 463q-12 4-25-1", 1, rgb(0x000000, 60)));  // the welt over the sole
             d.push_back(flat(oval(186, 455, 3.2, 1.6) + " " + oval(134, 455, 3.2, 1.6), rgb(0xffffff, 120)));
             return d;
         }));
     } else if (kind == 1) {  // tennis shoes: rounder, with a white sole
         double top = s == 1 ? 408 : 432;
-        std::string d = s == 1 ? cloth::leg_cover(top, 3, true) : both(foot(3, 4));
-        if (s == 1) v.push_back(piece(boot_toe(3), c));
+        // The slip-on (3) is cut low, showing the ankle.
+        std::string d = s == 1 ? cloth::leg_cover(top, 3, true, true) : both(foot(3, s == 3 ? -5 : 4));
         v.push_back(piece(d, c));
         v.push_back(shared(pack, key, [s] {
             // A rubber sole with a toe cap, thicker at the toe that points out.
@@ -91,8 +97,7 @@ Items shoe_art(Pack& pack, const Look& look) {
     } else {  // boots: a shaft up the leg
         static const double tops[] = {414, 356, 384, 372, 380, 318};
         double top = tops[s];
-        v.push_back(piece(boot_toe(s == 4 ? 4 : 2.5), c));
-        v.push_back(piece(cloth::leg_cover(top, s == 4 ? 4 : 2.5, true), c));
+        v.push_back(piece(cloth::leg_cover(top, s == 4 ? 4 : 2.5, true, true), c));
         v.push_back(shared(pack, key, [s, top] {
             Color ink = rgb(0x000000, 90);
             Items d{path(both({{162, 461, true}, {194, 461, true}, {198, 463}, {194, 470}, {168, 471}, {162, 466}}), rgb(0x3a2a20), kInk, 1)};

@@ -299,6 +299,8 @@
       if (titlePicture) titlePicture.style.display = 'none';
       performance.mark('avatar-first-frame');
       replay();
+      // The audio context once the title is on screen, before a tap needs it.
+      requestAnimationFrame(function () { setTimeout(function () { M.avatar.warmAudio(); }, 0); });
       keepOffline();
       resume();
       keepSoundsOffline();
