@@ -96,6 +96,23 @@ protected:
         return g;
     }
 
+    // How many of the window's pixels differ from the picture's (all when
+    // the window has another size).
+    long differing_pixels(const platform::desktop::TitlePicture& picture) {
+        Geometry g = window_geometry();
+        const auto& size = picture.size();
+        long all = long(size.width) * size.height;
+        if (g.w != size.width || g.h != size.height) return all;
+        std::vector<std::uint32_t> want(static_cast<std::size_t>(all));
+        auto shot = smoke::screenshot(import_, server_->display(), work_ / "shot.ppm");
+        if (!picture.read_pixels(want.data(), size.width * 4) || !shot) return all;
+        long differ = 0;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                differ += shot->at(g.x + x, g.y + y) != (want[std::size_t(y) * size.width + x] & 0xFFFFFFu);
+        return differ;
+    }
+
     std::string xdotool_, import_;
     fs::path work_;
     std::optional<smoke::Xvfb> server_;
@@ -112,19 +129,8 @@ TEST_F(DesktopStart, ATapOnTheTitlePictureIsHandledByTheLiveStage) {
     EXPECT_EQ(seen_.find("live-frame"), std::string::npos) << "paused before the live stage: " << seen_;
 
     // The window shows the picture, every pixel of it.
+    EXPECT_EQ(differing_pixels(picture.value()), 0);
     Geometry g = window_geometry();
-    const auto& size = picture->size();
-    ASSERT_EQ(g.w, size.width);
-    ASSERT_EQ(g.h, size.height);
-    std::vector<std::uint32_t> want(std::size_t(size.width) * size.height);
-    ASSERT_TRUE(picture->read_pixels(want.data(), size.width * 4));
-    auto shot = smoke::screenshot(import_, server_->display(), work_ / "shot.ppm");
-    ASSERT_TRUE(shot);
-    int differ = 0;
-    for (int y = 0; y < size.height; ++y)
-        for (int x = 0; x < size.width; ++x)
-            differ += shot->at(g.x + x, g.y + y) != (want[std::size_t(y) * size.width + x] & 0xFFFFFFu);
-    EXPECT_EQ(differ, 0);
 
     // A click on Start while only the picture is there.
     auto opened = driver::Session::open(AVATAR_PACK_DIR);
@@ -148,7 +154,7 @@ TEST_F(DesktopStart, ATapOnTheTitlePictureIsHandledByTheLiveStage) {
     ASSERT_TRUE(shown);
     std::string misses;
     for (int attempt = 0; attempt < 50; ++attempt) {
-        shot = smoke::screenshot(import_, server_->display(), work_ / "shot.ppm");
+        auto shot = smoke::screenshot(import_, server_->display(), work_ / "shot.ppm");
         ASSERT_TRUE(shot);
         misses.clear();
         for (const char* path : {"defaultbtn1", "defaultbtn3", "defaultbtn13"}) {
@@ -195,8 +201,15 @@ TEST_F(DesktopStart, AStaleOrMismatchedPictureIsNeverShown) {
         draw({});
         c.change();
         start(pack);
-        ASSERT_TRUE(read_until("live-frame")) << seen_;
+        ASSERT_TRUE(read_until("live-frame", true)) << seen_;
         EXPECT_EQ(seen_.find("title-picture") != std::string::npos, c.shown) << seen_;
+        if (c.shown) {
+            // The live stage's first frame is the picture: no jump when it takes over.
+            auto picture = platform::desktop::TitlePicture::open(pack);
+            ASSERT_TRUE(picture) << picture.error();
+            EXPECT_EQ(differing_pixels(picture.value()), 0);
+        }
+        ::kill(app_->pid(), SIGCONT);
         EXPECT_NE(seen_.find("first-frame"), std::string::npos) << seen_;
         EXPECT_TRUE(app_->running());
         app_.reset();
