@@ -8,7 +8,9 @@ const { Site } = require(path.join(__dirname, '..', '..', 'tests', 'web', 'harne
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 // The pack's load alone (read, checks, links: what the native figure is)
 // and the whole start it is part of (the app built on it too).
-const loadTime = () => ['avatar-pack-read', 'avatar-pack-load'].map((n) => performance.getEntriesByName(n)[0].duration);
+// Then navigation to the first drawn title, which holds all of it.
+const loadTime = () => ['avatar-pack-read', 'avatar-pack-load'].map((n) => performance.getEntriesByName(n)[0].duration)
+  .concat([performance.getEntriesByName('avatar-first-frame')[0].startTime]);
 
 (async () => {
   const runs = Number(process.argv[2] || 9);
@@ -37,6 +39,7 @@ const loadTime = () => ['avatar-pack-read', 'avatar-pack-load'].map((n) => perfo
       `later ${col(later, i).map((x) => x.toFixed(0)).join(' ')})`);
     line('pack load in Chromium', 0);
     line('start in Chromium (the pack load and the app built on it)', 1);
+    line('navigation to the first drawn title', 2);
   } finally {
     await site.close();
   }

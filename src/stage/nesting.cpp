@@ -30,6 +30,10 @@ struct Measure {
 
 std::vector<Edge> edges_of(const Pack& pack, const Symbol& s) {
     std::vector<Edge> e;
+    std::size_t n = s.children.size();
+    for (auto& f : s.frames)
+        for (auto& it : f.items) n += it.kind == ItemKind::Use;
+    e.reserve(n);
     for (auto& pl : s.children)
         if (const Symbol* c = pack.find(pl.symbol)) e.push_back({c, axis_scale(pl.transform), 0});
     for (int f = 0; f < s.frame_count(); ++f)
@@ -116,6 +120,7 @@ bool check_nesting(const Pack& pack, const std::vector<const Symbol*>& by_name, 
                    std::set<std::string>& cyclic) {
     std::unordered_map<const Symbol*, Measure> done;
     std::unordered_map<const Symbol*, std::size_t> on_path;  // its place on the path
+    done.reserve(by_name.size());
     struct Step {
         const Symbol* s;
         std::vector<Edge> edges;
@@ -155,22 +160,22 @@ bool check_nesting(const Pack& pack, const std::vector<const Symbol*>& by_name, 
     Capped deep(out), many(out), large(out), text(out);
     for (const Symbol* s : by_name) {
         const Measure& m = done[s];
-        const std::string at = "symbols." + s->name + ": ";
+        auto at = [s] { return "symbols." + s->name + ": "; };  // made only for a problem
         if (m.depth > kMaxArtworkDepth && deep.next()) {
             std::vector<std::string> names{s->name};
             for (const Symbol* d = m.deepest; d && names.size() <= std::size_t(m.depth); d = done[d].deepest)
                 names.push_back(d->name);
-            deep.add(at + "nests " + std::to_string(m.depth) + " levels deep (" + chain(names) +
+            deep.add(at() + "nests " + std::to_string(m.depth) + " levels deep (" + chain(names) +
                      "), more than the " + std::to_string(kMaxArtworkDepth) + " that are drawn and tapped");
         }
         if (m.items > kMaxExpandedItems && many.next())
-            many.add(at + "expands to " + amount(m.items, kMaxExpandedItems) + " drawing items and clips, more than the " +
+            many.add(at() + "expands to " + amount(m.items, kMaxExpandedItems) + " drawing items and clips, more than the " +
                      number(kMaxExpandedItems) + " a draw may take (a symbol placed many times at each of many levels)");
         if (m.scale > kMaxNestedScale && large.next())
-            large.add(at + "enlarges what it holds " + amount(m.scale, kMaxNestedScale) + " times through its nesting, more than " +
+            large.add(at() + "enlarges what it holds " + amount(m.scale, kMaxNestedScale) + " times through its nesting, more than " +
                       number(kMaxNestedScale));
         if (m.text > kMaxDrawnTextSize && text.next())
-            text.add(at + "draws text " + amount(m.text, kMaxDrawnTextSize) + " pixels high through its nesting, more than " +
+            text.add(at() + "draws text " + amount(m.text, kMaxDrawnTextSize) + " pixels high through its nesting, more than " +
                      number(kMaxDrawnTextSize));
     }
     deep.close("nest too deep");

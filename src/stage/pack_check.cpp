@@ -246,14 +246,16 @@ private:
         return p;
     }
 
-    void symbol(const Symbol& s) {
-        const std::string at = "symbols." + s.name;
-        if (s.frames.empty()) out_.push_back(at + ": has no frames");
+    // Its own function, called per symbol: see visit(Symbol) in pack_binary.cpp.
+    [[gnu::noinline]] void symbol(const Symbol& s) {
+        // Made only for a problem: nearly every symbol has none.
+        auto at = [&] { return "symbols." + s.name; };
+        if (s.frames.empty()) out_.push_back(at() + ": has no frames");
         // Frames given with "repeat" share their problems: report a run once.
         std::vector<std::string> run;
         int run_from = 1;
         auto flush = [&](int last) {
-            for (auto& p : run) out_.push_back(at + ", " + span_text(run_from, last) + ", " + p);
+            for (auto& p : run) out_.push_back(at() + ", " + span_text(run_from, last) + ", " + p);
         };
         for (int f = 1; f <= s.frame_count(); ++f) {
             auto p = frame_problems(s, s.frames[f - 1]);
@@ -265,10 +267,10 @@ private:
         }
         flush(s.frame_count());
 
-        std::unordered_map<std::string_view, std::vector<std::size_t>> earlier;
+        const std::vector<std::size_t>& twice = placed_twice(s);
         for (std::size_t i = 0; i < s.children.size(); ++i) {
             const Placement& pl = s.children[i];
-            auto cp = [&] { return at + ".children[" + std::to_string(i) + "] \"" + pl.name + "\""; };
+            auto cp = [&] { return at() + ".children[" + std::to_string(i) + "] \"" + pl.name + "\""; };
             if (pl.name.empty()) out_.push_back(cp() + ": the instance name is empty");
             if (!pack_.find(pl.symbol))
                 out_.push_back(cp() + ": unknown symbol \"" + pl.symbol + "\"");
@@ -277,18 +279,45 @@ private:
                                std::to_string(pl.to) + ", outside " + s.name + "'s frames 1-" +
                                std::to_string(s.frame_count()));
             if (std::string bad = transform_problem(pl.transform); !bad.empty()) out_.push_back(cp() + ": " + bad);
-            // Earlier placements of the same name only, not every earlier child.
-            auto& same = earlier[pl.name];
-            for (std::size_t j : same) {
+            if (std::size_t j = twice[i]; j != kNone) {
                 const Placement& o = s.children[j];
-                if (o.from <= pl.to && pl.from <= o.to) {
-                    out_.push_back(cp() + ": the name is already placed on " + span_text(o.from, o.to) +
-                                   " (children[" + std::to_string(j) + "]); one name, one clip per frame");
-                    break;
+                out_.push_back(cp() + ": the name is already placed on " + span_text(o.from, o.to) + " (children[" +
+                               std::to_string(j) + "]); one name, one clip per frame");
+            }
+        }
+    }
+
+    static constexpr std::size_t kNone = std::size_t(-1);
+
+    // For each child, the first earlier child of the same name on a frame
+    // it shares, or kNone. Children sorted by name, so that only those of
+    // one name are compared: no table of names made per symbol.
+    const std::vector<std::size_t>& placed_twice(const Symbol& s) {
+        const std::size_t n = s.children.size();
+        twice_.assign(n, kNone);
+        if (n < 2) return twice_;
+        by_name_.resize(n);
+        for (std::size_t i = 0; i < n; ++i) by_name_[i] = i;
+        std::sort(by_name_.begin(), by_name_.end(), [&](std::size_t a, std::size_t b) {
+            int c = s.children[a].name.compare(s.children[b].name);
+            return c < 0 || (c == 0 && a < b);
+        });
+        for (std::size_t g = 0; g < n;) {
+            std::size_t end = g + 1;
+            while (end < n && s.children[by_name_[end]].name == s.children[by_name_[g]].name) ++end;
+            for (std::size_t x = g + 1; x < end; ++x) {
+                const Placement& pl = s.children[by_name_[x]];
+                for (std::size_t y = g; y < x; ++y) {
+                    const Placement& o = s.children[by_name_[y]];
+                    if (o.from <= pl.to && pl.from <= o.to) {
+                        twice_[by_name_[x]] = by_name_[y];
+                        break;
+                    }
                 }
             }
-            same.push_back(i);
+            g = end;
         }
+        return twice_;
     }
 
     // Whether anything on that frame has area: the things a tap can hit.
@@ -306,7 +335,7 @@ private:
         return a.found;
     }
 
-    static const Placement* placed(const Symbol& parent, const std::string& name, int frame,
+    static const Placement* placed(const Symbol& parent, std::string_view name, int frame,
                                    const Placement** any) {
         *any = nullptr;
         for (auto& pl : parent.children) {
@@ -326,39 +355,41 @@ private:
         }
         const Symbol* parent = &root;
         const Placement* pl = nullptr;
-        std::string sofar;
+        // Each step's path so far is a prefix of the requirement's own.
+        const std::string_view path = r.path;
         std::size_t start = 0;
-        while (start <= r.path.size()) {
-            std::size_t dot = r.path.find('.', start);
-            std::string part = r.path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-            std::string here = sofar.empty() ? part : sofar + "." + part;
+        while (start <= path.size()) {
+            std::size_t dot = path.find('.', start);
+            std::string_view part = path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+            std::string_view here = path.substr(0, dot);
             if (failed_.count(here)) return;
             int frame = parent == &root ? r.screen : 1;
             const Placement* any = nullptr;
             pl = placed(*parent, part, frame, &any);
             if (!pl) {
-                failed_.insert(here);
+                failed_.emplace(here);
+                const std::string at(here);
                 if (!any)
-                    out_.push_back(here + ": missing");
+                    out_.push_back(at + ": missing");
                 else if (parent == &root)
-                    out_.push_back(here + ": placed on root " + span_text(any->from, any->to) +
+                    out_.push_back(at + ": placed on root " + span_text(any->from, any->to) +
                                    ", not on screen " + std::to_string(r.screen));
                 else
-                    out_.push_back(here + ": placed on " + span_text(any->from, any->to) + " of " +
-                                   sofar + ", not on its frame 1 where the app looks for it");
+                    out_.push_back(at + ": placed on " + span_text(any->from, any->to) + " of " +
+                                   std::string(path.substr(0, start - 1)) +
+                                   ", not on its frame 1 where the app looks for it");
                 return;
             }
             const Symbol* s = pack_.find(pl->symbol);
             if (!s) {
-                failed_.insert(here);  // reported with the symbol
+                failed_.emplace(here);  // reported with the symbol
                 return;
             }
-            if (dot == std::string::npos) {
+            if (dot == std::string_view::npos) {
                 finish(r, *parent, *pl, *s);
                 return;
             }
             parent = s;
-            sofar = here;
             start = dot + 1;
         }
     }
@@ -390,10 +421,11 @@ private:
 
     const Pack& pack_;
     std::vector<std::string>& out_;
-    std::set<std::string> failed_;
+    std::set<std::string, std::less<>> failed_;
     std::set<std::string> cyclic_;
     std::set<std::string> checked_pictures_;  // each picture file read once
     std::set<int> root_short_;
+    std::vector<std::size_t> twice_, by_name_;  // kept from symbol to symbol
 };
 
 }  // namespace
