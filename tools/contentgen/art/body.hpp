@@ -68,11 +68,13 @@ Outline arm_band(double t0, double t1, double widen);
 
 // The standing pose: what each side does differently from the upright
 // figure. The weight is on the left leg, so the hips sway toward it and the
-// left arm hangs further out with its elbow bent, the hand clear of the hip;
-// the right arm hangs a little closer; the right leg is free, its knee in and
-// its foot turned out; the head tilts a little. (A hand further out widens
-// every layer with sleeves, and with it the rasters the screen keeps: the
-// elbow takes the swing, and the right hand comes in as far as the left goes out.)
+// left hip rides higher; the shoulders tilt the other way, a little less, and
+// the trunk bends between them; the head tips toward the lower shoulder. The
+// left arm's elbow bends out and its forearm comes back in, so the hand ends
+// about where it hung; the right arm hangs straight, a little closer; the
+// right leg is free, its knee in and its foot turned out. (A hand further out
+// widens every layer with sleeves, and with it the rasters the screen keeps:
+// the elbow takes the swing, and the hands stay where they hung.)
 struct Side {
     double arm_out;     // degrees the whole arm swings out at the shoulder
     double elbow_in;    // degrees the forearm turns back in at the elbow
@@ -80,10 +82,12 @@ struct Side {
     double ankle_dx;    // the ankle's move sideways, outward positive
     double toe_out;     // how far the toe turns out for each pixel below the ankle
 };
-inline constexpr Side kPoseLeft{7, 10, 0, 0, 0};
-inline constexpr Side kPoseRight{-1.5, 0, -2.5, 3, 0.16};
-inline constexpr double kHipSway = -4;    // the hips' move sideways (to the left)
-inline constexpr double kHeadTilt = 1.5;  // degrees, clockwise on screen
+inline constexpr Side kPoseLeft{12, 23, 0, 0, 0};
+inline constexpr Side kPoseRight{-2.5, 0, -5, 3, 0.18};
+inline constexpr double kHipSway = -4.5;     // the hips' move sideways (to the left)
+inline constexpr double kHipTilt = 5;      // degrees the hip line tilts, the left end up
+inline constexpr double kShoulderTilt = 4;   // degrees the shoulder line tilts, the left end down
+inline constexpr double kHeadTilt = -3;      // degrees, clockwise on screen: toward the left shoulder
 // Joints of the right arm the pose turns about.
 inline constexpr Point kShoulder{196, 168}, kElbow{213.5, 227.5};
 

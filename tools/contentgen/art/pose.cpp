@@ -70,6 +70,19 @@ double body_dx(Point p) {
     return (1 - b) * leg(kPoseLeft, -1) + b * leg(kPoseRight, 1);
 }
 
+// The hip and shoulder lines tilt against each other, with the trunk bending
+// between them; the legs take the tilt back out by the ankles, so the feet
+// stay on the ground. A shear, straight across at every height: hems and
+// waistbands stay straight lines that follow the hips.
+double body_dy(Point p) {
+    const double ts = std::tan(kShoulderTilt * M_PI / 180), th = std::tan(kHipTilt * M_PI / 180);
+    double k = -ts + (ts + th) * smoothstep(168, 252, p.y);
+    return k * (1 - smoothstep(kHipY, kAnkleY, p.y)) * (p.x - kMid);
+}
+
+// The arms ride on the shoulders (side 1 the right, -1 the left).
+double arm_dy(int side) { return -std::tan(kShoulderTilt * M_PI / 180) * side * (kShoulder.x - kMid); }
+
 Point mix(Point a, Point b, double t) { return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}; }
 double gap(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -148,10 +161,10 @@ Point at(Point p) {
         int side = p.x < kMid ? -1 : 1;
         Point r{side > 0 ? p.x : 2 * kMid - p.x, p.y};
         double a = arm_weight(r);
-        Point body{p.x + body_dx(p), p.y};
+        Point body{p.x + body_dx(p), p.y + body_dy(p)};
         if (a > 0) {
             Point m = arm_move(r, side > 0 ? kPoseRight : kPoseLeft);
-            q = mix(body, {side > 0 ? m.x : 2 * kMid - m.x, m.y}, a);
+            q = mix(body, {side > 0 ? m.x : 2 * kMid - m.x, m.y + arm_dy(side)}, a);
         } else {
             q = body;
         }
@@ -162,10 +175,12 @@ Point at(Point p) {
 
 Matrix hand(int side) {
     const Side& s = side > 0 ? kPoseRight : kPoseLeft;
-    Matrix m = rotation(kShoulder, -s.arm_out) * rotation(kElbow, s.elbow_in);
-    if (side > 0) return m;
-    const Matrix flip{-1, 0, 0, 1, 2 * kMid, 0};
-    return flip * m * flip;
+    Matrix m = Matrix::translate(0, arm_dy(side)) * rotation(kShoulder, -s.arm_out) * rotation(kElbow, s.elbow_in);
+    Point c = m.apply(kHand);
+    // Held things hang or float upright: they go where the hand's middle
+    // goes without turning with the forearm, which would also tip a long
+    // one (a balloon on its string) far out to the side.
+    return Matrix::translate(side * (c.x - kHand.x), c.y - kHand.y);
 }
 
 void apply(Pack& pack, Items& items, Hold how, std::set<std::string>& bent) {

@@ -21,7 +21,7 @@ enum class Hold {
 
 // Where a point of the upright figure goes in the pose.
 Point at(Point p);
-// The rigid move of a hand (side 1 the right, -1 the left).
+// How a held thing moves with a hand (side 1 the right, -1 the left).
 Matrix hand(int side);
 
 // Puts items drawn for the upright figure into the pose. Symbols they use
