@@ -15,7 +15,7 @@ namespace gen::art::pose {
 enum class Hold {
     Bend,       // worn: bends with the body under it
     Still,      // stands apart (on the ground, behind the back): stays
-    RightHand,  // held: moves rigidly with that hand
+    RightHand,  // held: goes with that hand, upright
     LeftHand,
 };
 
