@@ -10,6 +10,7 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -57,6 +58,13 @@ int main(int argc, char** argv) {
     auto started = std::chrono::steady_clock::now();
     app::DesktopOptions opt;
     if (int status = app::parse_desktop_options(argc, argv, opt, AVATAR_VERSION)) return status < 0 ? 0 : status;
+
+    // A stop signal waits until the module watches for it, so that it ends
+    // the program as it would later, cleanly and saying so.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, sig);
+    sigprocmask(SIG_BLOCK, &stops, nullptr);
 
     app::DesktopHandoff h;
     h.argc = argc;

@@ -228,6 +228,18 @@ TEST_F(DesktopStart, AStaleOrMismatchedPictureIsNeverShown) {
     }
 }
 
+// A stop signal while the rest of the program loads waits for it and then
+// ends the program as a later one would: cleanly, saying why.
+TEST_F(DesktopStart, AStopSignalDuringTheLoadEndsTheProgramCleanly) {
+    start(AVATAR_PACK_DIR);
+    ASSERT_TRUE(read_until("first-frame")) << seen_;
+    ::kill(app_->pid(), SIGTERM);
+    read_until("stopped by");  // to its end
+    EXPECT_EQ(app_->wait(), 0) << seen_;
+    EXPECT_NE(seen_.find("avatar-creator: stopped by SIGTERM from pid " + std::to_string(::getpid())), std::string::npos)
+        << seen_;
+}
+
 // No picture for the window (another size than the build drew, or none):
 // the first start draws the title live and keeps that frame; the next
 // start shows it, and the live stage takes over with the same pixels; a
