@@ -61,14 +61,53 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// One start of `argv` to its "first-frame" line, in ms; negative if none came.
-double start_once(const std::vector<std::string>& argv, smoke::Xvfb& x) {
+// When the line `name` says its frame was shown ("NAME N ms at T", T on
+// the steady clock), in ms from t0; `now` for a line that says no time
+// (an older build); negative until the whole line is there.
+double when(const std::string& seen, const char* name, std::chrono::steady_clock::time_point t0, double now) {
+    auto at = seen.find(name);
+    auto end = at == std::string::npos ? at : seen.find('\n', at);
+    if (end == std::string::npos) return -1;
+    std::string line = seen.substr(at, end - at);
+    auto mark = line.find(" at ");
+    if (mark == std::string::npos) return now;
+    std::chrono::steady_clock::time_point shown{std::chrono::nanoseconds(std::atoll(line.c_str() + mark + 4))};
+    return std::chrono::duration<double, std::milli>(shown - t0).count();
+}
+
+constexpr int kSettleMs = 200;
+
+// When a line first came, in ms from the start; negative if it never did.
+struct Lines {
+    double first = -1, live = -1;
+};
+
+// One start of `argv`: to its "first-frame" line, and to "live-frame" (the
+// live stage's first frame, after the starter's title picture) when it
+// comes within `live_wait_ms` of it; a program that writes none (the bare
+// window, an older build) counts its first frame as live.
+Lines start_once(const std::vector<std::string>& argv, smoke::Xvfb& x, int live_wait_ms) {
     auto t0 = std::chrono::steady_clock::now();
     smoke::Process p(argv, {"DISPLAY=" + x.display()}, true, "");
-    bool ok = wait_first_frame(p.out_fd(), 5000);
-    auto t1 = std::chrono::steady_clock::now();
+    auto since = [t0] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); };
+    Lines got;
+    std::string seen;
+    while (since() < 5000 && (got.first < 0 || (got.live < 0 && since() < got.first + live_wait_ms))) {
+        pollfd pf{p.out_fd(), POLLIN, 0};
+        if (::poll(&pf, 1, 5) <= 0) continue;
+        char buf[512];
+        ssize_t n = ::read(p.out_fd(), buf, sizeof buf);
+        if (n <= 0) break;
+        seen.append(buf, std::size_t(n));
+        if (got.first < 0) got.first = when(seen, "first-frame", t0, since());
+        if (got.live < 0) got.live = when(seen, "live-frame", t0, since());
+    }
     p.stop();
-    return ok ? std::chrono::duration<double, std::milli>(t1 - t0).count() : -1;
+    // The next start meets a quiet machine, not this one's teardown (the X
+    // server's and the kernel's), which would slow it by half.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
+    if (got.live < 0) got.live = got.first;
+    return got;
 }
 
 double median(std::vector<double> v) {
@@ -77,7 +116,8 @@ double median(std::vector<double> v) {
 }
 
 // The app and the bare window started in turn, so that both see the same
-// machine; the time is the app's, the counters both medians and their ratio.
+// machine; the time is the app's to its first drawn title, the counters
+// both medians, their ratio, and the app's time to its live stage.
 void BM_StartBesideBareWindow(benchmark::State& state) {
     auto* x = server();
     if (!x) return state.SkipWithError("Xvfb is not installed");
@@ -86,17 +126,19 @@ void BM_StartBesideBareWindow(benchmark::State& state) {
     const auto& info = opened.value()->stage().pack().stage;
     std::vector<std::string> app{kProgram, "--report-first-frame", "--content", AVATAR_PACK_DIR};
     std::vector<std::string> bare{AVATAR_BARE_WINDOW, std::to_string(info.width), std::to_string(info.height)};
-    std::vector<double> apps, bares;
+    std::vector<double> apps, bares, lives;
     for (auto _ : state) {
-        double b = start_once(bare, *x), a = start_once(app, *x);
-        if (a < 0 || b < 0) return state.SkipWithError("no first frame");
-        apps.push_back(a);
-        bares.push_back(b);
-        state.SetIterationTime(a / 1000);
+        Lines b = start_once(bare, *x, 0), a = start_once(app, *x, 1000);
+        if (a.first < 0 || b.first < 0) return state.SkipWithError("no first frame");
+        apps.push_back(a.first);
+        lives.push_back(a.live);
+        bares.push_back(b.first);
+        state.SetIterationTime(a.first / 1000);
     }
     state.counters["app_ms"] = median(apps);
     state.counters["bare_ms"] = median(bares);
     state.counters["ratio"] = median(apps) / median(bares);
+    state.counters["live_ms"] = median(lives);
 }
 BENCHMARK(BM_StartBesideBareWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

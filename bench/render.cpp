@@ -263,12 +263,20 @@ BENCHMARK(BM_ResizeFrame)
     ->Args({2, 1})
     ->Unit(benchmark::kMillisecond);
 
-// Memory after a long random session: taps anywhere, a tick and a draw per
-// step; at one window scale (range(1): 1x to 4x), or (range(1) = 0) with the
-// window resized every fifty steps between 1x and 4x. Reports the heap in
-// use (rasters are most of it) at the end, its peak, and the median and
-// slowest redraw after a tap that changed something.
+// Memory after a long random session: taps anywhere, a tick and a redraw
+// per step, drawn as the window draws (only the damaged rectangles painted
+// over the last frame, kept between frames); at one window scale (range(1):
+// 1x to 4x), or (range(1) = 0) with the window resized every fifty steps
+// between 1x and 4x. Reports the heap the session holds (rasters are most
+// of it) at the end, its peak, and the median and slowest redraw after a tap that
+// changed something (the damage found and painted).
 void BM_LongSession(benchmark::State& state) {
+    auto in_use = [] {
+        struct mallinfo2 m = mallinfo2();
+        return double(m.uordblks + m.hblkhd) / (1 << 20);
+    };
+    // What the session holds, not what the run's earlier benchmarks left.
+    const double before = in_use();
     auto s = dressed();
     if (!s) return state.SkipWithError("no pack");
     auto& painter = static_cast<render::CairoPainter&>(s->painter());
@@ -278,40 +286,57 @@ void BM_LongSession(benchmark::State& state) {
     const double fixed = double(state.range(1));
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> px(0, info.width), py(0, info.height);
-    double peak = 0, heap = 0;
+    double peak = 0, heap = 0, painted = 0, pixels = 0;
     std::vector<double> redraws;
-    auto in_use = [] {
-        struct mallinfo2 m = mallinfo2();
-        return double(m.uordblks + m.hblkhd) / (1 << 20);
-    };
     for (auto _ : state) {
         double scale = fixed > 0 ? fixed : 1;
-        base::Bitmap b = base::Bitmap::make(int(info.width * scale), int(info.height * scale)).value();
-        painter.set_device_size(b.width(), b.height());
+        cairo_surface_t* canvas = nullptr;
+        int w = 0, h = 0;
+        render::Damage damage;
+        auto resize = [&] {
+            if (canvas) cairo_surface_destroy(canvas);
+            w = int(info.width * scale), h = int(info.height * scale);
+            canvas = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+            painter.set_device_size(w, h);
+        };
+        resize();
         for (int step = 0; step < int(state.range(0)); ++step) {
             if (fixed == 0 && step % 50 == 49) {
                 scale = scales[rng() % 6];
-                b = base::Bitmap::make(int(info.width * scale), int(info.height * scale)).value();
-                painter.set_device_size(b.width(), b.height());
+                resize();
             }
             auto revision = st.revision();
             if (stage::Clip* c = st.hit_test({px(rng), py(rng)})) st.dispatch_tap(c);
             st.tick();
             bool tapped = st.revision() != revision;
             auto t0 = std::chrono::steady_clock::now();
-            auto drawn = painter.draw(st.root(), b, stage::Matrix::place(0, 0, scale, scale, 0));
-            if (tapped && step > 0)
+            stage::Matrix m = stage::Matrix::place(0, 0, scale, scale, 0);
+            auto rects = damage.update(painter, st.root(), m, w, h);
+            if (!rects.empty()) {
+                cairo_t* cr = cairo_create(canvas);
+                render::Damage::clip_to(cr, rects);
+                cairo_set_source_rgb(cr, 1, 1, 1);
+                cairo_paint(cr);
+                benchmark::DoNotOptimize(painter.draw_to(cr, st.root(), m));
+                cairo_destroy(cr);
+                cairo_surface_flush(canvas);
+            }
+            if (tapped && step > 0) {
                 redraws.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-            benchmark::DoNotOptimize(drawn);
-            peak = std::max(peak, in_use());
+                for (const auto& r : rects) painted += double(r.w) * r.h;
+                pixels += double(w) * h;
+            }
+            peak = std::max(peak, in_use() - before);
         }
-        heap = in_use();
+        heap = in_use() - before;
+        cairo_surface_destroy(canvas);
     }
     std::sort(redraws.begin(), redraws.end());
     state.counters["heap_MiB"] = heap;
     state.counters["peak_MiB"] = peak;
     state.counters["tap_redraw_ms"] = redraws.empty() ? 0 : redraws[redraws.size() / 2];
     state.counters["tap_redraw_p90_ms"] = redraws.empty() ? 0 : redraws[redraws.size() * 9 / 10];
+    state.counters["tap_painted_share"] = pixels > 0 ? painted / pixels : 0;
     report_cache(state, painter);
 }
 BENCHMARK(BM_LongSession)

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/desktop/frame_report.hpp"
+
 int main(int argc, char** argv) {
     auto started = std::chrono::steady_clock::now();
     int width = argc > 2 ? std::atoi(argv[1]) : 854, height = argc > 2 ? std::atoi(argv[2]) : 480;
@@ -32,9 +34,7 @@ int main(int argc, char** argv) {
     SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
     SDL_RenderClear(r);
     SDL_RenderPresent(r);
-    auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-    std::fprintf(stderr, "first-frame %.1f ms\n", ms.count());
-    std::fflush(stderr);
+    platform::desktop::report_frame("first-frame", started);
     for (SDL_Event e; SDL_WaitEvent(&e) && e.type != SDL_QUIT;) {
     }
     SDL_DestroyRenderer(r);

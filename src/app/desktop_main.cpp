@@ -1,15 +1,18 @@
-// avatar-creator: the app in a desktop window.
+// The desktop program proper, loaded by its starter (desktop_start.cpp):
+// the app in a desktop window, the one the starter opened when it did.
 #include <SDL.h>
-#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "ads/advert.hpp"
+#include "app/desktop_handoff.hpp"
+#include "app/desktop_options.hpp"
 #include "app/pack_location.hpp"
 #include "avatar/worn.hpp"
 #include "editor/navigation_tables.hpp"
@@ -20,6 +23,7 @@
 #include "platform/desktop/inbox.hpp"
 #include "platform/desktop/save_dialog.hpp"
 #include "platform/desktop/stderr_log.hpp"
+#include "platform/desktop/stop_signals.hpp"
 #include "platform/desktop/urls.hpp"
 #include "platform/desktop/window.hpp"
 #include "platform/host.hpp"
@@ -30,82 +34,35 @@
 #include "stage/loader.hpp"
 #include "stage/stage.hpp"
 
-namespace {
-
-const char* kUsage =
-    "usage: avatar-creator [--content DIR] [--advert-host HOST[:PORT]]\n"
-    "Dress up an avatar and save the picture.\n"
-    "\n"
-    "  --content DIR  run the content pack in DIR instead of the one installed\n"
-    "  --advert-host HOST[:PORT]\n"
-    "                 fetch the advert strip's page from that server (plain http)\n"
-    "  --help         show this help and exit\n"
-    "  --version      show the version and exit\n";
-
-struct Options {
-    std::filesystem::path pack;
-    bool report_first_frame = false;
-};
-
-// 0 to run, else the exit status.
-int parse(int argc, char** argv, Options& o) {
-    o.pack = app::default_pack_dir(argv[0]);
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return -1;
-        } else if (a == "--version") {
-            std::cout << "avatar-creator " << AVATAR_VERSION << "\n";
-            return -1;
-        } else if (a == "--content" && i + 1 < argc) {
-            o.pack = argv[++i];
-        } else if (a.rfind("--content=", 0) == 0) {
-            o.pack = a.substr(10);
-        } else if ((a == "--advert-host" && i + 1 < argc) || a.rfind("--advert-host=", 0) == 0) {
-            std::string host = a == "--advert-host" ? argv[++i] : a.substr(14);
-            if (!ads::set_advert_host(host)) {
-                std::cerr << "avatar-creator: --advert-host " << host << ": not a host name with an optional port\n"
-                          << kUsage;
-                return 2;
-            }
-        } else if (a == "--report-first-frame") {  // for the start-up benchmark
-            o.report_first_frame = true;
-        } else {
-            std::cerr << "avatar-creator: "
-                      << (a == "--content"       ? "--content needs a folder"
-                          : a == "--advert-host" ? "--advert-host needs a host"
-                                                 : "unknown argument " + a)
-                      << "\n"
-                      << kUsage;
-            return 2;
-        }
+extern "C" __attribute__((visibility("default"))) int avatar_desktop_main(const app::DesktopHandoff* h) {
+    if (!h || h->size != sizeof(app::DesktopHandoff)) {
+        std::fprintf(stderr, "avatar-creator: the program and %s come from different builds\n", app::kDesktopModule);
+        return 2;
     }
-    return 0;
-}
+    std::chrono::steady_clock::time_point started{std::chrono::nanoseconds(h->started_ns)};
+    app::DesktopOptions opt;
+    if (int status = app::parse_desktop_options(h->argc, h->argv, opt, AVATAR_VERSION)) return status < 0 ? 0 : status;
+    if (opt.advert_host) ads::set_advert_host(*opt.advert_host);
+    auto load = [&opt] { return stage::load_pack(opt.pack, shell::reached(), render::pack_file_checks()); };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-#ifdef M_MMAP_THRESHOLD
-    // Rasters and window buffers come and go in sizes that glibc, once its
-    // mapping threshold has risen past them, keeps on the heap after they are
-    // freed, so a long session only grows. A fixed threshold hands them back.
-    if (!std::getenv("MALLOC_MMAP_THRESHOLD_")) mallopt(M_MMAP_THRESHOLD, 256 * 1024);  // unless tuned by hand
-#endif
-    auto started = std::chrono::steady_clock::now();
-    Options opt;
-    if (int status = parse(argc, argv, opt)) return status < 0 ? 0 : status;
-
-    // The pack is read while SDL finds the display.
-    auto loading = std::async(std::launch::async, [&opt] { return stage::load_pack(opt.pack, shell::reached(), render::pack_file_checks()); });
-    auto video = platform::desktop::start_video();
-    auto loaded = loading.get();
-    if (!loaded.ok()) {
-        std::string message = loaded.message();
+    std::optional<stage::LoadResult> loaded;
+    base::Result<> video;
+    if (h->window) {
+        platform::desktop::watch_stop_signals();  // SDL's video is on already
+        loaded = load();
+    } else {
+        // The pack is read while SDL finds the display.
+        auto loading = std::async(std::launch::async, load);
+        video = platform::desktop::start_video();
+        loaded = loading.get();
+    }
+    if (!loaded->ok()) {
+        std::string message = loaded->message();
         while (!message.empty() && message.back() == '\n') message.pop_back();
         std::cerr << message << "\n";
-        if (video) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Avatar Creator", message.c_str(), nullptr);
+        if (video) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Avatar Creator", message.c_str(), h->window);
+        if (h->renderer) SDL_DestroyRenderer(h->renderer);
+        if (h->window) SDL_DestroyWindow(h->window);
         SDL_Quit();
         return 2;
     }
@@ -113,14 +70,32 @@ int main(int argc, char** argv) {
         std::cerr << "avatar-creator: no display to open a window on (" << video.error() << ")\n";
         return 2;
     }
-    const stage::Pack& pack = *loaded.pack;
-    auto opened = platform::desktop::Window::open("Avatar Creator", pack.stage);
-    if (!opened) {
-        std::cerr << "avatar-creator: " << opened.error() << "\n";
-        SDL_Quit();
-        return 2;
+    const stage::Pack& pack = *loaded->pack;
+    std::unique_ptr<platform::desktop::Window> window;
+    if (h->window) {
+        // The starter drew into the window's surface; every frame from here
+        // goes through a renderer, which draws on that surface.
+        SDL_Renderer* renderer = h->renderer;
+        if (!renderer) {
+            auto made = platform::desktop::create_renderer(h->window);
+            if (!made) {
+                std::cerr << "avatar-creator: " << made.error() << "\n";
+                SDL_DestroyWindow(h->window);
+                SDL_Quit();
+                return 2;
+            }
+            renderer = made.value();
+        }
+        window = platform::desktop::Window::adopt(h->window, renderer);
+    } else {
+        auto opened = platform::desktop::Window::open("Avatar Creator", pack.stage);
+        if (!opened) {
+            std::cerr << "avatar-creator: " << opened.error() << "\n";
+            SDL_Quit();
+            return 2;
+        }
+        window = std::move(opened.value());
     }
-    std::unique_ptr<platform::desktop::Window> window = std::move(opened.value());
 
     {
         stage::Stage stage(pack);
@@ -143,6 +118,7 @@ int main(int argc, char** argv) {
         platform::desktop::LoopOptions lo;
         lo.focus = &focus;
         lo.report_first_frame = opt.report_first_frame;
+        lo.title_shown = h->title_shown;
         lo.started = started;
         lo.after_first_frame = [&audio] { audio.start_loading(); };
         for (auto& panel : editor::item_panels()) lo.loupe_panels.insert(panel);

@@ -12,7 +12,9 @@
 #include <set>
 
 #include "base/letterbox.hpp"
+#include "platform/desktop/frame_report.hpp"
 #include "platform/desktop/stop_signals.hpp"
+#include "platform/desktop/window_picture.hpp"
 #include "stage/pointers.hpp"
 #include "render/damage.hpp"
 #include "render/resize_frames.hpp"
@@ -20,57 +22,20 @@
 namespace platform::desktop {
 
 base::Result<> start_video() {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     watch_stop_signals();
-    // Nothing is typed into the app, yet X's input method parses the
-    // locale's whole compose table while SDL starts (a fifth of start-up).
-    // An empty table while SDL starts; children (the save dialog) get the
-    // environment as it was.
-    const bool own_compose = !SDL_getenv("XCOMPOSEFILE") && ::setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
-    int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    if (own_compose) ::unsetenv("XCOMPOSEFILE");
-    if (started != 0) {
-        std::string why = SDL_GetError();
-        why.erase(std::remove(why.begin(), why.end(), '\n'), why.end());
-        return base::fail(why);
-    }
-    // With no display SDL falls back to drivers that show nothing; those
-    // count only when asked for by name.
-    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return base::fail("DISPLAY and WAYLAND_DISPLAY are not set");
-    }
-    return base::done();
+    return start_sdl_video();
 }
 
 base::Result<std::unique_ptr<Window>> Window::open(const std::string& title, const stage::StageInfo& info) {
-    int w = std::max(info.width, 1), h = std::max(info.height, 1);
-    // Fit the first window on the screen it opens on.
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        double s = std::min({1.0, usable.w * 0.95 / w, usable.h * 0.9 / h});
-        w = std::max(1, int(w * s));
-        h = std::max(1, int(h * s));
-    }
+    auto opened = open_sdl_window(title, info.width, info.height);
+    if (!opened) return base::fail(opened.error());
+    return adopt(opened.value().window, opened.value().renderer);
+}
+
+std::unique_ptr<Window> Window::adopt(SDL_Window* window, SDL_Renderer* renderer) {
     std::unique_ptr<Window> win(new Window());
-    win->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!win->window_) {
-        return base::fail(std::string("cannot open a window: ") + SDL_GetError());
-    }
-    SDL_SetWindowMinimumSize(win->window_, 160, 90);
-    // Every pixel is drawn by cairo on the CPU: the software renderer hands
-    // them straight to the window, where starting a GPU context would cost
-    // more at start-up than it saves. The environment may still choose.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
-    win->renderer_ = SDL_CreateRenderer(win->window_, -1, 0);
-    if (!win->renderer_) win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!win->renderer_) {
-        return base::fail(std::string("cannot draw into the window: ") + SDL_GetError());
-    }
+    win->window_ = window;
+    win->renderer_ = renderer;
     return win;
 }
 
@@ -320,7 +285,6 @@ struct Window::Loop {
         if (!canvas || cairo_surface_status(canvas) != CAIRO_STATUS_SUCCESS)
             return base::fail(std::string("cannot make the window's picture: ") +
                         cairo_status_to_string(canvas ? cairo_surface_status(canvas) : CAIRO_STATUS_NO_MEMORY));
-        const auto& info = stage.pack().stage;
         // Stretched frames change every pixel; so does the first exact one after them.
         if (resizing() || frames.stretched()) damage.invalidate();
         auto rects = damage.update(painter, stage.root(), stage::Matrix::place(fit.x, fit.y, fit.scale, fit.scale, 0),
@@ -353,15 +317,7 @@ struct Window::Loop {
 
         cairo_t* cr = cairo_create(canvas);
         render::Damage::clip_to(cr, rects);
-        cairo_set_source_rgb(cr, 0, 0, 0);  // the bars
-        cairo_paint(cr);
-        cairo_rectangle(cr, fit.x, fit.y, info.width * fit.scale, info.height * fit.scale);
-        cairo_clip(cr);
-        const auto& bg = info.background;
-        cairo_set_source_rgb(cr, bg.r / 255.0, bg.g / 255.0, bg.b / 255.0);
-        cairo_paint(cr);
-        report(frames.draw(cr, painter, stage.root(), info.width, info.height, fit.x, fit.y, fit.scale, resizing(),
-                           stage.revision()));
+        report(paint_stage(cr, painter, frames, stage, fit, resizing()));
 
         draw_ring(cr, drawn_ring);
         draw_loupe(cr);
@@ -471,11 +427,19 @@ std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter&
     double next = double(SDL_GetPerformanceCounter());
     bool first = true;
 
+    // Taps made before the first frame (on the starter's title picture) are
+    // placed by the window's size, known from here on.
+    loop.measure();
     // The first frame shows what the app's start left on the stage.
     stage.deliver_queued();
     while (true) {
         SDL_Event e;
+        // What came before the first frame (taps on the starter's title
+        // picture) comes in one batch with the window's first focus, and SDL
+        // drops a click that close behind a focus change: not these.
+        if (first) SDL_SetHintWithPriority(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1", SDL_HINT_NORMAL);
         while (SDL_PollEvent(&e)) loop.on_event(e);
+        if (first) SDL_ResetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
         if (stop_signal()) return "stopped by " + stop_signal_text();
         if (loop.quit) return "the window was closed";
         inbox.drain();
@@ -491,9 +455,8 @@ std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter&
             idle = true;
         }
         if (first && options.report_first_frame) {
-            auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - options.started);
-            std::fprintf(stderr, "first-frame %.1f ms\n", ms.count());
-            std::fflush(stderr);
+            if (!options.title_shown) report_frame("first-frame", options.started);
+            report_frame("live-frame", options.started);
         }
         if (first && options.after_first_frame) options.after_first_frame();
         first = false;

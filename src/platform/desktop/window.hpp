@@ -14,6 +14,7 @@
 #include "platform/desktop/advert.hpp"
 #include "platform/desktop/application.hpp"
 #include "platform/desktop/inbox.hpp"
+#include "platform/desktop/video.hpp"
 #include "render/painter.hpp"
 #include "stage/focus.hpp"
 #include "stage/stage.hpp"
@@ -24,14 +25,16 @@ struct SDL_Texture;
 
 namespace platform::desktop {
 
-// Starts SDL's video; fails, with the reason on one line, when there is no
-// display to open a window on.
+// Watches the stop signals and starts SDL's video (start_sdl_video).
 base::Result<> start_video();
 
 struct LoopOptions {
     // Writes "first-frame N ms" on standard error once the first frame is
-    // on the screen, N counted from `started`.
+    // on the screen, N counted from `started`, and "live-frame N ms" (the
+    // live stage's first frame, the same one unless `title_shown`).
     bool report_first_frame = false;
+    // The window shows the title already (the starter's picture).
+    bool title_shown = false;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     // The keyboard's focus: Tab, Shift+Tab, the arrows, Enter and Space go
     // to it and not to the app, and its ring is drawn over the stage.
@@ -45,6 +48,8 @@ struct LoopOptions {
 class Window {
 public:
     static base::Result<std::unique_ptr<Window>> open(const std::string& title, const stage::StageInfo& info);
+    // A window opened already (open_sdl_window), owned from now on.
+    static std::unique_ptr<Window> adopt(SDL_Window* window, SDL_Renderer* renderer);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

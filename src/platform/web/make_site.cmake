@@ -13,6 +13,7 @@ if(NOT EXISTS "${PACK}/pack.bin")
   message(FATAL_ERROR "no pack.bin in '${PACK}' (the native build's packbin writes it)")
 endif()
 file(REMOVE "${SITE}/pack/pack.json")
+file(REMOVE "${SITE}/pack/title.pixels")  # the desktop starter's picture
 file(COPY "${ICONS}/icon-192.png" "${ICONS}/icon-512.png" "${ICONS}/icon-maskable-192.png"
      "${ICONS}/icon-maskable-512.png" DESTINATION "${SITE}/icons")
 foreach(shot screenshot-wide.png screenshot-narrow.png)

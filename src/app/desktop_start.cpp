@@ -1,0 +1,81 @@
+// avatar-creator: starts the desktop program. It links SDL alone, so that
+// the window opens as soon as a bare SDL program's would; when the pack
+// holds a current picture of the title (titlepicture), it shows it at once,
+// then loads the rest of the program (avatar-desktop.so beside it), which
+// takes over the same window. Taps and keys made meanwhile wait in SDL's
+// queue for the live stage.
+#include <SDL.h>
+#include <dlfcn.h>
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "app/desktop_handoff.hpp"
+#include "app/desktop_options.hpp"
+#include "platform/desktop/frame_report.hpp"
+#include "platform/desktop/title_picture.hpp"
+#include "platform/desktop/video.hpp"
+
+namespace {
+
+// Opens the window and shows the picture in it, drawn straight into the
+// window's surface; false when the window does not have the picture's size
+// or that surface's form (then it stays, blank, for the module).
+bool show_title(const platform::desktop::TitlePicture& pic, app::DesktopHandoff& h) {
+    const auto& s = pic.size();
+    auto opened = platform::desktop::open_sdl_window("Avatar Creator", s.stage_width, s.stage_height, false);
+    if (!opened) return false;  // the module tries again and says why
+    h.window = opened.value().window;
+    SDL_Surface* surface = SDL_GetWindowSurface(h.window);
+    if (!surface || surface->w != s.width || surface->h != s.height || !surface->format ||
+        surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0xFF0000 ||
+        surface->format->Gmask != 0xFF00 || surface->format->Bmask != 0xFF)
+        return false;
+    if (SDL_LockSurface(surface) != 0) return false;
+    bool read = pic.read_pixels(surface->pixels, surface->pitch).ok();
+    SDL_UnlockSurface(surface);
+    return read && SDL_UpdateWindowSurface(h.window) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef M_MMAP_THRESHOLD
+    // Rasters and window buffers come and go in sizes that glibc, once its
+    // mapping threshold has risen past them, keeps on the heap after they are
+    // freed, so a long session only grows. A fixed threshold hands them back.
+    if (!std::getenv("MALLOC_MMAP_THRESHOLD_")) mallopt(M_MMAP_THRESHOLD, 256 * 1024);  // unless tuned by hand
+#endif
+    auto started = std::chrono::steady_clock::now();
+    app::DesktopOptions opt;
+    if (int status = app::parse_desktop_options(argc, argv, opt, AVATAR_VERSION)) return status < 0 ? 0 : status;
+
+    app::DesktopHandoff h;
+    h.argc = argc;
+    h.argv = argv;
+    h.started_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch()).count();
+    if (auto pic = platform::desktop::TitlePicture::open(opt.pack); pic && platform::desktop::start_sdl_video()) {
+        h.title_shown = show_title(pic.value(), h);
+        if (h.title_shown && opt.report_first_frame) {
+            platform::desktop::report_frame("title-picture", started);
+            platform::desktop::report_frame("first-frame", started);
+        }
+    }
+
+    // The module beside this program, never one a search path names.
+    auto module = app::executable_dir(argv[0]) / app::kDesktopModule;
+    void* lib = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto entry = lib ? reinterpret_cast<app::DesktopEntry>(::dlsym(lib, app::kDesktopEntry)) : nullptr;
+    if (!entry) {
+        const char* why = ::dlerror();
+        std::fprintf(stderr, "avatar-creator: cannot load %s: %s\n", module.c_str(), why ? why : "no entry point");
+        if (h.window) SDL_DestroyWindow(h.window);
+        SDL_Quit();
+        return 2;
+    }
+    // The module stays loaded to the end: its objects live until exit.
+    return entry(&h);
+}
