@@ -120,29 +120,33 @@ TEST(Visibility, NoTwoItemsOfAFamilyLookAlike) {
     f.st.find("bg")->set_visible(false);
     f.reset();
     const base::Bitmap bare = f.picture();
+    const auto was = bare.pixels();
     for (auto& fam : avatar::families()) {
         if (fam.stem == "base") continue;
+        // Each item's picture and, in order, the pixels it changes.
         std::vector<base::Bitmap> pics;
-        int x0 = 320, y0 = 480, x1 = 0, y1 = 0;  // what any of them changes
+        std::vector<std::vector<std::size_t>> changes;
         for (int n = 1; n <= fam.count; ++n) {
             f.reset();
             f.wear(fam, n);
             pics.push_back(f.picture());
-            for (int y = 0; y < 480; ++y)
-                for (int x = 0; x < 320; ++x)
-                    if (pics.back().at(x, y) != bare.at(x, y))
-                        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+            auto px = pics.back().pixels();
+            std::vector<std::size_t> c;
+            for (std::size_t k = 0; k < px.size(); ++k)
+                if (distance(px[k], was[k]) > 40) c.push_back(k);
+            changes.push_back(std::move(c));
         }
         for (std::size_t i = 0; i < pics.size(); ++i)
             for (std::size_t j = i + 1; j < pics.size(); ++j) {
+                auto a = pics[i].pixels(), b = pics[j].pixels();
+                const auto &ci = changes[i], &cj = changes[j];
                 int changed = 0, differ = 0;
-                for (int y = y0; y < y1; ++y)
-                    for (int x = x0; x < x1; ++x) {
-                        std::uint32_t a = pics[i].at(x, y), b = pics[j].at(x, y), was = bare.at(x, y);
-                        if (distance(a, was) <= 40 && distance(b, was) <= 40) continue;
-                        ++changed;
-                        differ += distance(a, b) > 60;
-                    }
+                for (std::size_t p = 0, q = 0; p < ci.size() || q < cj.size(); ++changed) {
+                    std::size_t k = q == cj.size() || (p < ci.size() && ci[p] < cj[q]) ? ci[p] : cj[q];
+                    if (p < ci.size() && ci[p] == k) ++p;
+                    if (q < cj.size() && cj[q] == k) ++q;
+                    differ += distance(a[k], b[k]) > 60;
+                }
                 EXPECT_GE(differ * 10, changed) << fam.stem << " " << i + 1 << " looks like " << fam.stem << " " << j + 1 << " ("
                                                 << differ << " of " << changed << " px differ)";
             }
