@@ -25,6 +25,29 @@ namespace {
 
 namespace pd = platform::desktop;
 
+// The picture through a renderer, for an environment that asks for an
+// accelerated window (where the window's surface would be the renderer's).
+bool show_through_renderer(const pd::TitlePicture& pic, app::DesktopHandoff& h) {
+    auto made = pd::create_renderer(h.window);
+    if (!made) return false;
+    h.renderer = made.value();
+    const auto& s = pic.size();
+    int pw = 0, ph = 0;
+    if (SDL_GetRendererOutputSize(h.renderer, &pw, &ph) != 0 || pw != s.width || ph != s.height) return false;
+    SDL_Texture* t = SDL_CreateTexture(h.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
+    void* px = nullptr;
+    int pitch = 0;
+    bool shown = t && SDL_LockTexture(t, nullptr, &px, &pitch) == 0;
+    if (shown) {
+        shown = pic.read_pixels(px, pitch).ok();
+        SDL_UnlockTexture(t);
+    }
+    shown = shown && SDL_RenderCopy(h.renderer, t, nullptr, nullptr) == 0;
+    if (shown) SDL_RenderPresent(h.renderer);
+    if (t) SDL_DestroyTexture(t);
+    return shown;
+}
+
 // Opens the window and shows the picture in it, drawn straight into the
 // window's surface; false when there is none or the window does not have
 // its size or that surface's form (then the window stays, blank, for the
@@ -34,6 +57,7 @@ bool show_title(const pd::TitlePicture* pic, int stage_width, int stage_height, 
     if (!opened) return false;  // the module tries again and says why
     h.window = opened.value().window;
     if (!pic) return false;
+    if (SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE)) return show_through_renderer(*pic, h);
     const auto& s = pic->size();
     SDL_Surface* surface = SDL_GetWindowSurface(h.window);
     if (!surface || surface->w != s.width || surface->h != s.height || !surface->format ||
@@ -104,6 +128,7 @@ int main(int argc, char** argv) {
     if (!entry) {
         const char* why = ::dlerror();
         std::fprintf(stderr, "avatar-creator: cannot load %s: %s\n", module.c_str(), why ? why : "no entry point");
+        if (h.renderer) SDL_DestroyRenderer(h.renderer);
         if (h.window) SDL_DestroyWindow(h.window);
         SDL_Quit();
         return 2;
