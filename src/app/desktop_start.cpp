@@ -1,6 +1,7 @@
 // avatar-creator: starts the desktop program. It links SDL alone, so that
-// the window opens as soon as a bare SDL program's would; when the pack
-// holds a current picture of the title (titlepicture), it shows it at once,
+// the window opens as soon as a bare SDL program's would; when there is a
+// current picture of the title for the window's size (the one the build
+// drew into the pack, or one an earlier start kept), it shows it at once,
 // then loads the rest of the program (avatar-desktop.so beside it), which
 // takes over the same window. Taps and keys made meanwhile wait in SDL's
 // queue for the live stage.
@@ -9,6 +10,7 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -21,21 +23,25 @@
 
 namespace {
 
+namespace pd = platform::desktop;
+
 // Opens the window and shows the picture in it, drawn straight into the
-// window's surface; false when the window does not have the picture's size
-// or that surface's form (then it stays, blank, for the module).
-bool show_title(const platform::desktop::TitlePicture& pic, app::DesktopHandoff& h) {
-    const auto& s = pic.size();
-    auto opened = platform::desktop::open_sdl_window("Avatar Creator", s.stage_width, s.stage_height, false);
+// window's surface; false when there is none or the window does not have
+// its size or that surface's form (then the window stays, blank, for the
+// module).
+bool show_title(const pd::TitlePicture* pic, int stage_width, int stage_height, app::DesktopHandoff& h) {
+    auto opened = pd::open_sdl_window("Avatar Creator", stage_width, stage_height, false);
     if (!opened) return false;  // the module tries again and says why
     h.window = opened.value().window;
+    if (!pic) return false;
+    const auto& s = pic->size();
     SDL_Surface* surface = SDL_GetWindowSurface(h.window);
     if (!surface || surface->w != s.width || surface->h != s.height || !surface->format ||
         surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0xFF0000 ||
         surface->format->Gmask != 0xFF00 || surface->format->Bmask != 0xFF)
         return false;
     if (SDL_LockSurface(surface) != 0) return false;
-    bool read = pic.read_pixels(surface->pixels, surface->pitch).ok();
+    bool read = pic->read_pixels(surface->pixels, surface->pitch).ok();
     SDL_UnlockSurface(surface);
     return read && SDL_UpdateWindowSurface(h.window) == 0;
 }
@@ -53,15 +59,41 @@ int main(int argc, char** argv) {
     app::DesktopOptions opt;
     if (int status = app::parse_desktop_options(argc, argv, opt, AVATAR_VERSION)) return status < 0 ? 0 : status;
 
+    // A stop signal waits until the module watches for it, so that it ends
+    // the program as it would later, cleanly and saying so.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, sig);
+    sigprocmask(SIG_BLOCK, &stops, nullptr);
+
     app::DesktopHandoff h;
     h.argc = argc;
     h.argv = argv;
     h.started_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch()).count();
-    if (auto pic = platform::desktop::TitlePicture::open(opt.pack); pic && platform::desktop::start_sdl_video()) {
-        h.title_shown = show_title(pic.value(), h);
+    // The build's picture of the title, else the one the program kept for a
+    // window of another size: the one with the size the window opens at.
+    auto built = pd::TitlePicture::open(opt.pack);
+    std::optional<base::Result<pd::TitlePicture>> kept;
+    auto keep = [&] {
+        if (auto file = pd::cached_picture_file(opt.pack); !file.empty()) kept.emplace(pd::TitlePicture::open(opt.pack, file));
+    };
+    if (!built) keep();
+    const pd::TitlePicture* first = built ? &built.value() : kept && *kept ? &kept->value() : nullptr;
+    if (first && pd::start_sdl_video()) {
+        const auto& s = first->size();
+        auto opens_at = pd::first_window_size(s.stage_width, s.stage_height);
+        auto fits = [&opens_at](const pd::TitlePicture& p) {
+            return p.size().width == opens_at.width && p.size().height == opens_at.height;
+        };
+        const pd::TitlePicture* pic = fits(*first) ? first : nullptr;
+        if (!pic && built) {
+            keep();
+            if (kept && *kept && fits(kept->value())) pic = &kept->value();
+        }
+        h.title_shown = show_title(pic, s.stage_width, s.stage_height, h);
         if (h.title_shown && opt.report_first_frame) {
-            platform::desktop::report_frame("title-picture", started);
-            platform::desktop::report_frame("first-frame", started);
+            pd::report_frame("title-picture", started);
+            pd::report_frame("first-frame", started);
         }
     }
 
