@@ -249,7 +249,11 @@ TEST_F(DesktopStart, WithoutAFittingPictureTheFirstStartKeepsOneForTheNext) {
     fs::copy(AVATAR_PACK_DIR, pack, fs::copy_options::recursive);
     fs::remove(pack / platform::desktop::kTitlePictureFile);
     fs::path cache = work_ / "cache";
-    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);  // where cached_picture_file() looks, as the program does
+    // Where cached_picture_file() looks, as the program does, for this test alone.
+    struct CacheHome {
+        explicit CacheHome(const fs::path& dir) { ::setenv("XDG_CACHE_HOME", dir.c_str(), 1); }
+        ~CacheHome() { ::unsetenv("XDG_CACHE_HOME"); }
+    } cache_home(cache);
     auto kept = [&] { return platform::desktop::TitlePicture::open(pack, platform::desktop::cached_picture_file(pack)); };
 
     start(pack);
@@ -275,7 +279,6 @@ TEST_F(DesktopStart, WithoutAFittingPictureTheFirstStartKeepsOneForTheNext) {
     EXPECT_EQ(seen_.find("title-picture"), std::string::npos) << seen_;
     finish();
     EXPECT_TRUE(kept()) << "kept again for the pack as it is now";
-    ::unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace
