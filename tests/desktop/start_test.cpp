@@ -1,5 +1,6 @@
 // The program's start under a private X server: with a current picture of
-// the title in the pack the starter shows it before the rest has loaded,
+// the title (the build's, or one kept by an earlier start for this window
+// size) the starter shows it before the rest has loaded,
 // pixel for pixel the live stage's first frame, and a tap made on it waits
 // for the live stage and is handled there; a stale or mismatched picture is
 // never shown and the program starts as it would without one.
@@ -44,12 +45,22 @@ protected:
         if (!work_.empty()) fs::remove_all(work_);
     }
 
-    void start(const fs::path& pack) {
+    // Starts the program on `pack`; the pictures it keeps go to `cache`
+    // (a folder of the test's own unless told).
+    void start(const fs::path& pack, fs::path cache = {}) {
         seen_.clear();
+        if (cache.empty()) cache = work_ / "cache";
         app_.emplace(std::vector<std::string>{AVATAR_BINARY_DIR "/avatar-creator", "--report-first-frame", "--content",
                                               pack.string()},
-                     std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy"}, true, "");
+                     std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy",
+                                              "XDG_CACHE_HOME=" + cache.string()},
+                     true, "");
         ASSERT_TRUE(app_->started());
+    }
+    // Ends the program and waits for it (and for the picture it may be writing).
+    void finish() {
+        ::kill(app_->pid(), SIGCONT);
+        app_.reset();
     }
 
     // Reads the program's output until `what` has come; then, when asked,
@@ -196,11 +207,12 @@ TEST_F(DesktopStart, AStaleOrMismatchedPictureIsNeverShown) {
         {"the picture cut short", [&] { fs::resize_file(pack / platform::desktop::kTitlePictureFile, 4000); }, false},
         {"a picture for another window size", [&] { draw({"700", "400"}); }, false},
     };
+    int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         draw({});
         c.change();
-        start(pack);
+        start(pack, work_ / ("cache" + std::to_string(++n)));  // none kept from an earlier case
         ASSERT_TRUE(read_until("live-frame", true)) << seen_;
         EXPECT_EQ(seen_.find("title-picture") != std::string::npos, c.shown) << seen_;
         if (c.shown) {
@@ -212,8 +224,58 @@ TEST_F(DesktopStart, AStaleOrMismatchedPictureIsNeverShown) {
         ::kill(app_->pid(), SIGCONT);
         EXPECT_NE(seen_.find("first-frame"), std::string::npos) << seen_;
         EXPECT_TRUE(app_->running());
-        app_.reset();
+        finish();
     }
+}
+
+// A stop signal while the rest of the program loads waits for it and then
+// ends the program as a later one would: cleanly, saying why.
+TEST_F(DesktopStart, AStopSignalDuringTheLoadEndsTheProgramCleanly) {
+    start(AVATAR_PACK_DIR);
+    ASSERT_TRUE(read_until("first-frame")) << seen_;
+    ::kill(app_->pid(), SIGTERM);
+    read_until("stopped by");  // to its end
+    EXPECT_EQ(app_->wait(), 0) << seen_;
+    EXPECT_NE(seen_.find("avatar-creator: stopped by SIGTERM from pid " + std::to_string(::getpid())), std::string::npos)
+        << seen_;
+}
+
+// No picture for the window (another size than the build drew, or none):
+// the first start draws the title live and keeps that frame; the next
+// start shows it, and the live stage takes over with the same pixels; a
+// change to the pack makes it stale.
+TEST_F(DesktopStart, WithoutAFittingPictureTheFirstStartKeepsOneForTheNext) {
+    fs::path pack = work_ / "pack";
+    fs::copy(AVATAR_PACK_DIR, pack, fs::copy_options::recursive);
+    fs::remove(pack / platform::desktop::kTitlePictureFile);
+    fs::path cache = work_ / "cache";
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);  // where cached_picture_file() looks, as the program does
+    auto kept = [&] { return platform::desktop::TitlePicture::open(pack, platform::desktop::cached_picture_file(pack)); };
+
+    start(pack);
+    ASSERT_TRUE(read_until("live-frame")) << seen_;
+    EXPECT_EQ(seen_.find("title-picture"), std::string::npos) << seen_;
+    finish();
+    auto picture = kept();
+    ASSERT_TRUE(picture) << picture.error();
+
+    start(pack);
+    ASSERT_TRUE(read_until("first-frame", true)) << seen_;
+    EXPECT_NE(seen_.find("title-picture"), std::string::npos) << seen_;
+    EXPECT_EQ(differing_pixels(picture.value()), 0);
+    ::kill(app_->pid(), SIGCONT);
+    ASSERT_TRUE(read_until("live-frame", true)) << seen_;
+    EXPECT_EQ(differing_pixels(picture.value()), 0) << "the live stage's first frame differs";
+    finish();
+
+    fs::last_write_time(pack / "pack.json", fs::last_write_time(pack / "pack.json") + std::chrono::seconds(5));
+    EXPECT_FALSE(kept());
+    start(pack);
+    ASSERT_TRUE(read_until("live-frame")) << seen_;
+    EXPECT_EQ(seen_.find("title-picture"), std::string::npos) << seen_;
+    finish();
+    EXPECT_TRUE(kept()) << "kept again for the pack as it is now";
+    ::unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -86,9 +88,24 @@ std::vector<FileKey> pack_keys(const std::filesystem::path& dir) {
     return keys;
 }
 
-base::Result<TitlePicture> TitlePicture::open(const std::filesystem::path& dir) {
+std::filesystem::path cached_picture_file(const std::filesystem::path& pack_dir) {
+    std::filesystem::path cache;
+    if (const char* c = std::getenv("XDG_CACHE_HOME"); c && c[0] == '/') cache = c;
+    else if (const char* h = std::getenv("HOME"); h && h[0] == '/') cache = std::filesystem::path(h) / ".cache";
+    if (cache.empty()) return {};
+    std::error_code ec;
+    auto dir = std::filesystem::weakly_canonical(std::filesystem::absolute(pack_dir, ec), ec);
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : dir.string()) hash = (hash ^ c) * 1099511628211ull;
+    char name[40];
+    std::snprintf(name, sizeof name, "title-%016llx.pixels", static_cast<unsigned long long>(hash));
+    return cache / "avatar-creator" / name;
+}
+
+base::Result<TitlePicture> TitlePicture::open(const std::filesystem::path& dir, std::filesystem::path file) {
+    if (file.empty()) file = dir / kTitlePictureFile;
     TitlePicture pic;
-    pic.fd_ = ::open((dir / kTitlePictureFile).c_str(), O_RDONLY | O_CLOEXEC);
+    pic.fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (pic.fd_ < 0) return base::fail("no title picture");
     struct stat st;
     unsigned char h[kHeader];
@@ -150,7 +167,7 @@ base::Result<> TitlePicture::read_pixels(void* into, int pitch) const {
     return ok ? base::done() : base::fail("title picture: short");
 }
 
-base::Result<> write_title_picture(const std::filesystem::path& dir, const PictureSize& size,
+base::Result<> write_title_picture(const std::filesystem::path& file, const PictureSize& size,
                                    const std::vector<FileKey>& keys, const unsigned char* pixels, int stride) {
     for (int side : {size.width, size.height, size.stage_width, size.stage_height})
         if (side < 1 || side > kMaxSide) return base::fail("title picture: bad size");
@@ -170,8 +187,9 @@ base::Result<> write_title_picture(const std::filesystem::path& dir, const Pictu
     head += block;
     head.resize(pixels_at(block.size()), '\0');
 
-    auto final_path = dir / kTitlePictureFile;
-    auto temp = dir / (std::string(kTitlePictureFile) + ".tmp" + std::to_string(::getpid()));
+    const auto& final_path = file;
+    auto temp = file;
+    temp += ".tmp" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return base::fail("cannot write " + temp.string() + ": " + std::strerror(errno));
     auto write_all = [fd](const void* p, std::size_t n) {
@@ -195,6 +213,14 @@ base::Result<> write_title_picture(const std::filesystem::path& dir, const Pictu
         return base::fail("cannot write " + final_path.string() + ": " + why);
     }
     return base::done();
+}
+
+void keep_title_picture(const std::filesystem::path& file, const PictureSize& size,
+                        const std::vector<FileKey>& keys, const unsigned char* pixels) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path().parent_path(), ec);
+    if (::mkdir(file.parent_path().c_str(), 0700) != 0 && errno != EEXIST) return;
+    (void)write_title_picture(file, size, keys, pixels, size.width * 4);
 }
 
 }  // namespace platform::desktop
