@@ -179,26 +179,33 @@ BENCHMARK(BM_FirstRedraw)->Unit(benchmark::kMillisecond);
 // (prepared:1).
 void BM_FirstDressUpRedraw(benchmark::State& state) {
     const bool prepared = state.range(0) != 0;
+    // Each session is put away while the clock stands: its teardown (every
+    // raster freed) is not the frame's.
+    std::unique_ptr<driver::ScriptRunner> run;
+    std::unique_ptr<Session> s;
+    base::Bitmap b;
     for (auto _ : state) {
         state.PauseTiming();
+        run.reset();
+        s.reset();
         auto opened = Session::open(AVATAR_PACK_DIR);
         if (!opened) return state.SkipWithError("no pack");
-        auto s = std::move(opened.value());
+        s = std::move(opened.value());
         auto& painter = static_cast<render::CairoPainter&>(s->painter());
         const auto& info = s->stage().pack().stage;
-        base::Bitmap b = base::Bitmap::make(info.width, info.height).value();
+        b = base::Bitmap::make(info.width, info.height).value();
         std::ostringstream out;
-        driver::ScriptRunner run(*s);
+        run = std::make_unique<driver::ScriptRunner>(*s);
         (void)painter.draw(s->stage().root(), b, {});  // title
-        run.run("tap startbtn", out);
+        run->run("tap startbtn", out);
         (void)painter.draw(s->stage().root(), b, {});  // themes
         if (prepared) {
             auto& root = s->stage().root();
             while (!painter.prepare(root, root.current_frame() + 1, {}, 4)) {
             }
         }
-        run.run("tap defaultbtn3", out);
-        run.run("tick", out);
+        run->run("tap defaultbtn3", out);
+        run->run("tick", out);
         state.ResumeTiming();
         benchmark::DoNotOptimize(painter.draw(s->stage().root(), b, {}));
     }
