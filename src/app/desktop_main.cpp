@@ -49,12 +49,6 @@ extern "C" __attribute__((visibility("default"))) int avatar_desktop_main(const 
     if (int status = app::parse_desktop_options(h->argc, h->argv, opt, AVATAR_VERSION)) return status < 0 ? 0 : status;
     if (opt.advert_host) ads::set_advert_host(*opt.advert_host);
     auto load = [&opt] { return stage::load_pack(opt.pack, shell::reached(), render::pack_file_checks()); };
-    // With no picture of the title for this window, the first frame becomes
-    // one for the next start, keyed to the pack's files as they are before
-    // the pack is read (a file changed meanwhile makes it stale, never wrong).
-    std::vector<platform::desktop::FileKey> keys;
-    auto kept_file = h->title_shown ? std::filesystem::path() : platform::desktop::cached_picture_file(opt.pack);
-    if (!kept_file.empty()) keys = platform::desktop::pack_keys(opt.pack);
 
     std::optional<stage::LoadResult> loaded;
     base::Result<> video;
@@ -108,7 +102,6 @@ extern "C" __attribute__((visibility("default"))) int avatar_desktop_main(const 
         window = std::move(opened.value());
     }
 
-    platform::desktop::Worker keeper;  // writes the kept picture off the event thread; joined last
     {
         stage::Stage stage(pack);
         platform::desktop::Inbox inbox(stage);
@@ -133,15 +126,6 @@ extern "C" __attribute__((visibility("default"))) int avatar_desktop_main(const 
         lo.title_shown = h->title_shown;
         lo.started = started;
         lo.after_first_frame = [&audio] { audio.start_loading(); };
-        if (!kept_file.empty() && !keys.empty())
-            lo.first_frame_pixels = [&](const unsigned char* px, int stride, int w, int h) {
-                auto rows = std::make_shared<std::vector<unsigned char>>(std::size_t(w) * std::size_t(h) * 4);
-                for (int y = 0; y < h; ++y)
-                    std::memcpy(rows->data() + std::size_t(y) * std::size_t(w) * 4, px + std::size_t(y) * std::size_t(stride),
-                                std::size_t(w) * 4);
-                platform::desktop::PictureSize size{pack.stage.width, pack.stage.height, w, h};
-                keeper.run([rows, size, &keys, &kept_file] { platform::desktop::keep_title_picture(kept_file, size, keys, rows->data()); });
-            };
         for (auto& panel : editor::item_panels()) lo.loupe_panels.insert(panel);
         if (std::string why = window->run(stage, inbox, painter, application, adverts, lo); !why.empty())
             std::cerr << "avatar-creator: " << why << "\n";

@@ -1,7 +1,7 @@
 // avatar-creator: starts the desktop program. It links SDL alone, so that
-// the window opens as soon as a bare SDL program's would; when there is a
-// current picture of the title for the window's size (the one the build
-// drew into the pack, or one an earlier start kept), it shows it at once,
+// the window opens as soon as a bare SDL program's would; when the pack
+// holds a current picture of the title for the window's size (drawn by the
+// build), it shows it at once,
 // then loads the rest of the program (avatar-desktop.so beside it), which
 // takes over the same window. Taps and keys made meanwhile wait in SDL's
 // queue for the live stage.
@@ -94,27 +94,15 @@ int main(int argc, char** argv) {
     h.argc = argc;
     h.argv = argv;
     h.started_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch()).count();
-    // The build's picture of the title, else the one the program kept for a
-    // window of another size: the one with the size the window opens at.
+    // The build's picture of the title, shown when the window opens at its
+    // size. Nothing is written between runs: on a screen too small for the
+    // stage's own size the live stage draws the first title itself.
     auto built = pd::TitlePicture::open(opt.pack);
-    std::optional<base::Result<pd::TitlePicture>> kept;
-    auto keep = [&] {
-        if (auto file = pd::cached_picture_file(opt.pack); !file.empty()) kept.emplace(pd::TitlePicture::open(opt.pack, file));
-    };
-    if (!built) keep();
-    const pd::TitlePicture* first = built ? &built.value() : kept && *kept ? &kept->value() : nullptr;
-    if (first && pd::start_sdl_video()) {
-        const auto& s = first->size();
+    if (built && pd::start_sdl_video()) {
+        const auto& s = built.value().size();
         auto opens_at = pd::first_window_size(s.stage_width, s.stage_height);
-        auto fits = [&opens_at](const pd::TitlePicture& p) {
-            return p.size().width == opens_at.width && p.size().height == opens_at.height;
-        };
-        const pd::TitlePicture* pic = fits(*first) ? first : nullptr;
-        if (!pic && built) {
-            keep();
-            if (kept && *kept && fits(kept->value())) pic = &kept->value();
-        }
-        h.title_shown = show_title(pic, s.stage_width, s.stage_height, h);
+        bool fits = s.width == opens_at.width && s.height == opens_at.height;
+        h.title_shown = show_title(fits ? &built.value() : nullptr, s.stage_width, s.stage_height, h);
         if (h.title_shown && opt.report_first_frame) {
             pd::report_frame("title-picture", started);
             pd::report_frame("first-frame", started);

@@ -1,6 +1,6 @@
 // The program's start under a private X server: with a current picture of
-// the title (the build's, or one kept by an earlier start for this window
-// size) the starter shows it before the rest has loaded,
+// the title (the build's, for the window's size) the starter shows it
+// before the rest has loaded,
 // pixel for pixel the live stage's first frame, and a tap made on it waits
 // for the live stage and is handled there; a stale or mismatched picture is
 // never shown and the program starts as it would without one.
@@ -45,19 +45,19 @@ protected:
         if (!work_.empty()) fs::remove_all(work_);
     }
 
-    // Starts the program on `pack`; the pictures it keeps go to `cache`
-    // (a folder of the test's own unless told).
-    void start(const fs::path& pack, fs::path cache = {}) {
+    // Starts the program on `pack`, with `home` (a folder of the test's own
+    // unless told) as its home and cache folders.
+    void start(const fs::path& pack, fs::path home = {}) {
         seen_.clear();
-        if (cache.empty()) cache = work_ / "cache";
+        if (home.empty()) home = work_ / "home";
         app_.emplace(std::vector<std::string>{AVATAR_BINARY_DIR "/avatar-creator", "--report-first-frame", "--content",
                                               pack.string()},
                      std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy",
-                                              "XDG_CACHE_HOME=" + cache.string()},
+                                              "HOME=" + home.string(), "XDG_CACHE_HOME=" + home.string()},
                      true, "");
         ASSERT_TRUE(app_->started());
     }
-    // Ends the program and waits for it (and for the picture it may be writing).
+    // Ends the program and waits for it.
     void finish() {
         ::kill(app_->pid(), SIGCONT);
         app_.reset();
@@ -212,7 +212,7 @@ TEST_F(DesktopStart, AStaleOrMismatchedPictureIsNeverShown) {
         SCOPED_TRACE(c.what);
         draw({});
         c.change();
-        start(pack, work_ / ("cache" + std::to_string(++n)));  // none kept from an earlier case
+        start(pack, work_ / ("home" + std::to_string(++n)));
         ASSERT_TRUE(read_until("live-frame", true)) << seen_;
         EXPECT_EQ(seen_.find("title-picture") != std::string::npos, c.shown) << seen_;
         if (c.shown) {
@@ -240,45 +240,24 @@ TEST_F(DesktopStart, AStopSignalDuringTheLoadEndsTheProgramCleanly) {
         << seen_;
 }
 
-// No picture for the window (another size than the build drew, or none):
-// the first start draws the title live and keeps that frame; the next
-// start shows it, and the live stage takes over with the same pixels; a
-// change to the pack makes it stale.
-TEST_F(DesktopStart, WithoutAFittingPictureTheFirstStartKeepsOneForTheNext) {
+// Nothing is stored between runs: a start without a fitting picture draws
+// the title live and writes nothing to the home or cache folders, so the
+// next start is the same.
+TEST_F(DesktopStart, AStartWithoutAFittingPictureWritesNothingForTheNext) {
     fs::path pack = work_ / "pack";
     fs::copy(AVATAR_PACK_DIR, pack, fs::copy_options::recursive);
     fs::remove(pack / platform::desktop::kTitlePictureFile);
-    fs::path cache = work_ / "cache";
-    // Where cached_picture_file() looks, as the program does, for this test alone.
-    struct CacheHome {
-        explicit CacheHome(const fs::path& dir) { ::setenv("XDG_CACHE_HOME", dir.c_str(), 1); }
-        ~CacheHome() { ::unsetenv("XDG_CACHE_HOME"); }
-    } cache_home(cache);
-    auto kept = [&] { return platform::desktop::TitlePicture::open(pack, platform::desktop::cached_picture_file(pack)); };
-
-    start(pack);
-    ASSERT_TRUE(read_until("live-frame")) << seen_;
-    EXPECT_EQ(seen_.find("title-picture"), std::string::npos) << seen_;
-    finish();
-    auto picture = kept();
-    ASSERT_TRUE(picture) << picture.error();
-
-    start(pack);
-    ASSERT_TRUE(read_until("first-frame", true)) << seen_;
-    EXPECT_NE(seen_.find("title-picture"), std::string::npos) << seen_;
-    EXPECT_EQ(differing_pixels(picture.value()), 0);
-    ::kill(app_->pid(), SIGCONT);
-    ASSERT_TRUE(read_until("live-frame", true)) << seen_;
-    EXPECT_EQ(differing_pixels(picture.value()), 0) << "the live stage's first frame differs";
-    finish();
-
-    fs::last_write_time(pack / "pack.json", fs::last_write_time(pack / "pack.json") + std::chrono::seconds(5));
-    EXPECT_FALSE(kept());
-    start(pack);
-    ASSERT_TRUE(read_until("live-frame")) << seen_;
-    EXPECT_EQ(seen_.find("title-picture"), std::string::npos) << seen_;
-    finish();
-    EXPECT_TRUE(kept()) << "kept again for the pack as it is now";
+    fs::path home = work_ / "home";
+    fs::create_directories(home);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        start(pack, home);
+        ASSERT_TRUE(read_until("live-frame")) << seen_;
+        EXPECT_EQ(seen_.find("title-picture"), std::string::npos) << seen_;
+        finish();
+        EXPECT_TRUE(fs::is_empty(home)) << "something was kept in " << home;
+        EXPECT_FALSE(fs::exists(pack / platform::desktop::kTitlePictureFile));
+    }
 }
 
 }  // namespace

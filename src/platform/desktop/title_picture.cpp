@@ -88,20 +88,6 @@ std::vector<FileKey> pack_keys(const std::filesystem::path& dir) {
     return keys;
 }
 
-std::filesystem::path cached_picture_file(const std::filesystem::path& pack_dir) {
-    std::filesystem::path cache;
-    if (const char* c = std::getenv("XDG_CACHE_HOME"); c && c[0] == '/') cache = c;
-    else if (const char* h = std::getenv("HOME"); h && h[0] == '/') cache = std::filesystem::path(h) / ".cache";
-    if (cache.empty()) return {};
-    std::error_code ec;
-    auto dir = std::filesystem::weakly_canonical(std::filesystem::absolute(pack_dir, ec), ec);
-    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : dir.string()) hash = (hash ^ c) * 1099511628211ull;
-    char name[40];
-    std::snprintf(name, sizeof name, "title-%016llx.pixels", static_cast<unsigned long long>(hash));
-    return cache / "avatar-creator" / name;
-}
-
 base::Result<TitlePicture> TitlePicture::open(const std::filesystem::path& dir, std::filesystem::path file) {
     if (file.empty()) file = dir / kTitlePictureFile;
     TitlePicture pic;
@@ -213,14 +199,6 @@ base::Result<> write_title_picture(const std::filesystem::path& file, const Pict
         return base::fail("cannot write " + final_path.string() + ": " + why);
     }
     return base::done();
-}
-
-void keep_title_picture(const std::filesystem::path& file, const PictureSize& size,
-                        const std::vector<FileKey>& keys, const unsigned char* pixels) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path().parent_path(), ec);
-    if (::mkdir(file.parent_path().c_str(), 0700) != 0 && errno != EEXIST) return;
-    (void)write_title_picture(file, size, keys, pixels, size.width * 4);
 }
 
 }  // namespace platform::desktop

@@ -34,12 +34,6 @@ struct PictureSize {
     int width = 0, height = 0;              // window pixels
 };
 
-// Where the program keeps the picture it drew itself for a window of
-// another size than the build's: $XDG_CACHE_HOME (else ~/.cache), then
-// avatar-creator/title-HASH.pixels, HASH telling the pack's folder. Empty
-// when there is no home to go by.
-std::filesystem::path cached_picture_file(const std::filesystem::path& pack_dir);
-
 class TitlePicture {
 public:
     // The picture `file` (the pack's own by default) of the pack in `dir`,
@@ -66,12 +60,5 @@ private:
 // `pixels` are rows of 0x00RRGGBB words, `stride` bytes apart.
 base::Result<> write_title_picture(const std::filesystem::path& file, const PictureSize& size,
                                    const std::vector<FileKey>& keys, const unsigned char* pixels, int stride);
-
-// write_title_picture() into the cache folder cached_picture_file() names,
-// made (for this user alone) when missing; rows `size.width` * 4 bytes
-// apart. Quietly nothing when it cannot be written: the next start is only
-// slower.
-void keep_title_picture(const std::filesystem::path& file, const PictureSize& size,
-                        const std::vector<FileKey>& keys, const unsigned char* pixels);
 
 }  // namespace platform::desktop

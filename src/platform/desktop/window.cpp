@@ -197,12 +197,7 @@ struct Window::Loop {
     }
     static constexpr double kRingWidth = 3;
 
-    bool input_seen = false;  // a tap, key or touch handled
-
     void on_event(const SDL_Event& e) {
-        if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
-            e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION)
-            input_seen = true;
         switch (e.type) {
             case SDL_QUIT: quit = true; break;
             case SDL_WINDOWEVENT: on_window_event(e.window); break;
@@ -452,11 +447,8 @@ std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter&
         loop.pointers.frame();
         if (app.exit_requested()) return {};
         bool idle = false;
-        bool drawn = false;
         if (loop.needs_draw()) {
-            auto result = loop.draw();
-            drawn = result.ok();
-            loop.report(result);
+            loop.report(loop.draw());
         } else if (loop.present_again) {
             loop.report(loop.present());
         } else {
@@ -466,10 +458,6 @@ std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter&
             if (!options.title_shown) report_frame("first-frame", options.started);
             report_frame("live-frame", options.started);
         }
-        if (first && options.first_frame_pixels && drawn && !loop.input_seen && !loop.resizing() &&
-            !loop.frames.stretched() && loop.canvas)
-            options.first_frame_pixels(cairo_image_surface_get_data(loop.canvas),
-                                       cairo_image_surface_get_stride(loop.canvas), loop.pixels_w, loop.pixels_h);
         if (first && options.after_first_frame) options.after_first_frame();
         first = false;
 

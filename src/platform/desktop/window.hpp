@@ -41,10 +41,6 @@ struct LoopOptions {
     stage::Focus* focus = nullptr;
     // Runs once the first frame is on the screen: what the title does not need.
     std::function<void()> after_first_frame;
-    // Given the first frame's pixels (rows of 0x00RRGGBB words) when that
-    // frame is the stage as the app's start left it at the window's size:
-    // no input came before it and no resize was under way.
-    std::function<void(const unsigned char* pixels, int stride, int width, int height)> first_frame_pixels;
     // The root-level clips whose buttons a resting finger magnifies.
     std::set<std::string> loupe_panels;
 };
