@@ -179,26 +179,33 @@ BENCHMARK(BM_FirstRedraw)->Unit(benchmark::kMillisecond);
 // (prepared:1).
 void BM_FirstDressUpRedraw(benchmark::State& state) {
     const bool prepared = state.range(0) != 0;
+    // Each session is put away while the clock stands: its teardown (every
+    // raster freed) is not the frame's.
+    std::unique_ptr<driver::ScriptRunner> run;
+    std::unique_ptr<Session> s;
+    base::Bitmap b;
     for (auto _ : state) {
         state.PauseTiming();
+        run.reset();
+        s.reset();
         auto opened = Session::open(AVATAR_PACK_DIR);
         if (!opened) return state.SkipWithError("no pack");
-        auto s = std::move(opened.value());
+        s = std::move(opened.value());
         auto& painter = static_cast<render::CairoPainter&>(s->painter());
         const auto& info = s->stage().pack().stage;
-        base::Bitmap b = base::Bitmap::make(info.width, info.height).value();
+        b = base::Bitmap::make(info.width, info.height).value();
         std::ostringstream out;
-        driver::ScriptRunner run(*s);
+        run = std::make_unique<driver::ScriptRunner>(*s);
         (void)painter.draw(s->stage().root(), b, {});  // title
-        run.run("tap startbtn", out);
+        run->run("tap startbtn", out);
         (void)painter.draw(s->stage().root(), b, {});  // themes
         if (prepared) {
             auto& root = s->stage().root();
             while (!painter.prepare(root, root.current_frame() + 1, {}, 4)) {
             }
         }
-        run.run("tap defaultbtn3", out);
-        run.run("tick", out);
+        run->run("tap defaultbtn3", out);
+        run->run("tick", out);
         state.ResumeTiming();
         benchmark::DoNotOptimize(painter.draw(s->stage().root(), b, {}));
     }
@@ -267,10 +274,16 @@ BENCHMARK(BM_ResizeFrame)
 // per step, drawn as the window draws (only the damaged rectangles painted
 // over the last frame, kept between frames); at one window scale (range(1):
 // 1x to 4x), or (range(1) = 0) with the window resized every fifty steps
-// between 1x and 4x. Reports the heap in use (rasters are most of it) at
-// the end, its peak, and the median and slowest redraw after a tap that
+// between 1x and 4x. Reports the heap the session holds (rasters are most
+// of it) at the end, its peak, and the median and slowest redraw after a tap that
 // changed something (the damage found and painted).
 void BM_LongSession(benchmark::State& state) {
+    auto in_use = [] {
+        struct mallinfo2 m = mallinfo2();
+        return double(m.uordblks + m.hblkhd) / (1 << 20);
+    };
+    // What the session holds, not what the run's earlier benchmarks left.
+    const double before = in_use();
     auto s = dressed();
     if (!s) return state.SkipWithError("no pack");
     auto& painter = static_cast<render::CairoPainter&>(s->painter());
@@ -282,10 +295,6 @@ void BM_LongSession(benchmark::State& state) {
     std::uniform_real_distribution<double> px(0, info.width), py(0, info.height);
     double peak = 0, heap = 0, painted = 0, pixels = 0;
     std::vector<double> redraws;
-    auto in_use = [] {
-        struct mallinfo2 m = mallinfo2();
-        return double(m.uordblks + m.hblkhd) / (1 << 20);
-    };
     for (auto _ : state) {
         double scale = fixed > 0 ? fixed : 1;
         cairo_surface_t* canvas = nullptr;
@@ -324,9 +333,9 @@ void BM_LongSession(benchmark::State& state) {
                 for (const auto& r : rects) painted += double(r.w) * r.h;
                 pixels += double(w) * h;
             }
-            peak = std::max(peak, in_use());
+            peak = std::max(peak, in_use() - before);
         }
-        heap = in_use();
+        heap = in_use() - before;
         cairo_surface_destroy(canvas);
     }
     std::sort(redraws.begin(), redraws.end());

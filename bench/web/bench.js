@@ -9,6 +9,13 @@ const { Site } = require(path.join(__dirname, '..', '..', 'tests', 'web', 'harne
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
+// The pack's load alone (read, checks, links: what the native figure is),
+// and the whole start that holds it (the app built on the pack too).
+function packLoad() {
+  return { read: performance.getEntriesByName('avatar-pack-read')[0].duration,
+           start: performance.getEntriesByName('avatar-pack-load')[0].duration };
+}
+
 async function firstVisit(site) {
   const sizes = [], titles = [], loads = [];
   for (let run = 0; run < 7; run++) {
@@ -19,7 +26,7 @@ async function firstVisit(site) {
     await app.page.waitForTimeout(200);
     sizes.push(site.server.served.bytes - before);
     titles.push(await app.page.evaluate(() => performance.getEntriesByName('avatar-first-frame')[0].startTime));
-    loads.push(await app.page.evaluate(() => performance.getEntriesByName('avatar-pack-load')[0].duration));
+    loads.push(await app.page.evaluate(packLoad));
     await app.close();
   }
   // Visits after the first start from the service worker's copy, with the
@@ -31,11 +38,13 @@ async function firstVisit(site) {
     await app.page.waitForTimeout(1000);
     await app.page.reload();
     await app.page.waitForFunction(() => window.Module && Module.avatar && Module.avatar.frames > 0);
-    again.push(await app.page.evaluate(() => performance.getEntriesByName('avatar-pack-load')[0].duration));
+    again.push(await app.page.evaluate(packLoad));
     againTitles.push(await app.page.evaluate(() => performance.getEntriesByName('avatar-first-frame')[0].startTime));
   }
   await app.close();
-  return { bytes: median(sizes), title: median(titles), load: median(loads), again: median(again), againTitle: median(againTitles) };
+  const part = (xs, k) => median(xs.map((x) => x[k]));
+  return { bytes: median(sizes), title: median(titles), load: part(loads, 'read'), again: part(again, 'read'),
+           start: part(loads, 'start'), startAgain: part(again, 'start'), againTitle: median(againTitles) };
 }
 
 // When the title can be read: the page's own picture of it painted (element
@@ -135,6 +144,8 @@ else (async () => {
     console.log(`first-visit transfer: ${(v.bytes / 1024).toFixed(0)} KiB gzip`);
     console.log(`navigation to first drawn title: ${v.title.toFixed(0)} ms (median of 7)`);
     console.log(`pack load in wasm: ${v.load.toFixed(1)} ms first visit, ${v.again.toFixed(1)} ms on later visits`);
+    console.log(`start in wasm (the pack load and the app built on it): ${v.start.toFixed(1)} ms first visit, ` +
+                `${v.startAgain.toFixed(1)} ms on later visits`);
     console.log(`navigation to first drawn title on later visits: ${v.againTitle.toFixed(0)} ms`);
     console.log(`full redraw of the dressed figure: ${d.redraw.toFixed(2)} ms`);
     console.log(`per-draw transfer to the canvas: ${d.transfer} bytes`);

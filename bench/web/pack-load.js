@@ -9,7 +9,8 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
 // The pack's load alone (read, checks, links: what the native figure is)
 // and the whole start it is part of (the app built on it too).
 // Then navigation to the first drawn title, which holds all of it.
-const loadTime = () => ['avatar-pack-read', 'avatar-pack-load'].map((n) => performance.getEntriesByName(n)[0].duration)
+// (A site built before the pack load was timed apart gives NaN for it.)
+const loadTime = () => ['avatar-pack-read', 'avatar-pack-load'].map((n) => (performance.getEntriesByName(n)[0] || { duration: NaN }).duration)
   .concat([performance.getEntriesByName('avatar-first-frame')[0].startTime]);
 
 (async () => {

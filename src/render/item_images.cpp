@@ -60,21 +60,24 @@ void ItemImages::set_budget(std::size_t bytes) {
     if (bytes_ > budget_) clear();
 }
 
-// Drops images the last draws did not use, and when that is not enough,
-// all but this draw's.
+// Drops images the last few draws did not use. Those still in use stay: when
+// a screen needs more than the cap, the images that fit stay from one draw
+// to the next and the rest is drawn directly, rather than each image
+// pushing out the next one needed.
 bool ItemImages::make_room(std::size_t bytes) {
-    for (std::uint64_t keep : {std::uint64_t(4), std::uint64_t(0)}) {
-        if (bytes_ + bytes <= budget_) return true;
-        for (auto it = images_.begin(); it != images_.end();) {
-            if (draw_ - it->second.used > keep) {
-                bytes_ -= it->second.bytes;
-                if (it->second.surface) cairo_surface_destroy(it->second.surface);
-                it = images_.erase(it);
-            } else {
-                ++it;
-            }
+    if (bytes_ + bytes <= budget_) return true;
+    // A sweep that found nothing to drop finds nothing more until a new draw.
+    if (full_in_draw_ == draw_) return false;
+    for (auto it = images_.begin(); it != images_.end();) {
+        if (it->second.surface && draw_ - it->second.used > kStillInUse) {
+            bytes_ -= it->second.bytes;
+            cairo_surface_destroy(it->second.surface);
+            it->second.surface = nullptr;
+            it->second.bytes = 0;
         }
+        ++it;
     }
+    if (bytes_ + bytes > budget_) full_in_draw_ = draw_;
     return bytes_ + bytes <= budget_;
 }
 
@@ -100,7 +103,8 @@ cairo_surface_t* ItemImages::make(const cairo_matrix_t& m, double x0, double y0,
         img.refused = true;
         return nullptr;
     }
-    if (!make_room(std::size_t(w * h * 4))) return nullptr;
+    img.need = std::size_t(w * h * 4);
+    if (!make_room(img.need)) return nullptr;
     int ix = int(std::floor(x0)), iy = int(std::floor(y0));
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));
     cairo_t* sub = cairo_create(s);
@@ -131,7 +135,7 @@ void ItemImages::set_gradient_source(cairo_t* cr, const stage::DrawItem& item, c
     if (!img->surface) {
         // Made when a later draw uses it again: a fill drawn once (a screen
         // drawn ahead, a passing scale) costs more through an image.
-        if (!img->seen || img->refused) return set_gradient(cr, g);
+        if (!img->seen || img->refused || (img->need && !make_room(img->need))) return set_gradient(cr, g);
         cairo_identity_matrix(cr);
         double x0, y0, x1, y1;
         cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
@@ -160,7 +164,7 @@ bool ItemImages::draw_shape(cairo_t* cr, const stage::DrawItem& item, const Pain
     if (!std::isfinite(wx) || !std::isfinite(wy)) return false;
     Image* img = find(kShape, item, m, wx, wy);
     if (!img->surface) {
-        if (img->uses < 2 || !img->seen || img->refused) return false;
+        if (img->uses < 2 || !img->seen || img->refused || (img->need && !make_room(img->need))) return false;
         // Where fill and stroke put ink, in device pixels, with a pixel to
         // spare for anti-aliasing.
         double x0, y0, x1, y1;

@@ -29,6 +29,7 @@ public:
     // One image at most; larger fills are few.
     static constexpr std::size_t kLargest = 1u << 20;
     static constexpr std::uint64_t kForgetAfterDraws = 64;
+    static constexpr std::uint64_t kStillInUse = 4;  // draws
     static constexpr std::size_t kMostCounted = 16384;  // items whose uses are counted
 
     ItemImages() = default;
@@ -69,6 +70,7 @@ private:
         int dx = 0, dy = 0;  // its corner from the whole-pixel part of the matrix's offset
         int w = 0, h = 0;
         std::size_t bytes = 0;
+        std::size_t need = 0;    // its size, once its bounds are known
         std::uint64_t used = 0;  // the last draw that used it
         int uses = 0;            // in that draw
         bool seen = false;       // used in an earlier draw
@@ -89,6 +91,7 @@ private:
     std::unordered_map<Key, Image, Hash> images_;
     std::size_t bytes_ = 0, budget_ = kBudget;
     std::uint64_t draw_ = 1;  // 0: never used
+    std::uint64_t full_in_draw_ = 0;  // the draw whose sweep found no room
     bool active_ = true;
 };
 

@@ -89,6 +89,15 @@ std::string transform_problem(const Matrix& m) {
     return {};
 }
 
+// What transform_problem() finds nothing wrong with, without making a string.
+bool transform_fine(const Matrix& m) {
+    for (double v : {m.a, m.b, m.c, m.d})
+        if (!(std::abs(v) <= kMaxScale)) return false;
+    for (double v : {m.tx, m.ty})
+        if (!(std::abs(v) <= kMaxCoordinate)) return false;
+    return true;
+}
+
 std::string path_problem(const Path& path) {
     for (const PathCmd& c : path.cmds)
         for (const Point& q : c.p)
@@ -177,7 +186,9 @@ private:
             auto add_if = [&](const std::string& bad) {
                 if (!bad.empty()) add(bad);
             };
-            auto range = [&](const char* field, double v, double lo, double hi) { add_if(outside(field, v, lo, hi)); };
+            auto range = [&](const char* field, double v, double lo, double hi) {
+                if (!(v >= lo && v <= hi)) add(outside(field, v, lo, hi));
+            };
             if (it.kind != ItemKind::Use && it.kind != ItemKind::Path) {
                 if (!(it.w >= 0)) add("w is " + num(it.w) + ", a size cannot be negative");
                 if (!(it.h >= 0)) add("h is " + num(it.h) + ", a size cannot be negative");
@@ -233,7 +244,7 @@ private:
                     else if (!(it.frame >= 1 && it.frame <= u->frame_count()))
                         add("frame " + std::to_string(it.frame) + " of \"" + it.symbol + "\" does not exist (it has " +
                             std::to_string(u->frame_count()) + " frames)");
-                    add_if(transform_problem(it.transform));
+                    if (!transform_fine(it.transform)) add(transform_problem(it.transform));
                     break;
                 }
                 case ItemKind::Path:
@@ -278,7 +289,7 @@ private:
                 out_.push_back(cp() + ": placed on frames " + std::to_string(pl.from) + "-" +
                                std::to_string(pl.to) + ", outside " + s.name + "'s frames 1-" +
                                std::to_string(s.frame_count()));
-            if (std::string bad = transform_problem(pl.transform); !bad.empty()) out_.push_back(cp() + ": " + bad);
+            if (!transform_fine(pl.transform)) out_.push_back(cp() + ": " + transform_problem(pl.transform));
             if (std::size_t j = twice[i]; j != kNone) {
                 const Placement& o = s.children[j];
                 out_.push_back(cp() + ": the name is already placed on " + span_text(o.from, o.to) + " (children[" +

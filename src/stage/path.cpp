@@ -236,10 +236,33 @@ Rect path_bounds(const Path& path) {
         t = std::min(t, p.y);
         b = std::max(b, p.y);
     };
-    flatten(path, [&](Point a, Point bb) {
-        add(a);
-        add(bb);
-    });
+    // The ends of the lines flatten() gives, each taken once (a line starts
+    // where the one before it ended): the same box for half the work.
+    Point cur, start;
+    for (auto& c : path.cmds) {
+        switch (c.op) {
+            case PathOp::Move:
+                if (cur.x != start.x || cur.y != start.y) add(cur), add(start);  // implicit close
+                cur = start = c.p[0];
+                break;
+            case PathOp::Line:
+                add(cur), add(c.p[0]);
+                cur = c.p[0];
+                break;
+            case PathOp::Cubic:
+                add(cur);
+                for (const auto& k : kCubicWeights)
+                    add({k[0] * cur.x + k[1] * c.p[0].x + k[2] * c.p[1].x + k[3] * c.p[2].x,
+                         k[0] * cur.y + k[1] * c.p[0].y + k[2] * c.p[1].y + k[3] * c.p[2].y});
+                cur = c.p[2];
+                break;
+            case PathOp::Close:
+                add(cur), add(start);
+                cur = start;
+                break;
+        }
+    }
+    if (cur.x != start.x || cur.y != start.y) add(cur), add(start);
     return any ? Rect{l, t, r - l, b - t} : Rect{};
 }
 

@@ -1,5 +1,6 @@
 // The program's start under a private X server: with a current picture of
-// the title in the pack the starter shows it before the rest has loaded,
+// the title (the build's, for the window's size) the starter shows it
+// before the rest has loaded,
 // pixel for pixel the live stage's first frame, and a tap made on it waits
 // for the live stage and is handled there; a stale or mismatched picture is
 // never shown and the program starts as it would without one.
@@ -44,12 +45,22 @@ protected:
         if (!work_.empty()) fs::remove_all(work_);
     }
 
-    void start(const fs::path& pack) {
+    // Starts the program on `pack`, with `home` (a folder of the test's own
+    // unless told) as its home and cache folders.
+    void start(const fs::path& pack, fs::path home = {}) {
         seen_.clear();
+        if (home.empty()) home = work_ / "home";
         app_.emplace(std::vector<std::string>{AVATAR_BINARY_DIR "/avatar-creator", "--report-first-frame", "--content",
                                               pack.string()},
-                     std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy"}, true, "");
+                     std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy",
+                                              "HOME=" + home.string(), "XDG_CACHE_HOME=" + home.string()},
+                     true, "");
         ASSERT_TRUE(app_->started());
+    }
+    // Ends the program and waits for it.
+    void finish() {
+        ::kill(app_->pid(), SIGCONT);
+        app_.reset();
     }
 
     // Reads the program's output until `what` has come; then, when asked,
@@ -196,11 +207,12 @@ TEST_F(DesktopStart, AStaleOrMismatchedPictureIsNeverShown) {
         {"the picture cut short", [&] { fs::resize_file(pack / platform::desktop::kTitlePictureFile, 4000); }, false},
         {"a picture for another window size", [&] { draw({"700", "400"}); }, false},
     };
+    int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         draw({});
         c.change();
-        start(pack);
+        start(pack, work_ / ("home" + std::to_string(++n)));
         ASSERT_TRUE(read_until("live-frame", true)) << seen_;
         EXPECT_EQ(seen_.find("title-picture") != std::string::npos, c.shown) << seen_;
         if (c.shown) {
@@ -212,7 +224,39 @@ TEST_F(DesktopStart, AStaleOrMismatchedPictureIsNeverShown) {
         ::kill(app_->pid(), SIGCONT);
         EXPECT_NE(seen_.find("first-frame"), std::string::npos) << seen_;
         EXPECT_TRUE(app_->running());
-        app_.reset();
+        finish();
+    }
+}
+
+// A stop signal while the rest of the program loads waits for it and then
+// ends the program as a later one would: cleanly, saying why.
+TEST_F(DesktopStart, AStopSignalDuringTheLoadEndsTheProgramCleanly) {
+    start(AVATAR_PACK_DIR);
+    ASSERT_TRUE(read_until("first-frame")) << seen_;
+    ::kill(app_->pid(), SIGTERM);
+    read_until("stopped by");  // to its end
+    EXPECT_EQ(app_->wait(), 0) << seen_;
+    EXPECT_NE(seen_.find("avatar-creator: stopped by SIGTERM from pid " + std::to_string(::getpid())), std::string::npos)
+        << seen_;
+}
+
+// Nothing is stored between runs: a start without a fitting picture draws
+// the title live and writes nothing to the home or cache folders, so the
+// next start is the same.
+TEST_F(DesktopStart, AStartWithoutAFittingPictureWritesNothingForTheNext) {
+    fs::path pack = work_ / "pack";
+    fs::copy(AVATAR_PACK_DIR, pack, fs::copy_options::recursive);
+    fs::remove(pack / platform::desktop::kTitlePictureFile);
+    fs::path home = work_ / "home";
+    fs::create_directories(home);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        start(pack, home);
+        ASSERT_TRUE(read_until("live-frame")) << seen_;
+        EXPECT_EQ(seen_.find("title-picture"), std::string::npos) << seen_;
+        finish();
+        EXPECT_TRUE(fs::is_empty(home)) << "something was kept in " << home;
+        EXPECT_FALSE(fs::exists(pack / platform::desktop::kTitlePictureFile));
     }
 }
 

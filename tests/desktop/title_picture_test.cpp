@@ -32,7 +32,7 @@ protected:
 
     void write(PictureSize size = {8, 4, kW, kH}) {
         auto written = platform::desktop::write_title_picture(
-            dir_, size, platform::desktop::pack_keys(dir_), reinterpret_cast<const unsigned char*>(pixels_.data()),
+            picture(), size, platform::desktop::pack_keys(dir_), reinterpret_cast<const unsigned char*>(pixels_.data()),
             size.width * 4);
         ASSERT_TRUE(written) << written.error();
     }
@@ -133,7 +133,7 @@ TEST_F(TitlePictureFile, TheWriterKeepsNoTemporaryFileAndRefusesBadSizes) {
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     for (PictureSize bad : {PictureSize{8, 4, 0, kH}, PictureSize{8, 4, kW, -1}, PictureSize{0, 4, kW, kH},
                             PictureSize{8, 4, 20000, kH}}) {
-        auto written = platform::desktop::write_title_picture(dir_, bad, platform::desktop::pack_keys(dir_),
+        auto written = platform::desktop::write_title_picture(picture(), bad, platform::desktop::pack_keys(dir_),
                                                               reinterpret_cast<const unsigned char*>(pixels_.data()),
                                                               kW * 4);
         EXPECT_FALSE(written);

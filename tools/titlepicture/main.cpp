@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     cairo_surface_flush(canvas);
     base::Result<> written = drawn;
     if (drawn)
-        written = platform::desktop::write_title_picture(dir, size, keys, cairo_image_surface_get_data(canvas),
+        written = platform::desktop::write_title_picture(dir / platform::desktop::kTitlePictureFile, size, keys, cairo_image_surface_get_data(canvas),
                                                          cairo_image_surface_get_stride(canvas));
     cairo_surface_destroy(canvas);
     if (!written) return fail(written.error());

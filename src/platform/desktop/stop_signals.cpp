@@ -1,5 +1,7 @@
 #include "platform/desktop/stop_signals.hpp"
 
+#include <pthread.h>
+
 #include <csignal>
 #include <fstream>
 #include <initializer_list>
@@ -22,7 +24,15 @@ void watch_stop_signals() {
     sa.sa_sigaction = note;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_RESTART;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(sig, &sa, nullptr);
+        sigaddset(&held, sig);
+    }
+    // The starter holds them while the program loads; one that came
+    // meanwhile is noted now.
+    pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
 }
 
 int stop_signal() { return g_signal; }

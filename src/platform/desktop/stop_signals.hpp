@@ -7,6 +7,8 @@
 
 namespace platform::desktop {
 
+// Also lets through those signals when they were held (blocked) by the
+// starter while the program loaded.
 void watch_stop_signals();
 // The signal that asked the program to stop, or 0.
 int stop_signal();

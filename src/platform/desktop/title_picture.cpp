@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -86,9 +88,10 @@ std::vector<FileKey> pack_keys(const std::filesystem::path& dir) {
     return keys;
 }
 
-base::Result<TitlePicture> TitlePicture::open(const std::filesystem::path& dir) {
+base::Result<TitlePicture> TitlePicture::open(const std::filesystem::path& dir, std::filesystem::path file) {
+    if (file.empty()) file = dir / kTitlePictureFile;
     TitlePicture pic;
-    pic.fd_ = ::open((dir / kTitlePictureFile).c_str(), O_RDONLY | O_CLOEXEC);
+    pic.fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (pic.fd_ < 0) return base::fail("no title picture");
     struct stat st;
     unsigned char h[kHeader];
@@ -150,7 +153,7 @@ base::Result<> TitlePicture::read_pixels(void* into, int pitch) const {
     return ok ? base::done() : base::fail("title picture: short");
 }
 
-base::Result<> write_title_picture(const std::filesystem::path& dir, const PictureSize& size,
+base::Result<> write_title_picture(const std::filesystem::path& file, const PictureSize& size,
                                    const std::vector<FileKey>& keys, const unsigned char* pixels, int stride) {
     for (int side : {size.width, size.height, size.stage_width, size.stage_height})
         if (side < 1 || side > kMaxSide) return base::fail("title picture: bad size");
@@ -170,8 +173,9 @@ base::Result<> write_title_picture(const std::filesystem::path& dir, const Pictu
     head += block;
     head.resize(pixels_at(block.size()), '\0');
 
-    auto final_path = dir / kTitlePictureFile;
-    auto temp = dir / (std::string(kTitlePictureFile) + ".tmp" + std::to_string(::getpid()));
+    const auto& final_path = file;
+    auto temp = file;
+    temp += ".tmp" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return base::fail("cannot write " + temp.string() + ": " + std::strerror(errno));
     auto write_all = [fd](const void* p, std::size_t n) {

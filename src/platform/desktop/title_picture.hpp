@@ -36,9 +36,10 @@ struct PictureSize {
 
 class TitlePicture {
 public:
-    // The picture in the pack folder `dir`, when it is whole and every file
-    // it was drawn from is unchanged; else why not.
-    static base::Result<TitlePicture> open(const std::filesystem::path& dir);
+    // The picture `file` (the pack's own by default) of the pack in `dir`,
+    // when it is whole and every file it was drawn from is unchanged; else
+    // why not.
+    static base::Result<TitlePicture> open(const std::filesystem::path& dir, std::filesystem::path file = {});
     TitlePicture(TitlePicture&& o) noexcept;
     TitlePicture& operator=(TitlePicture&&) = delete;
     ~TitlePicture();
@@ -54,10 +55,10 @@ private:
     std::uint64_t offset_ = 0;
 };
 
-// Writes the picture for the pack in `dir` (keys as pack_keys() gave them
-// before drawing), whole or not at all: a temporary file renamed.
+// Writes the picture `file` (keys as pack_keys() gave them before the pack
+// was read), whole or not at all: a temporary file beside it, renamed.
 // `pixels` are rows of 0x00RRGGBB words, `stride` bytes apart.
-base::Result<> write_title_picture(const std::filesystem::path& dir, const PictureSize& size,
+base::Result<> write_title_picture(const std::filesystem::path& file, const PictureSize& size,
                                    const std::vector<FileKey>& keys, const unsigned char* pixels, int stride);
 
 }  // namespace platform::desktop

@@ -32,16 +32,20 @@ base::Result<> start_sdl_video() {
     return base::done();
 }
 
-base::Result<OpenedWindow> open_sdl_window(const std::string& title, int stage_width, int stage_height,
-                                           bool renderer) {
+WindowSize first_window_size(int stage_width, int stage_height) {
     int w = std::max(stage_width, 1), h = std::max(stage_height, 1);
-    // Fit the first window on the screen it opens on.
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
         double s = std::min({1.0, usable.w * 0.95 / w, usable.h * 0.9 / h});
         w = std::max(1, int(w * s));
         h = std::max(1, int(h * s));
     }
+    return {w, h};
+}
+
+base::Result<OpenedWindow> open_sdl_window(const std::string& title, int stage_width, int stage_height,
+                                           bool renderer) {
+    auto [w, h] = first_window_size(stage_width, stage_height);
     // Every pixel is drawn by cairo on the CPU: the software renderer hands
     // them straight to the window, where starting a GPU context would cost
     // more at start-up than it saves. The environment may still choose.

@@ -21,6 +21,13 @@ struct OpenedWindow {
     SDL_Renderer* renderer = nullptr;
 };
 
+struct WindowSize {
+    int width = 0, height = 0;
+};
+// The size a first window for a stage of that size opens at: the stage's,
+// made smaller to fit the screen it opens on.
+WindowSize first_window_size(int stage_width, int stage_height);
+
 // A window for a stage of that size, fitted to the screen it opens on, with
 // the renderer every frame goes through unless `renderer` is false (then
 // create_renderer() gives it later: a starter draws its one frame into the

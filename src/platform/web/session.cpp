@@ -18,8 +18,10 @@ namespace platform::web {
 std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_dir, std::string& error) {
     stage::FileChecks checks;
     checks.sound_bytes_in_pack = false;  // Web Audio fetches and decodes them, bounded by the browser
+    const stage::Requirements reached = shell::reached();
+    // Timed as the native benchmark times it: the load, given what the app reaches.
     const double start = emscripten_get_now();
-    auto loaded = stage::load_pack(pack_dir, shell::reached(), checks);
+    auto loaded = stage::load_pack(pack_dir, reached, checks);
     avatar_measure("avatar-pack-read", start, emscripten_get_now());
     if (!loaded.ok()) {
         error = loaded.message();
