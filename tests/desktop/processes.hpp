@@ -3,11 +3,13 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -74,11 +76,28 @@ public:
     pid_t pid() const { return pid_; }
     int out_fd() const { return out_; }
 
-    // All of stdout, and the exit status (-1 when killed or not started).
-    std::string read_all() {
+    // All of stdout until the program closes it, or until `limit` has passed:
+    // then the program is killed, so that a tool that waits for something
+    // that never comes (xdotool's --sync) fails its test instead of hanging it.
+    std::string read_all(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
         std::string s;
         char buf[4096];
-        for (ssize_t n; out_ >= 0 && (n = ::read(out_, buf, sizeof buf)) > 0;) s.append(buf, std::size_t(n));
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (out_ >= 0) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd pf{out_, POLLIN, 0};
+            int ready = left.count() > 0 ? ::poll(&pf, 1, int(left.count())) : 0;
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready == 0) {
+                std::fprintf(stderr, "a helper program ran over %lld ms and was killed\n",
+                             static_cast<long long>(limit.count()));
+                if (pid_ > 0) ::kill(pid_, SIGKILL);
+                break;
+            }
+            ssize_t n = ::read(out_, buf, sizeof buf);
+            if (n <= 0) break;
+            s.append(buf, std::size_t(n));
+        }
         return s;
     }
     int wait() {
@@ -111,11 +130,12 @@ private:
     int exit_status_ = -1;
 };
 
-// Runs a program to its end and gives its standard output.
+// Runs a program to its end, or kills it after `limit`, and gives its
+// standard output.
 inline std::string run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
-                       int* status = nullptr) {
+                       int* status = nullptr, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
     Process p(argv, env, true);
-    std::string out = p.read_all();
+    std::string out = p.read_all(limit);
     int st = p.wait();
     if (status) *status = st;
     return out;

@@ -63,9 +63,9 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    std::string xdo(std::vector<std::string> args) {
+    std::string xdo(std::vector<std::string> args, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
         args.insert(args.begin(), xdotool_);
-        return smoke::run(args, {"DISPLAY=" + server_->display()});
+        return smoke::run(args, {"DISPLAY=" + server_->display()}, nullptr, limit);
     }
 
     std::string find_window() {
@@ -198,7 +198,9 @@ TEST_F(DesktopSmoke, AWiderWindowLetterboxesTheStage) {
 
 TEST_F(DesktopSmoke, TheBackKeyEndsTheProgram) {
     expect_screen({centre_of("startbtn")});
-    xdo({"windowfocus", "--sync", window_});
+    // Without a window manager the focus can fail to settle; the key goes to
+    // the window either way.
+    xdo({"windowfocus", "--sync", window_}, std::chrono::seconds(5));
     xdo({"key", "--window", window_, "Escape"});
     for (int i = 0; i < 50 && app_->running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(app_->running());
