@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -139,6 +140,31 @@ inline std::string run(const std::vector<std::string>& argv, const std::vector<s
     int st = p.wait();
     if (status) *status = st;
     return out;
+}
+
+// Where a window is on the X screen and its size, from the output of
+// `xdotool getwindowgeometry --shell` (zeros for what it lacks).
+struct WindowGeometry {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+inline WindowGeometry parse_window_geometry(const std::string& shell) {
+    WindowGeometry g;
+    std::size_t at = 0;
+    while (at < shell.size()) {
+        std::size_t end = shell.find('\n', at);
+        if (end == std::string::npos) end = shell.size();
+        std::string line = shell.substr(at, end - at);
+        at = end + 1;
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        int v = std::atoi(line.c_str() + eq + 1);
+        std::string k = line.substr(0, eq);
+        if (k == "X") g.x = v;
+        if (k == "Y") g.y = v;
+        if (k == "WIDTH") g.w = v;
+        if (k == "HEIGHT") g.h = v;
+    }
+    return g;
 }
 
 // An X server of its own on a display number it picks itself.

@@ -17,9 +17,7 @@ namespace {
 
 using base::Letterbox;
 
-struct Geometry {
-    int x = 0, y = 0, w = 0, h = 0;
-};
+using Geometry = smoke::WindowGeometry;
 
 int channel_gap(std::uint32_t a, std::uint32_t b) {
     int worst = 0;
@@ -79,21 +77,7 @@ protected:
         return {};
     }
 
-    Geometry geometry() {
-        Geometry g;
-        std::istringstream in(xdo({"getwindowgeometry", "--shell", window_}));
-        for (std::string line; std::getline(in, line);) {
-            auto eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            int v = std::atoi(line.c_str() + eq + 1);
-            std::string k = line.substr(0, eq);
-            if (k == "X") g.x = v;
-            if (k == "Y") g.y = v;
-            if (k == "WIDTH") g.w = v;
-            if (k == "HEIGHT") g.h = v;
-        }
-        return g;
-    }
+    Geometry geometry() { return smoke::parse_window_geometry(xdo({"getwindowgeometry", "--shell", window_})); }
 
     // Where a stage point lies on the X screen now.
     std::pair<int, int> on_screen(stage::Point p) {

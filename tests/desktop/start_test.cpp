@@ -85,26 +85,12 @@ protected:
         return smoke::run(args, {"DISPLAY=" + server_->display()});
     }
 
-    struct Geometry {
-        int x = 0, y = 0, w = 0, h = 0;
-    };
+    using Geometry = smoke::WindowGeometry;
     Geometry window_geometry() {
         std::istringstream ids(xdo({"search", "--onlyvisible", "--name", "^Avatar Creator$"}));
         std::string id;
-        Geometry g;
-        if (!(ids >> id)) return g;
-        std::istringstream in(xdo({"getwindowgeometry", "--shell", id}));
-        for (std::string line; std::getline(in, line);) {
-            auto eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            int v = std::atoi(line.c_str() + eq + 1);
-            std::string k = line.substr(0, eq);
-            if (k == "X") g.x = v;
-            if (k == "Y") g.y = v;
-            if (k == "WIDTH") g.w = v;
-            if (k == "HEIGHT") g.h = v;
-        }
-        return g;
+        if (!(ids >> id)) return {};
+        return smoke::parse_window_geometry(xdo({"getwindowgeometry", "--shell", id}));
     }
 
     // How many of the window's pixels differ from the picture's (all when

@@ -58,17 +58,10 @@ protected:
             if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         ASSERT_FALSE(window_.empty()) << log();
-        std::istringstream geo(xdo({"getwindowgeometry", "--shell", window_}));
-        int w = 0, h = 0;
-        for (std::string line; std::getline(geo, line);) {
-            int v = std::atoi(line.c_str() + line.find('=') + 1);
-            if (line.rfind("X=", 0) == 0) wx_ = v;
-            if (line.rfind("Y=", 0) == 0) wy_ = v;
-            if (line.rfind("WIDTH=", 0) == 0) w = v;
-            if (line.rfind("HEIGHT=", 0) == 0) h = v;
-        }
+        auto g = smoke::parse_window_geometry(xdo({"getwindowgeometry", "--shell", window_}));
+        wx_ = g.x, wy_ = g.y;
         const auto& info = ref_->stage().pack().stage;
-        fit_ = base::Letterbox::fit(info.width, info.height, w, h);
+        fit_ = base::Letterbox::fit(info.width, info.height, g.w, g.h);
     }
 
     std::pair<int, int> on_screen(stage::Point p) {
