@@ -11,7 +11,7 @@
 #include "base/letterbox.hpp"
 #include "driver/script.hpp"
 #include "driver/session.hpp"
-#include "processes.hpp"
+#include "x_fixture.hpp"
 
 namespace {
 
@@ -25,17 +25,11 @@ int channel_gap(std::uint32_t a, std::uint32_t b) {
     return worst;
 }
 
-class DesktopSmoke : public ::testing::Test {
+class DesktopSmoke : public smoke::XFixture {
 protected:
     void SetUp() override {
-        auto xvfb = smoke::find_program("Xvfb");
-        if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
-        auto xdotool = smoke::find_program("xdotool");
-        auto import = smoke::find_program("import");
-        ASSERT_TRUE(xdotool && import) << "xdotool and imagemagick come with the set-up script";
-        xdotool_ = *xdotool, import_ = *import;
-        server_.emplace(*xvfb);
-        ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+        XFixture::SetUp();
+        if (!x_ready()) return;
         work_ = std::filesystem::temp_directory_path() / ("desktop-smoke-" + std::to_string(::getpid()));
         std::filesystem::create_directories(work_);
 
@@ -59,11 +53,6 @@ protected:
     std::string log() {
         std::ifstream in(work_ / "program.log");
         return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-    std::string xdo(std::vector<std::string> args, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-        args.insert(args.begin(), xdotool_);
-        return smoke::run(args, {"DISPLAY=" + server_->display()}, nullptr, limit);
     }
 
     std::string find_window() {
@@ -130,9 +119,7 @@ protected:
         ADD_FAILURE() << "screen differs at" << misses;
     }
 
-    std::string xdotool_, import_;
     std::filesystem::path work_;
-    std::optional<smoke::Xvfb> server_;
     std::unique_ptr<driver::Session> ref_;
     std::optional<smoke::Process> app_;
     std::string window_;

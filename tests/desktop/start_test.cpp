@@ -15,23 +15,17 @@
 #include "driver/script.hpp"
 #include "driver/session.hpp"
 #include "platform/desktop/title_picture.hpp"
-#include "processes.hpp"
+#include "x_fixture.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class DesktopStart : public ::testing::Test {
+class DesktopStart : public smoke::XFixture {
 protected:
     void SetUp() override {
-        auto xvfb = smoke::find_program("Xvfb");
-        if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
-        auto xdotool = smoke::find_program("xdotool");
-        auto import = smoke::find_program("import");
-        ASSERT_TRUE(xdotool && import) << "xdotool and imagemagick come with the set-up script";
-        xdotool_ = *xdotool, import_ = *import;
-        server_.emplace(*xvfb);
-        ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+        XFixture::SetUp();
+        if (!x_ready()) return;
         work_ = fs::temp_directory_path() / ("desktop-start-" + std::to_string(::getpid()));
         fs::remove_all(work_);
         fs::create_directories(work_);
@@ -80,11 +74,6 @@ protected:
         return true;
     }
 
-    std::string xdo(std::vector<std::string> args) {
-        args.insert(args.begin(), xdotool_);
-        return smoke::run(args, {"DISPLAY=" + server_->display()});
-    }
-
     using Geometry = smoke::WindowGeometry;
     Geometry window_geometry() {
         std::istringstream ids(xdo({"search", "--onlyvisible", "--name", "^Avatar Creator$"}));
@@ -110,9 +99,7 @@ protected:
         return differ;
     }
 
-    std::string xdotool_, import_;
     fs::path work_;
-    std::optional<smoke::Xvfb> server_;
     std::optional<smoke::Process> app_;
     std::string seen_;
 };

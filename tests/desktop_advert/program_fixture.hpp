@@ -9,6 +9,7 @@
 #include "base/letterbox.hpp"
 #include "driver/script.hpp"
 #include "driver/session.hpp"
+#include "desktop/x_fixture.hpp"
 #include "support.hpp"
 
 namespace advert_test {
@@ -16,16 +17,11 @@ namespace advert_test {
 constexpr std::uint32_t kWhite = 0xffffff;
 const stage::Point kInStrip{561, 450};
 
-class AdvertProgram : public ::testing::Test {
+class AdvertProgram : public smoke::XFixture {
 protected:
     void SetUp() override {
-        auto xvfb = smoke::find_program("Xvfb");
-        if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
-        auto xdotool = smoke::find_program("xdotool"), import = smoke::find_program("import");
-        ASSERT_TRUE(xdotool && import) << "xdotool and imagemagick come with the set-up script";
-        xdotool_ = *xdotool, import_ = *import;
-        x_.emplace(*xvfb);
-        ASSERT_FALSE(x_->display().empty());
+        XFixture::SetUp();
+        if (!x_ready()) return;
         work_ = fs::temp_directory_path() / ("advert-program-" + std::to_string(::getpid()));
         auto opened = driver::Session::open(AVATAR_PACK_DIR);
         std::string error = opened.error();
@@ -34,14 +30,10 @@ protected:
     }
     void TearDown() override {
         app_.reset();
-        x_.reset();
+        server_.reset();
         if (!work_.empty()) fs::remove_all(work_);
     }
 
-    std::string xdo(std::vector<std::string> args) {
-        args.insert(args.begin(), xdotool_);
-        return smoke::run(args, {"DISPLAY=" + x_->display()});
-    }
     std::string log() {
         std::ifstream in(work_ / "program.log");
         return {std::istreambuf_iterator<char>(in), {}};
@@ -50,7 +42,7 @@ protected:
     void start(int port) {
         app_.emplace(std::vector<std::string>{AVATAR_BINARY_DIR "/avatar-creator", "--content", AVATAR_PACK_DIR,
                                               "--advert-host", "127.0.0.1:" + std::to_string(port)},
-                     std::vector<std::string>{"DISPLAY=" + x_->display(), "SDL_AUDIODRIVER=dummy"}, false,
+                     std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy"}, false,
                      (work_ / "program.log").string());
         for (int i = 0; i < 100 && window_.empty() && app_->running(); ++i) {
             std::istringstream ids(xdo({"search", "--onlyvisible", "--name", "^Avatar Creator$"}));
@@ -77,7 +69,7 @@ protected:
         return c ? ref_->stage().bounds(*c, true).centre() : stage::Point{};
     }
     std::uint32_t colour_at(stage::Point p) {
-        auto shot = smoke::screenshot(import_, x_->display(), work_ / "shot.ppm");
+        auto shot = smoke::screenshot(import_, server_->display(), work_ / "shot.ppm");
         if (!shot) return 0x01000000;
         auto [x, y] = on_screen(p);
         return shot->at(x, y);
@@ -116,9 +108,8 @@ protected:
         return -2;
     }
 
-    std::string xdotool_, import_, window_;
+    std::string window_;
     fs::path work_;
-    std::optional<smoke::Xvfb> x_;
     std::unique_ptr<driver::Session> ref_;
     std::optional<smoke::Process> app_;
     int wx_ = 0, wy_ = 0;
