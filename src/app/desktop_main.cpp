@@ -5,13 +5,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <future>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "ads/advert.hpp"
 #include "app/desktop_handoff.hpp"
@@ -27,10 +25,8 @@
 #include "platform/desktop/save_dialog.hpp"
 #include "platform/desktop/stderr_log.hpp"
 #include "platform/desktop/stop_signals.hpp"
-#include "platform/desktop/title_picture.hpp"
 #include "platform/desktop/urls.hpp"
 #include "platform/desktop/window.hpp"
-#include "platform/desktop/worker.hpp"
 #include "platform/host.hpp"
 #include "render/fonts.hpp"
 #include "render/painter.hpp"

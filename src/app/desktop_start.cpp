@@ -13,7 +13,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 #include "app/desktop_handoff.hpp"
 #include "app/desktop_options.hpp"

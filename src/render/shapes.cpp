@@ -29,10 +29,6 @@ void path(cairo_t* cr, const stage::Path& p) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 void paint_shape(cairo_t* cr, const stage::DrawItem& it, ItemImages& images, bool stroke, bool filled) {
     const auto& paint = it.paint;
     cairo_matrix_t m;

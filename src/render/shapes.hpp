@@ -12,9 +12,9 @@ namespace render {
 
 // Fills and strokes a shape item's outline (in its own coordinates) with
 // its paint; gradients, and shapes drawn more than once a draw, through
-// `images`. Strokes under a device pixel wide are sampled more coarsely,
-// and fills under an opaque stroke of 1.5 device pixels or more not
-// anti-aliased (no visible change either way, and cheaper).
+// `images`. Strokes under a device pixel wide, and fills under an opaque
+// stroke of 1.5 device pixels or more, are sampled more coarsely (no
+// visible change either way, and cheaper).
 void draw_shape(cairo_t* cr, const stage::DrawItem& item, const stage::Path& outline, ItemImages& images);
 
 }  // namespace render

@@ -89,15 +89,6 @@ std::string transform_problem(const Matrix& m) {
     return {};
 }
 
-// What transform_problem() finds nothing wrong with, without making a string.
-bool transform_fine(const Matrix& m) {
-    for (double v : {m.a, m.b, m.c, m.d})
-        if (!(std::abs(v) <= kMaxScale)) return false;
-    for (double v : {m.tx, m.ty})
-        if (!(std::abs(v) <= kMaxCoordinate)) return false;
-    return true;
-}
-
 std::string path_problem(const Path& path) {
     for (const PathCmd& c : path.cmds)
         for (const Point& q : c.p)
@@ -186,9 +177,7 @@ private:
             auto add_if = [&](const std::string& bad) {
                 if (!bad.empty()) add(bad);
             };
-            auto range = [&](const char* field, double v, double lo, double hi) {
-                if (!(v >= lo && v <= hi)) add(outside(field, v, lo, hi));
-            };
+            auto range = [&](const char* field, double v, double lo, double hi) { add_if(outside(field, v, lo, hi)); };
             if (it.kind != ItemKind::Use && it.kind != ItemKind::Path) {
                 if (!(it.w >= 0)) add("w is " + num(it.w) + ", a size cannot be negative");
                 if (!(it.h >= 0)) add("h is " + num(it.h) + ", a size cannot be negative");
@@ -244,7 +233,7 @@ private:
                     else if (!(it.frame >= 1 && it.frame <= u->frame_count()))
                         add("frame " + std::to_string(it.frame) + " of \"" + it.symbol + "\" does not exist (it has " +
                             std::to_string(u->frame_count()) + " frames)");
-                    if (!transform_fine(it.transform)) add(transform_problem(it.transform));
+                    add_if(transform_problem(it.transform));
                     break;
                 }
                 case ItemKind::Path:
@@ -257,8 +246,7 @@ private:
         return p;
     }
 
-    // Its own function, called per symbol: see visit(Symbol) in pack_binary.cpp.
-    [[gnu::noinline]] void symbol(const Symbol& s) {
+    void symbol(const Symbol& s) {
         // Made only for a problem: nearly every symbol has none.
         auto at = [&] { return "symbols." + s.name; };
         if (s.frames.empty()) out_.push_back(at() + ": has no frames");
@@ -289,7 +277,7 @@ private:
                 out_.push_back(cp() + ": placed on frames " + std::to_string(pl.from) + "-" +
                                std::to_string(pl.to) + ", outside " + s.name + "'s frames 1-" +
                                std::to_string(s.frame_count()));
-            if (!transform_fine(pl.transform)) out_.push_back(cp() + ": " + transform_problem(pl.transform));
+            if (std::string bad = transform_problem(pl.transform); !bad.empty()) out_.push_back(cp() + ": " + bad);
             if (std::size_t j = twice[i]; j != kNone) {
                 const Placement& o = s.children[j];
                 out_.push_back(cp() + ": the name is already placed on " + span_text(o.from, o.to) + " (children[" +

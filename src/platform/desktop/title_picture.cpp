@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -88,8 +86,8 @@ std::vector<FileKey> pack_keys(const std::filesystem::path& dir) {
     return keys;
 }
 
-base::Result<TitlePicture> TitlePicture::open(const std::filesystem::path& dir, std::filesystem::path file) {
-    if (file.empty()) file = dir / kTitlePictureFile;
+base::Result<TitlePicture> TitlePicture::open(const std::filesystem::path& dir) {
+    auto file = dir / kTitlePictureFile;
     TitlePicture pic;
     pic.fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (pic.fd_ < 0) return base::fail("no title picture");
@@ -173,7 +171,6 @@ base::Result<> write_title_picture(const std::filesystem::path& file, const Pict
     head += block;
     head.resize(pixels_at(block.size()), '\0');
 
-    const auto& final_path = file;
     auto temp = file;
     temp += ".tmp" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -193,10 +190,10 @@ base::Result<> write_title_picture(const std::filesystem::path& file, const Pict
         ok = write_all(pixels + std::size_t(y) * std::size_t(stride), std::size_t(size.width) * 4);
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), final_path.c_str()) != 0) {
+    if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
         std::string why = std::strerror(errno);
         ::unlink(temp.c_str());
-        return base::fail("cannot write " + final_path.string() + ": " + why);
+        return base::fail("cannot write " + file.string() + ": " + why);
     }
     return base::done();
 }

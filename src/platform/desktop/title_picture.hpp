@@ -36,10 +36,9 @@ struct PictureSize {
 
 class TitlePicture {
 public:
-    // The picture `file` (the pack's own by default) of the pack in `dir`,
-    // when it is whole and every file it was drawn from is unchanged; else
-    // why not.
-    static base::Result<TitlePicture> open(const std::filesystem::path& dir, std::filesystem::path file = {});
+    // The picture of the pack in `dir`, when it is whole and every file it
+    // was drawn from is unchanged; else why not.
+    static base::Result<TitlePicture> open(const std::filesystem::path& dir);
     TitlePicture(TitlePicture&& o) noexcept;
     TitlePicture& operator=(TitlePicture&&) = delete;
     ~TitlePicture();
