@@ -7,13 +7,15 @@ namespace render {
 
 namespace {
 
-std::uint8_t alpha_of(double v, FillRule rule) {
+inline std::uint8_t alpha_of(double v, FillRule rule) {
     v = std::abs(v);
-    if (rule == FillRule::EvenOdd) {
-        v = std::fmod(v, 2.0);
-        if (v > 1) v = 2 - v;
-    } else if (v > 1) {
-        v = 1;
+    if (v > 1) {
+        if (rule == FillRule::EvenOdd) {
+            v -= 2 * std::floor(v * 0.5);
+            if (v > 1) v = 2 - v;
+        } else {
+            v = 1;
+        }
     }
     return std::uint8_t(v * 255 + 0.5);
 }
@@ -88,6 +90,8 @@ void Coverage::inside(double x0, double y0, double x1, double y1) {
     const double dxdy = (x1 - x0) / (y1 - y0);
     int first = int(std::floor(y0)), last = int(std::ceil(y1)) - 1;
     first = std::max(first, clip_.y0), last = std::min(last, clip_.y1 - 1);
+    if (last < first) return;
+    top_ = std::min(top_, first), bottom_ = std::max(bottom_, last + 1);
     for (int r = first; r <= last; ++r) {
         double ya = std::max(y0, double(r)), yb = std::min(y1, double(r + 1));
         if (yb <= ya) continue;
@@ -121,7 +125,6 @@ void Coverage::row_piece(int row, double xa, double xb, double dy) {
 void Coverage::add(int row, int x, double cover, double area) {
     if (x >= clip_.x1) return;
     auto& cells = rows_[std::size_t(row - clip_.y0)];
-    top_ = std::min(top_, row), bottom_ = std::max(bottom_, row + 1);
     if (!cells.empty() && cells.back().x == x) {
         cells.back().cover += cover;
         cells.back().area += area;
@@ -145,7 +148,14 @@ void Coverage::sweep(FillRule rule, std::vector<Span>& out) {
     for (int y = top_; y < bottom_; ++y) {
         auto& cells = rows_[std::size_t(y - clip_.y0)];
         if (cells.empty()) continue;
-        std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.x < b.x; });
+        // Few cells a row, mostly in order already.
+        for (std::size_t k = 1; k < cells.size(); ++k) {
+            if (cells[k - 1].x <= cells[k].x) continue;
+            Cell c = cells[k];
+            std::size_t j = k;
+            for (; j > 0 && cells[j - 1].x > c.x; --j) cells[j] = cells[j - 1];
+            cells[j] = c;
+        }
         double acc = 0;
         std::size_t i = 0;
         while (i < cells.size()) {

@@ -1,5 +1,8 @@
 #include "render/flatten.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace render {
 
 namespace {
@@ -10,43 +13,39 @@ Point map(const cairo_matrix_t& m, Point p) {
     return {m.xx * p.x + m.xy * p.y + m.x0, m.yx * p.x + m.yy * p.y + m.y0};
 }
 
-// The squared distance of the inner control points from the chord a-d,
-// measured to its nearest point on the segment.
-double error_squared(Point a, Point b, Point c, Point d) {
-    double bx = b.x - a.x, by = b.y - a.y, cx = c.x - a.x, cy = c.y - a.y;
-    if (a.x != d.x || a.y != d.y) {
-        double dx = d.x - a.x, dy = d.y - a.y, v = dx * dx + dy * dy;
-        auto towards = [&](double& px, double& py) {
-            double u = px * dx + py * dy;
-            if (u <= 0) return;
-            if (u >= v) {
-                px -= dx, py -= dy;
-            } else {
-                px -= u / v * dx, py -= u / v * dy;
-            }
-        };
-        towards(bx, by);
-        towards(cx, cy);
-    }
-    double be = bx * bx + by * by, ce = cx * cx + cy * cy;
-    return be > ce ? be : ce;
-}
+// Cut into n equal steps in t, n from the curve's largest second
+// difference: no step's chord then strays from the curve by more than the
+// tolerance (Wang's bound). Cut by control points, a curve strays by at
+// most three quarters of the tolerance: the same here. Points by forward
+// differences.
+constexpr int kMostSteps = 1 << 12;
 
-Point mid(Point p, Point q) { return {(p.x + q.x) / 2, (p.y + q.y) / 2}; }
-
-// Halves until flat enough; bounded depth, so a curve with a far control
-// point costs at most 2^kDeepest lines.
-constexpr int kDeepest = 16;
-
-void cubic(Point a, Point b, Point c, Point d, double tol2, int depth, std::vector<Point>& out) {
-    if (depth >= kDeepest || !(error_squared(a, b, c, d) >= tol2)) {
+void cubic(Point a, Point b, Point c, Point d, double tolerance, std::vector<Point>& out) {
+    double ddx = std::max(std::abs(a.x - 2 * b.x + c.x), std::abs(b.x - 2 * c.x + d.x));
+    double ddy = std::max(std::abs(a.y - 2 * b.y + c.y), std::abs(b.y - 2 * c.y + d.y));
+    double l = std::sqrt(ddx * ddx + ddy * ddy);
+    double want = std::ceil(std::sqrt(l / tolerance));
+    int n = want >= kMostSteps ? kMostSteps : want >= 1 ? int(want) : 1;
+    if (n == 1) {
         out.push_back(d);
         return;
     }
-    Point ab = mid(a, b), bc = mid(b, c), cd = mid(c, d);
-    Point abc = mid(ab, bc), bcd = mid(bc, cd), m = mid(abc, bcd);
-    cubic(a, ab, abc, m, tol2, depth + 1, out);
-    cubic(m, bcd, cd, d, tol2, depth + 1, out);
+    const double h = 1.0 / n, h2 = h * h, h3 = h2 * h;
+    // The polynomial's coefficients: p(t) = a + t*c1 + t^2*c2 + t^3*c3.
+    const double c1x = 3 * (b.x - a.x), c1y = 3 * (b.y - a.y);
+    const double c2x = 3 * (a.x - 2 * b.x + c.x), c2y = 3 * (a.y - 2 * b.y + c.y);
+    const double c3x = d.x - a.x + 3 * (b.x - c.x), c3y = d.y - a.y + 3 * (b.y - c.y);
+    double x = a.x, y = a.y;
+    double d1x = c1x * h + c2x * h2 + c3x * h3, d1y = c1y * h + c2y * h2 + c3y * h3;
+    double d2x = 2 * c2x * h2 + 6 * c3x * h3, d2y = 2 * c2y * h2 + 6 * c3y * h3;
+    const double d3x = 6 * c3x * h3, d3y = 6 * c3y * h3;
+    for (int i = 1; i < n; ++i) {
+        x += d1x, y += d1y;
+        d1x += d2x, d1y += d2y;
+        d2x += d3x, d2y += d3y;
+        out.push_back({x, y});
+    }
+    out.push_back(d);
 }
 
 }  // namespace
@@ -69,7 +68,6 @@ void flatten(const stage::Path& path, const cairo_matrix_t& m, double tolerance,
         first = last = p;
         open = true;
     };
-    const double tol2 = tolerance * tolerance;
     for (const auto& c : path.cmds) {
         switch (c.op) {
             case stage::PathOp::Move: begin(map(m, c.p[0])); break;
@@ -86,7 +84,7 @@ void flatten(const stage::Path& path, const cairo_matrix_t& m, double tolerance,
             case stage::PathOp::Cubic: {
                 Point b = map(m, c.p[0]), cc = map(m, c.p[1]), d = map(m, c.p[2]);
                 if (!open) begin(b);
-                cubic(last, b, cc, d, tol2, 0, out.points);
+                cubic(last, b, cc, d, tolerance, out.points);
                 last = d;
                 break;
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace render {
 
@@ -26,6 +27,16 @@ inline std::uint32_t plus(std::uint32_t x, std::uint32_t y) {
         return t & 0xff00ffu;
     };
     return half(x & 0xff00ffu, y & 0xff00ffu) | (half((x >> 8) & 0xff00ffu, (y >> 8) & 0xff00ffu) << 8);
+}
+
+// Four pixels a store where the compiler can.
+typedef std::uint32_t Quad __attribute__((vector_size(16)));
+
+void solid(std::uint32_t* p, int n, std::uint32_t v) {
+    const Quad q = {v, v, v, v};
+    int i = 0;
+    for (; i + 4 <= n; i += 4) std::memcpy(p + i, &q, sizeof q);
+    for (; i < n; ++i) p[i] = v;
 }
 
 inline std::uint32_t over(std::uint32_t src, std::uint32_t dst) { return plus(src, times(dst, 255 - (src >> 24))); }
@@ -99,7 +110,25 @@ void SpanTarget::fill(const std::vector<Span>& spans, const stage::Color& colour
     // Pixels changed behind cairo's back: it must not hold a copy of them.
     cairo_surface_flush(surface_);
     int lo_x = bounds_.x1, lo_y = bounds_.y1, hi_x = bounds_.x0, hi_y = bounds_.y0;
-    const bool one = rects_.size() == 1;
+    auto put = [&](const Span& s, int x0, int x1) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data_ + std::ptrdiff_t(s.y + oy_) * stride_) + ox_;
+        if (s.alpha == 255 && opaque) {
+            solid(row + x0, x1 - x0, src);
+        } else {
+            const std::uint32_t in = s.alpha == 255 ? src : times(src, s.alpha);
+            for (int x = x0; x < x1; ++x) row[x] = over(in, row[x]);
+        }
+    };
+    if (rects_.size() == 1) {
+        // The spans are within the one rectangle already.
+        for (const Span& s : spans) {
+            lo_x = std::min(lo_x, s.x), hi_x = std::max(hi_x, s.x + s.len);
+            put(s, s.x, s.x + s.len);
+        }
+        lo_y = spans.front().y, hi_y = spans.back().y + 1;
+        cairo_surface_mark_dirty_rectangle(surface_, lo_x, lo_y, hi_x - lo_x, hi_y - lo_y);
+        return;
+    }
     for (const Span& s : spans) {
         for (const PixelBox& r : rects_) {
             if (s.y < r.y0 || s.y >= r.y1) continue;
@@ -107,14 +136,7 @@ void SpanTarget::fill(const std::vector<Span>& spans, const stage::Color& colour
             if (x1 <= x0) continue;
             lo_x = std::min(lo_x, x0), hi_x = std::max(hi_x, x1);
             lo_y = std::min(lo_y, s.y), hi_y = std::max(hi_y, s.y + 1);
-            auto* row = reinterpret_cast<std::uint32_t*>(data_ + std::ptrdiff_t(s.y + oy_) * stride_) + ox_;
-            if (s.alpha == 255 && opaque) {
-                std::fill(row + x0, row + x1, src);
-            } else {
-                const std::uint32_t in = s.alpha == 255 ? src : times(src, s.alpha);
-                for (int x = x0; x < x1; ++x) row[x] = over(in, row[x]);
-            }
-            if (one) break;
+            put(s, x0, x1);
         }
     }
     if (hi_x > lo_x) cairo_surface_mark_dirty_rectangle(surface_, lo_x, lo_y, hi_x - lo_x, hi_y - lo_y);

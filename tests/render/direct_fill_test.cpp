@@ -182,9 +182,9 @@ TEST(DirectFill, LooksAsCairosFill) {
     for (const Case& c : cases) {
         Difference d;
         ASSERT_TRUE(both(c, d, direct)) << c.name;
-        // Cairo samples 15 rows a pixel; exact areas differ from its
-        // samples by a few levels along near-level edges, never more.
-        EXPECT_LE(d.worst, 20) << c.name;
+        // Cairo samples 15 rows a pixel, and cuts curves at other points
+        // within the tolerance: a tenth of a pixel at most, here or there.
+        EXPECT_LE(d.worst, 28) << c.name;
         EXPECT_LT(d.mean, 0.35) << c.name;
     }
 }
