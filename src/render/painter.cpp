@@ -141,6 +141,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
     };
     std::unordered_map<const stage::Clip*, Seen> last;
     std::uint64_t draws = 0;
+    int device_w = 0, device_h = 0;  // as set_device_size() last told
     base::Result<> status;  // this draw's first failure in a raster
 
     // A frame's own items: where their ink lies, and their rough cost.
@@ -417,6 +418,10 @@ void CairoPainter::set_raster_cache(bool on) {
 }
 
 void CairoPainter::set_device_size(int width, int height) {
+    // The item images were made for the last size's scale: the window is
+    // not drawn at it again, and the next size's need the room.
+    if (impl_->device_w && (width != impl_->device_w || height != impl_->device_h)) impl_->item_images.clear();
+    impl_->device_w = width, impl_->device_h = height;
     double area = double(std::max(width, 1)) * double(std::max(height, 1));
     impl_->cache.set_budget(raster_budget(area));
     impl_->item_images.set_budget(image_budget(area, impl_->cache.budget()));
