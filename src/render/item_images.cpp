@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -96,6 +97,24 @@ ItemImages::Image* ItemImages::find(double kind, const stage::DrawItem& item, co
     return &img;
 }
 
+// An image whose every pixel is written before it is used: not cleared
+// first, as cairo's own are.
+static cairo_surface_t* unclear_image(int w, int h) {
+    static cairo_user_data_key_t pixels_key;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    void* pixels = stride > 0 ? std::malloc(std::size_t(stride) * std::size_t(h)) : nullptr;
+    if (!pixels) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, w, h, stride);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &pixels_key, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        std::free(pixels);
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    }
+    return s;
+}
+
 // Copies a painted strip (one column, or one row) over the whole of `to`.
 static void spread(cairo_surface_t* strip, cairo_surface_t* to, Strip way) {
     cairo_surface_flush(strip);
@@ -127,7 +146,8 @@ cairo_surface_t* ItemImages::make(const cairo_matrix_t& m, double x0, double y0,
     img.need = std::size_t(w * h * 4);
     if (!make_room(img.need)) return nullptr;
     int ix = int(std::floor(x0)), iy = int(std::floor(y0));
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));
+    cairo_surface_t* s = strip == Strip::None ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h))
+                                              : unclear_image(int(w), int(h));
     // A strip is painted as the whole would be at its pixels (the same
     // matrix), then copied along: every pixel is what painting it gives.
     cairo_surface_t* painted = strip == Strip::None ? s
@@ -142,12 +162,13 @@ cairo_surface_t* ItemImages::make(const cairo_matrix_t& m, double x0, double y0,
     cairo_set_matrix(sub, &at);
     paint(sub);
     cairo_destroy(sub);
+    bool whole = true;
     if (painted != s) {
-        if (cairo_surface_status(painted) == CAIRO_STATUS_SUCCESS && cairo_surface_status(s) == CAIRO_STATUS_SUCCESS)
-            spread(painted, s, strip);
+        whole = cairo_surface_status(painted) == CAIRO_STATUS_SUCCESS && cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
+        if (whole) spread(painted, s, strip);
         cairo_surface_destroy(painted);
     }
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    if (!whole || cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return nullptr;
     }
@@ -181,9 +202,11 @@ void ItemImages::set_gradient_source(cairo_t* cr, const stage::DrawItem& item, c
         Strip strip = strip_of(g, m);
         if ((strip == Strip::None && !img->seen) || img->refused || (img->need && !make_room(img->need)))
             return set_gradient(cr, g);
+        // The path's bounds hold the fill, and cost nothing to read (the
+        // fill's own are a scan conversion).
         cairo_identity_matrix(cr);
         double x0, y0, x1, y1;
-        cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
+        cairo_path_extents(cr, &x0, &y0, &x1, &y1);
         cairo_set_matrix(cr, &m);
         auto paint = [&](cairo_t* sub) {
             set_gradient(sub, g);
