@@ -57,7 +57,7 @@ double normalize(double& dx, double& dy) {
         dx = dx > 0 ? 1 : -1;
         return m;
     }
-    double m = std::hypot(dx, dy);
+    double m = std::sqrt(dx * dx + dy * dy);
     dx /= m, dy /= m;
     return m;
 }
@@ -179,8 +179,8 @@ public:
         cusp_ = 1 - tolerance / half_;
         cusp_ = cusp_ * cusp_ * 2 - 1;
         int corners = pen_corners(half_, tolerance, m);
-        // A pen that shrinks to a point draws nothing.
-        if (curves && corners <= 1) ok_ = false;
+        // A pen that shrinks to a point draws nothing, straight or curved.
+        if (corners <= 1) ok_ = false;
         // The pen's corners: a circle in user space, turned the same way
         // round in device space whether or not the matrix mirrors.
         s.pen.clear();

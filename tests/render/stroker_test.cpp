@@ -174,16 +174,23 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"mirrored", "M-50 -40 L40 -30 L30 40 C0 60 -40 20 -50 -40", 6, at(80, 80, -1.3, 1.1, 10)},
         // A pen this thin in user space rounds every step of its curves.
         Case{"scaled_up_thin_pen", "M2 2 L30 5 C35 20 10 30 5 35", 0.08, at(0, 0, 4.5, 4.5), CAIRO_ANTIALIAS_DEFAULT, 4},
+        // Just wider than the narrowest pen cairo draws with.
+        Case{"thinnest", "M10 10 L150 40 L30 150 C60 60 120 120 150 150", 0.13, kPlain},
         Case{"scaled_down", "M20 20 L500 60 C600 300 100 500 40 560 Z", 12, at(5, 5, 0.25, 0.25)}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
-// A pen shrunk under cairo's smallest on a curved path draws nothing, as
-// cairo_stroke does; a width of nothing draws nothing.
+// A pen narrower than cairo's smallest draws nothing, as cairo_stroke
+// does; nor does a width of nothing or a subpath that goes nowhere.
 TEST(StrokerEdges, WhatDrawsNothing) {
     render::Outline o;
     cairo_matrix_t m = kPlain;
-    render::stroke_outline(parse("M10 10 C50 10 50 50 90 90"), 0.05, m, kTolerance, o);
-    EXPECT_TRUE(o.empty());
+    for (const char* d : {"M10 10 C50 10 50 50 90 90", "M10 10 L150 40"}) {
+        Case thin{"thin", d, 0.12, kPlain};
+        Alpha stroked, filled;
+        draw(thin, stroked, filled, o);
+        EXPECT_EQ(stroked.ink(), 0) << d;
+        EXPECT_TRUE(o.empty()) << d;
+    }
     render::stroke_outline(parse("M10 10 L90 90"), 0, m, kTolerance, o);
     EXPECT_TRUE(o.empty());
     render::stroke_outline(parse("M10 10 L10 10 M40 40 Z"), 3, m, kTolerance, o);
