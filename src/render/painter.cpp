@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "render/artwork_cache.hpp"
+#include "render/direct_fill.hpp"
 #include "render/fonts.hpp"
 #include "render/images.hpp"
 #include "render/matrix_guard.hpp"
@@ -131,6 +132,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
     Images images;
     ArtworkCache cache;
     ItemImages item_images;  // gradient fills and repeated shapes
+    DirectFill direct;       // solid fills; told whenever `cr` or its clip changes
     bool cache_on = true;
     cairo_t* cr = nullptr;  // the target drawn into now
     std::map<std::pair<const stage::Symbol*, int>, Extent> ink_extents;
@@ -141,6 +143,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
     };
     std::unordered_map<const stage::Clip*, Seen> last;
     std::uint64_t draws = 0;
+    int device_w = 0, device_h = 0;  // as set_device_size() last told
     base::Result<> status;  // this draw's first failure in a raster
 
     // A frame's own items: where their ink lies, and their rough cost.
@@ -207,7 +210,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
 
     base::Result<> shape(const stage::DrawItem& it, const stage::Path& outline, const stage::Matrix& m) override {
         at(m);
-        draw_shape(cr, it, outline, item_images);
+        draw_shape(cr, it, outline, item_images, &direct);
         return base::done();
     }
     base::Result<> text(const stage::DrawItem& it, const stage::PlacedText& t, const stage::Matrix& m) override {
@@ -231,8 +234,12 @@ struct CairoPainter::Impl : stage::DrawBackend {
         cairo_new_path(cr);
         cairo_rectangle(cr, r.x, r.y, r.w, r.h);
         cairo_clip(cr);
+        direct.retarget();
     }
-    void unclip() override { cairo_restore(cr); }
+    void unclip() override {
+        cairo_restore(cr);
+        direct.retarget();
+    }
     void ring(const stage::Rect& r, double width, const stage::Color& c) override {
         cairo_save(cr);
         cairo_identity_matrix(cr);
@@ -294,11 +301,13 @@ struct CairoPainter::Impl : stage::DrawBackend {
         double pad = ext.pad * std::max(std::abs(dm.xx), std::abs(dm.yy)) + 1;
         auto drawn = cache.draw(cr, owner, variant, ext.bounds, pad, [&](cairo_t* sub) {
             cairo_t* outer_cr = std::exchange(cr, sub);
+            direct.retarget();
             base::Result<> outer = std::exchange(status, {});
             base::Result<> r = body(sub);
             if (r.ok()) r = std::exchange(status, {});
             status = std::move(outer);
             cr = outer_cr;
+            direct.retarget();
             return r;
         });
         if (!drawn) return false;
@@ -361,6 +370,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
         // a pixel nobody sees.
         cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         cr = cairo_create(scratch);
+        direct.retarget();
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         cairo_set_tolerance(cr, kTolerance);
         cache.begin_draw(false);
@@ -391,6 +401,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
         status = std::move(outer);  // failures show when the frame is drawn for real
         cairo_destroy(cr);
         cr = nullptr;
+        direct.retarget();
         cairo_surface_destroy(scratch);
         return next_job >= jobs.size();
     }
@@ -417,6 +428,10 @@ void CairoPainter::set_raster_cache(bool on) {
 }
 
 void CairoPainter::set_device_size(int width, int height) {
+    // The item images were made for the last size's scale: the window is
+    // not drawn at it again, and the next size's need the room.
+    if (impl_->device_w && (width != impl_->device_w || height != impl_->device_h)) impl_->item_images.clear();
+    impl_->device_w = width, impl_->device_h = height;
     double area = double(std::max(width, 1)) * double(std::max(height, 1));
     impl_->cache.set_budget(raster_budget(area));
     impl_->item_images.set_budget(image_budget(area, impl_->cache.budget()));
@@ -449,11 +464,13 @@ base::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const
         im.survey(clip);
     }
     cairo_t* outer = std::exchange(im.cr, cr);
+    im.direct.retarget();
     im.cache.begin_draw();
     im.item_images.begin_draw();
     base::Result<> drawn = im.walk.draw(clip, to_device, im);
     im.cache.end_draw();
     im.cr = outer;
+    im.direct.retarget();
     // Merged, not replaced: the window and a saved picture may draw
     // different subtrees with the same painter in turn.
     if (im.cache_on) im.remember();
@@ -468,9 +485,11 @@ base::Result<> CairoPainter::draw_overlay(cairo_t* cr, const stage::Overlay& ove
     cairo_save(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_t* outer = std::exchange(im.cr, cr);
+    im.direct.retarget();
     // Another matrix than the tree's: its rasters are made for it and kept.
     base::Result<> drawn = im.walk.overlay(overlay, im);
     im.cr = outer;
+    im.direct.retarget();
     cairo_restore(cr);
     return drawn;
 }

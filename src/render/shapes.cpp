@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "render/direct_fill.hpp"
+
 namespace render {
 
 namespace {
@@ -29,12 +31,16 @@ void path(cairo_t* cr, const stage::Path& p) {
     }
 }
 
-void paint_shape(cairo_t* cr, const stage::DrawItem& it, ItemImages& images, bool stroke, bool filled) {
+void paint_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outline, ItemImages& images,
+                 DirectFill* direct, bool stroke, bool filled) {
     const auto& paint = it.paint;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     double width = stroke ? paint.stroke_width * std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx)) : 0;
     cairo_antialias_t was = cairo_get_antialias(cr);
+    if (filled && !paint.gradient && direct && direct->fill(cr, outline, *paint.fill)) {
+        filled = false;
+    }
     if (filled) {
         if (paint.gradient)
             images.set_gradient_source(cr, it, *paint.gradient);
@@ -65,7 +71,8 @@ void paint_shape(cairo_t* cr, const stage::DrawItem& it, ItemImages& images, boo
 
 }  // namespace
 
-void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outline, ItemImages& images) {
+void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outline, ItemImages& images,
+                DirectFill* direct) {
     const auto& paint = it.paint;
     bool stroke = paint.stroke && paint.stroke_width > 0 && paint.stroke->a > 0;
     bool filled = paint.gradient || (paint.fill && paint.fill->a > 0);
@@ -74,13 +81,13 @@ void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outli
     path(cr, outline);
     bool blitted = images.draw_shape(cr, it, [&](cairo_t* sub) {
         path(sub, outline);
-        paint_shape(sub, it, images, stroke, filled);
+        paint_shape(sub, it, outline, images, nullptr, stroke, filled);
     });
     if (blitted) {
         cairo_new_path(cr);
         return;
     }
-    paint_shape(cr, it, images, stroke, filled);
+    paint_shape(cr, it, outline, images, direct, stroke, filled);
 }
 
 }  // namespace render

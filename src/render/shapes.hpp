@@ -14,7 +14,10 @@ namespace render {
 // its paint; gradients, and shapes drawn more than once a draw, through
 // `images`. Strokes under a device pixel wide, and fills under an opaque
 // stroke of 1.5 device pixels or more, are sampled more coarsely (no
-// visible change either way, and cheaper).
-void draw_shape(cairo_t* cr, const stage::DrawItem& item, const stage::Path& outline, ItemImages& images);
+// visible change either way, and cheaper). Solid fills go through `direct`
+// when given and it may draw them.
+class DirectFill;
+void draw_shape(cairo_t* cr, const stage::DrawItem& item, const stage::Path& outline, ItemImages& images,
+                DirectFill* direct = nullptr);
 
 }  // namespace render

@@ -1,0 +1,174 @@
+#include "render/coverage.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace render {
+
+namespace {
+
+inline std::uint8_t alpha_of(double v, FillRule rule) {
+    v = std::abs(v);
+    if (v > 1) {
+        if (rule == FillRule::EvenOdd) {
+            v -= 2 * std::floor(v * 0.5);
+            if (v > 1) v = 2 - v;
+        } else {
+            v = 1;
+        }
+    }
+    return std::uint8_t(v * 255 + 0.5);
+}
+
+}  // namespace
+
+void Coverage::spans(const Outline& outline, FillRule rule, const PixelBox& clip, std::vector<Span>& out) {
+    out.clear();
+    if (clip.empty() || outline.empty()) return;
+    clip_ = clip;
+    std::size_t height = std::size_t(clip.y1 - clip.y0);
+    if (rows_.size() < height) rows_.resize(height);
+    top_ = clip.y1, bottom_ = clip.y0;
+    std::uint32_t begin = 0;
+    for (std::uint32_t end : outline.ends) {
+        for (std::uint32_t i = begin; i < end; ++i) {
+            const stage::Point& p = outline.points[i];
+            const stage::Point& q = outline.points[i + 1 < end ? i + 1 : begin];
+            edge(p.x, p.y, q.x, q.y);
+        }
+        begin = end;
+    }
+    sweep(rule, out);
+}
+
+// Cuts an edge to the clip's rows; what lies left of the clip still winds
+// the pixels to its right, so it runs down the clip's left side instead.
+// What lies right of the clip covers nothing in it.
+void Coverage::edge(double x0, double y0, double x1, double y1) {
+    if (y0 == y1 || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+    const double top = clip_.y0, bottom = clip_.y1, left = clip_.x0, right = clip_.x1;
+    if ((y0 <= top && y1 <= top) || (y0 >= bottom && y1 >= bottom)) return;
+    if (x0 >= right && x1 >= right) return;
+    auto x_at = [&](double y) { return x0 + (x1 - x0) * ((y - y0) / (y1 - y0)); };
+    if (y0 < top || y0 > bottom || y1 < top || y1 > bottom) {
+        double a = std::clamp(y0, top, bottom), b = std::clamp(y1, top, bottom);
+        double xa = x_at(a), xb = x_at(b);
+        x0 = xa, y0 = a, x1 = xb, y1 = b;
+        if (y0 == y1 || !std::isfinite(x0) || !std::isfinite(x1)) return;
+    }
+    // Split where the edge crosses the clip's left and right sides.
+    double ys[4], xs[4];
+    int n = 0;
+    ys[n] = y0, xs[n++] = x0;
+    auto cut = [&](double at) {
+        if ((x0 < at && x1 > at) || (x0 > at && x1 < at)) {
+            double t = (at - x0) / (x1 - x0);
+            ys[n] = y0 + (y1 - y0) * t, xs[n++] = at;
+        }
+    };
+    if (x0 < x1) {
+        cut(left), cut(right);
+    } else {
+        cut(right), cut(left);
+    }
+    ys[n] = y1, xs[n++] = x1;
+    for (int i = 0; i + 1 < n; ++i) {
+        double xa = xs[i], xb = xs[i + 1];
+        if (xa >= right && xb >= right) continue;
+        inside(std::max(xa, left), ys[i], std::max(xb, left), ys[i + 1]);
+    }
+}
+
+// An edge within the clip's rows and not right of it, row by row.
+void Coverage::inside(double x0, double y0, double x1, double y1) {
+    if (y0 == y1) return;
+    double sign = 1;
+    if (y0 > y1) {
+        std::swap(x0, x1), std::swap(y0, y1);
+        sign = -1;
+    }
+    const double dxdy = (x1 - x0) / (y1 - y0);
+    int first = int(std::floor(y0)), last = int(std::ceil(y1)) - 1;
+    first = std::max(first, clip_.y0), last = std::min(last, clip_.y1 - 1);
+    if (last < first) return;
+    top_ = std::min(top_, first), bottom_ = std::max(bottom_, last + 1);
+    for (int r = first; r <= last; ++r) {
+        double ya = std::max(y0, double(r)), yb = std::min(y1, double(r + 1));
+        if (yb <= ya) continue;
+        double xa = ya == y0 ? x0 : x0 + (ya - y0) * dxdy;
+        double xb = yb == y1 ? x1 : x0 + (yb - y0) * dxdy;
+        row_piece(r, xa, xb, (yb - ya) * sign);
+    }
+}
+
+// A straight piece of edge within one pixel row, from x `xa` to `xb`,
+// `dy` its signed height.
+void Coverage::row_piece(int row, double xa, double xb, double dy) {
+    double lo = std::min(xa, xb), hi = std::max(xa, xb);
+    int c0 = int(std::floor(lo));
+    int c1 = int(std::ceil(hi)) - 1;
+    if (c1 < c0) c1 = c0;  // a vertical piece on a pixel's left side
+    if (c0 == c1) {
+        double fx = (lo + hi) / 2 - c0;
+        add(row, c0, dy, dy * (1 - fx));
+        return;
+    }
+    const double per_x = dy / (hi - lo);
+    for (int c = c0; c <= c1; ++c) {
+        double s = std::max(lo, double(c)), e = std::min(hi, double(c + 1));
+        double part = (e - s) * per_x;
+        double fx = (s + e) / 2 - c;
+        add(row, c, part, part * (1 - fx));
+    }
+}
+
+void Coverage::add(int row, int x, double cover, double area) {
+    if (x >= clip_.x1) return;
+    auto& cells = rows_[std::size_t(row - clip_.y0)];
+    if (!cells.empty() && cells.back().x == x) {
+        cells.back().cover += cover;
+        cells.back().area += area;
+        return;
+    }
+    cells.push_back({x, cover, area});
+}
+
+void Coverage::sweep(FillRule rule, std::vector<Span>& out) {
+    auto emit = [&](int y, int x, int len, std::uint8_t a) {
+        if (a == 0 || len <= 0) return;
+        if (!out.empty()) {
+            Span& s = out.back();
+            if (s.y == y && s.alpha == a && s.x + s.len == x) {
+                s.len += len;
+                return;
+            }
+        }
+        out.push_back({y, x, len, a});
+    };
+    for (int y = top_; y < bottom_; ++y) {
+        auto& cells = rows_[std::size_t(y - clip_.y0)];
+        if (cells.empty()) continue;
+        // Few cells a row, mostly in order already.
+        for (std::size_t k = 1; k < cells.size(); ++k) {
+            if (cells[k - 1].x <= cells[k].x) continue;
+            Cell c = cells[k];
+            std::size_t j = k;
+            for (; j > 0 && cells[j - 1].x > c.x; --j) cells[j] = cells[j - 1];
+            cells[j] = c;
+        }
+        double acc = 0;
+        std::size_t i = 0;
+        while (i < cells.size()) {
+            int x = cells[i].x;
+            double cover = 0, area = 0;
+            for (; i < cells.size() && cells[i].x == x; ++i) cover += cells[i].cover, area += cells[i].area;
+            emit(y, x, 1, alpha_of(acc + area, rule));
+            acc += cover;
+            int next = i < cells.size() ? cells[i].x : clip_.x1;
+            emit(y, x + 1, next - x - 1, alpha_of(acc, rule));
+        }
+        cells.clear();
+    }
+}
+
+}  // namespace render

@@ -1,0 +1,50 @@
+// Anti-aliased coverage of a polygon outline by exact area: each edge adds
+// its signed height and the area to its right to the cells (pixels) it
+// crosses, once per pixel row; a sweep along each row turns the cells into
+// coverage, and the runs between cells into spans of one coverage.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/outline.hpp"
+
+namespace render {
+
+// Device pixels [x0, x1) x [y0, y1).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// `len` pixels from (x, y) rightwards, each `alpha` (1..255) covered.
+struct Span {
+    int y, x, len;
+    std::uint8_t alpha;
+};
+
+enum class FillRule { NonZero, EvenOdd };
+
+class Coverage {
+public:
+    // Replaces `out` with the spans of `outline` inside `clip`, row by row
+    // from the top, left to right within a row.
+    void spans(const Outline& outline, FillRule rule, const PixelBox& clip, std::vector<Span>& out);
+
+private:
+    struct Cell {
+        int x;
+        double cover, area;
+    };
+    void edge(double x0, double y0, double x1, double y1);
+    void inside(double x0, double y0, double x1, double y1);
+    void row_piece(int row, double xa, double xb, double dy);
+    void add(int row, int x, double cover, double area);
+    void sweep(FillRule rule, std::vector<Span>& out);
+
+    std::vector<std::vector<Cell>> rows_;  // by row from clip_.y0; kept for their capacity
+    PixelBox clip_;
+    int top_ = 0, bottom_ = 0;  // rows touched: [top_, bottom_)
+};
+
+}  // namespace render

@@ -1,0 +1,34 @@
+// Solid fills drawn by our own scan converter straight into the target's
+// pixels, where that draws what cairo would (see span_fill.hpp); the
+// target is checked once until it may have changed.
+#pragma once
+
+#include <cairo.h>
+
+#include <vector>
+
+#include "render/coverage.hpp"
+#include "render/outline.hpp"
+#include "render/span_fill.hpp"
+#include "stage/content.hpp"
+#include "stage/path.hpp"
+
+namespace render {
+
+class DirectFill {
+public:
+    // Fills `path` at the context's matrix, tolerance and fill rule with
+    // `colour`; false when cairo must draw it.
+    bool fill(cairo_t* cr, const stage::Path& path, const stage::Color& colour);
+    // The context drawn into, or its clip, may have changed.
+    void retarget() { checked_ = nullptr; }
+
+private:
+    cairo_t* checked_ = nullptr;  // the context `target_` was opened for
+    SpanTarget target_;
+    Outline outline_;
+    Coverage coverage_;
+    std::vector<Span> spans_;
+};
+
+}  // namespace render

@@ -1,0 +1,17 @@
+// A path as device-pixel polygons: each subpath closed as a fill closes
+// it, curves cut into lines until no control point strays from its chord by
+// more than the tolerance, as cairo cuts them.
+#pragma once
+
+#include <cairo.h>
+
+#include "render/outline.hpp"
+#include "stage/path.hpp"
+
+namespace render {
+
+// Appends `path` under `user_to_device` to `out` (contours of fewer than
+// two points are left out: they cover nothing).
+void flatten(const stage::Path& path, const cairo_matrix_t& user_to_device, double tolerance, Outline& out);
+
+}  // namespace render

@@ -1,0 +1,145 @@
+#include "render/span_fill.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace render {
+
+namespace {
+
+bool whole(double v) { return v == std::floor(v) && std::abs(v) < 1e9; }
+
+// Each byte of x times a, over 255, rounded as pixman does.
+inline std::uint32_t times(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t rb = (x & 0xff00ffu) * a + 0x800080u;
+    rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
+    std::uint32_t ag = ((x >> 8) & 0xff00ffu) * a + 0x800080u;
+    ag = (ag + ((ag >> 8) & 0xff00ffu)) & 0xff00ff00u;
+    return rb | ag;
+}
+
+// Bytewise sum, saturated.
+inline std::uint32_t plus(std::uint32_t x, std::uint32_t y) {
+    auto half = [](std::uint32_t a, std::uint32_t b) {
+        std::uint32_t t = a + b;
+        t |= 0x10000100u - ((t >> 8) & 0xff00ffu);
+        return t & 0xff00ffu;
+    };
+    return half(x & 0xff00ffu, y & 0xff00ffu) | (half((x >> 8) & 0xff00ffu, (y >> 8) & 0xff00ffu) << 8);
+}
+
+// Four pixels a store where the compiler can.
+typedef std::uint32_t Quad __attribute__((vector_size(16)));
+
+void solid(std::uint32_t* p, int n, std::uint32_t v) {
+    const Quad q = {v, v, v, v};
+    int i = 0;
+    for (; i + 4 <= n; i += 4) std::memcpy(p + i, &q, sizeof q);
+    for (; i < n; ++i) p[i] = v;
+}
+
+inline std::uint32_t over(std::uint32_t src, std::uint32_t dst) { return plus(src, times(dst, 255 - (src >> 24))); }
+
+}  // namespace
+
+std::uint32_t premultiplied(const stage::Color& c) {
+    double a = c.a / 255.0;
+    auto channel = [&](double v) { return std::uint32_t(v * 65535.0 + 0.5) >> 8; };
+    return channel(a) << 24 | channel(c.r / 255.0 * a) << 16 | channel(c.g / 255.0 * a) << 8 | channel(c.b / 255.0 * a);
+}
+
+bool SpanTarget::open(cairo_t* cr) {
+    surface_ = nullptr;
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
+    cairo_surface_t* s = cairo_get_group_target(cr);
+    if (!s || cairo_surface_status(s) != CAIRO_STATUS_SUCCESS || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    cairo_format_t f = cairo_image_surface_get_format(s);
+    if (f != CAIRO_FORMAT_ARGB32 && f != CAIRO_FORMAT_RGB24) return false;
+    double sx, sy, ox, oy;
+    cairo_surface_get_device_scale(s, &sx, &sy);
+    cairo_surface_get_device_offset(s, &ox, &oy);
+    if (sx != 1 || sy != 1 || !whole(ox) || !whole(oy)) return false;
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    cairo_set_matrix(cr, &m);
+    rects_.clear();
+    bool ok = clip->status == CAIRO_STATUS_SUCCESS;
+    // The image's own pixels, in device space.
+    const PixelBox image{-int(ox), -int(oy), w - int(ox), h - int(oy)};
+    for (int i = 0; ok && i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        ok = whole(r.x) && whole(r.y) && whole(r.width) && whole(r.height);
+        if (!ok) break;
+        PixelBox b{std::max(int(r.x), image.x0), std::max(int(r.y), image.y0), std::min(int(r.x + r.width), image.x1),
+                   std::min(int(r.y + r.height), image.y1)};
+        if (!b.empty()) rects_.push_back(b);
+    }
+    cairo_rectangle_list_destroy(clip);
+    if (!ok) return false;
+    // Overlapping rectangles would draw their common pixels twice.
+    for (std::size_t i = 0; i < rects_.size(); ++i)
+        for (std::size_t j = i + 1; j < rects_.size(); ++j) {
+            const PixelBox &a = rects_[i], &b = rects_[j];
+            if (a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1) return false;
+        }
+    bounds_ = {0, 0, 0, 0};
+    for (std::size_t i = 0; i < rects_.size(); ++i) {
+        const PixelBox& r = rects_[i];
+        bounds_ = i == 0 ? r
+                         : PixelBox{std::min(bounds_.x0, r.x0), std::min(bounds_.y0, r.y0), std::max(bounds_.x1, r.x1),
+                                    std::max(bounds_.y1, r.y1)};
+    }
+    cairo_surface_flush(s);
+    data_ = cairo_image_surface_get_data(s);
+    stride_ = cairo_image_surface_get_stride(s);
+    if (!data_) return false;
+    ox_ = int(ox), oy_ = int(oy);
+    surface_ = s;
+    return true;
+}
+
+void SpanTarget::fill(const std::vector<Span>& spans, const stage::Color& colour) {
+    if (!surface_ || spans.empty() || colour.a == 0) return;
+    const std::uint32_t src = premultiplied(colour);
+    const bool opaque = (src >> 24) == 255;
+    // Pixels changed behind cairo's back: it must not hold a copy of them.
+    cairo_surface_flush(surface_);
+    int lo_x = bounds_.x1, lo_y = bounds_.y1, hi_x = bounds_.x0, hi_y = bounds_.y0;
+    auto put = [&](const Span& s, int x0, int x1) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data_ + std::ptrdiff_t(s.y + oy_) * stride_) + ox_;
+        if (s.alpha == 255 && opaque) {
+            solid(row + x0, x1 - x0, src);
+        } else {
+            const std::uint32_t in = s.alpha == 255 ? src : times(src, s.alpha);
+            for (int x = x0; x < x1; ++x) row[x] = over(in, row[x]);
+        }
+    };
+    if (rects_.size() == 1) {
+        // The spans are within the one rectangle already.
+        for (const Span& s : spans) {
+            lo_x = std::min(lo_x, s.x), hi_x = std::max(hi_x, s.x + s.len);
+            put(s, s.x, s.x + s.len);
+        }
+        lo_y = spans.front().y, hi_y = spans.back().y + 1;
+        cairo_surface_mark_dirty_rectangle(surface_, lo_x, lo_y, hi_x - lo_x, hi_y - lo_y);
+        return;
+    }
+    for (const Span& s : spans) {
+        for (const PixelBox& r : rects_) {
+            if (s.y < r.y0 || s.y >= r.y1) continue;
+            int x0 = std::max(s.x, r.x0), x1 = std::min(s.x + s.len, r.x1);
+            if (x1 <= x0) continue;
+            lo_x = std::min(lo_x, x0), hi_x = std::max(hi_x, x1);
+            lo_y = std::min(lo_y, s.y), hi_y = std::max(hi_y, s.y + 1);
+            put(s, x0, x1);
+        }
+    }
+    if (hi_x > lo_x) cairo_surface_mark_dirty_rectangle(surface_, lo_x, lo_y, hi_x - lo_x, hi_y - lo_y);
+}
+
+}  // namespace render

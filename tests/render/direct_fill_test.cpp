@@ -1,0 +1,267 @@
+// Solid fills written straight into the pixels look as cairo's own fills
+// of the same path: under matrices, clips and offsets, at the surface's
+// edges and for degenerate outlines; and where the pixels cannot be
+// written as cairo would write them, cairo is left to draw.
+#include <cairo.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "render/direct_fill.hpp"
+#include "stage/path.hpp"
+
+namespace {
+
+stage::Path parsed(const std::string& d) {
+    auto p = stage::parse_path(d);
+    EXPECT_TRUE(p.ok()) << d;
+    return p ? p.value() : stage::Path{};
+}
+
+void cairo_path(cairo_t* cr, const stage::Path& p) {
+    for (const auto& c : p.cmds) {
+        switch (c.op) {
+            case stage::PathOp::Move: cairo_move_to(cr, c.p[0].x, c.p[0].y); break;
+            case stage::PathOp::Line: cairo_line_to(cr, c.p[0].x, c.p[0].y); break;
+            case stage::PathOp::Cubic:
+                cairo_curve_to(cr, c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y);
+                break;
+            case stage::PathOp::Close: cairo_close_path(cr); break;
+        }
+    }
+}
+
+struct Box {
+    double x, y, w, h;
+};
+
+struct Case {
+    const char* name;
+    std::string d;
+    cairo_matrix_t m;
+    std::vector<Box> clip;  // device rectangles, none: unclipped
+    cairo_fill_rule_t rule = CAIRO_FILL_RULE_EVEN_ODD;
+    stage::Color colour{200, 40, 90, 255};
+    cairo_format_t format = CAIRO_FORMAT_ARGB32;
+    double offset_x = 0, offset_y = 0;  // the surface's device offset
+};
+
+constexpr int kW = 64, kH = 48;
+
+cairo_matrix_t scaled(double sx, double sy, double tx, double ty) { return {sx, 0, 0, sy, tx, ty}; }
+cairo_matrix_t rotated(double deg, double s, double tx, double ty) {
+    double r = deg * M_PI / 180;
+    return {s * std::cos(r), s * std::sin(r), -s * std::sin(r), s * std::cos(r), tx, ty};
+}
+
+// A background with colour and alpha in it, so that "over" shows.
+cairo_surface_t* backdrop(cairo_format_t format, double ox, double oy) {
+    cairo_surface_t* s = cairo_image_surface_create(format, kW, kH);
+    cairo_surface_set_device_offset(s, ox, oy);
+    if (format == CAIRO_FORMAT_A8) return s;
+    auto* px = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s));
+    int stride = cairo_image_surface_get_stride(s) / 4;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            std::uint32_t a = (x / 8 + y / 8) % 2 ? 0xff : 0x80;
+            std::uint32_t v = std::uint32_t(x * 3) % a, g = std::uint32_t(y * 5) % a;
+            px[y * stride + x] = a << 24 | v << 16 | g << 8 | (a / 2);
+        }
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+cairo_t* context(cairo_surface_t* s, const Case& c) {
+    cairo_t* cr = cairo_create(s);
+    cairo_set_tolerance(cr, 0.25);
+    cairo_set_fill_rule(cr, c.rule);
+    if (!c.clip.empty()) {
+        for (const Box& b : c.clip) cairo_rectangle(cr, b.x, b.y, b.w, b.h);
+        cairo_clip(cr);
+    }
+    cairo_set_matrix(cr, &c.m);
+    return cr;
+}
+
+struct Difference {
+    int worst = 0;
+    double mean = 0;
+};
+
+Difference compare(cairo_surface_t* a, cairo_surface_t* b, bool alpha) {
+    cairo_surface_flush(a);
+    cairo_surface_flush(b);
+    const auto* pa = cairo_image_surface_get_data(a);
+    const auto* pb = cairo_image_surface_get_data(b);
+    int stride = cairo_image_surface_get_stride(a);
+    Difference d;
+    long total = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            for (int ch = 0; ch < (alpha ? 4 : 3); ++ch) {
+                int v = std::abs(int(pa[y * stride + x * 4 + ch]) - int(pb[y * stride + x * 4 + ch]));
+                d.worst = std::max(d.worst, v);
+                total += v;
+            }
+    d.mean = double(total) / (kW * kH * (alpha ? 4 : 3));
+    return d;
+}
+
+// Draws the case by cairo and directly; false when the direct fill
+// declined it (then it drew nothing).
+bool both(const Case& c, Difference& diff, render::DirectFill& direct) {
+    stage::Path p = parsed(c.d);
+    cairo_surface_t* want = backdrop(c.format, c.offset_x, c.offset_y);
+    cairo_surface_t* got = backdrop(c.format, c.offset_x, c.offset_y);
+    cairo_t* cw = context(want, c);
+    cairo_path(cw, p);
+    cairo_set_source_rgba(cw, c.colour.r / 255.0, c.colour.g / 255.0, c.colour.b / 255.0, c.colour.a / 255.0);
+    cairo_fill(cw);
+    cairo_destroy(cw);
+    cairo_t* cg = context(got, c);
+    direct.retarget();
+    bool taken = direct.fill(cg, p, c.colour);
+    cairo_destroy(cg);
+    if (!taken && c.format != CAIRO_FORMAT_A8) {
+        cairo_surface_t* untouched = backdrop(c.format, c.offset_x, c.offset_y);
+        diff = compare(got, untouched, c.format == CAIRO_FORMAT_ARGB32);
+        EXPECT_EQ(diff.worst, 0) << c.name << ": declined but drew";
+        cairo_surface_destroy(untouched);
+    } else {
+        diff = compare(want, got, c.format == CAIRO_FORMAT_ARGB32);
+    }
+    cairo_surface_destroy(want);
+    cairo_surface_destroy(got);
+    return taken;
+}
+
+const cairo_matrix_t kIdentity = scaled(1, 1, 0, 0);
+const char* kBlob = "M10 8 C30 -4 58 10 50 30 C44 46 14 44 8 30 Z";
+const char* kStar = "M32 2 L40 44 L4 16 L60 16 L24 44 Z";
+
+TEST(DirectFill, LooksAsCairosFill) {
+    const std::vector<Case> cases = {
+        {"rectangle on whole pixels", "M8 8 H40 V30 H8 Z", kIdentity, {}},
+        {"rectangle at half pixels", "M8.5 8.5 H40.5 V30.5 H8.5 Z", kIdentity, {}},
+        {"sub-pixel offset", kBlob, scaled(1, 1, 0.3, 0.7), {}},
+        {"curves, scaled", kBlob, scaled(0.9, 1.1, 2, 1), {}},
+        {"non-uniform scale", kBlob, scaled(1.2, 0.5, -3, 10), {}},
+        {"rotated", "M-15 -10 H15 V10 H-15 Z", rotated(33, 1, 32, 24), {}},
+        {"sharp corners", "M2 40 L60 38 L31 2 L33 39 Z", kIdentity, {}},
+        {"self-overlap, even-odd", kStar, kIdentity, {}},
+        {"self-overlap, non-zero", kStar, kIdentity, {}, CAIRO_FILL_RULE_WINDING},
+        {"two contours, hole", "M4 4 H60 V44 H4 Z M20 14 H44 V34 H20 Z", scaled(1, 1, 0.25, 0.25), {}},
+        {"same way twice, non-zero", "M4 4 H40 V30 H4 Z M20 14 H60 V44 H20 Z", kIdentity, {},
+         CAIRO_FILL_RULE_WINDING},
+        {"tiny", "M10.2 10.3 L11.1 10.4 L10.6 11.2 Z", kIdentity, {}},
+        {"thinner than a pixel", "M3 20.2 H61 V20.6 H3 Z", kIdentity, {}},
+        {"sliver, steep", "M30.1 1 L30.5 1 L31.9 47 L31.6 47 Z", kIdentity, {}},
+        {"crossing the surface's edges", "M-20 -10 L80 5 L70 70 L-5 40 Z", kIdentity, {}},
+        {"wholly outside, left", "M-40 4 H-2 V40 H-40 Z", kIdentity, {}},
+        {"wholly outside, right and below", "M70 60 H90 V90 H70 Z", kIdentity, {}},
+        {"far-off coordinates", "M-1e5 -1e5 L1e5 -1e5 L30 30 Z", kIdentity, {}},
+        {"clipped to a rectangle", kBlob, kIdentity, {{12, 6, 30, 20}}},
+        {"clipped to two rectangles", kStar, kIdentity, {{0, 0, 20, 48}, {40, 10, 24, 30}}},
+        {"semi-transparent", kBlob, scaled(1, 1, 0.5, 0), {}, CAIRO_FILL_RULE_EVEN_ODD, {30, 160, 220, 128}},
+        {"onto RGB24", kBlob, scaled(1, 1, 0.4, 0.1), {}, CAIRO_FILL_RULE_EVEN_ODD, {10, 20, 30, 200},
+         CAIRO_FORMAT_RGB24},
+        {"surface with a device offset", kBlob, scaled(1, 1, 5, 3), {{0, 0, 40, 30}}, CAIRO_FILL_RULE_EVEN_ODD,
+         {200, 40, 90, 255}, CAIRO_FORMAT_ARGB32, -6, -4},
+        {"unclosed subpaths close", "M5 5 L40 10 L20 40 M45 5 L60 40 L44 30", kIdentity, {}},
+        {"degenerate: a line", "M5 5 L50 40 Z", kIdentity, {}},
+        {"degenerate: a point, moves only", "M5 5 M20 20 Z M30 30", kIdentity, {}},
+        {"degenerate: scaled to a dot", kBlob, scaled(1e-3, 1e-3, 20.5, 20.5), {}},
+    };
+    render::DirectFill direct;
+    for (const Case& c : cases) {
+        Difference d;
+        ASSERT_TRUE(both(c, d, direct)) << c.name;
+        // Cairo samples 15 rows a pixel, and cuts curves at other points
+        // within the tolerance: a tenth of a pixel at most, here or there.
+        EXPECT_LE(d.worst, 28) << c.name;
+        EXPECT_LT(d.mean, 0.35) << c.name;
+    }
+}
+
+TEST(DirectFill, LeavesToCairoWhatItCannotWriteAsCairoWould) {
+    const std::vector<Case> cases = {
+        {"clip at a fraction of a pixel", kBlob, kIdentity, {{10.5, 4, 30, 30}}},
+        {"device offset at a fraction", kBlob, kIdentity, {}, CAIRO_FILL_RULE_EVEN_ODD, {200, 40, 90, 255},
+         CAIRO_FORMAT_ARGB32, 0.5, 0},
+        {"an A8 surface", kBlob, kIdentity, {}, CAIRO_FILL_RULE_EVEN_ODD, {200, 40, 90, 255}, CAIRO_FORMAT_A8},
+    };
+    render::DirectFill direct;
+    for (const Case& c : cases) {
+        Difference d;
+        EXPECT_FALSE(both(c, d, direct)) << c.name;
+    }
+    // Another operator, and a group pushed onto a clipped context.
+    Case c{"operator", kBlob, kIdentity, {}};
+    cairo_surface_t* s = backdrop(c.format, 0, 0);
+    cairo_t* cr = context(s, c);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    direct.retarget();
+    EXPECT_FALSE(direct.fill(cr, parsed(kBlob), c.colour));
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    direct.retarget();
+    EXPECT_FALSE(direct.fill(cr, parsed(kBlob), c.colour)) << "no anti-aliasing asked for";
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+}
+
+// Past the range of cairo's fixed-point numbers the fill stays exact.
+TEST(DirectFill, HugeCoordinatesStayExact) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    render::DirectFill direct;
+    ASSERT_TRUE(direct.fill(cr, parsed("M-1e9 -1e9 L1e9 -1e9 L30 30 Z"), {0, 0, 255, 255}));
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    const auto* px = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s));
+    const int stride = cairo_image_surface_get_stride(s) / 4;
+    // Inside: above both sides of the V that meets at (30, 30).
+    for (auto [x, y, inside] : {std::tuple{30, 10, true}, {5, 2, true}, {50, 0, true}, {29, 28, true},
+                                {5, 25, false}, {60, 20, false}, {30, 40, false}})
+        EXPECT_EQ(px[y * stride + x], inside ? 0xff0000ffu : 0u) << x << "," << y;
+    cairo_surface_destroy(s);
+}
+
+// A group lands on its own surface, offset to its extents: the fill goes
+// there, where cairo's would, and shows once the group is painted.
+TEST(DirectFill, DrawsIntoAPushedGroupAsCairoDoes) {
+    Case c{"group", kBlob, scaled(1, 1, 0.5, 0.25), {{8, 4, 40, 36}}};
+    auto draw = [&](bool ours) {
+        cairo_surface_t* s = backdrop(c.format, 0, 0);
+        cairo_t* cr = context(s, c);
+        cairo_push_group(cr);
+        render::DirectFill direct;
+        stage::Path p = parsed(c.d);
+        if (!ours || !direct.fill(cr, p, c.colour)) {
+            EXPECT_FALSE(ours) << "the group's surface is an image";
+            cairo_path(cr, p);
+            cairo_set_source_rgba(cr, c.colour.r / 255.0, c.colour.g / 255.0, c.colour.b / 255.0, 1);
+            cairo_fill(cr);
+        }
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, 0.7);
+        cairo_destroy(cr);
+        return s;
+    };
+    cairo_surface_t* want = draw(false);
+    cairo_surface_t* got = draw(true);
+    Difference d = compare(want, got, true);
+    EXPECT_LE(d.worst, 20);
+    EXPECT_LT(d.mean, 0.35);
+    cairo_surface_destroy(want);
+    cairo_surface_destroy(got);
+}
+
+}  // namespace
