@@ -34,8 +34,11 @@ std::int32_t to_fx(double d) {
     return std::int32_t(std::uint32_t(bits));
 }
 double from_fx(std::int32_t f) { return f / kFxOne; }
-Fx operator+(Fx a, Fx b) { return {a.x + b.x, a.y + b.y}; }
-Fx operator-(Fx a, Fx b) { return {a.x - b.x, a.y - b.y}; }
+// Wrapping, as cairo's fixed point does, so that far-off points give a
+// wrong shape rather than undefined behaviour.
+std::int32_t wrap(std::int64_t v) { return std::int32_t(std::uint32_t(std::uint64_t(v))); }
+Fx operator+(Fx a, Fx b) { return {wrap(std::int64_t(a.x) + b.x), wrap(std::int64_t(a.y) + b.y)}; }
+Fx operator-(Fx a, Fx b) { return {wrap(std::int64_t(a.x) - b.x), wrap(std::int64_t(a.y) - b.y)}; }
 
 // Orders directions by angle; anti-parallel ones are told apart so that a
 // path turning straight back still has a side to turn to.
@@ -369,7 +372,9 @@ private:
         spline_to(d, final);
     }
 
-    static Fx half(Fx p, Fx q) { return {p.x + ((q.x - p.x) >> 1), p.y + ((q.y - p.y) >> 1)}; }
+    static Fx half(Fx p, Fx q) {
+        return {wrap(p.x + ((std::int64_t(q.x) - p.x) >> 1)), wrap(p.y + ((std::int64_t(q.y) - p.y) >> 1))};
+    }
 
     // How far the control points stray from the chord, squared.
     static double error2(const Knots& k) {
