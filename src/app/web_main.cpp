@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/web/session.hpp"
+#include "platform/web/warm.hpp"
 
 namespace {
 
@@ -29,6 +30,10 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* pack_dir) {
     }
     return 0;
 }
+
+// While the pack is on its way: the loader compiled and what the app
+// reaches worked out ahead of the start. 1 when its small pack loaded.
+EMSCRIPTEN_KEEPALIVE int web_warm() { return platform::web::warm_loader() ? 1 : 0; }
 
 // 1 while the app runs, 0 once it has asked to exit.
 EMSCRIPTEN_KEEPALIVE int web_frame() { return session && session->frame() ? 1 : 0; }

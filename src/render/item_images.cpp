@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace render {
@@ -94,10 +97,47 @@ ItemImages::Image* ItemImages::find(double kind, const stage::DrawItem& item, co
     return &img;
 }
 
+// An image whose every pixel is written before it is used: not cleared
+// first, as cairo's own are.
+static cairo_surface_t* unclear_image(int w, int h) {
+    static cairo_user_data_key_t pixels_key;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    void* pixels = stride > 0 ? std::malloc(std::size_t(stride) * std::size_t(h)) : nullptr;
+    if (!pixels) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, w, h, stride);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &pixels_key, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        std::free(pixels);
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    }
+    return s;
+}
+
+// Copies a painted strip (one column, or one row) over the whole of `to`.
+static void spread(cairo_surface_t* strip, cairo_surface_t* to, Strip way) {
+    cairo_surface_flush(strip);
+    cairo_surface_flush(to);
+    const unsigned char* from = cairo_image_surface_get_data(strip);
+    unsigned char* into = cairo_image_surface_get_data(to);
+    const int w = cairo_image_surface_get_width(to), h = cairo_image_surface_get_height(to);
+    const int from_stride = cairo_image_surface_get_stride(strip), stride = cairo_image_surface_get_stride(to);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(into + std::size_t(y) * std::size_t(stride));
+        if (way == Strip::Column)
+            std::fill_n(row, w, *reinterpret_cast<const std::uint32_t*>(from + std::size_t(y) * std::size_t(from_stride)));
+        else
+            std::memcpy(row, from, std::size_t(w) * 4);
+    }
+    cairo_surface_mark_dirty(to);
+}
+
 // Paints an image over device bounds (x0, y0)-(x1, y1) at matrix `m`,
 // with the settings of `like`.
 cairo_surface_t* ItemImages::make(const cairo_matrix_t& m, double x0, double y0, double x1, double y1, Image& img,
-                                  double wx, double wy, const std::function<void(cairo_t*)>& paint, cairo_t* like) {
+                                  double wx, double wy, const std::function<void(cairo_t*)>& paint, cairo_t* like,
+                                  Strip strip) {
     double w = std::ceil(x1) - std::floor(x0), h = std::ceil(y1) - std::floor(y0);
     if (!(w >= 1 && h >= 1) || w * h * 4 > double(kLargest)) {
         img.refused = true;
@@ -106,8 +146,14 @@ cairo_surface_t* ItemImages::make(const cairo_matrix_t& m, double x0, double y0,
     img.need = std::size_t(w * h * 4);
     if (!make_room(img.need)) return nullptr;
     int ix = int(std::floor(x0)), iy = int(std::floor(y0));
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));
-    cairo_t* sub = cairo_create(s);
+    cairo_surface_t* s = strip == Strip::None ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h))
+                                              : unclear_image(int(w), int(h));
+    // A strip is painted as the whole would be at its pixels (the same
+    // matrix), then copied along: every pixel is what painting it gives.
+    cairo_surface_t* painted = strip == Strip::None ? s
+                               : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, strip == Strip::Row ? int(w) : 1,
+                                                            strip == Strip::Column ? int(h) : 1);
+    cairo_t* sub = cairo_create(painted);
     cairo_set_fill_rule(sub, cairo_get_fill_rule(like));
     cairo_set_tolerance(sub, cairo_get_tolerance(like));
     cairo_set_antialias(sub, cairo_get_antialias(like));
@@ -116,7 +162,13 @@ cairo_surface_t* ItemImages::make(const cairo_matrix_t& m, double x0, double y0,
     cairo_set_matrix(sub, &at);
     paint(sub);
     cairo_destroy(sub);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    bool whole = true;
+    if (painted != s) {
+        whole = cairo_surface_status(painted) == CAIRO_STATUS_SUCCESS && cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
+        if (whole) spread(painted, s, strip);
+        cairo_surface_destroy(painted);
+    }
+    if (!whole || cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return nullptr;
     }
@@ -126,6 +178,15 @@ cairo_surface_t* ItemImages::make(const cairo_matrix_t& m, double x0, double y0,
     return s;
 }
 
+// Which way a linear gradient runs on the device when it runs straight
+// down or across there: its colour then depends on one coordinate only.
+static Strip strip_of(const stage::Gradient& g, const cairo_matrix_t& m) {
+    if (g.radial) return Strip::None;
+    if (g.x0 == g.x1 && m.xy == 0 && m.yx == 0) return Strip::Column;
+    if (g.y0 == g.y1 && m.xy == 0 && m.yx == 0) return Strip::Row;
+    return Strip::None;
+}
+
 void ItemImages::set_gradient_source(cairo_t* cr, const stage::DrawItem& item, const stage::Gradient& g) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -133,19 +194,26 @@ void ItemImages::set_gradient_source(cairo_t* cr, const stage::DrawItem& item, c
     if (!active_ || !std::isfinite(wx) || !std::isfinite(wy)) return set_gradient(cr, g);
     Image* img = find(kGradient, item, m, wx, wy);
     if (!img->surface) {
-        // Made when a later draw uses it again: a fill drawn once (a screen
-        // drawn ahead, a passing scale) costs more through an image.
-        if (!img->seen || img->refused || (img->need && !make_room(img->need))) return set_gradient(cr, g);
+        // A gradient that runs straight down or across is painted along one
+        // edge and copied, so its image costs less than filling with it
+        // once. Others are made when a later draw uses them again: a fill
+        // drawn once (a screen drawn ahead, a passing scale) costs more
+        // through an image.
+        Strip strip = strip_of(g, m);
+        if ((strip == Strip::None && !img->seen) || img->refused || (img->need && !make_room(img->need)))
+            return set_gradient(cr, g);
+        // The path's bounds hold the fill, and cost nothing to read (the
+        // fill's own are a scan conversion).
         cairo_identity_matrix(cr);
         double x0, y0, x1, y1;
-        cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
+        cairo_path_extents(cr, &x0, &y0, &x1, &y1);
         cairo_set_matrix(cr, &m);
         auto paint = [&](cairo_t* sub) {
             set_gradient(sub, g);
             cairo_set_operator(sub, CAIRO_OPERATOR_SOURCE);
             cairo_paint(sub);
         };
-        if (!make(m, x0, y0, x1, y1, *img, wx, wy, paint, cr)) return set_gradient(cr, g);
+        if (!make(m, x0, y0, x1, y1, *img, wx, wy, paint, cr, strip)) return set_gradient(cr, g);
     }
     // The image is in device pixels: set it at the identity, then put the
     // item's matrix back for the stroke that may follow.

@@ -23,6 +23,10 @@
 
 namespace render {
 
+// How an image may be painted: whole, or one column (one row) of it
+// copied along, for what changes down (across) and not the other way.
+enum class Strip { None, Column, Row };
+
 class ItemImages {
 public:
     static constexpr std::size_t kBudget = 4u << 20;
@@ -85,7 +89,8 @@ private:
     Image* find(double kind, const stage::DrawItem& item, const cairo_matrix_t& m, double wx, double wy);
     bool make_room(std::size_t bytes);
     cairo_surface_t* make(const cairo_matrix_t& m, double x0, double y0, double x1, double y1, Image& img,
-                          double wx, double wy, const std::function<void(cairo_t*)>& paint, cairo_t* like);
+                          double wx, double wy, const std::function<void(cairo_t*)>& paint, cairo_t* like,
+                          Strip strip = Strip::None);
     void blit(cairo_t* cr, const Image& img, double wx, double wy);
 
     std::unordered_map<Key, Image, Hash> images_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <functional>
 
 #include "stage/artwork.hpp"
 
@@ -14,7 +14,7 @@ namespace {
 
 // A symbol this one holds: through a `use` on one of its frames, or as a child.
 struct Edge {
-    const Symbol* to;
+    std::size_t to;  // its place (Places)
     double scale;
     int frame;  // the holder's frame for a `use`; 0 for a child (on its span)
 };
@@ -28,19 +28,37 @@ struct Measure {
     double text = 0;          // largest text size drawn, after that
 };
 
-std::vector<Edge> edges_of(const Pack& pack, const Symbol& s) {
-    std::vector<Edge> e;
-    std::size_t n = s.children.size();
-    for (auto& f : s.frames)
-        for (auto& it : f.items) n += it.kind == ItemKind::Use;
-    e.reserve(n);
-    for (auto& pl : s.children)
-        if (const Symbol* c = pack.find(pl.symbol)) e.push_back({c, axis_scale(pl.transform), 0});
+// Every symbol's place in one sorted table, so that the walk keeps its
+// state in flat arrays rather than in a map entry per symbol.
+class Places {
+public:
+    static constexpr std::size_t kNone = std::size_t(-1);
+    explicit Places(const Pack& pack) {
+        at_.reserve(pack.symbols.size());
+        for (auto& [name, s] : pack.symbols) at_.push_back(&s);
+        std::sort(at_.begin(), at_.end(), std::less<const Symbol*>());
+    }
+    std::size_t size() const { return at_.size(); }
+    std::size_t of(const Symbol* s) const {
+        auto it = std::lower_bound(at_.begin(), at_.end(), s, std::less<const Symbol*>());
+        return it != at_.end() && *it == s ? std::size_t(it - at_.begin()) : kNone;
+    }
+    const Symbol* symbol(std::size_t place) const { return at_[place]; }
+
+private:
+    std::vector<const Symbol*> at_;
+};
+
+// Appends the edges of `s` to `e`.
+void edges_of(const Pack& pack, const Places& places, const Symbol& s, std::vector<Edge>& e) {
+    auto add = [&](const std::string& name, const Matrix& m, int frame) {
+        if (const Symbol* t = pack.find(name))
+            if (std::size_t at = places.of(t); at != Places::kNone) e.push_back({at, axis_scale(m), frame});
+    };
+    for (auto& pl : s.children) add(pl.symbol, pl.transform, 0);
     for (int f = 0; f < s.frame_count(); ++f)
         for (auto& it : s.frames[f].items)
-            if (it.kind == ItemKind::Use)
-                if (const Symbol* u = pack.find(it.symbol)) e.push_back({u, axis_scale(it.transform), f + 1});
-    return e;
+            if (it.kind == ItemKind::Use) add(it.symbol, it.transform, f + 1);
 }
 
 // A chain of names, cut in the middle when long.
@@ -64,10 +82,13 @@ std::string amount(double v, double limit) {
     return v >= 2 * limit ? "more than " + number(2 * limit) : number(v);
 }
 
-Measure measure(const Symbol& s, const std::vector<Edge>& edges,
-                const std::unordered_map<const Symbol*, Measure>& done) {
+enum class Seen : unsigned char { No, OnPath, Done };
+
+// `frame_items` is scratch space, kept from symbol to symbol.
+Measure measure(const Symbol& s, const Places& places, const Edge* edges, const Edge* edges_end,
+                const std::vector<Measure>& done, const std::vector<Seen>& seen, std::vector<double>& frame_items) {
     Measure m;
-    std::vector<double> frame_items(std::size_t(s.frame_count()), 0);
+    frame_items.assign(std::size_t(s.frame_count()), 0);
     for (int f = 0; f < s.frame_count(); ++f)
         for (auto& it : s.frames[f].items) {
             if (it.kind != ItemKind::Use) frame_items[f] += 1;
@@ -75,21 +96,20 @@ Measure measure(const Symbol& s, const std::vector<Edge>& edges,
             if (it.kind == ItemKind::Text) m.text = std::max(m.text, std::min(it.size, kMaxTextSize));
         }
     double children = 0;
-    for (const Edge& e : edges) {
-        auto found = done.find(e.to);
-        if (found == done.end()) continue;  // a loop, reported as such
-        const Measure& t = found->second;
+    for (const Edge* e = edges; e != edges_end; ++e) {
+        if (seen[e->to] != Seen::Done) continue;  // a loop, reported as such
+        const Measure& t = done[e->to];
         if (t.depth + 1 > m.depth) {
             m.depth = t.depth + 1;
-            m.deepest = e.to;
+            m.deepest = places.symbol(e->to);
         }
         double n = std::min(1 + t.items, kMaxExpandedItems * 2);
-        if (e.frame)
-            frame_items[e.frame - 1] += n;
+        if (e->frame)
+            frame_items[e->frame - 1] += n;
         else
             children += n;
-        m.scale = std::max(m.scale, std::min(e.scale * t.scale, kMaxNestedScale * 2));
-        m.text = std::max(m.text, std::min(e.scale * t.text, kMaxDrawnTextSize * 2));
+        m.scale = std::max(m.scale, std::min(e->scale * t.scale, kMaxNestedScale * 2));
+        m.text = std::max(m.text, std::min(e->scale * t.text, kMaxDrawnTextSize * 2));
     }
     double widest = frame_items.empty() ? 0 : *std::max_element(frame_items.begin(), frame_items.end());
     m.items = std::min(widest + children, kMaxExpandedItems * 2);
@@ -118,39 +138,52 @@ private:
 
 bool check_nesting(const Pack& pack, const std::vector<const Symbol*>& by_name, std::vector<std::string>& out,
                    std::set<std::string>& cyclic) {
-    std::unordered_map<const Symbol*, Measure> done;
-    std::unordered_map<const Symbol*, std::size_t> on_path;  // its place on the path
-    done.reserve(by_name.size());
+    const Places places(pack);
+    std::vector<Measure> done(places.size());
+    std::vector<Seen> seen(places.size(), Seen::No);
+    std::vector<std::size_t> on_path(places.size());  // its place on the path, while there
+    // The path's edges on one stack: a step's own are at its end.
     struct Step {
-        const Symbol* s;
-        std::vector<Edge> edges;
-        std::size_t next = 0;
+        std::size_t at;
+        std::size_t begin, next;
     };
     std::vector<Step> path;
+    std::vector<Edge> edges;
+    std::vector<double> frame_items;
+    auto push = [&](std::size_t at) {
+        seen[at] = Seen::OnPath;
+        on_path[at] = path.size();
+        std::size_t begin = edges.size();
+        edges_of(pack, places, *places.symbol(at), edges);
+        path.push_back({at, begin, begin});
+    };
     Capped loops(out);
     for (const Symbol* start : by_name) {
-        if (done.count(start) || on_path.count(start)) continue;
-        path.push_back({start, edges_of(pack, *start)});
-        on_path[start] = 0;
+        const std::size_t first = places.of(start);
+        if (first == Places::kNone || seen[first] != Seen::No) continue;
+        push(first);
         while (!path.empty()) {
             Step& top = path.back();
-            if (top.next < top.edges.size()) {
-                const Symbol* t = top.edges[top.next++].to;
-                if (auto at = on_path.find(t); at != on_path.end()) {
-                    if (cyclic.insert(t->name).second && loops.next()) {
+            if (top.next < edges.size()) {
+                const std::size_t t = edges[top.next++].to;
+                if (seen[t] == Seen::OnPath) {
+                    const Symbol* ts = places.symbol(t);
+                    if (cyclic.insert(ts->name).second && loops.next()) {
                         std::vector<std::string> names;
-                        for (std::size_t i = at->second; i < path.size(); ++i) names.push_back(path[i].s->name);
-                        names.push_back(t->name);
-                        loops.add("symbols." + t->name + ": contains itself (" + chain(names) + ")");
+                        for (std::size_t i = on_path[t]; i < path.size(); ++i) names.push_back(places.symbol(path[i].at)->name);
+                        names.push_back(ts->name);
+                        loops.add("symbols." + ts->name + ": contains itself (" + chain(names) + ")");
                     }
-                } else if (!done.count(t)) {
-                    on_path[t] = path.size();
-                    path.push_back({t, edges_of(pack, *t)});
+                } else if (seen[t] == Seen::No) {
+                    push(t);
                 }
                 continue;
             }
-            done[top.s] = measure(*top.s, top.edges, done);
-            on_path.erase(top.s);
+            const Step done_step = top;
+            done[done_step.at] = measure(*places.symbol(done_step.at), places, edges.data() + done_step.begin,
+                                         edges.data() + edges.size(), done, seen, frame_items);
+            seen[done_step.at] = Seen::Done;
+            edges.resize(done_step.begin);
             path.pop_back();
         }
     }
@@ -159,11 +192,13 @@ bool check_nesting(const Pack& pack, const std::vector<const Symbol*>& by_name, 
 
     Capped deep(out), many(out), large(out), text(out);
     for (const Symbol* s : by_name) {
-        const Measure& m = done[s];
+        const std::size_t place = places.of(s);
+        if (place == Places::kNone) continue;
+        const Measure& m = done[place];
         auto at = [s] { return "symbols." + s->name + ": "; };  // made only for a problem
         if (m.depth > kMaxArtworkDepth && deep.next()) {
             std::vector<std::string> names{s->name};
-            for (const Symbol* d = m.deepest; d && names.size() <= std::size_t(m.depth); d = done[d].deepest)
+            for (const Symbol* d = m.deepest; d && names.size() <= std::size_t(m.depth); d = done[places.of(d)].deepest)
                 names.push_back(d->name);
             deep.add(at() + "nests " + std::to_string(m.depth) + " levels deep (" + chain(names) +
                      "), more than the " + std::to_string(kMaxArtworkDepth) + " that are drawn and tapped");

@@ -378,13 +378,18 @@ void visit(IO& io, Pack& p) {
     for (std::size_t i = 0; i < n && io.ok(); ++i) {
         std::string name = IO::reading ? std::string() : names[i];
         io.str(name);
-        if (IO::reading && p.symbols.count(name)) {
-            io.fail("a symbol given twice");
-            break;
+        if constexpr (IO::reading) {
+            // The name read becomes the key; one look-up for both.
+            auto [it, fresh] = p.symbols.try_emplace(std::move(name));
+            if (!fresh) {
+                io.fail("a symbol given twice");
+                break;
+            }
+            it->second.name = it->first;
+            visit(io, it->second);
+        } else {
+            visit(io, p.symbols.at(name));
         }
-        Symbol& s = p.symbols[name];
-        s.name = name;
-        visit(io, s);
     }
 }
 

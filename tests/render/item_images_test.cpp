@@ -122,6 +122,46 @@ TEST(ItemImages, DrawLikeTheItemsThemselvesAtEveryPlacement) {
     EXPECT_LE(images.bytes(), render::ItemImages::kBudget);
 }
 
+// A gradient that runs straight down or across on the device is imaged on
+// its first use (a frame at a new scale), from one painted edge; one that
+// runs slantwise is drawn as it is until a later draw.
+TEST(ItemImages, StraightGradientsImagedAtOnceAndLookTheSame) {
+    stage::DrawItem band;
+    band.kind = stage::ItemKind::RoundRect;
+    band.x = 0, band.y = 0, band.w = 70, band.h = 45, band.radius = 9;
+    band.paint.stroke = stage::Color{40, 40, 40, 160};
+    band.paint.stroke_width = 1.5;
+    struct Case {
+        const char* name;
+        double x0, y0, x1, y1;
+        cairo_matrix_t m;
+        bool imaged;
+    } cases[] = {
+        {"down", 0, 5, 0, 40, {1, 0, 0, 1, 10.25, 7.5}, true},
+        {"across", 3, 0, 66, 0, {1.37, 0, 0, 1.37, 4.6, 3.1}, true},
+        {"down, mirrored", 0, 40, 0, 2, {-1.2, 0, 0, 2.1, 150.5, 2}, true},
+        {"slantwise", 0, 0, 70, 45, {1, 0, 0, 1, 10, 10}, false},
+        {"down, turned on the device", 0, 5, 0, 40, {0.9, 0.3, -0.3, 0.9, 30, 12}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage::DrawItem it = band;
+        stage::Gradient g;
+        g.x0 = c.x0, g.y0 = c.y0, g.x1 = c.x1, g.y1 = c.y1;
+        g.stops = {{0, {250, 240, 200, 255}}, {0.3, {90, 60, 200, 255}}, {1, {20, 120, 40, 180}}};
+        it.paint.gradient = g;
+        stage::Path outline = stage::shape_outline(it);
+        Canvas direct(160, 110), imaged(160, 110);
+        render::ItemImages images;
+        images.begin_draw();
+        cairo_set_matrix(imaged.cr, &c.m);
+        render::draw_shape(imaged.cr, it, outline, images);
+        draw_by_hand(direct.cr, it, outline, c.m);
+        EXPECT_EQ(images.bytes() > 0, c.imaged);
+        EXPECT_LE(direct.worst_difference(imaged), 1);
+    }
+}
+
 // Hairlines sampled coarsely, and fills not anti-aliased under a wide
 // opaque stroke, look as cairo's finest drawing of them does.
 TEST(CheaperSampling, LooksTheSame) {

@@ -271,6 +271,27 @@ test('the title shows before the app is ready and a tap on it is kept', async ()
   } finally { await app.close(); }
 });
 
+// The runtime is up before the pack on a slow link: the wait compiles the
+// loader on a small pack of its own, and the real start still follows.
+test('a pack that arrives after the runtime still starts the app', async () => {
+  let release;
+  const held = new Promise((r) => { release = r; });
+  const app = await site.app({}, null, undefined, {
+    started: false,
+    before: (context) => context.route('**/pack/pack.bin', async (route) => { await held; await route.continue(); }),
+  });
+  try {
+    await app.page.waitForFunction(() => window.Module && Module.calledRun, null, { timeout: 20000 });
+    assert.equal(await app.page.evaluate(() => Module.avatar.frames), undefined);
+    assert.equal(await app.page.evaluate(() => Module._web_warm()), 1);
+    release();
+    await app.page.waitForFunction(() => Module.avatar.frames > 0, null, { timeout: 20000 });
+    await app.tap('startbtn');
+    assert.equal(await app.screen(), 2);
+    assert.deepEqual(app.log.filter((l) => /warm-up|pageerror/.test(l)), []);
+  } finally { await app.close(); }
+});
+
 // The site serves the pack's binary form; a damaged one is outside input
 // like any other, and the loader says what is wrong with it.
 test('a broken pack is listed on the page, and nothing runs', async () => {

@@ -10,7 +10,7 @@
 #include "avatar/worn.hpp"
 #include "editor/navigation_tables.hpp"
 #include "platform/web/bridge.hpp"
-#include "shell/reach.hpp"
+#include "platform/web/warm.hpp"
 #include "stage/loader.hpp"
 
 namespace platform::web {
@@ -18,7 +18,7 @@ namespace platform::web {
 std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_dir, std::string& error) {
     stage::FileChecks checks;
     checks.sound_bytes_in_pack = false;  // Web Audio fetches and decodes them, bounded by the browser
-    const stage::Requirements reached = shell::reached();
+    const stage::Requirements& reached = app_reaches();
     // Timed as the native benchmark times it: the load, given what the app reaches.
     const double start = emscripten_get_now();
     auto loaded = stage::load_pack(pack_dir, reached, checks);

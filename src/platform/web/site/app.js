@@ -86,15 +86,17 @@
     statusBox.appendChild(again);
   }
 
+  // The app starts once the runtime is up and the pack is in, whichever
+  // comes last; the runtime no longer waits for the pack.
+  var packIn = null, packArrived = false;
   function loadPack(M) {
-    M.addRunDependency('pack');
     var FS = M.FS, arrived = false;
     setTimeout(function () {
       if (!arrived) stalled('The app\'s pictures and sounds have not arrived after ' + kPackWaitMs / 1000 +
                             ' seconds. Check the connection, then try again.');
     }, kPackWaitMs);
     // The pack's own text is read by the app's loader, which names every fault.
-    get('pack/files.json').then(function (r) { return r.json(); })
+    packIn = get('pack/files.json').then(function (r) { return r.json(); })
       .then(function (files) {
         soundFiles = files.filter(function (f) { return /^sounds\//.test(f.file); })
           .map(function (f) { return new URL('pack/' + f.file, location.href).href; });
@@ -120,11 +122,12 @@
           }));
         });
       })
-      .then(function () { arrived = true; M.removeRunDependency('pack'); },
+      .then(function () { arrived = packArrived = true; return true; },
             function (e) {
               arrived = true;
               stalled('The app cannot start: ' + (e && e.message || e));
               console.error(e && e.stack || String(e));
+              return false;
             });
   }
 
@@ -272,40 +275,46 @@
     print: function (t) { console.log(t); },
     printErr: function (t) { errors.push(t); console.error(t); },
     onRuntimeInitialized: function () {
-      var M = window.Module;
-      M.avatar.canvas = canvas;
-      M.avatar.overlay = document.getElementById('overlay');
-      M.avatar.onExit = exitPage;
-      M.avatar.mirror.root = document.getElementById('mirror');
-      M.avatar.mirror.said = document.getElementById('said');
-      M.avatar.mirror.onPick = function () { M.avatar.resumeAudio(); };
-      var loadStart = performance.now();
-      var status = M.ccall('web_start', 'number', ['string'], ['/pack']);
-      performance.measure('avatar-pack-load', { start: loadStart, end: performance.now() });
-      if (status !== 0) {
-        show('The content pack is broken:\n' + errors.join('\n'));
-        return;
-      }
-      statusBox.style.display = 'none';
-      M.avatar.frames = 0;
-      var rate = M._web_frame_rate();
-      if (rate > 0 && rate <= 240) frameRate = rate;
-      running = true;
-      wireInput();
-      wireLifecycle();
-      size();
-      // The title at once, in place of its picture, then the frames.
-      M._web_frame();
-      if (titlePicture) titlePicture.style.display = 'none';
-      performance.mark('avatar-first-frame');
-      replay();
-      // The audio context once the title is on screen, before a tap needs it.
-      requestAnimationFrame(function () { setTimeout(function () { M.avatar.warmAudio(); }, 0); });
-      keepOffline();
-      resume();
-      keepSoundsOffline();
+      // Time spent waiting for the pack compiles its loader instead of in the load.
+      if (!packArrived && window.Module._web_warm() !== 1) console.warn('the loader warm-up failed');
+      packIn.then(function (ok) { if (ok) startApp(); });
     },
   };
+
+  function startApp() {
+    var M = window.Module;
+    M.avatar.canvas = canvas;
+    M.avatar.overlay = document.getElementById('overlay');
+    M.avatar.onExit = exitPage;
+    M.avatar.mirror.root = document.getElementById('mirror');
+    M.avatar.mirror.said = document.getElementById('said');
+    M.avatar.mirror.onPick = function () { M.avatar.resumeAudio(); };
+    var loadStart = performance.now();
+    var status = M.ccall('web_start', 'number', ['string'], ['/pack']);
+    performance.measure('avatar-pack-load', { start: loadStart, end: performance.now() });
+    if (status !== 0) {
+      show('The content pack is broken:\n' + errors.join('\n'));
+      return;
+    }
+    statusBox.style.display = 'none';
+    M.avatar.frames = 0;
+    var rate = M._web_frame_rate();
+    if (rate > 0 && rate <= 240) frameRate = rate;
+    running = true;
+    wireInput();
+    wireLifecycle();
+    size();
+    // The title at once, in place of its picture, then the frames.
+    M._web_frame();
+    if (titlePicture) titlePicture.style.display = 'none';
+    performance.mark('avatar-first-frame');
+    replay();
+    // The audio context once the title is on screen, before a tap needs it.
+    requestAnimationFrame(function () { setTimeout(function () { M.avatar.warmAudio(); }, 0); });
+    keepOffline();
+    resume();
+    keepSoundsOffline();
+  }
 
   // Once the title shows, in idle time, the offline copy takes every sound
   // (the music among them), so that it plays offline even after a visit
