@@ -19,6 +19,8 @@
 #include "render/damage.hpp"
 #include "render/painter.hpp"
 #include "render/resize_frames.hpp"
+#include "render/stroker.hpp"
+#include "stage/draw_walk.hpp"
 #include "shell/root.hpp"
 
 namespace {
@@ -355,5 +357,57 @@ BENCHMARK(BM_LongSession)
     ->Args({1000, 4})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The stroker alone: every stroke of the dressed screen turned into its
+// outline, at stage size and at twice that (what an uncached redraw
+// strokes, without the pixels).
+void BM_StrokeOutlines(benchmark::State& state) {
+    auto s = dressed();
+    if (!s) return state.SkipWithError("no pack");
+    struct Stroke {
+        stage::Path path;
+        double width;
+        cairo_matrix_t m;
+    };
+    struct Gather : stage::DrawBackend {
+        std::vector<Stroke> strokes;
+        base::Result<> shape(const stage::DrawItem& it, const stage::Path& outline, const stage::Matrix& m) override {
+            if (it.paint.stroke && it.paint.stroke_width > 0 && it.paint.stroke->a > 0)
+                strokes.push_back({outline, it.paint.stroke_width, {m.a, m.b, m.c, m.d, m.tx, m.ty}});
+            return base::done();
+        }
+        base::Result<> text(const stage::DrawItem&, const stage::PlacedText&, const stage::Matrix&) override {
+            return base::done();
+        }
+        base::Result<> image(const stage::DrawItem&, const std::filesystem::path&, const stage::Matrix&) override {
+            return base::done();
+        }
+        base::Result<stage::FontExtents> extents(const std::filesystem::path&, double size) override {
+            return stage::FontExtents{size * 0.8, size * 0.2};
+        }
+        base::Result<double> advance(const std::filesystem::path&, double size, const std::string& line) override {
+            return size * 0.5 * double(line.size());
+        }
+        void clip_to(const stage::Rect&) override {}
+        void unclip() override {}
+        void ring(const stage::Rect&, double, const stage::Color&) override {}
+    } gather;
+    double scale = double(state.range(0));
+    stage::DrawWalk walk(s->stage().pack());
+    (void)walk.draw(s->stage().root(), stage::Matrix::place(0, 0, scale, scale, 0), gather);
+    render::Outline o;
+    std::size_t points = 0;
+    for (auto _ : state) {
+        points = 0;
+        for (const auto& st : gather.strokes) {
+            render::stroke_outline(st.path, st.width, st.m, 0.25, o);
+            points += o.points.size();
+        }
+        benchmark::DoNotOptimize(o.points.data());
+    }
+    state.counters["strokes"] = double(gather.strokes.size());
+    state.counters["points"] = double(points);
+}
+BENCHMARK(BM_StrokeOutlines)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

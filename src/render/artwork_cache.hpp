@@ -68,6 +68,7 @@ public:
     void end_draw() { drawing_ = false, seen_only_ = false; }
     // Off: a missing raster is not made, and the caller draws directly.
     void set_making(bool on) { making_ = on; }
+    bool making() const { return making_; }
 
 private:
     using Key = std::tuple<const void*, std::uint64_t, double, double, int, int>;

@@ -321,6 +321,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
         int frame;
         bool leaf;  // a childless clip's frame; else a `use` item's artwork
         stage::Matrix at;
+        const stage::Clip* subtree = nullptr;  // else: that live clip and all inside it
     };
     std::vector<Job> jobs;
     std::size_t next_job = 0;
@@ -356,6 +357,59 @@ struct CairoPainter::Impl : stage::DrawBackend {
         }
     }
 
+    // The rasters a draw of the live tree makes from clip `c` down, `m` its
+    // coordinates to the device: childless clips' frames, `use` items'
+    // artwork. (A whole subtree's raster is left to the draw: it is blits
+    // of these.)
+    // The rasters a draw of the live tree makes from clip `c` down, `m` its
+    // coordinates to the device: childless clips' frames, `use` items'
+    // artwork, and (after what they hold, so that theirs are blits) the
+    // subtrees that drew the same last time, but the whole screen's: a draw
+    // comes after a change, and the root is what changed.
+    void plan_shown(const stage::Clip& c, const stage::Matrix& m, bool root) {
+        if (!c.visible()) return;
+        const stage::FrameDef& f = c.frame_def();
+        if (c.children().empty()) {
+            Extent ext;
+            if (own(f, ext) >= kLeafWorthCaching) {
+                shown_jobs.push_back({&c.symbol(), c.current_frame(), true, m});
+                return;
+            }
+        }
+        for (const auto& it : f.items)
+            if (it.kind == stage::ItemKind::Use)
+                if (const stage::Symbol* u = pack.find(it.symbol); u && it.frame >= 1 && it.frame <= u->frame_count())
+                    shown_jobs.push_back({u, it.frame, false, m * it.transform});
+        for (const stage::Clip* k : c.children()) plan_shown(*k, m * k->transform(), false);
+        if (root || c.children().empty()) return;
+        auto sv = surveys.find(&c);
+        auto before = last.find(&c);
+        if (sv != surveys.end() && sv->second.cost >= kWorthCaching && before != last.end() &&
+            before->second.signature == sv->second.signature)
+            shown_jobs.push_back({&c.symbol(), c.current_frame(), false, m, &c});
+    }
+
+    std::vector<Job> shown_jobs;
+    std::size_t next_shown = 0;
+    const stage::Clip* shown_root = nullptr;
+    stage::Matrix shown_at;
+    std::uint64_t shown_revision = 0;
+
+    bool prepare_shown(const stage::Clip& root, const stage::Matrix& to_device, std::uint64_t revision,
+                       double budget_ms) {
+        if (!cache_on) return true;
+        if (shown_root != &root || shown_revision != revision || !same(shown_at, to_device)) {
+            shown_jobs.clear();
+            next_shown = 0;
+            shown_root = &root, shown_at = to_device, shown_revision = revision;
+            stage::Matrix outer = root.parent() ? to_device * root.parent()->to_stage() : to_device;
+            surveys.clear();
+            survey(root);
+            plan_shown(root, outer * root.transform(), true);
+        }
+        return run_jobs(shown_jobs, next_shown, budget_ms, true);
+    }
+
     bool prepare(const stage::Clip& root, int frame, const stage::Matrix& to_device, double budget_ms) {
         if (!cache_on) return true;
         if (prepared_root != &root || prepared_frame != frame || !same(prepared_at, to_device)) {
@@ -365,7 +419,14 @@ struct CairoPainter::Impl : stage::DrawBackend {
             stage::Matrix outer = root.parent() ? to_device * root.parent()->to_stage() : to_device;
             plan(root.symbol(), frame, outer * root.transform(), 0);
         }
-        if (next_job >= jobs.size()) return true;
+        return run_jobs(jobs, next_job, budget_ms, false);
+    }
+
+    // Makes the rasters of list[next..] for about budget_ms; true once all
+    // are. `counted`: the item images count these uses, as for a screen
+    // drawn at this placement again and again (else a screen to come).
+    bool run_jobs(const std::vector<Job>& list, std::size_t& next, double budget_ms, bool counted) {
+        if (next >= list.size()) return true;
         // The rasters are made as a draw would make them; the blit lands in
         // a pixel nobody sees.
         cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
@@ -374,11 +435,13 @@ struct CairoPainter::Impl : stage::DrawBackend {
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         cairo_set_tolerance(cr, kTolerance);
         cache.begin_draw(false);
-        item_images.set_active(false);
+        const bool making = cache.making();
+        cache.set_making(true);
+        item_images.set_active(counted);
         auto start = std::chrono::steady_clock::now();
         base::Result<> outer = std::exchange(status, {});
-        while (next_job < jobs.size()) {
-            const Job& j = jobs[next_job++];
+        while (next < list.size()) {
+            const Job& j = list[next++];
             at(j.at);
             const stage::Symbol& s = *j.symbol;
             int f = j.frame;
@@ -387,7 +450,11 @@ struct CairoPainter::Impl : stage::DrawBackend {
                 cairo_get_matrix(sub, &m);
                 return stage::Matrix{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
             };
-            if (j.leaf)
+            if (j.subtree) {
+                const Survey& sv = surveys[j.subtree];
+                const stage::Group g{stage::GroupKind::Clip, j.subtree, s, f, nullptr, 0, j.subtree->transform(), j.at};
+                draw_cached(j.subtree, sv.signature, sv.extent, g);
+            } else if (j.leaf)
                 draw_cached(&s, kLeafVariant | std::uint64_t(f), extent(s, f),
                             [&](cairo_t* sub) { return walk.frame_items(s, f, matrix(sub), *this); });
             else
@@ -397,13 +464,14 @@ struct CairoPainter::Impl : stage::DrawBackend {
                 break;
         }
         cache.end_draw();
+        cache.set_making(making);
         item_images.set_active(true);
         status = std::move(outer);  // failures show when the frame is drawn for real
         cairo_destroy(cr);
         cr = nullptr;
         direct.retarget();
         cairo_surface_destroy(scratch);
-        return next_job >= jobs.size();
+        return next >= list.size();
     }
 
     const Extent& extent(const stage::Symbol& s, int frame) {
@@ -439,6 +507,11 @@ void CairoPainter::set_device_size(int width, int height) {
 
 bool CairoPainter::prepare(const stage::Clip& root, int frame, const stage::Matrix& to_device, double budget_ms) {
     return impl_->prepare(root, frame, to_device, budget_ms);
+}
+
+bool CairoPainter::prepare_shown(const stage::Clip& root, const stage::Matrix& to_device, std::uint64_t revision,
+                                 double budget_ms) {
+    return impl_->prepare_shown(root, to_device, revision, budget_ms);
 }
 
 CairoPainter::Ink CairoPainter::own_ink(const stage::Clip& clip) {

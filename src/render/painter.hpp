@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,12 @@ public:
     // Works for about `budget_ms` a call and goes on where it stopped;
     // true once all is prepared. A new frame or placement starts afresh.
     bool prepare(const stage::Clip& root, int frame, const stage::Matrix& to_device, double budget_ms);
+
+    // The same for what `root` shows now, as it stands at `revision` (the
+    // stage's; a new one plans afresh): the rasters its next draw at
+    // `to_device` would make, made ahead (after a new scale, when none is).
+    bool prepare_shown(const stage::Clip& root, const stage::Matrix& to_device, std::uint64_t revision,
+                       double budget_ms);
 
 private:
     struct Impl;

@@ -23,6 +23,7 @@ base::Result<> ResizeFrames::draw(cairo_t* cr, CairoPainter& painter, const stag
         const bool settling = settled_ > 0 && settled_ != scale;
         settled_ = scale;
         stretched_ = false;
+        anew_ = settling;
         if (settling) painter.set_new_rasters(false);
         auto drawn = painter.draw_to(cr, root, stage::Matrix::place(x, y, scale, scale, 0));
         if (settling) painter.set_new_rasters(true);
@@ -41,6 +42,7 @@ base::Result<> ResizeFrames::draw(cairo_t* cr, CairoPainter& painter, const stag
         cairo_surface_destroy(held_);
         held_ = nullptr;
         settled_ = scale;
+        stretched_ = anew_ = false;
         return painter.draw_to(cr, root, stage::Matrix::place(x, y, scale, scale, 0));
     }
     base::Result<> drawn;
@@ -65,6 +67,7 @@ base::Result<> ResizeFrames::draw(cairo_t* cr, CairoPainter& painter, const stag
     cairo_fill(cr);
     cairo_restore(cr);
     stretched_ = true;
+    anew_ = false;
     return drawn;
 }
 

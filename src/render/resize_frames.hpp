@@ -30,11 +30,16 @@ public:
 
     // Whether the last frame was a stretched one, to be drawn exactly soon.
     bool stretched() const { return stretched_; }
+    // Whether the last frame was the exact one at a new scale, drawn with
+    // no rasters made: those the next draws need are to be made ahead
+    // (CairoPainter::prepare_shown).
+    bool settled_anew() const { return anew_; }
 
 private:
     double settled_ = 0;                // scale of the last exact drawing
     cairo_surface_t* held_ = nullptr;  // the stage at that scale, while resizing
     bool stretched_ = false;
+    bool anew_ = false;
     bool held_valid_ = false;
     std::uint64_t held_revision_ = 0;
 };

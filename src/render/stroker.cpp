@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -22,10 +23,22 @@ constexpr double kFxOne = 256;
 constexpr double kMiterLimit = 10;
 constexpr double kPi = 3.14159265358979323846;
 
-std::int32_t to_fx(double d) { return std::int32_t(std::nearbyint(d * kFxOne)); }
+// Rounded to the nearest 1/256, ties to even, by the sum's rounding: the
+// low word of the mantissa then holds the fixed-point value (as cairo
+// rounds, without a call).
+std::int32_t to_fx(double d) {
+    constexpr double kMagic = double(1ll << (52 - 8)) * 1.5;
+    double t = d + kMagic;
+    std::uint64_t bits;
+    std::memcpy(&bits, &t, sizeof bits);
+    return std::int32_t(std::uint32_t(bits));
+}
 double from_fx(std::int32_t f) { return f / kFxOne; }
-Fx operator+(Fx a, Fx b) { return {a.x + b.x, a.y + b.y}; }
-Fx operator-(Fx a, Fx b) { return {a.x - b.x, a.y - b.y}; }
+// Wrapping, as cairo's fixed point does, so that far-off points give a
+// wrong shape rather than undefined behaviour.
+std::int32_t wrap(std::int64_t v) { return std::int32_t(std::uint32_t(std::uint64_t(v))); }
+Fx operator+(Fx a, Fx b) { return {wrap(std::int64_t(a.x) + b.x), wrap(std::int64_t(a.y) + b.y)}; }
+Fx operator-(Fx a, Fx b) { return {wrap(std::int64_t(a.x) - b.x), wrap(std::int64_t(a.y) - b.y)}; }
 
 // Orders directions by angle; anti-parallel ones are told apart so that a
 // path turning straight back still has a side to turn to.
@@ -160,20 +173,35 @@ int pen_corners(double radius, double tolerance, const cairo_matrix_t& m) {
     return n < 4 ? 4 : n;
 }
 
+// A cubic's four points.
+struct Knots {
+    Fx a, b, c, d;
+};
+
 struct Scratch {
     std::vector<FxCmd> cmds;
     std::vector<Fx> cw, ccw, pen;
+    std::vector<Knots> todo;
 };
 
 class Stroker {
 public:
-    Stroker(double width, const cairo_matrix_t& m, double tolerance, bool curves, Scratch& s, Outline& out)
-        : m_(m), tolerance_(tolerance), half_(width / 2), cw_(s.cw), ccw_(s.ccw), out_(out) {
-        cw_.clear(), ccw_.clear();
+    Stroker(double width, const cairo_matrix_t& m, double tolerance, Scratch& s, Outline& out)
+        : m_(m),
+          tolerance_(tolerance),
+          half_(width / 2),
+          cw_(s.cw),
+          ccw_(s.ccw),
+          pen_(s.pen),
+          todo_(s.todo),
+          out_(out) {
+        cw_.clear(), ccw_.clear(), pen_.clear();
         inverse_ = m;
         identity_ = m.xx == 1 && m.yx == 0 && m.xy == 0 && m.yy == 1 && m.x0 == 0 && m.y0 == 0;
         if (cairo_matrix_invert(&inverse_) != CAIRO_STATUS_SUCCESS) ok_ = false;
         det_positive_ = m.xx * m.yy - m.yx * m.xy >= 0;
+        conformal_ = !identity_ && m.xx == m.yy && m.xy == -m.yx;
+        scaled_half_ = half_ * std::sqrt(m.xx * m.xx + m.yx * m.yx);
         // Where a flattened curve turns by more than this (a cosine, from
         // the half width in user space, as cairo has it) it is rounded off.
         cusp_ = 1 - tolerance / half_;
@@ -181,17 +209,7 @@ public:
         int corners = pen_corners(half_, tolerance, m);
         // A pen that shrinks to a point draws nothing, straight or curved.
         if (corners <= 1) ok_ = false;
-        // The pen's corners: a circle in user space, turned the same way
-        // round in device space whether or not the matrix mirrors.
-        s.pen.clear();
-        for (int k = 0; k < corners && curves; ++k) {
-            double t = 2 * kPi * k / double(corners);
-            if (!det_positive_) t = -t;
-            double dx = half_ * std::cos(t), dy = half_ * std::sin(t);
-            distance(m, dx, dy);
-            s.pen.push_back({to_fx(dx), to_fx(dy)});
-        }
-        pen_ = &s.pen;
+        corners_ = corners;
     }
     bool ok() const { return ok_; }
 
@@ -216,7 +234,11 @@ private:
         normalize(sx, sy);
         f.sx = sx, f.sy = sy;
         double fx, fy;
-        if (!identity_) {
+        if (conformal_) {
+            // A turn and an even scale keep right angles: square to the
+            // path on the device is square to it in user space.
+            fx = -sy * scaled_half_, fy = sx * scaled_half_;
+        } else if (!identity_) {
             // Square to the path in user space, where the pen is round.
             distance(inverse_, sx, sy);
             normalize(sx, sy);
@@ -350,10 +372,9 @@ private:
         spline_to(d, final);
     }
 
-    struct Knots {
-        Fx a, b, c, d;
-    };
-    static Fx half(Fx p, Fx q) { return {p.x + ((q.x - p.x) >> 1), p.y + ((q.y - p.y) >> 1)}; }
+    static Fx half(Fx p, Fx q) {
+        return {wrap(p.x + ((std::int64_t(q.x) - p.x) >> 1)), wrap(p.y + ((std::int64_t(q.y) - p.y) >> 1))};
+    }
 
     // How far the control points stray from the chord, squared.
     static double error2(const Knots& k) {
@@ -377,26 +398,47 @@ private:
     }
 
     // Halves the curve until each piece is flat enough; each piece's start
-    // goes to the outline with the piece's tangent there.
+    // goes to the outline with the piece's tangent there, first to last.
     void decompose(Knots k, double tol2) {
-        if (error2(k) < tol2) {
-            if (k.a != last_) {
-                last_ = k.a;
-                spline_to(k.a, k.b - k.a);
+        // Pieces still to do, the next on top; halving on the grid ends
+        // in pieces of one point well before the stack fills.
+        constexpr int kDeepest = 64;
+        if (todo_.size() < std::size_t(kDeepest)) todo_.resize(kDeepest);
+        Knots* todo = todo_.data();
+        int n = 0;
+        for (;;) {
+            if (error2(k) < tol2 || n == kDeepest) {
+                if (k.a != last_) {
+                    last_ = k.a;
+                    spline_to(k.a, k.b - k.a);
+                }
+                if (n == 0) return;
+                k = todo[--n];
+                continue;
             }
-            return;
+            Fx ab = half(k.a, k.b), bc = half(k.b, k.c), cd = half(k.c, k.d);
+            Fx abbc = half(ab, bc), bccd = half(bc, cd), mid = half(abbc, bccd);
+            todo[n++] = {mid, bccd, cd, k.d};
+            k = {k.a, ab, abbc, mid};
         }
-        Fx ab = half(k.a, k.b), bc = half(k.b, k.c), cd = half(k.c, k.d);
-        Fx abbc = half(ab, bc), bccd = half(bc, cd), mid = half(abbc, bccd);
-        decompose({k.a, ab, abbc, mid}, tol2);
-        decompose({mid, bccd, cd, k.d}, tol2);
     }
 
     // Rounds off the outer side where a flattened curve turns sharply: the
     // pen's corners whose edges lie between the directions `in` and `out`,
     // around `mid`.
     void fan(Fx in, Fx out, Fx mid, bool cw) {
-        const std::vector<Fx>& v = *pen_;
+        if (pen_.empty()) {
+            // The pen's corners: a circle in user space, turned the same
+            // way round in device space whether or not the matrix mirrors.
+            for (int k = 0; k < corners_; ++k) {
+                double t = 2 * kPi * k / double(corners_);
+                if (!det_positive_) t = -t;
+                double dx = half_ * std::cos(t), dy = half_ * std::sin(t);
+                distance(m_, dx, dy);
+                pen_.push_back({to_fx(dx), to_fx(dy)});
+            }
+        }
+        const std::vector<Fx>& v = pen_;
         int n = int(v.size());
         if (n < 2) return;
         auto edge_in = [&](int k) { return v[k] - v[(k + n - 1) % n]; };
@@ -509,10 +551,13 @@ private:
 
     cairo_matrix_t m_, inverse_;
     double tolerance_, half_, cusp_ = -1;
-    bool identity_ = false, det_positive_ = true, ok_ = true;
-    const std::vector<Fx>* pen_ = nullptr;
+    double scaled_half_ = 0;
+    bool identity_ = false, conformal_ = false, det_positive_ = true, ok_ = true;
+    int corners_ = 4;
     std::vector<Fx>& cw_;
     std::vector<Fx>& ccw_;
+    std::vector<Fx>& pen_;  // made when first needed
+    std::vector<Knots>& todo_;
     Outline& out_;
     bool has_first_ = false, has_current_ = false;
     Face first_, current_;
@@ -532,19 +577,17 @@ void stroke_outline(const stage::Path& path, double width, const cairo_matrix_t&
     if (!(width > 0) || !(tolerance > 0)) return;
     thread_local Scratch scratch;
     FixedPath fixed(scratch.cmds);
-    bool curves = false;
     for (const auto& c : path.cmds) {
         switch (c.op) {
             case stage::PathOp::Move: fixed.move_to(to_device(m, c.p[0])); break;
             case stage::PathOp::Line: fixed.line_to(to_device(m, c.p[0])); break;
             case stage::PathOp::Cubic:
                 fixed.curve_to(to_device(m, c.p[0]), to_device(m, c.p[1]), to_device(m, c.p[2]));
-                curves = true;
                 break;
             case stage::PathOp::Close: fixed.close(); break;
         }
     }
-    Stroker s(width, m, tolerance, curves, scratch, out);
+    Stroker s(width, m, tolerance, scratch, out);
     if (s.ok()) s.run(scratch.cmds);
 }
 

@@ -71,6 +71,7 @@ struct Window::Loop {
     std::set<std::string> reported;  // drawing errors already written out
     render::ResizeFrames frames;
     static constexpr Uint64 kSettleMs = 150;
+    bool catching_up = false;  // the rasters of a settled scale still to make
     Uint64 resized_at = 0;
 
     // Presses on the advert strip are the strip's; the others the stage's.
@@ -317,7 +318,13 @@ struct Window::Loop {
 
         cairo_t* cr = cairo_create(canvas);
         render::Damage::clip_to(cr, rects);
+        // Until idle time has made the rasters of a new scale, a frame
+        // draws directly what it lacks, within its damage: making them all
+        // would cost more than the frame that settled the size.
+        if (catching_up) painter.set_new_rasters(false);
         report(paint_stage(cr, painter, frames, stage, fit, resizing()));
+        painter.set_new_rasters(true);
+        if (frames.settled_anew()) catching_up = true;
 
         draw_ring(cr, drawn_ring);
         draw_loupe(cr);
@@ -387,14 +394,20 @@ struct Window::Loop {
         return base::done();
     }
 
-    // Idle time draws ahead the rasters of the root's next frame (the next
+    // Idle time makes the rasters of a new scale for what the window
+    // shows, then draws ahead those of the root's next frame (the next
     // screen), so that its first frame is mostly blits.
     void prepare_ahead(double budget_ms) {
         if (!texture || resizing() || !(budget_ms > 0)) return;
         const stage::Clip& root = stage.root();
+        const stage::Matrix at = stage::Matrix::place(fit.x, fit.y, fit.scale, fit.scale, 0);
+        if (catching_up) {
+            catching_up = !painter.prepare_shown(root, at, stage.revision(), budget_ms);
+            return;
+        }
         int next = root.current_frame() + 1;
         if (next > root.total_frames()) return;
-        painter.prepare(root, next, stage::Matrix::place(fit.x, fit.y, fit.scale, fit.scale, 0), budget_ms);
+        painter.prepare(root, next, at, budget_ms);
     }
 
     // A drag sends a size a frame; until it has stopped for a moment the
