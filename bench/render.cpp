@@ -2,7 +2,8 @@
 // at twice that: a full redraw with no cached rasters (every pixel drawn
 // from the vectors), and the redraw the window makes after a tap changed
 // one layer (cached rasters reused where nothing changed). And the
-// desktop's idle frame, a tick that finds nothing to redraw.
+// desktop's idle frame, a tick that finds nothing to redraw, and the
+// frames of a resize.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -270,6 +271,82 @@ BENCHMARK(BM_ResizeFrame)
     ->Args({1, 1})
     ->Args({2, 0})
     ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The redraw after a tap that follows a settled resize, drawn from the
+// damage as the window draws it: at once (idle:0, no raster of the new
+// scale made yet, so the frame draws what it lacks directly, as the
+// window's frames do until idle time has made them), or once idle time has
+// made the rasters of what the window shows (idle:1, prepare_shown in
+// calls of 4 ms; its total is reported).
+void BM_TapAfterSettle(benchmark::State& state) {
+    auto s = dressed();
+    if (!s) return state.SkipWithError("no pack");
+    auto& painter = static_cast<render::CairoPainter&>(s->painter());
+    const auto& info = s->stage().pack().stage;
+    const double base = double(state.range(0));
+    const bool idle = state.range(1) != 0;
+    stage::Clip* layer = nullptr;
+    for (auto& e : s->root().layerslots)
+        if (e.clip && e.clip->total_frames() >= 3) layer = e.clip;
+    if (!layer) return state.SkipWithError("no layer with three frames");
+    render::ResizeFrames frames;
+    cairo_surface_t* canvas = nullptr;
+    int w = 0, h = 0, frame = 2, step = 0;
+    double scale = base, idle_ms = 0;
+    render::Damage damage;
+    auto draw = [&](bool resizing, bool making) {
+        auto rects = damage.update(painter, s->stage().root(), stage::Matrix::place(0, 0, scale, scale, 0), w, h);
+        if (rects.empty()) return;
+        cairo_t* cr = cairo_create(canvas);
+        render::Damage::clip_to(cr, rects);
+        painter.set_new_rasters(making);
+        benchmark::DoNotOptimize(frames.draw(cr, painter, s->stage().root(), info.width, info.height, 0, 0, scale,
+                                             resizing, s->stage().revision()));
+        painter.set_new_rasters(true);
+        cairo_destroy(cr);
+        cairo_surface_flush(canvas);
+    };
+    auto resize = [&](double to) {
+        scale = to;
+        w = int(info.width * scale), h = int(info.height * scale);
+        if (canvas) cairo_surface_destroy(canvas);
+        canvas = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        painter.set_device_size(w, h);
+        damage.invalidate();
+    };
+    resize(base);
+    for (int warm = 0; warm < 3; ++warm) draw(false, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A drag of a few frames to a new size, the frame that settles it,
+        // and (idle:1) the idle work.
+        double to = base * (1 + 0.004 * (1 + step++ % 50));
+        for (double sc : {(scale + to) / 2, to}) {
+            resize(sc);
+            draw(true, true);
+        }
+        damage.invalidate();
+        draw(false, true);
+        if (idle) {
+            auto t0 = std::chrono::steady_clock::now();
+            while (!painter.prepare_shown(s->stage().root(), stage::Matrix::place(0, 0, scale, scale, 0),
+                                          s->stage().revision(), 4)) {
+            }
+            idle_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        }
+        frame = frame == 2 ? 3 : 2;
+        layer->goto_and_stop(frame);
+        state.ResumeTiming();
+        draw(false, idle);
+    }
+    if (canvas) cairo_surface_destroy(canvas);
+    state.counters["idle_work_ms"] = idle ? idle_ms / double(state.iterations()) : 0;
+}
+BENCHMARK(BM_TapAfterSettle)
+    ->ArgNames({"scale", "idle"})
+    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 
 // Memory after a long random session: taps anywhere, a tick and a redraw
