@@ -1,4 +1,4 @@
-// Solid fills drawn by our own scan converter straight into the target's
+// Solid fills and strokes drawn by our own scan converter straight into the target's
 // pixels, where that draws what cairo would (see span_fill.hpp); the
 // target is checked once until it may have changed.
 #pragma once
@@ -20,10 +20,16 @@ public:
     // Fills `path` at the context's matrix, tolerance and fill rule with
     // `colour`; false when cairo must draw it.
     bool fill(cairo_t* cr, const stage::Path& path, const stage::Color& colour);
+    // Strokes `path` `width` wide (user space) as cairo_stroke would with
+    // our settings; false when cairo must draw it.
+    bool stroke(cairo_t* cr, const stage::Path& path, double width, const stage::Color& colour);
     // The context drawn into, or its clip, may have changed.
     void retarget() { checked_ = nullptr; }
 
 private:
+    bool usable(cairo_t* cr);
+    void draw(FillRule rule, const stage::Color& colour);
+
     cairo_t* checked_ = nullptr;  // the context `target_` was opened for
     SpanTarget target_;
     Outline outline_;

@@ -55,6 +55,7 @@ void paint_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outl
             cairo_fill(cr);
         cairo_set_antialias(cr, was);
     }
+    if (stroke && direct && direct->stroke(cr, outline, paint.stroke_width, *paint.stroke)) stroke = false;
     if (stroke) {
         set_colour(cr, *paint.stroke);
         cairo_set_line_width(cr, paint.stroke_width);
@@ -81,7 +82,11 @@ void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outli
     path(cr, outline);
     bool blitted = images.draw_shape(cr, it, [&](cairo_t* sub) {
         path(sub, outline);
-        paint_shape(sub, it, outline, images, nullptr, stroke, filled);
+        // Drawn as the shape itself would be, so that its image and its
+        // direct drawing look alike.
+        if (direct) direct->retarget();
+        paint_shape(sub, it, outline, images, direct, stroke, filled);
+        if (direct) direct->retarget();
     });
     if (blitted) {
         cairo_new_path(cr);

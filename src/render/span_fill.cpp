@@ -50,61 +50,92 @@ std::uint32_t premultiplied(const stage::Color& c) {
 }
 
 bool SpanTarget::open(cairo_t* cr) {
-    surface_ = nullptr;
+    close();
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
     cairo_surface_t* s = cairo_get_group_target(cr);
+    // Images only: they composite at once, so a mask may go right after.
     if (!s || cairo_surface_status(s) != CAIRO_STATUS_SUCCESS || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE)
         return false;
-    cairo_format_t f = cairo_image_surface_get_format(s);
-    if (f != CAIRO_FORMAT_ARGB32 && f != CAIRO_FORMAT_RGB24) return false;
     double sx, sy, ox, oy;
     cairo_surface_get_device_scale(s, &sx, &sy);
     cairo_surface_get_device_offset(s, &ox, &oy);
+    // A fraction of a pixel would shift the pixel grid under the mask.
     if (sx != 1 || sy != 1 || !whole(ox) || !whole(oy)) return false;
     const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    // The image's own pixels, in device space.
+    const PixelBox image{-int(ox), -int(oy), w - int(ox), h - int(oy)};
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     cairo_identity_matrix(cr);
     cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    double c0, r0, c1, r1;
+    cairo_clip_extents(cr, &c0, &r0, &c1, &r1);
     cairo_set_matrix(cr, &m);
+    cr_ = cr, surface_ = s;
+    cairo_format_t f = cairo_image_surface_get_format(s);
+    bool direct = clip->status == CAIRO_STATUS_SUCCESS && (f == CAIRO_FORMAT_ARGB32 || f == CAIRO_FORMAT_RGB24);
     rects_.clear();
-    bool ok = clip->status == CAIRO_STATUS_SUCCESS;
-    // The image's own pixels, in device space.
-    const PixelBox image{-int(ox), -int(oy), w - int(ox), h - int(oy)};
-    for (int i = 0; ok && i < clip->num_rectangles; ++i) {
+    for (int i = 0; direct && i < clip->num_rectangles; ++i) {
         const cairo_rectangle_t& r = clip->rectangles[i];
-        ok = whole(r.x) && whole(r.y) && whole(r.width) && whole(r.height);
-        if (!ok) break;
+        direct = whole(r.x) && whole(r.y) && whole(r.width) && whole(r.height);
         PixelBox b{std::max(int(r.x), image.x0), std::max(int(r.y), image.y0), std::min(int(r.x + r.width), image.x1),
                    std::min(int(r.y + r.height), image.y1)};
-        if (!b.empty()) rects_.push_back(b);
+        if (direct && !b.empty()) rects_.push_back(b);
     }
     cairo_rectangle_list_destroy(clip);
-    if (!ok) return false;
     // Overlapping rectangles would draw their common pixels twice.
-    for (std::size_t i = 0; i < rects_.size(); ++i)
+    for (std::size_t i = 0; direct && i < rects_.size(); ++i)
         for (std::size_t j = i + 1; j < rects_.size(); ++j) {
             const PixelBox &a = rects_[i], &b = rects_[j];
-            if (a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1) return false;
+            if (a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1) direct = false;
         }
-    bounds_ = {0, 0, 0, 0};
-    for (std::size_t i = 0; i < rects_.size(); ++i) {
-        const PixelBox& r = rects_[i];
-        bounds_ = i == 0 ? r
-                         : PixelBox{std::min(bounds_.x0, r.x0), std::min(bounds_.y0, r.y0), std::max(bounds_.x1, r.x1),
-                                    std::max(bounds_.y1, r.y1)};
+    if (direct) {
+        cairo_surface_flush(s);
+        data_ = cairo_image_surface_get_data(s);
+        stride_ = cairo_image_surface_get_stride(s);
+        ox_ = int(ox), oy_ = int(oy);
     }
-    cairo_surface_flush(s);
-    data_ = cairo_image_surface_get_data(s);
-    stride_ = cairo_image_surface_get_stride(s);
-    if (!data_) return false;
-    ox_ = int(ox), oy_ = int(oy);
-    surface_ = s;
+    if (data_) {
+        bounds_ = {0, 0, 0, 0};
+        for (std::size_t i = 0; i < rects_.size(); ++i) {
+            const PixelBox& r = rects_[i];
+            bounds_ = i == 0 ? r
+                             : PixelBox{std::min(bounds_.x0, r.x0), std::min(bounds_.y0, r.y0),
+                                        std::max(bounds_.x1, r.x1), std::max(bounds_.y1, r.y1)};
+        }
+    } else {
+        auto in = [](double v) { return std::clamp(v, -1e9, 1e9); };
+        bounds_ = {std::max(int(std::floor(in(c0))), image.x0), std::max(int(std::floor(in(r0))), image.y0),
+                   std::min(int(std::ceil(in(c1))), image.x1), std::min(int(std::ceil(in(r1))), image.y1)};
+    }
     return true;
 }
 
 void SpanTarget::fill(const std::vector<Span>& spans, const stage::Color& colour) {
     if (!surface_ || spans.empty() || colour.a == 0) return;
+    if (data_)
+        write(spans, colour);
+    else
+        mask(spans, colour);
+}
+
+void SpanTarget::mask(const std::vector<Span>& spans, const stage::Color& colour) {
+    int x0 = spans.front().x, x1 = x0 + spans.front().len;
+    for (const Span& s : spans) x0 = std::min(x0, s.x), x1 = std::max(x1, s.x + s.len);
+    const int y0 = spans.front().y, y1 = spans.back().y + 1;
+    const int w = x1 - x0, h = y1 - y0, stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+    mask_.assign(std::size_t(stride) * std::size_t(h), 0);
+    for (const Span& s : spans) std::memset(&mask_[std::size_t(s.y - y0) * stride + std::size_t(s.x - x0)], s.alpha, std::size_t(s.len));
+    cairo_surface_t* m = cairo_image_surface_create_for_data(mask_.data(), CAIRO_FORMAT_A8, w, h, stride);
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_source_rgba(cr_, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, colour.a / 255.0);
+    cairo_mask_surface(cr_, m, x0, y0);
+    cairo_restore(cr_);
+    cairo_surface_destroy(m);
+}
+
+void SpanTarget::write(const std::vector<Span>& spans, const stage::Color& colour) {
     const std::uint32_t src = premultiplied(colour);
     const bool opaque = (src >> 24) == 255;
     // Pixels changed behind cairo's back: it must not hold a copy of them.

@@ -1,8 +1,9 @@
-// Solid colour composited over (premultiplied, as pixman rounds it) straight
-// into a cairo image's pixels at coverage spans: no per-operation set-up.
-// Taken only where it draws what cairo would: operator over onto an
-// ARGB32 or RGB24 image at whole-pixel offsets, clipped (if at all) to
-// whole-pixel rectangles.
+// Solid colour composited over at coverage spans onto a cairo image:
+// straight into its pixels (premultiplied, as pixman rounds it; no
+// per-operation set-up) where that draws what cairo would - an ARGB32 or
+// RGB24 image at a whole-pixel offset, clipped (if at all) to whole-pixel
+// rectangles - and else through cairo as a mask of the spans, which its
+// clip and format then apply to as to any drawing.
 #pragma once
 
 #include <cairo.h>
@@ -17,19 +18,26 @@ namespace render {
 
 class SpanTarget {
 public:
-    // Whether `cr` draws onto such a target now; false leaves it closed.
+    // Whether `cr` draws over onto an image now; false leaves it closed.
     bool open(cairo_t* cr);
     bool is_open() const { return surface_ != nullptr; }
-    void close() { surface_ = nullptr; }
+    bool direct() const { return data_ != nullptr; }
+    void close() { surface_ = nullptr, data_ = nullptr; }
     // Where drawing may land, in device pixels: the clip's bounds within
     // the image.
     const PixelBox& bounds() const { return bounds_; }
-    // Composites `colour` over the pixels of `spans` (in device pixels, within bounds()).
+    // Composites `colour` over the pixels of `spans` (in device pixels,
+    // within bounds(), in rows from the top) on the context opened.
     void fill(const std::vector<Span>& spans, const stage::Color& colour);
 
 private:
+    void write(const std::vector<Span>& spans, const stage::Color& colour);
+    void mask(const std::vector<Span>& spans, const stage::Color& colour);
+
+    cairo_t* cr_ = nullptr;
     cairo_surface_t* surface_ = nullptr;
-    unsigned char* data_ = nullptr;
+    unsigned char* data_ = nullptr;  // null: drawn through cairo
+    std::vector<unsigned char> mask_;
     int stride_ = 0, ox_ = 0, oy_ = 0;
     std::vector<PixelBox> rects_;  // the clip, apart
     PixelBox bounds_;

@@ -171,6 +171,9 @@ TEST(DirectFill, LooksAsCairosFill) {
         {"semi-transparent", kBlob, scaled(1, 1, 0.5, 0), {}, CAIRO_FILL_RULE_EVEN_ODD, {30, 160, 220, 128}},
         {"onto RGB24", kBlob, scaled(1, 1, 0.4, 0.1), {}, CAIRO_FILL_RULE_EVEN_ODD, {10, 20, 30, 200},
          CAIRO_FORMAT_RGB24},
+        // Drawn through cairo with our coverage as the mask.
+        {"clip at fractions of a pixel", kBlob, scaled(1, 1, 0.3, 0), {{10.5, 4.25, 30.3, 30.6}}},
+        {"clip at fractions, cut by damage", kStar, kIdentity, {{2.5, 1.5, 60, 45}}},
         {"surface with a device offset", kBlob, scaled(1, 1, 5, 3), {{0, 0, 40, 30}}, CAIRO_FILL_RULE_EVEN_ODD,
          {200, 40, 90, 255}, CAIRO_FORMAT_ARGB32, -6, -4},
         {"unclosed subpaths close", "M5 5 L40 10 L20 40 M45 5 L60 40 L44 30", kIdentity, {}},
@@ -189,31 +192,76 @@ TEST(DirectFill, LooksAsCairosFill) {
     }
 }
 
-TEST(DirectFill, LeavesToCairoWhatItCannotWriteAsCairoWould) {
-    const std::vector<Case> cases = {
-        {"clip at a fraction of a pixel", kBlob, kIdentity, {{10.5, 4, 30, 30}}},
-        {"device offset at a fraction", kBlob, kIdentity, {}, CAIRO_FILL_RULE_EVEN_ODD, {200, 40, 90, 255},
-         CAIRO_FORMAT_ARGB32, 0.5, 0},
-        {"an A8 surface", kBlob, kIdentity, {}, CAIRO_FILL_RULE_EVEN_ODD, {200, 40, 90, 255}, CAIRO_FORMAT_A8},
-    };
-    render::DirectFill direct;
-    for (const Case& c : cases) {
-        Difference d;
-        EXPECT_FALSE(both(c, d, direct)) << c.name;
-    }
-    // Another operator, and a group pushed onto a clipped context.
+TEST(DirectFill, LeavesToCairoWhatItCannotDrawAsCairoWould) {
     Case c{"operator", kBlob, kIdentity, {}};
+    render::DirectFill direct;
     cairo_surface_t* s = backdrop(c.format, 0, 0);
     cairo_t* cr = context(s, c);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     direct.retarget();
-    EXPECT_FALSE(direct.fill(cr, parsed(kBlob), c.colour));
+    EXPECT_FALSE(direct.fill(cr, parsed(kBlob), c.colour)) << "another operator";
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     direct.retarget();
     EXPECT_FALSE(direct.fill(cr, parsed(kBlob), c.colour)) << "no anti-aliasing asked for";
     cairo_destroy(cr);
     cairo_surface_destroy(s);
+    Difference d;
+    EXPECT_FALSE(both({"device offset at a fraction", kBlob, kIdentity, {}, CAIRO_FILL_RULE_EVEN_ODD,
+                       {200, 40, 90, 255}, CAIRO_FORMAT_ARGB32, 0.5, 0.25},
+                      d, direct));
+    // A recording keeps what it is given for later: no mask of ours may go there.
+    cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cr = cairo_create(rec);
+    direct.retarget();
+    EXPECT_FALSE(direct.fill(cr, parsed(kBlob), c.colour)) << "a recording surface";
+    cairo_destroy(cr);
+    cairo_surface_destroy(rec);
+}
+
+// Strokes: the stroker's outline filled by the non-zero rule, against
+// cairo_stroke with our settings (miter joins, butt caps).
+TEST(DirectFill, StrokesLookAsCairosStrokes) {
+    struct Stroke {
+        const char* name;
+        std::string d;
+        double width;
+        cairo_matrix_t m;
+        std::vector<Box> clip;
+    };
+    const std::vector<Stroke> cases = {
+        {"a figure's outline", kBlob, 1.6, scaled(1, 1, 0.3, 0.6), {}},
+        {"wide, at 2x", kBlob, 2.5, scaled(0.8, 0.8, 3.2, 2.1), {}},
+        {"a hairline", kBlob, 0.5, scaled(1, 1, 0.5, 0.5), {}},
+        {"open path, sharp turns", "M4 40 L20 6 L36 40 L52 6", 2, kIdentity, {}},
+        {"rotated, stretched", "M-15 -10 H15 V10 H-15 Z", 1.5, {1.2, 0.5, -0.3, 0.9, 32, 24}, {}},
+        {"clipped at fractions", kBlob, 2, kIdentity, {{10.5, 4.25, 30.3, 30.6}}},
+        {"crossing the edges", "M-10 10 C20 -30 90 20 30 60", 3, kIdentity, {}},
+    };
+    render::DirectFill direct;
+    for (const Stroke& c : cases) {
+        Case k{c.name, c.d, c.m, c.clip};
+        stage::Path p = parsed(c.d);
+        cairo_surface_t* want = backdrop(k.format, 0, 0);
+        cairo_surface_t* got = backdrop(k.format, 0, 0);
+        cairo_t* cw = context(want, k);
+        cairo_path(cw, p);
+        cairo_set_source_rgba(cw, 0.2, 0.1, 0.3, 1);
+        cairo_set_line_width(cw, c.width);
+        cairo_stroke(cw);
+        cairo_destroy(cw);
+        cairo_t* cg = context(got, k);
+        direct.retarget();
+        ASSERT_TRUE(direct.stroke(cg, p, c.width, {51, 26, 77, 255})) << c.name;
+        cairo_destroy(cg);
+        Difference d = compare(want, got, true);
+        // As fills; a clip's fractional edge cuts our coverage where
+        // cairo cuts the outline: a few levels more there.
+        EXPECT_LE(d.worst, 32) << c.name;
+        EXPECT_LT(d.mean, 0.35) << c.name;
+        cairo_surface_destroy(want);
+        cairo_surface_destroy(got);
+    }
 }
 
 // Past the range of cairo's fixed-point numbers the fill stays exact.

@@ -114,7 +114,9 @@ TEST(PrepareShown, SettledFrameExactAndIdleTimeMakesWhatTheNextTapNeeds) {
     std::size_t before = w.rasters();
     bool done = false;
     int calls = 0;
-    for (; calls < 10000 && !done; ++calls) done = w.idle(2);
+    // A budget well under what the whole work takes, however fast the
+    // drawing.
+    for (; calls < 10000 && !done; ++calls) done = w.idle(0.25);
     EXPECT_TRUE(done);
     EXPECT_GT(calls, 1) << "the work is spread over idle calls";
     std::size_t prepared = w.rasters() - std::min(before, w.rasters());
