@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <cstdint>
 
 #include "stage/artwork.hpp"
 
@@ -28,25 +28,42 @@ struct Measure {
     double text = 0;          // largest text size drawn, after that
 };
 
-// Every symbol's place in one sorted table, so that the walk keeps its
-// state in flat arrays rather than in a map entry per symbol.
+// Every symbol's place in one table, found by its address in a flat open
+// hash, so that the walk keeps its state in arrays rather than in a map
+// entry per symbol.
 class Places {
 public:
     static constexpr std::size_t kNone = std::size_t(-1);
     explicit Places(const Pack& pack) {
         at_.reserve(pack.symbols.size());
         for (auto& [name, s] : pack.symbols) at_.push_back(&s);
-        std::sort(at_.begin(), at_.end(), std::less<const Symbol*>());
+        while ((std::size_t(1) << bits_) < 2 * at_.size()) ++bits_;
+        slots_.assign(std::size_t(1) << bits_, 0);
+        for (std::size_t i = 0; i < at_.size(); ++i) {
+            std::size_t k = slot(at_[i]);
+            while (slots_[k]) k = (k + 1) & (slots_.size() - 1);
+            slots_[k] = std::uint32_t(i + 1);
+        }
     }
     std::size_t size() const { return at_.size(); }
     std::size_t of(const Symbol* s) const {
-        auto it = std::lower_bound(at_.begin(), at_.end(), s, std::less<const Symbol*>());
-        return it != at_.end() && *it == s ? std::size_t(it - at_.begin()) : kNone;
+        for (std::size_t k = slot(s);; k = (k + 1) & (slots_.size() - 1)) {
+            if (!slots_[k]) return kNone;
+            if (at_[slots_[k] - 1] == s) return slots_[k] - 1;
+        }
     }
     const Symbol* symbol(std::size_t place) const { return at_[place]; }
 
 private:
+    // The top bits of the address times an odd constant (Fibonacci hashing).
+    std::size_t slot(const Symbol* s) const {
+        constexpr int width = int(sizeof(std::uintptr_t) * 8);
+        const std::uintptr_t h = reinterpret_cast<std::uintptr_t>(s) * std::uintptr_t(0x9E3779B97F4A7C15ull);
+        return bits_ ? std::size_t(h >> (width - bits_)) : 0;
+    }
     std::vector<const Symbol*> at_;
+    std::vector<std::uint32_t> slots_;  // place + 1, or 0 when free
+    int bits_ = 1;
 };
 
 // Appends the edges of `s` to `e`.

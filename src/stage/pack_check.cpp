@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "stage/artwork.hpp"
@@ -334,15 +335,33 @@ private:
         return a.found;
     }
 
-    static const Placement* placed(const Symbol& parent, std::string_view name, int frame,
-                                   const Placement** any) {
+    // The first child of that name placed on `frame`; `any` the first of
+    // that name at all.
+    const Placement* placed(const Symbol& parent, std::string_view name, int frame, const Placement** any) {
         *any = nullptr;
-        for (auto& pl : parent.children) {
-            if (pl.name != name) continue;
+        const auto& names = names_of(parent);
+        auto it = std::lower_bound(names.begin(), names.end(), name,
+                                   [](const NamedChild& c, std::string_view n) { return c.first < n; });
+        for (; it != names.end() && it->first == name; ++it) {
+            const Placement& pl = parent.children[it->second];
             if (!*any) *any = &pl;
             if (frame >= pl.from && frame <= pl.to) return &pl;
         }
         return nullptr;
+    }
+
+    // A symbol's children by name, then in their order: made the first time
+    // a requirement passes through it (the same few hold every path).
+    using NamedChild = std::pair<std::string_view, std::size_t>;
+    const std::vector<NamedChild>& names_of(const Symbol& s) {
+        auto [it, fresh] = names_.try_emplace(&s);
+        if (fresh) {
+            auto& v = it->second;
+            v.reserve(s.children.size());
+            for (std::size_t i = 0; i < s.children.size(); ++i) v.emplace_back(s.children[i].name, i);
+            std::sort(v.begin(), v.end());
+        }
+        return it->second;
     }
 
     void requirement(const Symbol& root, const Requirement& r) {
@@ -425,6 +444,7 @@ private:
     std::set<std::string> checked_pictures_;  // each picture file read once
     std::set<int> root_short_;
     std::vector<std::size_t> twice_, by_name_;  // kept from symbol to symbol
+    std::unordered_map<const Symbol*, std::vector<NamedChild>> names_;
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "stage/path.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -220,6 +222,19 @@ void flatten(const Path& path, F&& segment) {
     if (cur.x != start.x || cur.y != start.y) segment(cur, start);
 }
 
+// Whether every point flattened from the cubic lies strictly inside the
+// box so far, so that none can widen it. Each point weighs the four control
+// points, the weights at least 0 and summing to 1 up to a few roundings, so
+// it lies in their box give or take far less than the margin. A value that
+// is not finite never passes.
+bool hull_inside(Point from, const PathCmd& c, double l, double t, double r, double b) {
+    if (!std::isfinite(from.x + from.y + c.p[0].x + c.p[0].y + c.p[1].x + c.p[1].y + c.p[2].x + c.p[2].y)) return false;
+    double x0 = std::min({from.x, c.p[0].x, c.p[1].x, c.p[2].x}), x1 = std::max({from.x, c.p[0].x, c.p[1].x, c.p[2].x});
+    double y0 = std::min({from.y, c.p[0].y, c.p[1].y, c.p[2].y}), y1 = std::max({from.y, c.p[0].y, c.p[1].y, c.p[2].y});
+    double m = 1e-9 * (1 + std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)}));
+    return x0 - m > l && x1 + m < r && y0 - m > t && y1 + m < b;
+}
+
 }  // namespace
 
 Rect path_bounds(const Path& path) {
@@ -251,6 +266,10 @@ Rect path_bounds(const Path& path) {
                 break;
             case PathOp::Cubic:
                 add(cur);
+                if (hull_inside(cur, c, l, t, r, b)) {
+                    cur = c.p[2];
+                    break;
+                }
                 for (const auto& k : kCubicWeights)
                     add({k[0] * cur.x + k[1] * c.p[0].x + k[2] * c.p[1].x + k[3] * c.p[2].x,
                          k[0] * cur.y + k[1] * c.p[0].y + k[2] * c.p[1].y + k[3] * c.p[2].y});

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <system_error>
 
 #include "shell/reach.hpp"
@@ -75,6 +76,17 @@ stage::Pack small_pack() {
     items.push_back(art);
     root.frames[1].action = {ActionKind::GotoStop, 1};
 
+    // A symbol drawn through two levels of `use`, met twice: the bounds'
+    // memo both ways.
+    Symbol& pair = p.symbols["pair"];
+    pair.name = "pair";
+    pair.frames.resize(1);
+    art.transform = Matrix::translate(12, 0);
+    pair.frames[0].items.assign(2, art);
+    art.symbol = "pair";
+    items.push_back(art);
+    items.push_back(art);
+
     Placement spot;
     spot.name = "spot";
     spot.symbol = "dot";
@@ -82,6 +94,21 @@ stage::Pack small_pack() {
     spot.transform = Matrix::place(40, 20, 1, 1, 45);
     spot.label = "A spot";
     root.children.push_back(spot);
+    // Enough children, and of names given twice, that sorting them takes
+    // the general path, as on the real pack's screens.
+    for (int i = 0; i < 40; ++i) {
+        Placement more = spot;
+        more.name = "spot" + std::to_string(i % 20);
+        more.from = more.to = 1 + i / 20;
+        more.label.clear();
+        root.children.push_back(more);
+    }
+    // As many symbols as make the tables grow.
+    for (int i = 0; i < 40; ++i) {
+        Symbol& s = p.symbols["dot" + std::to_string(i)];
+        s.name = "dot" + std::to_string(i);
+        s.frames = dot.frames;
+    }
     return p;
 }
 
