@@ -17,8 +17,10 @@ bool DirectFill::usable(cairo_t* cr) {
            cairo_get_antialias(cr) != CAIRO_ANTIALIAS_NONE;
 }
 
-void DirectFill::draw(FillRule rule, const stage::Color& colour) {
-    if (outline_.points.empty()) return;
+// The spans of the outline made, by `rule`; false when none are drawn.
+bool DirectFill::spans(FillRule rule) {
+    spans_.clear();
+    if (outline_.points.empty()) return false;
     // Rows and columns the outline reaches, within the target's.
     double x0 = outline_.points[0].x, x1 = x0, y0 = outline_.points[0].y, y1 = y0;
     for (const auto& p : outline_.points) {
@@ -26,22 +28,43 @@ void DirectFill::draw(FillRule rule, const stage::Color& colour) {
         y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
     const PixelBox& b = target_.bounds();
-    if (!(x0 < b.x1 && x1 > b.x0 && y0 < b.y1 && y1 > b.y0)) return;  // outside, or not a number
+    if (!(x0 < b.x1 && x1 > b.x0 && y0 < b.y1 && y1 > b.y0)) return false;  // outside, or not a number
     // Left of the bounds still winds what lies right: the clip's left side stays.
     PixelBox clip{b.x0, std::max(b.y0, int(std::floor(y0))), std::min(b.x1, int(std::ceil(x1))),
                   std::min(b.y1, int(std::ceil(y1)))};
     coverage_.spans(outline_, rule, clip, spans_);
-    target_.fill(spans_, colour);
+    return !spans_.empty();
 }
 
-bool DirectFill::fill(cairo_t* cr, const stage::Path& path, const stage::Color& colour) {
+// Flattens `path` at the context's matrix and makes its spans by the
+// context's fill rule; false when cairo must draw it.
+bool DirectFill::cover(cairo_t* cr, const stage::Path& path) {
     if (!usable(cr)) return false;
+    spans_.clear();
     if (target_.bounds().empty()) return true;  // wholly clipped away
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     outline_.clear();
     flatten(path, m, cairo_get_tolerance(cr), outline_);
-    draw(cairo_get_fill_rule(cr) == CAIRO_FILL_RULE_EVEN_ODD ? FillRule::EvenOdd : FillRule::NonZero, colour);
+    spans(cairo_get_fill_rule(cr) == CAIRO_FILL_RULE_EVEN_ODD ? FillRule::EvenOdd : FillRule::NonZero);
+    return true;
+}
+
+bool DirectFill::fill(cairo_t* cr, const stage::Path& path, const stage::Color& colour) {
+    if (!cover(cr, path)) return false;
+    target_.fill(spans_, colour);
+    return true;
+}
+
+bool DirectFill::fill(cairo_t* cr, const stage::Path& path, cairo_surface_t* image, int x, int y) {
+    if (!cover(cr, path)) return false;
+    target_.fill(spans_, image, x, y);
+    return true;
+}
+
+bool DirectFill::fill_with_source(cairo_t* cr, const stage::Path& path) {
+    if (!cover(cr, path)) return false;
+    target_.fill_with_source(spans_);
     return true;
 }
 
@@ -53,7 +76,7 @@ bool DirectFill::stroke(cairo_t* cr, const stage::Path& path, double width, cons
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     stroke_outline(path, width, m, cairo_get_tolerance(cr), outline_);
-    draw(FillRule::NonZero, colour);
+    if (spans(FillRule::NonZero)) target_.fill(spans_, colour);
     return true;
 }
 

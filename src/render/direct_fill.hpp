@@ -20,6 +20,11 @@ public:
     // Fills `path` at the context's matrix, tolerance and fill rule with
     // `colour`; false when cairo must draw it.
     bool fill(cairo_t* cr, const stage::Path& path, const stage::Color& colour);
+    // Fills `path` as fill() does with an image's pixels (see
+    // SpanTarget::fill).
+    bool fill(cairo_t* cr, const stage::Path& path, cairo_surface_t* image, int x, int y);
+    // Fills `path` as fill() does with the context's source.
+    bool fill_with_source(cairo_t* cr, const stage::Path& path);
     // Strokes `path` `width` wide (user space) as cairo_stroke would with
     // our settings; false when cairo must draw it.
     bool stroke(cairo_t* cr, const stage::Path& path, double width, const stage::Color& colour);
@@ -28,7 +33,8 @@ public:
 
 private:
     bool usable(cairo_t* cr);
-    void draw(FillRule rule, const stage::Color& colour);
+    bool cover(cairo_t* cr, const stage::Path& path);
+    bool spans(FillRule rule);
 
     cairo_t* checked_ = nullptr;  // the context `target_` was opened for
     SpanTarget target_;

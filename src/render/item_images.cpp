@@ -187,11 +187,12 @@ static Strip strip_of(const stage::Gradient& g, const cairo_matrix_t& m) {
     return Strip::None;
 }
 
-void ItemImages::set_gradient_source(cairo_t* cr, const stage::DrawItem& item, const stage::Gradient& g) {
+cairo_surface_t* ItemImages::gradient_image(cairo_t* cr, const stage::DrawItem& item, const stage::Gradient& g,
+                                            int& x, int& y) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     double wx = std::floor(m.x0), wy = std::floor(m.y0);
-    if (!active_ || !std::isfinite(wx) || !std::isfinite(wy)) return set_gradient(cr, g);
+    if (!active_ || !(std::abs(wx) < 1e9 && std::abs(wy) < 1e9)) return nullptr;
     Image* img = find(kGradient, item, m, wx, wy);
     if (!img->surface) {
         // A gradient that runs straight down or across is painted along one
@@ -201,7 +202,7 @@ void ItemImages::set_gradient_source(cairo_t* cr, const stage::DrawItem& item, c
         // through an image.
         Strip strip = strip_of(g, m);
         if ((strip == Strip::None && !img->seen) || img->refused || (img->need && !make_room(img->need)))
-            return set_gradient(cr, g);
+            return nullptr;
         // The path's bounds hold the fill, and cost nothing to read (the
         // fill's own are a scan conversion).
         cairo_identity_matrix(cr);
@@ -213,12 +214,26 @@ void ItemImages::set_gradient_source(cairo_t* cr, const stage::DrawItem& item, c
             cairo_set_operator(sub, CAIRO_OPERATOR_SOURCE);
             cairo_paint(sub);
         };
-        if (!make(m, x0, y0, x1, y1, *img, wx, wy, paint, cr, strip)) return set_gradient(cr, g);
+        if (!make(m, x0, y0, x1, y1, *img, wx, wy, paint, cr, strip)) return nullptr;
     }
+    x = int(wx) + img->dx, y = int(wy) + img->dy;
+    return img->surface;
+}
+
+void ItemImages::set_gradient_source(cairo_t* cr, const stage::DrawItem& item, const stage::Gradient& g) {
+    int x = 0, y = 0;
+    cairo_surface_t* img = gradient_image(cr, item, g, x, y);
+    if (!img) return set_gradient(cr, g);
+    set_image_source(cr, img, x, y);
+}
+
+void set_image_source(cairo_t* cr, cairo_surface_t* img, int x, int y) {
     // The image is in device pixels: set it at the identity, then put the
     // item's matrix back for the stroke that may follow.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, img->surface, wx + img->dx, wy + img->dy);
+    cairo_set_source_surface(cr, img, x, y);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_set_matrix(cr, &m);

@@ -45,6 +45,9 @@ public:
     // at the context's matrix: an image of it when one fits, else the
     // gradient itself. The matrix is left as it was.
     void set_gradient_source(cairo_t* cr, const stage::DrawItem& item, const stage::Gradient& g);
+    // The image set_gradient_source() would set, and its corner in device
+    // pixels; null when the gradient itself would be the source.
+    cairo_surface_t* gradient_image(cairo_t* cr, const stage::DrawItem& item, const stage::Gradient& g, int& x, int& y);
 
     // Draws shape `item`, whose outline is the context's current path,
     // from an image when it is drawn more than once a draw at the
@@ -102,5 +105,7 @@ private:
 
 // Sets the gradient itself as the context's source, in user coordinates.
 void set_gradient(cairo_t* cr, const stage::Gradient& g);
+// Sets a gradient's image from gradient_image() as the context's source.
+void set_image_source(cairo_t* cr, cairo_surface_t* image, int x, int y);
 
 }  // namespace render

@@ -38,12 +38,27 @@ void paint_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outl
     cairo_get_matrix(cr, &m);
     double width = stroke ? paint.stroke_width * std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx)) : 0;
     cairo_antialias_t was = cairo_get_antialias(cr);
-    if (filled && !paint.gradient && direct && direct->fill(cr, outline, *paint.fill)) {
-        filled = false;
+    // A gradient's image, when it has one, is the source span by span.
+    cairo_surface_t* image = nullptr;
+    int ix = 0, iy = 0;
+    if (filled && paint.gradient) image = images.gradient_image(cr, it, *paint.gradient, ix, iy);
+    if (filled && direct) {
+        bool drawn = false;
+        if (!paint.gradient) {
+            drawn = direct->fill(cr, outline, *paint.fill);
+        } else if (image) {
+            drawn = direct->fill(cr, outline, image, ix, iy);
+        } else {
+            set_gradient(cr, *paint.gradient);
+            drawn = direct->fill_with_source(cr, outline);
+        }
+        if (drawn) filled = false;
     }
     if (filled) {
-        if (paint.gradient)
-            images.set_gradient_source(cr, it, *paint.gradient);
+        if (image)
+            set_image_source(cr, image, ix, iy);
+        else if (paint.gradient)
+            set_gradient(cr, *paint.gradient);
         else
             set_colour(cr, *paint.fill);
         // Under an opaque stroke this wide the fill's edge pixels are

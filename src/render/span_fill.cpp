@@ -116,10 +116,45 @@ void SpanTarget::fill(const std::vector<Span>& spans, const stage::Color& colour
     if (data_)
         write(spans, colour);
     else
-        mask(spans, colour);
+        mask(spans, {colour, nullptr, 0, 0, false});
 }
 
-void SpanTarget::mask(const std::vector<Span>& spans, const stage::Color& colour) {
+void SpanTarget::fill_with_source(const std::vector<Span>& spans) {
+    if (surface_ && !spans.empty()) mask(spans, {{}, nullptr, 0, 0, true});
+}
+
+void SpanTarget::fill(const std::vector<Span>& spans, cairo_surface_t* image, int x, int y) {
+    if (!surface_ || spans.empty()) return;
+    if (!data_) return mask(spans, {{}, image, x, y, false});
+    cairo_surface_flush(image);
+    const auto* px = cairo_image_surface_get_data(image);
+    const int iw = cairo_image_surface_get_width(image), ih = cairo_image_surface_get_height(image);
+    const int is = cairo_image_surface_get_stride(image);
+    if (!px || iw < 1 || ih < 1 || cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32)
+        return mask(spans, {{}, image, x, y, false});
+    cairo_surface_flush(surface_);
+    int lo_x = bounds_.x1, hi_x = bounds_.x0;
+    for (const Span& s : spans) {
+        for (const PixelBox& r : rects_) {
+            if (s.y < r.y0 || s.y >= r.y1) continue;
+            int x0 = std::max(s.x, r.x0), x1 = std::min(s.x + s.len, r.x1);
+            if (x1 <= x0) continue;
+            lo_x = std::min(lo_x, x0), hi_x = std::max(hi_x, x1);
+            auto* row = reinterpret_cast<std::uint32_t*>(data_ + std::ptrdiff_t(s.y + oy_) * stride_) + ox_;
+            // Beyond its edges the image's edge pixels go on (pad).
+            const auto* from = reinterpret_cast<const std::uint32_t*>(px + std::ptrdiff_t(std::clamp(s.y - y, 0, ih - 1)) * is);
+            for (int i = x0; i < x1; ++i) {
+                std::uint32_t src = from[std::clamp(i - x, 0, iw - 1)];
+                if (s.alpha != 255) src = times(src, s.alpha);
+                row[i] = (src >> 24) == 255 ? src : over(src, row[i]);
+            }
+        }
+    }
+    if (hi_x > lo_x)
+        cairo_surface_mark_dirty_rectangle(surface_, lo_x, spans.front().y, hi_x - lo_x, spans.back().y + 1 - spans.front().y);
+}
+
+void SpanTarget::mask(const std::vector<Span>& spans, const Source& source) {
     int x0 = spans.front().x, x1 = x0 + spans.front().len;
     for (const Span& s : spans) x0 = std::min(x0, s.x), x1 = std::max(x1, s.x + s.len);
     const int y0 = spans.front().y, y1 = spans.back().y + 1;
@@ -129,7 +164,16 @@ void SpanTarget::mask(const std::vector<Span>& spans, const stage::Color& colour
     cairo_surface_t* m = cairo_image_surface_create_for_data(mask_.data(), CAIRO_FORMAT_A8, w, h, stride);
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
-    cairo_set_source_rgba(cr_, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, colour.a / 255.0);
+    if (source.current) {
+        // The context's own, fixed to the user space it was set in.
+    } else if (source.image) {
+        cairo_set_source_surface(cr_, source.image, source.x, source.y);
+        cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    } else {
+        const stage::Color& c = source.colour;
+        cairo_set_source_rgba(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+    }
     cairo_mask_surface(cr_, m, x0, y0);
     cairo_restore(cr_);
     cairo_surface_destroy(m);

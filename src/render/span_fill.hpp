@@ -29,10 +29,22 @@ public:
     // Composites `colour` over the pixels of `spans` (in device pixels,
     // within bounds(), in rows from the top) on the context opened.
     void fill(const std::vector<Span>& spans, const stage::Color& colour);
+    // The same with the pixels of an ARGB32 image whose corner is at
+    // device pixel (x, y), its edges padded out (a gradient's image).
+    void fill(const std::vector<Span>& spans, cairo_surface_t* image, int x, int y);
+
+    // The same with the context's source, through cairo.
+    void fill_with_source(const std::vector<Span>& spans);
 
 private:
+    struct Source {
+        stage::Color colour;
+        cairo_surface_t* image;  // or the colour
+        int x, y;
+        bool current;  // the context's source instead
+    };
     void write(const std::vector<Span>& spans, const stage::Color& colour);
-    void mask(const std::vector<Span>& spans, const stage::Color& colour);
+    void mask(const std::vector<Span>& spans, const Source& source);
 
     cairo_t* cr_ = nullptr;
     cairo_surface_t* surface_ = nullptr;

@@ -378,10 +378,11 @@ private:
 
     // How far the control points stray from the chord, squared.
     static double error2(const Knots& k) {
-        double bx = from_fx(k.b.x - k.a.x), by = from_fx(k.b.y - k.a.y);
-        double cx = from_fx(k.c.x - k.a.x), cy = from_fx(k.c.y - k.a.y);
+        Fx b = k.b - k.a, c = k.c - k.a;
+        double bx = from_fx(b.x), by = from_fx(b.y), cx = from_fx(c.x), cy = from_fx(c.y);
         if (k.a != k.d) {
-            double dx = from_fx(k.d.x - k.a.x), dy = from_fx(k.d.y - k.a.y), v = dx * dx + dy * dy;
+            Fx d = k.d - k.a;
+            double dx = from_fx(d.x), dy = from_fx(d.y), v = dx * dx + dy * dy;
             auto off = [&](double& px, double& py) {
                 double u = px * dx + py * dy;
                 if (u <= 0) return;

@@ -264,6 +264,60 @@ TEST(DirectFill, StrokesLookAsCairosStrokes) {
     }
 }
 
+// A gradient's image as the source span by span, padded past its edges,
+// and any source of the context's through cairo: as cairo fills with them.
+TEST(DirectFill, FillsWithImagesAndSourcesAsCairoDoes) {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 12);
+    {
+        cairo_t* c = cairo_create(image);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 20, 12);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.2, 0, 1);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0, 0.3, 1, 0.5);
+        cairo_set_source(c, g);
+        cairo_paint(c);
+        cairo_pattern_destroy(g);
+        cairo_destroy(c);
+    }
+    const int ix = 14, iy = 9;  // the image's corner on the device
+    for (const Case& c : std::vector<Case>{{"image, whole pixels", kBlob, scaled(1, 1, 0.3, 0.6), {}},
+                                           {"image, clipped at fractions", kStar, kIdentity, {{3.5, 2.25, 50, 40}}}}) {
+        for (bool own_image : {true, false}) {
+            stage::Path p = parsed(c.d);
+            cairo_surface_t* want = backdrop(c.format, 0, 0);
+            cairo_surface_t* got = backdrop(c.format, 0, 0);
+            auto source = [&](cairo_t* cr) {
+                cairo_matrix_t m;
+                cairo_get_matrix(cr, &m);
+                cairo_identity_matrix(cr);
+                cairo_set_source_surface(cr, image, ix, iy);
+                cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+                cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+                cairo_set_matrix(cr, &m);
+            };
+            cairo_t* cw = context(want, c);
+            cairo_path(cw, p);
+            source(cw);
+            cairo_fill(cw);
+            cairo_destroy(cw);
+            cairo_t* cg = context(got, c);
+            render::DirectFill direct;
+            if (own_image) {
+                EXPECT_TRUE(direct.fill(cg, p, image, ix, iy)) << c.name;
+            } else {
+                source(cg);
+                EXPECT_TRUE(direct.fill_with_source(cg, p)) << c.name;
+            }
+            cairo_destroy(cg);
+            Difference d = compare(want, got, true);
+            EXPECT_LE(d.worst, 28) << c.name << (own_image ? ", our compositing" : ", cairo's");
+            EXPECT_LT(d.mean, 0.35) << c.name;
+            cairo_surface_destroy(want);
+            cairo_surface_destroy(got);
+        }
+    }
+    cairo_surface_destroy(image);
+}
+
 // Past the range of cairo's fixed-point numbers the fill stays exact.
 TEST(DirectFill, HugeCoordinatesStayExact) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);

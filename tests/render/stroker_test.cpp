@@ -197,6 +197,17 @@ TEST(StrokerEdges, WhatDrawsNothing) {
     EXPECT_TRUE(o.empty());
 }
 
+// Points beyond cairo's fixed-point range give some outline (cairo's own
+// wraps as well), not a crash or overflow; a matrix that flattens
+// everything gives none.
+TEST(StrokerEdges, FarOffPointsAndFlatMatrices) {
+    render::Outline o;
+    render::stroke_outline(parse("M-1e9 -1e9 L1e9 1e9 C3e9 0 0 3e9 -1e9 1e9 Z"), 4, kPlain, kTolerance, o);
+    render::stroke_outline(parse("M0 0 L10 10 C20 0 0 20 10 30"), 4, at(0, 0, 1e9, 1e9), kTolerance, o);
+    render::stroke_outline(parse("M0 0 L10 10 C20 0 0 20 10 30"), 4, at(0, 0, 0, 1), kTolerance, o);
+    EXPECT_TRUE(o.empty());
+}
+
 // Outlines kept open would cover doubly at a converter that sums pieces:
 // an open line is one contour, a closed ring two, wound against each other.
 TEST(StrokerEdges, OneContourPerSide) {

@@ -72,6 +72,8 @@ struct Window::Loop {
     render::ResizeFrames frames;
     static constexpr Uint64 kSettleMs = 150;
     bool catching_up = false;  // the rasters of a settled scale still to make
+    int catch_up_frames = 0;   // frames drawn since
+    static constexpr int kCatchUpFrames = 30;
     Uint64 resized_at = 0;
 
     // Presses on the advert strip are the strip's; the others the stage's.
@@ -321,10 +323,13 @@ struct Window::Loop {
         // Until idle time has made the rasters of a new scale, a frame
         // draws directly what it lacks, within its damage: making them all
         // would cost more than the frame that settled the size.
+        // A screen that never leaves idle time (one always moving) makes
+        // them itself after a while.
+        if (catching_up && ++catch_up_frames > kCatchUpFrames) catching_up = false;
         if (catching_up) painter.set_new_rasters(false);
         report(paint_stage(cr, painter, frames, stage, fit, resizing()));
         painter.set_new_rasters(true);
-        if (frames.settled_anew()) catching_up = true;
+        if (frames.settled_anew()) catching_up = true, catch_up_frames = 0;
 
         draw_ring(cr, drawn_ring);
         draw_loupe(cr);
