@@ -189,33 +189,33 @@ void Coverage::inside(double x0, double y0, double x1, double y1) {
 // A straight piece of edge within one pixel row, from x `xa` to `xb`,
 // `dy` its signed height.
 void Coverage::row_piece(int row, double xa, double xb, double dy) {
+    auto& cells = rows_[std::size_t(row - clip_.y0)];
+    auto add = [&](int x, double cover, double area) {
+        if (x >= clip_.x1) return;
+        if (!cells.empty() && cells.back().x == x) {
+            cells.back().cover += cover;
+            cells.back().area += area;
+            return;
+        }
+        cells.push_back({x, cover, area});
+    };
     double lo = std::min(xa, xb), hi = std::max(xa, xb);
     int c0 = int(std::floor(lo));
     int c1 = int(std::ceil(hi)) - 1;
-    if (c1 < c0) c1 = c0;  // a vertical piece on a pixel's left side
-    if (c0 == c1) {
+    if (c1 <= c0) {  // within one pixel, or a vertical piece on a pixel's left side
         double fx = (lo + hi) / 2 - c0;
-        add(row, c0, dy, dy * (1 - fx));
+        add(c0, dy, dy * (1 - fx));
         return;
     }
     const double per_x = dy / (hi - lo);
-    for (int c = c0; c <= c1; ++c) {
-        double s = std::max(lo, double(c)), e = std::min(hi, double(c + 1));
-        double part = (e - s) * per_x;
-        double fx = (s + e) / 2 - c;
-        add(row, c, part, part * (1 - fx));
-    }
-}
-
-void Coverage::add(int row, int x, double cover, double area) {
-    if (x >= clip_.x1) return;
-    auto& cells = rows_[std::size_t(row - clip_.y0)];
-    if (!cells.empty() && cells.back().x == x) {
-        cells.back().cover += cover;
-        cells.back().area += area;
-        return;
-    }
-    cells.push_back({x, cover, area});
+    // The first and last pixels partly, those between whole.
+    double e = c0 + 1.0, part = (e - lo) * per_x;
+    add(c0, part, part * (1 - ((lo + e) / 2 - c0)));
+    const double whole = per_x;
+    for (int c = c0 + 1; c < c1; ++c) add(c, whole, whole * 0.5);
+    double s0 = double(c1);
+    part = (hi - s0) * per_x;
+    add(c1, part, part * (1 - (s0 + hi) / 2 + c1));
 }
 
 void Coverage::sweep(FillRule rule, std::vector<Span>& out) {

@@ -58,7 +58,6 @@ private:
     void edge(double x0, double y0, double x1, double y1);
     void inside(double x0, double y0, double x1, double y1);
     void row_piece(int row, double xa, double xb, double dy);
-    void add(int row, int x, double cover, double area);
     void sweep(FillRule rule, std::vector<Span>& out);
 
     std::vector<std::vector<Cell>> rows_;  // by row from clip_.y0; kept for their capacity
