@@ -34,13 +34,14 @@ public:
 private:
     bool usable(cairo_t* cr);
     bool cover(cairo_t* cr, const stage::Path& path);
-    bool spans(FillRule rule);
+    bool spans(FillRule rule, const std::vector<double>* overlaps = nullptr);
 
     cairo_t* checked_ = nullptr;  // the context `target_` was opened for
     SpanTarget target_;
     Outline outline_;
     Coverage coverage_;
     std::vector<Span> spans_;
+    std::vector<double> overlaps_;  // rows where the stroke overlaps itself
 };
 
 }  // namespace render
