@@ -14,7 +14,8 @@ cd "$root"
 python3 -c 'import json, sys; print("\0".join(sorted({e["file"] for e in json.load(open(sys.argv[1]))})), end="")' \
     build-web/compile_commands.json |
   timeout 300 xargs -0 -n 4 -P "$(nproc)" em++ -std=c++20 -fsyntax-only -fwasm-exceptions -Wall -Wextra \
-    -Wno-unused-parameter -Werror -Isrc -isystem build-web/json-include -isystem build-web/stb-include
+    -Wno-unused-parameter -Werror -Isrc -isystem build-web/json-include -isystem build-web/stb-include \
+    -iquote build-web/src/platform/web
 
 echo "-- avatar-script scenarios under node: exactly what the native build prints"
 tmp="$(mktemp -d)"

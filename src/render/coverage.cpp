@@ -22,13 +22,26 @@ inline std::uint8_t alpha_of(double v, FillRule rule) {
 
 }  // namespace
 
-void Coverage::spans(const Outline& outline, FillRule rule, const PixelBox& clip, std::vector<Span>& out) {
+void Coverage::spans(const Outline& outline, FillRule rule, const PixelBox& clip, std::vector<Span>& out,
+                     const std::vector<double>* overlaps) {
     out.clear();
     if (clip.empty() || outline.empty()) return;
     clip_ = clip;
     std::size_t height = std::size_t(clip.y1 - clip.y0);
     if (rows_.size() < height) rows_.resize(height);
     top_ = clip.y1, bottom_ = clip.y0;
+    any_overlaps_ = false;
+    if (overlaps && rule == FillRule::NonZero && overlaps->size() >= 2) {
+        if (pieces_.size() < height) pieces_.resize(height);
+        overlapping_.assign(height, 0);
+        for (std::size_t i = 0; i + 1 < overlaps->size(); i += 2) {
+            double a = (*overlaps)[i], b = (*overlaps)[i + 1];
+            if (!(b > clip.y0 && a < clip.y1)) continue;
+            int r0 = std::max(clip.y0, int(std::floor(a))), r1 = std::min(clip.y1, int(std::ceil(b)));
+            for (int r = r0; r < r1; ++r) overlapping_[std::size_t(r - clip.y0)] = 1;
+            any_overlaps_ = any_overlaps_ || r1 > r0;
+        }
+    }
     std::uint32_t begin = 0;
     for (std::uint32_t end : outline.ends) {
         for (std::uint32_t i = begin; i < end; ++i) {
@@ -38,7 +51,75 @@ void Coverage::spans(const Outline& outline, FillRule rule, const PixelBox& clip
         }
         begin = end;
     }
+    if (any_overlaps_)
+        for (int r = top_; r < bottom_; ++r) {
+            auto& row = pieces_[std::size_t(r - clip_.y0)];
+            if (row.empty()) continue;
+            overlapping_row(r, row);
+            row.clear();
+        }
     sweep(rule, out);
+}
+
+void Coverage::overlapping_row(int r, std::vector<Piece>& pieces) {
+    const double top = r, bottom = r + 1.0;
+    cuts_.clear();
+    cuts_.push_back(top);
+    cuts_.push_back(bottom);
+    for (const Piece& p : pieces) {
+        if (p.ya > top) cuts_.push_back(p.ya);
+        if (p.yb < bottom) cuts_.push_back(p.yb);
+    }
+    // Where two edges cross, their order changes.
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+            const Piece &p = pieces[i], &q = pieces[j];
+            double u = std::max(p.ya, q.ya), v = std::min(p.yb, q.yb);
+            if (!(v > u)) continue;
+            double d0 = p.x_at(u) - q.x_at(u), d1 = p.x_at(v) - q.x_at(v);
+            if ((d0 < 0 && d1 > 0) || (d0 > 0 && d1 < 0)) cuts_.push_back(u + (v - u) * (d0 / (d0 - d1)));
+        }
+    std::sort(cuts_.begin(), cuts_.end());
+    for (std::size_t c = 0; c + 1 < cuts_.size(); ++c) {
+        const double u = cuts_[c], v = cuts_[c + 1];
+        if (!(v - u > 1e-9)) continue;
+        const double m = (u + v) / 2;
+        // The pieces spanning the band, sorted by x at its middle at the
+        // front, the rest after.
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (pieces[i].ya > m || pieces[i].yb < m) continue;
+            Piece q = pieces[i];
+            q.mid = q.x_at(m);
+            pieces[i] = pieces[n];
+            std::size_t j = n;
+            for (; j > 0 && pieces[j - 1].mid > q.mid; --j) pieces[j] = pieces[j - 1];
+            pieces[j] = q;
+            ++n;
+        }
+        int w = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            Piece& p = pieces[i];
+            int before = w;
+            w += p.dir;
+            // Into the shape counts up, out of it down.
+            int sign = (before == 0) == (w == 0) ? 0 : before == 0 ? 1 : -1;
+            if (sign != 0 && sign == p.run_sign && p.run_v == u) {
+                p.run_v = v;
+                continue;
+            }
+            flush(r, p);
+            if (sign != 0) p.run_sign = sign, p.run_u = u, p.run_v = v;
+        }
+    }
+    for (Piece& p : pieces) flush(r, p);
+}
+
+void Coverage::flush(int row, Piece& p) {
+    if (p.run_sign == 0) return;
+    double h = p.run_v - p.run_u;
+    row_piece(row, p.x_at(p.run_u), p.x_at(p.run_v), p.run_sign > 0 ? h : -h);
+    p.run_sign = 0;
 }
 
 // Cuts an edge to the clip's rows; what lies left of the clip still winds
@@ -97,6 +178,10 @@ void Coverage::inside(double x0, double y0, double x1, double y1) {
         if (yb <= ya) continue;
         double xa = ya == y0 ? x0 : x0 + (ya - y0) * dxdy;
         double xb = yb == y1 ? x1 : x0 + (yb - y0) * dxdy;
+        if (any_overlaps_ && overlapping_[std::size_t(r - clip_.y0)]) {
+            pieces_[std::size_t(r - clip_.y0)].push_back({xa, ya, xb, yb, int(sign), 0, 0, 0, 0});
+            continue;
+        }
         row_piece(r, xa, xb, (yb - ya) * sign);
     }
 }

@@ -37,15 +37,18 @@ public:
 
 private:
     bool usable(cairo_t* cr);
-    bool strokable(cairo_t* cr);
     bool cover(cairo_t* cr, const stage::Path& path);
-    bool spans(const Outline& outline, FillRule rule);
+    bool spans(const Outline& outline, FillRule rule, const std::vector<double>* overlaps = nullptr);
+    // Strokes with the outline kept in `kept` for `item`, if given.
+    bool stroke_with(cairo_t* cr, const stage::Path& path, double width, const stage::Color& colour,
+                     const stage::DrawItem* item, StrokeOutlines* kept);
 
     cairo_t* checked_ = nullptr;  // the context `target_` was opened for
     SpanTarget target_;
     Outline outline_;
     Coverage coverage_;
     std::vector<Span> spans_;
+    std::vector<double> overlaps_;  // rows where the stroke overlaps itself
 };
 
 }  // namespace render

@@ -111,6 +111,14 @@ bool SpanTarget::open(cairo_t* cr) {
     return true;
 }
 
+bool SpanTarget::reaches(double x0, double y0, double x1, double y1) const {
+    auto meets = [&](const PixelBox& b) { return x0 < b.x1 && x1 > b.x0 && y0 < b.y1 && y1 > b.y0; };
+    if (!data_) return meets(bounds_);
+    for (const PixelBox& r : rects_)
+        if (meets(r)) return true;
+    return false;
+}
+
 void SpanTarget::fill(const std::vector<Span>& spans, const stage::Color& colour) {
     if (!surface_ || spans.empty() || colour.a == 0) return;
     if (data_)

@@ -26,6 +26,8 @@ public:
     // Where drawing may land, in device pixels: the clip's bounds within
     // the image.
     const PixelBox& bounds() const { return bounds_; }
+    // Whether drawing within device box (x0, y0)-(x1, y1) may land.
+    bool reaches(double x0, double y0, double x1, double y1) const;
     // Composites `colour` over the pixels of `spans` (in device pixels,
     // within bounds(), in rows from the top) on the context opened.
     void fill(const std::vector<Span>& spans, const stage::Color& colour);

@@ -358,8 +358,12 @@ private:
         if (fresh) {
             auto& v = it->second;
             v.reserve(s.children.size());
-            for (std::size_t i = 0; i < s.children.size(); ++i) v.emplace_back(s.children[i].name, i);
-            std::sort(v.begin(), v.end());
+            // Inserted in their order, each after those of its name: a few
+            // dozen children, and less code than a general sort.
+            for (std::size_t i = 0; i < s.children.size(); ++i) {
+                v.emplace_back(s.children[i].name, i);
+                for (std::size_t j = v.size() - 1; j > 0 && v[j].first < v[j - 1].first; --j) std::swap(v[j], v[j - 1]);
+            }
         }
         return it->second;
     }

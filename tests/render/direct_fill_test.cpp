@@ -237,6 +237,11 @@ TEST(DirectFill, StrokesLookAsCairosStrokes) {
         {"rotated, stretched", "M-15 -10 H15 V10 H-15 Z", 1.5, {1.2, 0.5, -0.3, 0.9, 32, 24}, {}},
         {"clipped at fractions", kBlob, 2, kIdentity, {{10.5, 4.25, 30.3, 30.6}}},
         {"crossing the edges", "M-10 10 C20 -30 90 20 30 60", 3, kIdentity, {}},
+        // Its sides overlap within pixels along the spikes.
+        {"a sparkle: thin spikes, long miters", "M23 10 L24 15 L29 16 L24 17 L23 22 L22 17 L17 16 L22 15 Z", 1,
+         kIdentity, {}},
+        {"the same, clipped", "M23 10 L24 15 L29 16 L24 17 L23 22 L22 17 L17 16 L22 15 Z", 1.2,
+         scaled(1.5, 1.5, -8.3, -4.6), {{0, 14, 64, 20}}},
     };
     render::DirectFill direct;
     for (const Stroke& c : cases) {
