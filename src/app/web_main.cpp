@@ -33,7 +33,14 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* pack_dir) {
 
 // While the pack is on its way: the loader compiled and what the app
 // reaches worked out ahead of the start. 1 when its small pack loaded.
-EMSCRIPTEN_KEEPALIVE int web_warm() { return platform::web::warm_loader() ? 1 : 0; }
+// A warm-up that fails costs the start nothing: the real load follows.
+EMSCRIPTEN_KEEPALIVE int web_warm() {
+    try {
+        return platform::web::warm_loader() ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
 
 // 1 while the app runs, 0 once it has asked to exit.
 EMSCRIPTEN_KEEPALIVE int web_frame() { return session && session->frame() ? 1 : 0; }
