@@ -94,13 +94,13 @@ bool outside(const stage::Path& path, const cairo_matrix_t& m, double pad, const
 
 }  // namespace
 
-// The spans of the outline made, by `rule`; false when none are drawn.
-bool DirectFill::spans(FillRule rule, const std::vector<double>* overlaps) {
+// The spans of `outline` by `rule`; false when none are drawn.
+bool DirectFill::spans(const Outline& outline, FillRule rule, const std::vector<double>* overlaps) {
     spans_.clear();
-    if (outline_.points.empty()) return false;
+    if (outline.points.empty()) return false;
     // Rows and columns the outline reaches, within the target's.
-    double x0 = outline_.points[0].x, x1 = x0, y0 = outline_.points[0].y, y1 = y0;
-    for (const auto& p : outline_.points) {
+    double x0 = outline.points[0].x, x1 = x0, y0 = outline.points[0].y, y1 = y0;
+    for (const auto& p : outline.points) {
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
         y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
@@ -109,7 +109,7 @@ bool DirectFill::spans(FillRule rule, const std::vector<double>* overlaps) {
     // Left of the bounds still winds what lies right: the clip's left side stays.
     PixelBox clip{b.x0, std::max(b.y0, int(std::floor(y0))), std::min(b.x1, int(std::ceil(x1))),
                   std::min(b.y1, int(std::ceil(y1)))};
-    coverage_.spans(outline_, rule, clip, spans_, overlaps);
+    coverage_.spans(outline, rule, clip, spans_, overlaps);
     return !spans_.empty();
 }
 
@@ -124,7 +124,7 @@ bool DirectFill::cover(cairo_t* cr, const stage::Path& path) {
     if (outside(path, m, 1, target_)) return true;
     outline_.clear();
     flatten(path, m, cairo_get_tolerance(cr), outline_);
-    spans(cairo_get_fill_rule(cr) == CAIRO_FILL_RULE_EVEN_ODD ? FillRule::EvenOdd : FillRule::NonZero);
+    spans(outline_, cairo_get_fill_rule(cr) == CAIRO_FILL_RULE_EVEN_ODD ? FillRule::EvenOdd : FillRule::NonZero);
     return true;
 }
 
@@ -147,6 +147,15 @@ bool DirectFill::fill_with_source(cairo_t* cr, const stage::Path& path) {
 }
 
 bool DirectFill::stroke(cairo_t* cr, const stage::Path& path, double width, const stage::Color& colour) {
+    return stroke_with(cr, path, width, colour, nullptr, nullptr);
+}
+
+bool DirectFill::stroke(cairo_t* cr, const stage::DrawItem& item, const stage::Path& path, StrokeOutlines& kept) {
+    return stroke_with(cr, path, item.paint.stroke_width, *item.paint.stroke, &item, &kept);
+}
+
+bool DirectFill::stroke_with(cairo_t* cr, const stage::Path& path, double width, const stage::Color& colour,
+                             const stage::DrawItem* item, StrokeOutlines* kept) {
     if (!usable(cr) || cairo_get_line_join(cr) != CAIRO_LINE_JOIN_MITER || cairo_get_line_cap(cr) != CAIRO_LINE_CAP_BUTT ||
         cairo_get_miter_limit(cr) != 10 || cairo_get_dash_count(cr) != 0)
         return false;
@@ -156,9 +165,14 @@ bool DirectFill::stroke(cairo_t* cr, const stage::Path& path, double width, cons
     double half = width / 2 * std::sqrt(std::max(m.xx * m.xx + m.yx * m.yx, m.xy * m.xy + m.yy * m.yy));
     // Miters reach out up to ten half widths.
     if (outside(path, m, 10 * half + 1, target_)) return true;
-    stroke_outline(path, width, m, cairo_get_tolerance(cr), outline_);
+    double tolerance = cairo_get_tolerance(cr);
+    const Outline* outline = &outline_;
+    if (kept)
+        outline = &kept->outline(*item, path, m, tolerance);
+    else
+        stroke_outline(path, width, m, tolerance, outline_);
     sharp_turns(path, m, half, overlaps_);
-    if (spans(FillRule::NonZero, &overlaps_)) target_.fill(spans_, colour);
+    if (spans(*outline, FillRule::NonZero, &overlaps_)) target_.fill(spans_, colour);
     return true;
 }
 

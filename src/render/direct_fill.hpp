@@ -10,6 +10,7 @@
 #include "render/coverage.hpp"
 #include "render/outline.hpp"
 #include "render/span_fill.hpp"
+#include "render/stroke_outlines.hpp"
 #include "stage/content.hpp"
 #include "stage/path.hpp"
 
@@ -28,13 +29,19 @@ public:
     // Strokes `path` `width` wide (user space) as cairo_stroke would with
     // our settings; false when cairo must draw it.
     bool stroke(cairo_t* cr, const stage::Path& path, double width, const stage::Color& colour);
+    // The same for shape `item`'s stroke along `path`, its outline kept in
+    // `kept` for the draws to come.
+    bool stroke(cairo_t* cr, const stage::DrawItem& item, const stage::Path& path, StrokeOutlines& kept);
     // The context drawn into, or its clip, may have changed.
     void retarget() { checked_ = nullptr; }
 
 private:
     bool usable(cairo_t* cr);
     bool cover(cairo_t* cr, const stage::Path& path);
-    bool spans(FillRule rule, const std::vector<double>* overlaps = nullptr);
+    bool spans(const Outline& outline, FillRule rule, const std::vector<double>* overlaps = nullptr);
+    // Strokes with the outline kept in `kept` for `item`, if given.
+    bool stroke_with(cairo_t* cr, const stage::Path& path, double width, const stage::Color& colour,
+                     const stage::DrawItem* item, StrokeOutlines* kept);
 
     cairo_t* checked_ = nullptr;  // the context `target_` was opened for
     SpanTarget target_;

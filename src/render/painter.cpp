@@ -16,6 +16,7 @@
 #include "render/images.hpp"
 #include "render/matrix_guard.hpp"
 #include "render/shapes.hpp"
+#include "render/stroke_outlines.hpp"
 #include "stage/artwork.hpp"
 #include "stage/draw_walk.hpp"
 
@@ -115,6 +116,11 @@ std::size_t image_budget(double device_area, std::size_t rasters) {
     return std::min(std::size_t(want), kImagesWithRasters - std::min(rasters, kMaxBudget));
 }
 
+// Stroke outlines: a screen's at up to twice stage size. A window so large
+// that its rasters take the whole bound keeps none: most of its strokes are
+// drawn from rasters, and the memory is theirs.
+std::size_t outline_budget(std::size_t rasters) { return rasters < kMaxBudget ? StrokeOutlines::kBudget : 0; }
+
 // A clip not drawn for this many draws is forgotten with its rasters:
 // clips come and go with screens and panels.
 constexpr std::uint64_t kForgetAfterDraws = 64;
@@ -133,6 +139,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
     ArtworkCache cache;
     ItemImages item_images;  // gradient fills and repeated shapes
     DirectFill direct;       // solid fills; told whenever `cr` or its clip changes
+    StrokeOutlines stroke_outlines;  // of strokes drawn again at a scale, for `direct`
     bool cache_on = true;
     cairo_t* cr = nullptr;  // the target drawn into now
     std::map<std::pair<const stage::Symbol*, int>, Extent> ink_extents;
@@ -210,7 +217,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
 
     base::Result<> shape(const stage::DrawItem& it, const stage::Path& outline, const stage::Matrix& m) override {
         at(m);
-        draw_shape(cr, it, outline, item_images, &direct);
+        draw_shape(cr, it, outline, item_images, &direct, &stroke_outlines);
         return base::done();
     }
     base::Result<> text(const stage::DrawItem& it, const stage::PlacedText& t, const stage::Matrix& m) override {
@@ -438,6 +445,8 @@ struct CairoPainter::Impl : stage::DrawBackend {
         const bool making = cache.making();
         cache.set_making(true);
         item_images.set_active(counted);
+        const bool keeping = stroke_outlines.active();
+        stroke_outlines.set_active(false);  // drawn into rasters, not again
         auto start = std::chrono::steady_clock::now();
         base::Result<> outer = std::exchange(status, {});
         while (next < list.size()) {
@@ -466,6 +475,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
         cache.end_draw();
         cache.set_making(making);
         item_images.set_active(true);
+        stroke_outlines.set_active(keeping);
         status = std::move(outer);  // failures show when the frame is drawn for real
         cairo_destroy(cr);
         cr = nullptr;
@@ -485,7 +495,11 @@ struct CairoPainter::Impl : stage::DrawBackend {
 CairoPainter::CairoPainter(const stage::Pack& pack) : impl_(std::make_unique<Impl>(pack)) {}
 CairoPainter::~CairoPainter() = default;
 
-void CairoPainter::set_new_rasters(bool on) { impl_->cache.set_making(on); }
+void CairoPainter::set_new_rasters(bool on) {
+    impl_->cache.set_making(on);
+    // Nor are outlines kept for a frame drawn once at a passing scale.
+    impl_->stroke_outlines.set_active(on);
+}
 
 void CairoPainter::set_raster_cache(bool on) {
     impl_->cache_on = on;
@@ -498,11 +512,15 @@ void CairoPainter::set_raster_cache(bool on) {
 void CairoPainter::set_device_size(int width, int height) {
     // The item images were made for the last size's scale: the window is
     // not drawn at it again, and the next size's need the room.
-    if (impl_->device_w && (width != impl_->device_w || height != impl_->device_h)) impl_->item_images.clear();
+    if (impl_->device_w && (width != impl_->device_w || height != impl_->device_h)) {
+        impl_->item_images.clear();
+        impl_->stroke_outlines.clear();
+    }
     impl_->device_w = width, impl_->device_h = height;
     double area = double(std::max(width, 1)) * double(std::max(height, 1));
     impl_->cache.set_budget(raster_budget(area));
     impl_->item_images.set_budget(image_budget(area, impl_->cache.budget()));
+    impl_->stroke_outlines.set_budget(outline_budget(impl_->cache.budget()));
 }
 
 bool CairoPainter::prepare(const stage::Clip& root, int frame, const stage::Matrix& to_device, double budget_ms) {
@@ -540,6 +558,7 @@ base::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const
     im.direct.retarget();
     im.cache.begin_draw();
     im.item_images.begin_draw();
+    im.stroke_outlines.begin_draw();
     base::Result<> drawn = im.walk.draw(clip, to_device, im);
     im.cache.end_draw();
     im.cr = outer;

@@ -32,7 +32,7 @@ void path(cairo_t* cr, const stage::Path& p) {
 }
 
 void paint_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outline, ItemImages& images,
-                 DirectFill* direct, bool stroke, bool filled) {
+                 DirectFill* direct, StrokeOutlines* strokes, bool stroke, bool filled) {
     const auto& paint = it.paint;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -70,7 +70,11 @@ void paint_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outl
             cairo_fill(cr);
         cairo_set_antialias(cr, was);
     }
-    if (stroke && direct && direct->stroke(cr, outline, paint.stroke_width, *paint.stroke)) stroke = false;
+    if (stroke && direct) {
+        bool drawn = strokes ? direct->stroke(cr, it, outline, *strokes)
+                             : direct->stroke(cr, outline, paint.stroke_width, *paint.stroke);
+        if (drawn) stroke = false;
+    }
     if (stroke) {
         set_colour(cr, *paint.stroke);
         cairo_set_line_width(cr, paint.stroke_width);
@@ -88,7 +92,7 @@ void paint_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outl
 }  // namespace
 
 void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outline, ItemImages& images,
-                DirectFill* direct) {
+                DirectFill* direct, StrokeOutlines* strokes) {
     const auto& paint = it.paint;
     bool stroke = paint.stroke && paint.stroke_width > 0 && paint.stroke->a > 0;
     bool filled = paint.gradient || (paint.fill && paint.fill->a > 0);
@@ -100,14 +104,14 @@ void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outli
         // Drawn as the shape itself would be, so that its image and its
         // direct drawing look alike.
         if (direct) direct->retarget();
-        paint_shape(sub, it, outline, images, direct, stroke, filled);
+        paint_shape(sub, it, outline, images, direct, strokes, stroke, filled);
         if (direct) direct->retarget();
     });
     if (blitted) {
         cairo_new_path(cr);
         return;
     }
-    paint_shape(cr, it, outline, images, direct, stroke, filled);
+    paint_shape(cr, it, outline, images, direct, strokes, stroke, filled);
 }
 
 }  // namespace render

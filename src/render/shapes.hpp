@@ -15,9 +15,11 @@ namespace render {
 // `images`. Strokes under a device pixel wide, and fills under an opaque
 // stroke of 1.5 device pixels or more, are sampled more coarsely (no
 // visible change either way, and cheaper). Solid fills go through `direct`
-// when given and it may draw them.
+// when given and it may draw them, and so do solid strokes, with their
+// outlines kept in `strokes` when given.
 class DirectFill;
+class StrokeOutlines;
 void draw_shape(cairo_t* cr, const stage::DrawItem& item, const stage::Path& outline, ItemImages& images,
-                DirectFill* direct = nullptr);
+                DirectFill* direct = nullptr, StrokeOutlines* strokes = nullptr);
 
 }  // namespace render
