@@ -57,6 +57,7 @@ void Coverage::spans(const Outline& outline, FillRule rule, const PixelBox& clip
             if (row.empty()) continue;
             overlapping_row(r, row);
             row.clear();
+            if (row.capacity() > kKeptCells) std::vector<Piece>().swap(row);
         }
     sweep(rule, out);
 }
@@ -253,6 +254,9 @@ void Coverage::sweep(FillRule rule, std::vector<Span>& out) {
             emit(y, x + 1, next - x - 1, alpha_of(acc, rule));
         }
         cells.clear();
+        // Every row keeps what it held, so a large shape at 4x would pin
+        // megabytes; only rows of common size stay reserved.
+        if (cells.capacity() > kKeptCells) std::vector<Cell>().swap(cells);
     }
 }
 

@@ -60,6 +60,7 @@ private:
     void row_piece(int row, double xa, double xb, double dy);
     void sweep(FillRule rule, std::vector<Span>& out);
 
+    static constexpr std::size_t kKeptCells = 32;  // a row's reserve kept between fills
     std::vector<std::vector<Cell>> rows_;  // by row from clip_.y0; kept for their capacity
     std::vector<std::vector<Piece>> pieces_;  // of the rows with overlaps, likewise
     std::vector<unsigned char> overlapping_;  // by row: its pieces go to pieces_

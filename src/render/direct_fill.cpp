@@ -94,6 +94,12 @@ bool outside(const stage::Path& path, const cairo_matrix_t& m, double pad, const
 
 }  // namespace
 
+void DirectFill::trim() {
+    // A screen-wide fill at 4x makes megabytes of spans: not kept for the next.
+    constexpr std::size_t kKeptSpans = 8192;
+    if (spans_.capacity() > kKeptSpans) std::vector<Span>().swap(spans_);
+}
+
 // The spans of `outline` by `rule`; false when none are drawn.
 bool DirectFill::spans(const Outline& outline, FillRule rule, const std::vector<double>* overlaps) {
     spans_.clear();
@@ -131,18 +137,21 @@ bool DirectFill::cover(cairo_t* cr, const stage::Path& path) {
 bool DirectFill::fill(cairo_t* cr, const stage::Path& path, const stage::Color& colour) {
     if (!cover(cr, path)) return false;
     target_.fill(spans_, colour);
+    trim();
     return true;
 }
 
 bool DirectFill::fill(cairo_t* cr, const stage::Path& path, cairo_surface_t* image, int x, int y) {
     if (!cover(cr, path)) return false;
     target_.fill(spans_, image, x, y);
+    trim();
     return true;
 }
 
 bool DirectFill::fill_with_source(cairo_t* cr, const stage::Path& path) {
     if (!cover(cr, path)) return false;
     target_.fill_with_source(spans_);
+    trim();
     return true;
 }
 
@@ -173,6 +182,7 @@ bool DirectFill::stroke_with(cairo_t* cr, const stage::Path& path, double width,
         stroke_outline(path, width, m, tolerance, outline_);
     sharp_turns(path, m, half, overlaps_);
     if (spans(*outline, FillRule::NonZero, &overlaps_)) target_.fill(spans_, colour);
+    trim();
     return true;
 }
 

@@ -39,6 +39,7 @@ private:
     bool usable(cairo_t* cr);
     bool cover(cairo_t* cr, const stage::Path& path);
     bool spans(const Outline& outline, FillRule rule, const std::vector<double>* overlaps = nullptr);
+    void trim();  // lets go of what a very large fill made
     // Strokes with the outline kept in `kept` for `item`, if given.
     bool stroke_with(cairo_t* cr, const stage::Path& path, double width, const stage::Color& colour,
                      const stage::DrawItem* item, StrokeOutlines* kept);

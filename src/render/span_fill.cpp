@@ -41,6 +41,9 @@ void solid(std::uint32_t* p, int n, std::uint32_t v) {
 
 inline std::uint32_t over(std::uint32_t src, std::uint32_t dst) { return plus(src, times(dst, 255 - (src >> 24))); }
 
+// A mask's bytes kept between fills.
+constexpr std::size_t kKeptMask = 256 << 10;
+
 }  // namespace
 
 std::uint32_t premultiplied(const stage::Color& c) {
@@ -185,6 +188,8 @@ void SpanTarget::mask(const std::vector<Span>& spans, const Source& source) {
     cairo_mask_surface(cr_, m, x0, y0);
     cairo_restore(cr_);
     cairo_surface_destroy(m);
+    // A screen-wide mask at 4x is megabytes: not kept between fills.
+    if (mask_.capacity() > kKeptMask) std::vector<unsigned char>().swap(mask_);
 }
 
 void SpanTarget::write(const std::vector<Span>& spans, const stage::Color& colour) {
