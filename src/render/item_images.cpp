@@ -239,7 +239,8 @@ void set_image_source(cairo_t* cr, cairo_surface_t* img, int x, int y) {
     cairo_set_matrix(cr, &m);
 }
 
-bool ItemImages::draw_shape(cairo_t* cr, const stage::DrawItem& item, const Paint& paint) {
+bool ItemImages::draw_shape(cairo_t* cr, const stage::DrawItem& item, const Paint& paint,
+                            const std::function<void()>& build) {
     if (!active_ || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -248,6 +249,7 @@ bool ItemImages::draw_shape(cairo_t* cr, const stage::DrawItem& item, const Pain
     Image* img = find(kShape, item, m, wx, wy);
     if (!img->surface) {
         if (img->uses < 2 || !img->seen || img->refused || (img->need && !make_room(img->need))) return false;
+        if (build) build();
         // Where fill and stroke put ink, in device pixels, with a pixel to
         // spare for anti-aliasing.
         double x0, y0, x1, y1;

@@ -56,7 +56,10 @@ public:
     // `paint` draws it into a context at the same matrix (its current
     // path empty). False when the caller must draw it.
     using Paint = std::function<void(cairo_t*)>;
-    bool draw_shape(cairo_t* cr, const stage::DrawItem& item, const Paint& paint);
+    // `build` makes the outline the context's current path when it is not
+    // yet (needed only to make the image).
+    bool draw_shape(cairo_t* cr, const stage::DrawItem& item, const Paint& paint,
+                    const std::function<void()>& build = {});
 
     // Off: items are drawn as they are and not counted (drawing ahead,
     // which a screen's first frame would otherwise pay for).

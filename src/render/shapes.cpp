@@ -1,6 +1,7 @@
 #include "render/shapes.hpp"
 
 #include <cmath>
+#include <functional>
 
 #include "render/direct_fill.hpp"
 
@@ -31,8 +32,11 @@ void path(cairo_t* cr, const stage::Path& p) {
     }
 }
 
+// `build` makes `outline` the context's current path if it is not yet:
+// cairo needs it, our own drawing does not.
 void paint_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outline, ItemImages& images,
-                 DirectFill* direct, StrokeOutlines* strokes, bool stroke, bool filled) {
+                 DirectFill* direct, StrokeOutlines* strokes, bool stroke, bool filled,
+                 const std::function<void()>& build) {
     const auto& paint = it.paint;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -41,7 +45,10 @@ void paint_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outl
     // A gradient's image, when it has one, is the source span by span.
     cairo_surface_t* image = nullptr;
     int ix = 0, iy = 0;
-    if (filled && paint.gradient) image = images.gradient_image(cr, it, *paint.gradient, ix, iy);
+    if (filled && paint.gradient) {
+        build();  // the image's bounds
+        image = images.gradient_image(cr, it, *paint.gradient, ix, iy);
+    }
     if (filled && direct) {
         bool drawn = false;
         if (!paint.gradient) {
@@ -55,6 +62,7 @@ void paint_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outl
         if (drawn) filled = false;
     }
     if (filled) {
+        build();
         if (image)
             set_image_source(cr, image, ix, iy);
         else if (paint.gradient)
@@ -76,6 +84,7 @@ void paint_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outl
         if (drawn) stroke = false;
     }
     if (stroke) {
+        build();
         set_colour(cr, *paint.stroke);
         cairo_set_line_width(cr, paint.stroke_width);
         // A stroke under a pixel wide puts a fraction of a pixel's ink
@@ -97,21 +106,29 @@ void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outli
     bool stroke = paint.stroke && paint.stroke_width > 0 && paint.stroke->a > 0;
     bool filled = paint.gradient || (paint.fill && paint.fill->a > 0);
     if (!stroke && !filled) return;
-    cairo_new_path(cr);
-    path(cr, outline);
-    bool blitted = images.draw_shape(cr, it, [&](cairo_t* sub) {
-        path(sub, outline);
-        // Drawn as the shape itself would be, so that its image and its
-        // direct drawing look alike.
-        if (direct) direct->retarget();
-        paint_shape(sub, it, outline, images, direct, strokes, stroke, filled);
-        if (direct) direct->retarget();
-    });
-    if (blitted) {
+    bool built = false;
+    auto build = [&] {
+        if (built) return;
         cairo_new_path(cr);
+        path(cr, outline);
+        built = true;
+    };
+    bool blitted = images.draw_shape(
+        cr, it,
+        [&](cairo_t* sub) {
+            path(sub, outline);
+            // Drawn as the shape itself would be, so that its image and its
+            // direct drawing look alike.
+            if (direct) direct->retarget();
+            paint_shape(sub, it, outline, images, direct, strokes, stroke, filled, [] {});
+            if (direct) direct->retarget();
+        },
+        build);
+    if (blitted) {
+        if (built) cairo_new_path(cr);
         return;
     }
-    paint_shape(cr, it, outline, images, direct, strokes, stroke, filled);
+    paint_shape(cr, it, outline, images, direct, strokes, stroke, filled, build);
 }
 
 }  // namespace render
