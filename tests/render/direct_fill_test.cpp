@@ -100,16 +100,19 @@ Difference compare(cairo_surface_t* a, cairo_surface_t* b, bool alpha) {
     const auto* pa = cairo_image_surface_get_data(a);
     const auto* pb = cairo_image_surface_get_data(b);
     int stride = cairo_image_surface_get_stride(a);
+    // An A8 surface has one byte a pixel, its alpha.
+    const bool a8 = cairo_image_surface_get_format(a) == CAIRO_FORMAT_A8;
+    const int bytes = a8 ? 1 : 4, channels = a8 ? 1 : (alpha ? 4 : 3);
     Difference d;
     long total = 0;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
-            for (int ch = 0; ch < (alpha ? 4 : 3); ++ch) {
-                int v = std::abs(int(pa[y * stride + x * 4 + ch]) - int(pb[y * stride + x * 4 + ch]));
+            for (int ch = 0; ch < channels; ++ch) {
+                int v = std::abs(int(pa[y * stride + x * bytes + ch]) - int(pb[y * stride + x * bytes + ch]));
                 d.worst = std::max(d.worst, v);
                 total += v;
             }
-    d.mean = double(total) / (kW * kH * (alpha ? 4 : 3));
+    d.mean = double(total) / (kW * kH * channels);
     return d;
 }
 
