@@ -19,6 +19,9 @@ bool DirectFill::usable(cairo_t* cr) {
 
 namespace {
 
+// Half widths past this many device pixels are left to cairo.
+constexpr double kWidest = 1 << 15;
+
 // The cosine of the turns past which a stroke's sides overlap more than a
 // sliver: 120 degrees.
 constexpr double kSharp = -0.5;
@@ -172,6 +175,9 @@ bool DirectFill::stroke_with(cairo_t* cr, const stage::Path& path, double width,
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     double half = width / 2 * std::sqrt(std::max(m.xx * m.xx + m.yx * m.yx, m.xy * m.xy + m.yy * m.yy));
+    // The round pen's corners grow with its size: a stroke far wider than
+    // any screen (a huge zoom) would take gigabytes of them. Cairo culls it.
+    if (!(half <= kWidest)) return false;
     // Miters reach out up to ten half widths.
     if (outside(path, m, 10 * half + 1, target_)) return true;
     double tolerance = cairo_get_tolerance(cr);

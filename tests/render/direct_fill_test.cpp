@@ -272,6 +272,23 @@ TEST(DirectFill, StrokesLookAsCairosStrokes) {
     }
 }
 
+// A stroke far wider than any screen, as a huge zoom makes it, is left to
+// cairo: its round pen alone would take corners by the million.
+TEST(DirectFill, LeavesAStrokeWiderThanAnyScreenToCairo) {
+    Case c{"huge zoom", kBlob, scaled(1e9, 1e9, 20, 20), {}};
+    cairo_surface_t* s = backdrop(c.format, 0, 0);
+    cairo_t* cr = context(s, c);
+    render::DirectFill direct;
+    EXPECT_FALSE(direct.stroke(cr, parsed(kBlob), 5, {51, 26, 77, 255}));
+    // Wide at 4x and a loupe's zoom is still ours.
+    cairo_matrix_t near = scaled(12, 12, 0, 0);
+    cairo_set_matrix(cr, &near);
+    direct.retarget();
+    EXPECT_TRUE(direct.stroke(cr, parsed(kBlob), 5, {51, 26, 77, 255}));
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+}
+
 // A gradient's image as the source span by span, padded past its edges,
 // and any source of the context's through cairo: as cairo fills with them.
 TEST(DirectFill, FillsWithImagesAndSourcesAsCairoDoes) {
