@@ -116,8 +116,10 @@ bool DirectFill::spans(const Outline& outline, FillRule rule, const std::vector<
     const PixelBox& b = target_.bounds();
     if (!(x0 < b.x1 && x1 > b.x0 && y0 < b.y1 && y1 > b.y0)) return false;  // outside, or not a number
     // Left of the bounds still winds what lies right: the clip's left side stays.
-    PixelBox clip{b.x0, std::max(b.y0, int(std::floor(y0))), std::min(b.x1, int(std::ceil(x1))),
-                  std::min(b.y1, int(std::ceil(y1)))};
+    // Cut to the bounds before the conversion: a huge zoom's outline lies
+    // past what an int holds.
+    PixelBox clip{b.x0, int(std::max(double(b.y0), std::floor(y0))), int(std::min(double(b.x1), std::ceil(x1))),
+                  int(std::min(double(b.y1), std::ceil(y1)))};
     coverage_.spans(outline, rule, clip, spans_, overlaps);
     return !spans_.empty();
 }

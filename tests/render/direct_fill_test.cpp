@@ -361,6 +361,24 @@ TEST(DirectFill, HugeCoordinatesStayExact) {
     cairo_surface_destroy(s);
 }
 
+// Bands reaching far past what an int holds, across and down: their part
+// on the surface is filled all the same.
+TEST(DirectFill, ShapesReachingPastIntRangeStillFill) {
+    for (const char* d : {"M-1e12 10 L1e12 10 L1e12 40 L-1e12 40 Z", "M10 -1e12 L40 -1e12 L40 1e12 L10 1e12 Z"}) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
+        cairo_t* cr = cairo_create(s);
+        render::DirectFill direct;
+        ASSERT_TRUE(direct.fill(cr, parsed(d), {0, 0, 255, 255})) << d;
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        const auto* px = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s));
+        const int stride = cairo_image_surface_get_stride(s) / 4;
+        EXPECT_EQ(px[20 * stride + 30], 0xff0000ffu) << d;
+        EXPECT_EQ(px[5 * stride + 5], 0u) << d;
+        cairo_surface_destroy(s);
+    }
+}
+
 // A group lands on its own surface, offset to its extents: the fill goes
 // there, where cairo's would, and shows once the group is painted.
 TEST(DirectFill, DrawsIntoAPushedGroupAsCairoDoes) {
