@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include "render/direct_fill.hpp"
+#include "render/shapes.hpp"
 #include "stage/path.hpp"
 
 namespace {
@@ -28,16 +29,7 @@ void BM_SolidFill(benchmark::State& state) {
         if (direct) {
             fill.fill(cr, p, colour);
         } else {
-            for (const auto& c : p.cmds) {
-                switch (c.op) {
-                    case stage::PathOp::Move: cairo_move_to(cr, c.p[0].x, c.p[0].y); break;
-                    case stage::PathOp::Line: cairo_line_to(cr, c.p[0].x, c.p[0].y); break;
-                    case stage::PathOp::Cubic:
-                        cairo_curve_to(cr, c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y);
-                        break;
-                    case stage::PathOp::Close: cairo_close_path(cr); break;
-                }
-            }
+            render::add_path(cr, p);
             cairo_set_source_rgba(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, 1);
             cairo_fill(cr);
         }

@@ -19,19 +19,6 @@ void set_colour(cairo_t* cr, const stage::Color& c) {
     cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
 }
 
-void path(cairo_t* cr, const stage::Path& p) {
-    for (const auto& c : p.cmds) {
-        switch (c.op) {
-            case stage::PathOp::Move: cairo_move_to(cr, c.p[0].x, c.p[0].y); break;
-            case stage::PathOp::Line: cairo_line_to(cr, c.p[0].x, c.p[0].y); break;
-            case stage::PathOp::Cubic:
-                cairo_curve_to(cr, c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y);
-                break;
-            case stage::PathOp::Close: cairo_close_path(cr); break;
-        }
-    }
-}
-
 // `build` makes `outline` the context's current path if it is not yet:
 // cairo needs it, our own drawing does not.
 void paint_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outline, ItemImages& images,
@@ -100,6 +87,19 @@ void paint_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outl
 
 }  // namespace
 
+void add_path(cairo_t* cr, const stage::Path& p) {
+    for (const auto& c : p.cmds) {
+        switch (c.op) {
+            case stage::PathOp::Move: cairo_move_to(cr, c.p[0].x, c.p[0].y); break;
+            case stage::PathOp::Line: cairo_line_to(cr, c.p[0].x, c.p[0].y); break;
+            case stage::PathOp::Cubic:
+                cairo_curve_to(cr, c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y);
+                break;
+            case stage::PathOp::Close: cairo_close_path(cr); break;
+        }
+    }
+}
+
 void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outline, ItemImages& images,
                 DirectFill* direct, StrokeOutlines* strokes) {
     const auto& paint = it.paint;
@@ -110,13 +110,13 @@ void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outli
     auto build = [&] {
         if (built) return;
         cairo_new_path(cr);
-        path(cr, outline);
+        add_path(cr, outline);
         built = true;
     };
     bool blitted = images.draw_shape(
         cr, it,
         [&](cairo_t* sub) {
-            path(sub, outline);
+            add_path(sub, outline);
             // Drawn as the shape itself would be, so that its image and its
             // direct drawing look alike.
             if (direct) direct->retarget();

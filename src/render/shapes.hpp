@@ -10,6 +10,10 @@
 
 namespace render {
 
+// Appends `path` to the context's current path, as cairo moves, lines,
+// curves and closes.
+void add_path(cairo_t* cr, const stage::Path& path);
+
 // Fills and strokes a shape item's outline (in its own coordinates) with
 // its paint; gradients, and shapes drawn more than once a draw, through
 // `images`. Strokes under a device pixel wide, and fills under an opaque

@@ -122,6 +122,30 @@ bool SpanTarget::reaches(double x0, double y0, double x1, double y1) const {
     return false;
 }
 
+template <class Put>
+void SpanTarget::clipped(const std::vector<Span>& spans, const Put& put) {
+    int lo_x = bounds_.x1, lo_y = bounds_.y1, hi_x = bounds_.x0, hi_y = bounds_.y0;
+    if (rects_.size() == 1) {
+        // The spans are within the one rectangle already.
+        for (const Span& s : spans) {
+            lo_x = std::min(lo_x, s.x), hi_x = std::max(hi_x, s.x + s.len);
+            put(s, s.x, s.x + s.len);
+        }
+        lo_y = spans.front().y, hi_y = spans.back().y + 1;
+    } else {
+        for (const Span& s : spans)
+            for (const PixelBox& r : rects_) {
+                if (s.y < r.y0 || s.y >= r.y1) continue;
+                int x0 = std::max(s.x, r.x0), x1 = std::min(s.x + s.len, r.x1);
+                if (x1 <= x0) continue;
+                lo_x = std::min(lo_x, x0), hi_x = std::max(hi_x, x1);
+                lo_y = std::min(lo_y, s.y), hi_y = std::max(hi_y, s.y + 1);
+                put(s, x0, x1);
+            }
+    }
+    if (hi_x > lo_x) cairo_surface_mark_dirty_rectangle(surface_, lo_x, lo_y, hi_x - lo_x, hi_y - lo_y);
+}
+
 void SpanTarget::fill(const std::vector<Span>& spans, const stage::Color& colour) {
     if (!surface_ || spans.empty() || colour.a == 0) return;
     if (data_)
@@ -144,25 +168,16 @@ void SpanTarget::fill(const std::vector<Span>& spans, cairo_surface_t* image, in
     if (!px || iw < 1 || ih < 1 || cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32)
         return mask(spans, {{}, image, x, y, false});
     cairo_surface_flush(surface_);
-    int lo_x = bounds_.x1, hi_x = bounds_.x0;
-    for (const Span& s : spans) {
-        for (const PixelBox& r : rects_) {
-            if (s.y < r.y0 || s.y >= r.y1) continue;
-            int x0 = std::max(s.x, r.x0), x1 = std::min(s.x + s.len, r.x1);
-            if (x1 <= x0) continue;
-            lo_x = std::min(lo_x, x0), hi_x = std::max(hi_x, x1);
-            auto* row = reinterpret_cast<std::uint32_t*>(data_ + std::ptrdiff_t(s.y + oy_) * stride_) + ox_;
-            // Beyond its edges the image's edge pixels go on (pad).
-            const auto* from = reinterpret_cast<const std::uint32_t*>(px + std::ptrdiff_t(std::clamp(s.y - y, 0, ih - 1)) * is);
-            for (int i = x0; i < x1; ++i) {
-                std::uint32_t src = from[std::clamp(i - x, 0, iw - 1)];
-                if (s.alpha != 255) src = times(src, s.alpha);
-                row[i] = (src >> 24) == 255 ? src : over(src, row[i]);
-            }
+    clipped(spans, [&](const Span& s, int x0, int x1) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data_ + std::ptrdiff_t(s.y + oy_) * stride_) + ox_;
+        // Beyond its edges the image's edge pixels go on (pad).
+        const auto* from = reinterpret_cast<const std::uint32_t*>(px + std::ptrdiff_t(std::clamp(s.y - y, 0, ih - 1)) * is);
+        for (int i = x0; i < x1; ++i) {
+            std::uint32_t src = from[std::clamp(i - x, 0, iw - 1)];
+            if (s.alpha != 255) src = times(src, s.alpha);
+            row[i] = (src >> 24) == 255 ? src : over(src, row[i]);
         }
-    }
-    if (hi_x > lo_x)
-        cairo_surface_mark_dirty_rectangle(surface_, lo_x, spans.front().y, hi_x - lo_x, spans.back().y + 1 - spans.front().y);
+    });
 }
 
 void SpanTarget::mask(const std::vector<Span>& spans, const Source& source) {
@@ -197,8 +212,7 @@ void SpanTarget::write(const std::vector<Span>& spans, const stage::Color& colou
     const bool opaque = (src >> 24) == 255;
     // Pixels changed behind cairo's back: it must not hold a copy of them.
     cairo_surface_flush(surface_);
-    int lo_x = bounds_.x1, lo_y = bounds_.y1, hi_x = bounds_.x0, hi_y = bounds_.y0;
-    auto put = [&](const Span& s, int x0, int x1) {
+    clipped(spans, [&](const Span& s, int x0, int x1) {
         auto* row = reinterpret_cast<std::uint32_t*>(data_ + std::ptrdiff_t(s.y + oy_) * stride_) + ox_;
         if (s.alpha == 255 && opaque) {
             solid(row + x0, x1 - x0, src);
@@ -206,28 +220,7 @@ void SpanTarget::write(const std::vector<Span>& spans, const stage::Color& colou
             const std::uint32_t in = s.alpha == 255 ? src : times(src, s.alpha);
             for (int x = x0; x < x1; ++x) row[x] = over(in, row[x]);
         }
-    };
-    if (rects_.size() == 1) {
-        // The spans are within the one rectangle already.
-        for (const Span& s : spans) {
-            lo_x = std::min(lo_x, s.x), hi_x = std::max(hi_x, s.x + s.len);
-            put(s, s.x, s.x + s.len);
-        }
-        lo_y = spans.front().y, hi_y = spans.back().y + 1;
-        cairo_surface_mark_dirty_rectangle(surface_, lo_x, lo_y, hi_x - lo_x, hi_y - lo_y);
-        return;
-    }
-    for (const Span& s : spans) {
-        for (const PixelBox& r : rects_) {
-            if (s.y < r.y0 || s.y >= r.y1) continue;
-            int x0 = std::max(s.x, r.x0), x1 = std::min(s.x + s.len, r.x1);
-            if (x1 <= x0) continue;
-            lo_x = std::min(lo_x, x0), hi_x = std::max(hi_x, x1);
-            lo_y = std::min(lo_y, s.y), hi_y = std::max(hi_y, s.y + 1);
-            put(s, x0, x1);
-        }
-    }
-    if (hi_x > lo_x) cairo_surface_mark_dirty_rectangle(surface_, lo_x, lo_y, hi_x - lo_x, hi_y - lo_y);
+    });
 }
 
 }  // namespace render

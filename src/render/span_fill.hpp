@@ -47,6 +47,10 @@ private:
     };
     void write(const std::vector<Span>& spans, const stage::Color& colour);
     void mask(const std::vector<Span>& spans, const Source& source);
+    // Calls put(span, x0, x1) for each span's part in each clip rectangle,
+    // then marks what it wrote dirty.
+    template <class Put>
+    void clipped(const std::vector<Span>& spans, const Put& put);
 
     cairo_t* cr_ = nullptr;
     cairo_surface_t* surface_ = nullptr;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "render/direct_fill.hpp"
+#include "render/shapes.hpp"
 #include "stage/path.hpp"
 
 namespace {
@@ -22,19 +23,6 @@ stage::Path parsed(const std::string& d) {
     auto p = stage::parse_path(d);
     EXPECT_TRUE(p.ok()) << d;
     return p ? p.value() : stage::Path{};
-}
-
-void cairo_path(cairo_t* cr, const stage::Path& p) {
-    for (const auto& c : p.cmds) {
-        switch (c.op) {
-            case stage::PathOp::Move: cairo_move_to(cr, c.p[0].x, c.p[0].y); break;
-            case stage::PathOp::Line: cairo_line_to(cr, c.p[0].x, c.p[0].y); break;
-            case stage::PathOp::Cubic:
-                cairo_curve_to(cr, c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y);
-                break;
-            case stage::PathOp::Close: cairo_close_path(cr); break;
-        }
-    }
 }
 
 struct Box {
@@ -123,7 +111,7 @@ bool both(const Case& c, Difference& diff, render::DirectFill& direct) {
     cairo_surface_t* want = backdrop(c.format, c.offset_x, c.offset_y);
     cairo_surface_t* got = backdrop(c.format, c.offset_x, c.offset_y);
     cairo_t* cw = context(want, c);
-    cairo_path(cw, p);
+    render::add_path(cw, p);
     cairo_set_source_rgba(cw, c.colour.r / 255.0, c.colour.g / 255.0, c.colour.b / 255.0, c.colour.a / 255.0);
     cairo_fill(cw);
     cairo_destroy(cw);
@@ -253,7 +241,7 @@ TEST(DirectFill, StrokesLookAsCairosStrokes) {
         cairo_surface_t* want = backdrop(k.format, 0, 0);
         cairo_surface_t* got = backdrop(k.format, 0, 0);
         cairo_t* cw = context(want, k);
-        cairo_path(cw, p);
+        render::add_path(cw, p);
         cairo_set_source_rgba(cw, 0.2, 0.1, 0.3, 1);
         cairo_set_line_width(cw, c.width);
         cairo_stroke(cw);
@@ -320,7 +308,7 @@ TEST(DirectFill, FillsWithImagesAndSourcesAsCairoDoes) {
                 cairo_set_matrix(cr, &m);
             };
             cairo_t* cw = context(want, c);
-            cairo_path(cw, p);
+            render::add_path(cw, p);
             source(cw);
             cairo_fill(cw);
             cairo_destroy(cw);
@@ -391,7 +379,7 @@ TEST(DirectFill, DrawsIntoAPushedGroupAsCairoDoes) {
         stage::Path p = parsed(c.d);
         if (!ours || !direct.fill(cr, p, c.colour)) {
             EXPECT_FALSE(ours) << "the group's surface is an image";
-            cairo_path(cr, p);
+            render::add_path(cr, p);
             cairo_set_source_rgba(cr, c.colour.r / 255.0, c.colour.g / 255.0, c.colour.b / 255.0, 1);
             cairo_fill(cr);
         }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "render/shapes.hpp"
 #include "render/stroker.hpp"
 
 namespace {
@@ -59,17 +60,6 @@ stage::Path parse(const char* d) {
     return p ? p.value() : stage::Path{};
 }
 
-void cairo_path(cairo_t* cr, const stage::Path& p) {
-    for (const auto& c : p.cmds) {
-        switch (c.op) {
-            case stage::PathOp::Move: cairo_move_to(cr, c.p[0].x, c.p[0].y); break;
-            case stage::PathOp::Line: cairo_line_to(cr, c.p[0].x, c.p[0].y); break;
-            case stage::PathOp::Cubic: cairo_curve_to(cr, c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y); break;
-            case stage::PathOp::Close: cairo_close_path(cr); break;
-        }
-    }
-}
-
 void fill_outline(cairo_t* cr, const render::Outline& o) {
     cairo_identity_matrix(cr);
     cairo_new_path(cr);
@@ -108,7 +98,7 @@ void draw(const Case& c, Alpha& stroked, Alpha& filled, render::Outline& o) {
     cairo_set_antialias(stroked.cr, c.aa);
     cairo_set_tolerance(stroked.cr, kTolerance);
     cairo_set_matrix(stroked.cr, &c.m);
-    cairo_path(stroked.cr, path);
+    render::add_path(stroked.cr, path);
     cairo_set_line_width(stroked.cr, c.width);
     cairo_stroke(stroked.cr);
 
