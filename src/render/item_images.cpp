@@ -71,14 +71,13 @@ bool ItemImages::make_room(std::size_t bytes) {
     if (bytes_ + bytes <= budget_) return true;
     // A sweep that found nothing to drop finds nothing more until a new draw.
     if (full_in_draw_ == draw_) return false;
-    for (auto it = images_.begin(); it != images_.end();) {
-        if (it->second.surface && draw_ - it->second.used > kStillInUse) {
-            bytes_ -= it->second.bytes;
-            cairo_surface_destroy(it->second.surface);
-            it->second.surface = nullptr;
-            it->second.bytes = 0;
+    for (auto& [key, img] : images_) {
+        if (img.surface && draw_ - img.used > kStillInUse) {
+            bytes_ -= img.bytes;
+            cairo_surface_destroy(img.surface);
+            img.surface = nullptr;
+            img.bytes = 0;
         }
-        ++it;
     }
     if (bytes_ + bytes > budget_) full_in_draw_ = draw_;
     return bytes_ + bytes <= budget_;
@@ -218,13 +217,6 @@ cairo_surface_t* ItemImages::gradient_image(cairo_t* cr, const stage::DrawItem& 
     }
     x = int(wx) + img->dx, y = int(wy) + img->dy;
     return img->surface;
-}
-
-void ItemImages::set_gradient_source(cairo_t* cr, const stage::DrawItem& item, const stage::Gradient& g) {
-    int x = 0, y = 0;
-    cairo_surface_t* img = gradient_image(cr, item, g, x, y);
-    if (!img) return set_gradient(cr, g);
-    set_image_source(cr, img, x, y);
 }
 
 void set_image_source(cairo_t* cr, cairo_surface_t* img, int x, int y) {

@@ -41,12 +41,10 @@ public:
     ItemImages(const ItemImages&) = delete;
     ItemImages& operator=(const ItemImages&) = delete;
 
-    // Makes `g` the context's source for filling the current path of `item`
-    // at the context's matrix: an image of it when one fits, else the
-    // gradient itself. The matrix is left as it was.
-    void set_gradient_source(cairo_t* cr, const stage::DrawItem& item, const stage::Gradient& g);
-    // The image set_gradient_source() would set, and its corner in device
-    // pixels; null when the gradient itself would be the source.
+    // An image of `g` for filling the current path of `item` at the
+    // context's matrix when one fits, and its corner in device pixels; null
+    // when the gradient itself is to be the source. The matrix is left as
+    // it was.
     cairo_surface_t* gradient_image(cairo_t* cr, const stage::DrawItem& item, const stage::Gradient& g, int& x, int& y);
 
     // Draws shape `item`, whose outline is the context's current path,

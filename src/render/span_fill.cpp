@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/item_images.hpp"
+
 namespace render {
 
 namespace {
@@ -193,9 +195,7 @@ void SpanTarget::mask(const std::vector<Span>& spans, const Source& source) {
     if (source.current) {
         // The context's own, fixed to the user space it was set in.
     } else if (source.image) {
-        cairo_set_source_surface(cr_, source.image, source.x, source.y);
-        cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+        set_image_source(cr_, source.image, source.x, source.y);
     } else {
         const stage::Color& c = source.colour;
         cairo_set_source_rgba(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);

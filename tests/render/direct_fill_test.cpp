@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "render/direct_fill.hpp"
+#include "render/item_images.hpp"
 #include "render/shapes.hpp"
 #include "stage/path.hpp"
 
@@ -298,18 +299,9 @@ TEST(DirectFill, FillsWithImagesAndSourcesAsCairoDoes) {
             stage::Path p = parsed(c.d);
             cairo_surface_t* want = backdrop(c.format, 0, 0);
             cairo_surface_t* got = backdrop(c.format, 0, 0);
-            auto source = [&](cairo_t* cr) {
-                cairo_matrix_t m;
-                cairo_get_matrix(cr, &m);
-                cairo_identity_matrix(cr);
-                cairo_set_source_surface(cr, image, ix, iy);
-                cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-                cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-                cairo_set_matrix(cr, &m);
-            };
             cairo_t* cw = context(want, c);
             render::add_path(cw, p);
-            source(cw);
+            render::set_image_source(cw, image, ix, iy);
             cairo_fill(cw);
             cairo_destroy(cw);
             cairo_t* cg = context(got, c);
@@ -317,7 +309,7 @@ TEST(DirectFill, FillsWithImagesAndSourcesAsCairoDoes) {
             if (own_image) {
                 EXPECT_TRUE(direct.fill(cg, p, image, ix, iy)) << c.name;
             } else {
-                source(cg);
+                render::set_image_source(cg, image, ix, iy);
                 EXPECT_TRUE(direct.fill_with_source(cg, p)) << c.name;
             }
             cairo_destroy(cg);
