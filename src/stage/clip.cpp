@@ -15,7 +15,7 @@ constexpr int kMaxActionDepth = 32;
 Clip::Clip(Stage& stage, const Symbol& symbol, std::string name, const Matrix& transform,
            Clip* parent)
     : stage_(stage), symbol_(&symbol), name_(std::move(name)), transform_(transform),
-      parent_(parent) {
+      placed_(transform), parent_(parent) {
     slots_.resize(symbol_->children.size());
     if (symbol_->frame_count() == 0) return;  // the loader rejects such packs
     if (symbol_->plays) set_playing(true);
@@ -41,6 +41,13 @@ void Clip::play() { set_playing(true); }
 void Clip::set_playing(bool p) {
     if (p && !playing_) stage_.register_playing(this);
     playing_ = p;
+}
+
+void Clip::set_transform(const Matrix& m) {
+    const Matrix& t = transform_;
+    if (t.a == m.a && t.b == m.b && t.c == m.c && t.d == m.d && t.tx == m.tx && t.ty == m.ty) return;
+    transform_ = m;
+    stage_.touch();
 }
 
 void Clip::set_visible(bool v) {

@@ -49,11 +49,21 @@ test('each screen lists its named buttons in the accessibility tree', async () =
       if (s.last) assert.equal(names[names.length - 1], s.last);
       for (const n of s.has || []) assert.ok(names.includes(n), s.at + ' lacks ' + n + ' in ' + names.join(', '));
     }
-    // A panel change is mirrored: the dress tab shows 69 dresses, none on.
+    // A panel change is mirrored: the dress tab shows 69 dresses, none on,
+    // page by page where the arrangement pages them.
     await app.tap('catbtnclothes', 'touch');
     await app.tap('clothingbuttons.dresstab', 'touch');
-    const names = await buttons(app);
-    assert.equal(names.filter((n) => /^Dress \d+, /.test(n)).length, 69);
+    let names = await buttons(app);
+    const dresses = new Set();
+    for (let turn = 0; turn < 20; turn++) {
+      names.filter((n) => /^Dress \d+, /.test(n)).forEach((n) => dresses.add(n));
+      if (!names.includes('More')) break;
+      await app.tap('pager.pagenext', 'touch');
+      const again = await buttons(app);
+      if (again.filter((n) => /^Dress \d+, /.test(n)).every((n) => dresses.has(n))) break;
+      names = again;
+    }
+    assert.equal(dresses.size, 69);
     assert.ok(!names.some((n) => n.startsWith('Skin tone')), 'the skin tones went with their panel');
     assert.equal((await app.page.locator('canvas').getAttribute('aria-hidden')), 'true');
   } finally { await app.close(); }
