@@ -30,7 +30,7 @@ std::string edge_band(const std::function<double(double)>& edge, double y0, doub
     return smooth(o);
 }
 
-// Cel shading: flat skin, shadow shapes in the skin's own deeper hue on the
+// Soft shading: flat skin, shadows fading in on the
 // side away from the light (which comes from the upper left), a few light
 // shapes, and the outline drawn last over them, heavier than the lines inside.
 Items base_art(Pack& pack, int n) {
@@ -38,34 +38,43 @@ Items base_art(Pack& pack, int n) {
     constexpr double kOut = 2.1, kIn = 1;
     // Fill and outline are one item; the shadows keep a pixel inside the
     // edge, clear of the outline's inner half.
-    // The shadows are a see-through deep warm brown, kept once for every skin.
-    std::vector<std::string> shadows;
-    auto part = [&](Items& v, const std::string& d, const std::string& shadow) {
-        v.push_back(path(d, s, kInk, kOut));
-        if (!shadow.empty()) v.push_back(shared(pack, "figure/shadow" + std::to_string(shadows.size()), [&] {
-            return Items{flat(shadow, rgb(0x6a2a1a, 72))};
-        })), shadows.push_back(shadow);
+    // The outline is a deep shade of the skin itself, so that it reads on
+    // the deepest skin as on the lightest.
+    Color edge = mix(s, rgb(0x2a0e0a), 0.75);
+    // Each shadow fades in from its lit side to the edge it hugs, so no hard
+    // wedge shows; a see-through deep warm brown, kept once for every skin.
+    int shadows = 0;
+    auto part = [&](Items& v, const std::string& d, const std::vector<std::string>& shade) {
+        v.push_back(path(d, s, edge, kOut));
+        for (const std::string& one : shade)
+            v.push_back(shared(pack, "figure/shadow" + std::to_string(shadows++), [&] {
+                DrawItem it = flat(one, rgb(0x6a2a1a, 80));
+                stage::Gradient g;
+                g.x0 = std::floor(it.bounds.x), g.x1 = std::ceil(it.bounds.x + it.bounds.w);
+                g.stops = {{0, rgb(0x6a2a1a, 0)}, {0.55, rgb(0x6a2a1a, 46)}, {1, rgb(0x6a2a1a, 84)}};
+                it.paint.gradient = g;
+                it.paint.fill.reset();
+                return Items{it};
+            }));
     };
     Items v;
     // Legs: shade down the right of each leg.
-    std::string legs_shade =
-        edge_band([](double y) { return leg_out(y) - 1; }, 272, 430, 5, -1) + " " +
-        smooth(reflect(Outline{{leg_in(292) + 1, 292, true}, {leg_in(340) + 1, 340}, {leg_in(392) + 1, 392}, {leg_in(430) + 1, 430, true},
-                               {leg_in(392) + 4, 392}, {leg_in(340) + 5, 340}}));
-    part(v, both(leg_right()), legs_shade);
+    part(v, both(leg_right()),
+         {edge_band([](double y) { return leg_out(y) - 1; }, 272, 430, 6, -1),
+          smooth(reflect(Outline{{leg_in(292) + 1, 292, true}, {leg_in(340) + 1, 340}, {leg_in(392) + 1, 392}, {leg_in(430) + 1, 430, true},
+                                 {leg_in(392) + 5, 392}, {leg_in(340) + 6, 340}}))});
     // Trunk: the right flank, and the neck under the jaw.
-    std::string trunk_shade = edge_band([](double y) { return trunk_x(y) - 1; }, 168, 282, 6, -1) ;
+    std::string trunk_shade = edge_band([](double y) { return trunk_x(y) - 1; }, 168, 282, 8, -1);
     std::string neck_shade = "M150 130 Q160 141 170 130 L169.5 137 Q160 145 150.5 137 Z";
-    part(v, mirrored(trunk_half()), trunk_shade);
+    part(v, mirrored(trunk_half()), {trunk_shade});
     v.push_back(shared(pack, "figure/neck", [&] { return Items{flat(neck_shade, rgb(0x6a2a1a, 32))}; }));
     // Arms: the right arm's outer edge, the left arm's inner edge.
-    std::string arms_shade = edge_band([](double y) { return arm_out_x(y) - 1; }, 176, 280, 4, -1) + " " +
-                             edge_band([](double y) { return 2 * kMid - arm_in_x(y) - 1; }, 190, 282, 3.5, -1);
-    part(v, both(arm_right()), arms_shade);
-    part(v, both({{195, 90.5}, {203, 91}, {207, 100}, {205.5, 109.5}, {199, 116}, {194, 107}}), "");
+    part(v, both(arm_right()), {edge_band([](double y) { return arm_out_x(y) - 1; }, 176, 280, 5, -1),
+                                edge_band([](double y) { return 2 * kMid - arm_in_x(y) - 1; }, 190, 282, 4, -1)});
+    part(v, both({{195, 90.5}, {203, 91}, {207, 100}, {205.5, 109.5}, {199, 116}, {194, 107}}), {});
     // Head: a crescent down the right of the face to the chin.
     part(v, mirrored(head_half()),
-         smooth({{196, 84, true}, {197, 98}, {192, 115.5}, {179.5, 130}, {166, 134.5, true}, {178, 127}, {188, 113}, {191, 98}}));
+         {smooth({{196, 84, true}, {197, 98}, {192, 115.5}, {179.5, 130}, {166, 134.5, true}, {176, 126}, {185, 113}, {188, 98}})});
     // Light on the bridge of the nose.
     v.push_back(flat(oval(159.5, 104, 1.1, 3), alpha(lit, 170)));
     // Blush, and a shadow and a light by the nose.
