@@ -18,6 +18,7 @@
 #include "render/fonts.hpp"
 #include "stage/json.hpp"
 #include "stage/loader.hpp"
+#include "stage/media_check.hpp"
 #include "stage/pack_file.hpp"
 
 namespace {
@@ -84,6 +85,19 @@ std::string wav(double seconds, std::uint32_t rate, std::uint16_t channels) {
     std::uint32_t data = std::uint32_t(seconds * rate) * channels;
     return "RIFF" + le(36 + data, 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) + le(channels, 2) + le(rate, 4) +
            le(rate * channels, 4) + le(channels, 2) + le(8, 2) + "data" + le(data, 4) + std::string(data, '\x80');
+}
+
+// A WAV file whose format chunk says what it is told, with `data` bytes.
+std::string wav_as(std::uint16_t format, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                   std::uint32_t data) {
+    auto le = [](std::uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += char((v >> (8 * i)) & 255);
+        return s;
+    };
+    return "RIFF" + le(36 + data, 4) + "WAVE" + "fmt " + le(16, 4) + le(format, 2) + le(channels, 2) + le(rate, 4) +
+           le(rate * channels * bits / 8, 4) + le(channels * bits / 8, 2) + le(bits, 2) + "data" + le(data, 4) +
+           std::string(data, '\0');
 }
 
 // MP3 frames of MPEG-2.5 layer III, 8 kbit/s, 8000 Hz, mono: 72 ms each.
@@ -259,6 +273,22 @@ TEST(Loader, PicturesAndSoundsPastTheirLimitsNameTheFile) {
          "sounds.click: file click.wav lasts 601 s, more than 600"},
         {"an MP3 of ten minutes and more", "sounds/click.wav", mp3(8400),
          "sounds.click: file click.wav lasts 604.8 s, more than 600"},
+        // The decoder steps over a gap and plays what follows: so does the check.
+        {"an MP3 of one frame, a gap, then ten minutes", "sounds/click.wav",
+         mp3(1) + std::string(4, '\0') + mp3(8400).substr(12),
+         "sounds.click: file click.wav lasts 604.872 s, more than 600"},
+        {"an MP3 of ten minutes behind junk", "sounds/click.wav",
+         mp3(1) + std::string(5000, '\x55') + mp3(8400).substr(12) + "TAG" + std::string(125, ' '),
+         "sounds.click: file click.wav lasts 604.872 s, more than 600"},
+        {"a WAV of no channels", "sounds/click.wav", wav_as(1, 0, 8000, 16, 64),
+         "sounds.click: file click.wav is a WAV file of 0 channels (the mixer plays 1 to 8)"},
+        {"a WAV of 12-bit samples", "sounds/click.wav", wav_as(1, 1, 8000, 12, 64),
+         "sounds.click: file click.wav is a WAV file of 12-bit samples (the mixer plays 8, 16, 24 or 32)"},
+        {"a WAV of no rate", "sounds/click.wav", wav_as(1, 2, 0, 16, 64),
+         "sounds.click: file click.wav is a WAV file of 0 samples a second (the mixer plays 1 to 384000)"},
+        {"a WAV of 16 channels", "sounds/click.wav", wav_as(1, 16, 8000, 16, 64),
+         "sounds.click: file click.wav is a WAV file of 16 channels (the mixer plays 1 to 8)"},
+        {"a WAV of 24-bit samples", "sounds/click.wav", wav_as(1, 2, 48000, 24, 600), ""},
         {"a sound of another format", "sounds/click.wav", "OggS" + std::string(200, '\1'),
          "sounds.click: file click.wav is not an MP3 or WAV file"},
         {"a WAV without its data", "sounds/click.wav", wav(1, 8000, 1).substr(0, 36),
@@ -286,6 +316,31 @@ TEST(Loader, PicturesAndSoundsPastTheirLimitsNameTheFile) {
         }
         ASSERT_EQ(res.problems.size(), 1u) << joined(res.problems);
         EXPECT_EQ(res.problems[0].substr(0, c.line.size()), c.line) << res.problems[0];
+    }
+}
+
+// What a sound costs decoded is counted at the mixer's format, 44.1 kHz
+// stereo of 16-bit samples, whatever the file's own rate and channels.
+TEST(Loader, SoundsCostWhatTheMixerHolds) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::uint64_t decoded;
+    } cases[] = {
+        {"a second of 8 kHz mono WAV", wav(1, 8000, 1), 44100 * 4},
+        {"a second of 48 kHz stereo WAV", wav(1, 48000, 2), 44100 * 4},
+        {"1000 MP3 frames of 8 kHz mono", mp3(1000), 1000 * 3176 * 4},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> b(c.bytes.begin(), c.bytes.end());
+        std::uint64_t decoded = 0;
+        EXPECT_EQ(stage::sound_problem(b, {}, &decoded), "");
+        EXPECT_EQ(decoded, c.decoded);
+        stage::MediaLimits tight;
+        tight.sound_decoded_bytes = c.decoded - 1;
+        EXPECT_EQ(stage::sound_problem(b, tight), "decodes to " + std::to_string(c.decoded) + " bytes, more than " +
+                                                      std::to_string(c.decoded - 1));
     }
 }
 
@@ -439,6 +494,13 @@ TEST(Loader, FilesMustStayInsideThePack) {
                  {{"kind", "image"}, {"x", 0}, {"y", 0}, {"w", 4}, {"h", 4}, {"file", "b.png"}});
          },
          "symbols.dot, frame 1, items[1] (image): file images/b.png leads outside the pack (to "},
+        {"font that is a loop of links",
+         [&](const PackDir& d, json& p) {
+             link("loop2.ttf", d.dir() / "fonts/loop1.ttf");
+             link("loop1.ttf", d.dir() / "fonts/loop2.ttf");
+             p["fonts"]["Round"] = "loop1.ttf";
+         },
+         "fonts.Round: file fonts/loop1.ttf is a loop of links"},
         {"font that is a folder",
          [&](const PackDir& d, json& p) {
              fs::create_directories(d.dir() / "fonts/dir.ttf");
