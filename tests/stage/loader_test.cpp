@@ -171,6 +171,41 @@ const std::vector<BrokenCase>& broken_cases() {
          {"sounds.click: file boom.wav not found in sounds/"}},
         {"missing font file", [](json& p) { p["fonts"]["Round"] = "gone.ttf"; },
          {"fonts.Round: file gone.ttf not found in fonts/"}},
+        {"file name with a NUL in it", [](json& p) { p["sounds"]["click"] = std::string("click.wav\0.mp3", 14); },
+         {"sounds.click: holds a NUL character (\\u0000), which no file name can"}},
+        {"instance name with a NUL in it",
+         [](json& p) { p["symbols"]["box"]["children"][1]["name"] = std::string("ac7\0x", 5); },
+         {"symbols.box.children[1] \"ac7", "accessories.ac7: missing"}},
+        {"placement scaled to 0", [](json& p) { p["symbols"]["root"]["children"][0]["scaleX"] = 0; },
+         {"symbols.root.children[0] \"startbtn\": transform flattens what it holds to nothing"}},
+        {"placement scaled to -0", [](json& p) { p["symbols"]["root"]["children"][0]["scaleY"] = -0.0; },
+         {"symbols.root.children[0] \"startbtn\": transform flattens what it holds to nothing"}},
+        {"use scaled to the least double", [](json& p) {
+             p["symbols"]["banner"]["frames"][1]["items"][0]["scaleY"] = 5e-324; },
+         {"symbols.banner, frames 2-3, items[0] (use): transform flattens what it holds to nothing"}},
+        {"text with a noncharacter U+FFFF", [](json& p) {
+             p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = "G\xef\xbf\xbf"; },
+         {"symbols.btn, frame 1, items[1] (text): text holds U+FFFF, a noncharacter no font draws"}},
+        {"text with a noncharacter U+FDD0", [](json& p) {
+             p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = "\xef\xb7\x90"; },
+         {"symbols.btn, frame 1, items[1] (text): text holds U+FDD0, a noncharacter no font draws"}},
+        {"text with a noncharacter U+10FFFF", [](json& p) {
+             p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = "\xf4\x8f\xbf\xbf"; },
+         {"symbols.btn, frame 1, items[1] (text): text holds U+10FFFF, a noncharacter no font draws"}},
+        {"text of 50 MB", [](json& p) {
+             p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = std::string(50u << 20, 'x'); },
+         {"symbols.btn, frame 1, items[1] (text): text is 52428800 bytes long, more than 65536"}},
+        {"label of 50 MB", [](json& p) {
+             p["symbols"]["root"]["children"][0]["label"] = std::string(50u << 20, 'x'); },
+         {"symbols.root.children[0] \"startbtn\": label is 52428800 bytes long, more than 65536"}},
+        {"a frame of 2000 rects repeated 9999 times", [](json& p) {
+             json& f = p["symbols"]["hair"]["frames"][1];
+             f["repeat"] = 9999;
+             for (int i = 0; i < 2000; ++i) f["items"].push_back({{"kind", "rect"}, {"w", 1}, {"h", 1}});
+         },
+         {"symbols.hair.frames[1]: the pack would hold 20008004 drawing items with this frame's 2001 items repeated "
+          "9999 times, more than the 1000000 a pack may hold",
+          "hairs: has 1 frames, needs 3"}},
         {"file name leaving its folder", [](json& p) { p["sounds"]["click"] = "../click.wav"; },
          {"sounds.click: \"../click.wav\" must be a plain file name inside the folder"}},
         {"text in a font the pack lacks",
@@ -665,14 +700,13 @@ TEST(Loader, HostileValuesGiveOnePlacedLine) {
     EXPECT_LT(res.problems[0].size(), 250u) << res.problems[0];
 }
 
-// What the reader keeps from the text: escapes decoded, a repeated key's
-// last value, numbers read exactly as strtod reads them.
+// What the reader keeps from the text: escapes decoded, numbers read
+// exactly as strtod reads them.
 TEST(Loader, ReaderKeepsWhatTheTextSays) {
     json p = good_pack();
     p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = "@T@";
     std::string t = p.dump();
     t.replace(t.find("\"@T@\""), 5, R"("G\u00e9 \ud83d\ude00\n\"\\\/\t")");
-    t.replace(t.find("\"width\":200"), 11, "\"width\":7,\"width\":200");
     PackDir d;
     d.write("pack.json", t);
     auto res = stage::load_pack(d.dir(), reached());
@@ -692,6 +726,33 @@ TEST(Loader, ReaderKeepsWhatTheTextSays) {
     }
     for (auto& tok : tokens)
         ASSERT_EQ(stage::json::to_double(tok), std::strtod(tok.c_str(), nullptr)) << tok;
+}
+
+// Which of two values was meant is no guess for the reader: a field given
+// twice is refused where the second one's value starts, a whole symbol too.
+TEST(Loader, FieldGivenTwiceIsRefusedWhereItIs) {
+    struct Case {
+        const char* what;
+        std::string from, to;  // replaced in the compact pack text
+        std::string key;
+    } cases[] = {
+        {"a number", "\"width\":200", "\"width\":7,\"width\":200", "width"},
+        {"a whole symbol", "\"dot\":{", "\"dot\":{},\"dot\":{", "dot"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string t = good_pack().dump();
+        std::size_t at = t.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        t.replace(at, c.from.size(), c.to);
+        std::size_t second = at + c.to.rfind(c.from) + c.key.size() + 3;  // past "key":
+        PackDir d;
+        d.write("pack.json", t);
+        auto res = stage::load_pack(d.dir(), reached());
+        ASSERT_EQ(res.problems.size(), 1u) << joined(res.problems);
+        EXPECT_EQ(res.problems[0], "pack.json: line 1, column " + std::to_string(second + 1) + ": the field \"" +
+                                       c.key + "\" is given twice in one object");
+    }
 }
 
 // pack.json is only read as a regular file below a size cap: anything else
