@@ -71,13 +71,26 @@ void Focus::settle(const std::vector<Control>& cs) {
         screen_ = screen;
         index_ = 0;
         focused_ = cs.empty() ? nullptr : cs[0].clip;
+        gone_ = nullptr;
         return;
+    }
+    // A control that hid for a while (Save while saving) takes focus back
+    // when it shows again, unless focus was moved meanwhile.
+    if (gone_) {
+        int back = index_of(cs, gone_);
+        if (back >= 0) {
+            index_ = back;
+            focused_ = gone_;
+            gone_ = nullptr;
+            return;
+        }
     }
     int i = index_of(cs, focused_);
     if (i >= 0) {
         index_ = i;
         return;
     }
+    if (!gone_) gone_ = focused_;
     if (cs.empty()) {
         focused_ = nullptr;
         return;
@@ -107,6 +120,30 @@ int step(const std::vector<Control>& cs, int from, FocusMove m) {
         for (int i = from + d; i >= 0 && i < n; i += d)
             if (cs[i].clip->parent() == panel) return i;
         return from;
+    }
+    if (m == FocusMove::First || m == FocusMove::Last) {
+        int found = from;
+        for (int i = 0; i < n; ++i)
+            if (cs[i].clip->parent() == panel) {
+                found = i;
+                if (m == FocusMove::First) break;
+            }
+        return found;
+    }
+    if (m == FocusMove::Top || m == FocusMove::Bottom) {
+        // The farthest row that way, then the nearest in it.
+        const double dir = m == FocusMove::Bottom ? 1 : -1;
+        const Point p = c.box.centre();
+        const double row = std::max(c.box.h / 2, 1.0);
+        int best = from;
+        double best_dy = 0, best_dx = 0;
+        for (int i = 0; i < n; ++i) {
+            if (cs[i].clip->parent() != panel) continue;
+            Point q = cs[i].box.centre();
+            double dy = (q.y - p.y) * dir, dx = std::fabs(q.x - p.x);
+            if (dy > best_dy + row || (std::fabs(dy - best_dy) <= row && dx < best_dx)) best = i, best_dy = dy, best_dx = dx;
+        }
+        return best;
     }
     const double dir = m == FocusMove::Down ? 1 : -1;
     const Point p = c.box.centre();
@@ -143,6 +180,7 @@ void Focus::move(FocusMove m) {
     }
     index_ = i;
     focused_ = cs[i].clip;
+    gone_ = nullptr;
 }
 
 bool Focus::focus(const Clip* clip) {
@@ -152,6 +190,7 @@ bool Focus::focus(const Clip* clip) {
     if (i < 0) return false;
     index_ = i;
     focused_ = cs[i].clip;
+    gone_ = nullptr;
     shown_ = true;
     return true;
 }

@@ -25,7 +25,10 @@ struct Control {
     std::optional<bool> pressed;    // on/off controls (items worn)
 };
 
-enum class FocusMove { Next, Previous, Left, Right, Up, Down };
+// Tab and Shift+Tab, the arrows, and within a panel's grid: Home and End
+// (its first and last control), Page Up and Page Down (the top and bottom
+// of the column).
+enum class FocusMove { Next, Previous, Left, Right, Up, Down, First, Last, Top, Bottom };
 
 class Focus {
 public:
@@ -68,6 +71,7 @@ private:
     Pressed pressed_;
     const Clip* focused_ = nullptr;
     int index_ = 0;  // where it was in the list, for when it goes
+    const Clip* gone_ = nullptr;  // the focused control that went, until it is back or focus moves
     int screen_ = 0;
     bool shown_ = false;
     // The on/off controls as last read out, and on which screen.

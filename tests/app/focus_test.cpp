@@ -107,10 +107,20 @@ TEST(Focus, ArrowsMoveInThePanelsGridAndEnterPutsAnItemOnAndOff) {
     auto dress = [](int n) { return "Dress " + std::to_string(n) + ","; };
     using M = stage::FocusMove;
     struct Step { M move; std::string lands; };
+    // Home and End: the panel's first and last; Page Up and Down: the top and bottom of the column.
     const Step steps[] = {{M::Left, dress(1)},  {M::Up, dress(1)},    {M::Right, dress(2)},
                           {M::Down, dress(2 + columns)}, {M::Right, dress(3 + columns)}, {M::Up, dress(3)},
                           {M::Left, dress(2)}};
-    for (auto& s : steps) {
+    int last = 0;
+    for (auto& c : cs)
+        if (c.clip->parent() == cs[first].clip->parent()) ++last;
+    int rows = (last + columns - 1) / columns;
+    const Step grid[] = {{M::Last, dress(last)},  {M::First, dress(1)}, {M::Right, dress(2)},
+                         {M::Bottom, dress(2 + (rows - 1) * columns)}, {M::Top, dress(2)}, {M::Last, dress(last)},
+                         {M::First, dress(1)},    {M::Right, dress(2)}};
+    std::vector<Step> all(std::begin(steps), std::end(steps));
+    all.insert(all.begin(), std::begin(grid), std::end(grid));
+    for (auto& s : all) {
         k.move(s.move);
         EXPECT_EQ(k.focused().rfind(s.lands, 0), 0u) << k.focused() << " for " << s.lands;
     }
@@ -172,6 +182,24 @@ TEST(Focus, TheSaveBannersMessageIsReadOutOnceAsItShows) {
     EXPECT_TRUE(k.focus.take_announcements().empty());
     k.app.run("tick 30");  // back to idle: nothing to read
     EXPECT_TRUE(k.focus.take_announcements().empty());
+}
+
+TEST(Focus, FocusReturnsToSaveWhenTheSaveIsOver) {
+    Keys k;
+    k.app.to_dressup();
+    k.app.run("tick");
+    stage::Clip* save = k.app.clip("saveavi");
+    ASSERT_TRUE(save && k.focus.focus(save));
+    k.enter();  // Save hides while the picture is saved
+    EXPECT_NE(k.focused(), "Save");
+    k.app.run("outcome complete\ntick 30");
+    EXPECT_EQ(k.focused(), "Save");
+    // Moved away meanwhile: focus stays where it was put.
+    k.enter();
+    k.move(stage::FocusMove::Next);
+    auto moved = k.focused();
+    k.app.run("outcome cancel\ntick 30");
+    EXPECT_EQ(k.focused(), moved);
 }
 
 TEST(Focus, EnterOnAControlThatHasGoneTapsWhatTookItsPlace) {

@@ -31,6 +31,14 @@ TEST(Keys, BothBackKeysAreTheBackKeyOthersKeepTheirCode) {
     EXPECT_EQ(DesktopApplication::key_press(SDLK_SPACE).name, "space");
 }
 
+TEST(Keys, ModifierLockAndFunctionKeysAloneAreNoKeyPress) {
+    for (SDL_Keycode q : {SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL, SDLK_LALT, SDLK_RALT, SDLK_LGUI, SDLK_RGUI,
+                          SDLK_CAPSLOCK, SDLK_NUMLOCKCLEAR, SDLK_INSERT, SDLK_F1, SDLK_F12, SDLK_F13, SDLK_F24, SDLK_MODE})
+        EXPECT_TRUE(DesktopApplication::quiet_key(q)) << SDL_GetKeyName(q);
+    for (SDL_Keycode k : {SDLK_a, SDLK_SPACE, SDLK_ESCAPE, SDLK_AC_BACK, SDLK_m, SDLK_1, SDLK_DELETE, SDLK_BACKSPACE})
+        EXPECT_FALSE(DesktopApplication::quiet_key(k)) << SDL_GetKeyName(k);
+}
+
 TEST(Keys, ExitIsARequestTheLoopReads) {
     DesktopApplication app;
     EXPECT_FALSE(app.exit_requested());

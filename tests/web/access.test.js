@@ -145,3 +145,60 @@ test('the page may be zoomed, and a tap on a zoomed page still hits what it is o
     assert.equal((await app.probe('bg')).frame, 1);
   } finally { await app.close(); }
 });
+
+test('modifier, lock and function keys alone leave the music on; another key stops it', async () => {
+  const app = await site.app(PHONE);
+  try {
+    await app.dressUp('touch');
+    await app.tap('sound_mc', 'touch');
+    await app.page.waitForFunction(() => window.__sounds.some((s) => s[0] === 'start' && s[1] > 5), null, { timeout: 10000 });
+    const music = () => app.page.evaluate(() => window.__sounds.filter((s) => s[1] > 5).map((s) => s[0]));
+    for (const k of ['Shift', 'Control', 'Alt', 'Meta', 'CapsLock', 'Insert', 'NumLock', 'F1', 'F7', 'F12'])
+      await key(app, k);
+    assert.deepEqual(await music(), ['start'], 'still playing');
+    await key(app, 'KeyM');
+    assert.deepEqual(await music(), ['start', 'stop']);
+  } finally { await app.close(); }
+});
+
+test('Home, End, Page Up and Page Down move in the grid; the blank advert frame is no Tab stop', async () => {
+  const app = await site.app(PHONE);
+  try {
+    await app.dressUp('touch');
+    const first = await app.page.evaluate(() => [...document.querySelectorAll('#mirror button[aria-pressed]')][0].textContent);
+    await app.page.locator('#mirror button[aria-pressed]').nth(3).focus();
+    await app.frames(3);
+    await key(app, 'Home');
+    assert.equal(await focused(app), first);
+    await key(app, 'End');
+    const items = await app.page.evaluate(() => [...document.querySelectorAll('#mirror button[aria-pressed]')].map((b) => b.textContent));
+    assert.equal(await focused(app), items[items.length - 1]);
+    await key(app, 'PageUp');
+    const top = await focused(app);
+    assert.notEqual(top, items[items.length - 1]);
+    await key(app, 'PageDown');
+    assert.equal(await focused(app), items[items.length - 1]);
+    const frame = app.page.locator('#overlay iframe.advert');
+    assert.equal(await frame.getAttribute('tabindex'), '-1');
+  } finally { await app.close(); }
+});
+
+test('every answer carries the security headers, errors too; the inline style runs by its hash', async () => {
+  const app = await site.app(PHONE);
+  try {
+    for (const [file, status] of [['', 200], ['avatar.js', 200], ['no-such-file', 404], ['pack/no-such.png', 404]]) {
+      const r = await app.page.request.get(site.server.url + file);
+      assert.equal(r.status(), status, file);
+      const h = r.headers();
+      assert.match(h['content-security-policy'] || '', /style-src 'self' 'sha256-[A-Za-z0-9+/=]+'/, file);
+      assert.doesNotMatch(h['content-security-policy'], /unsafe-inline/);
+      assert.match(h['permissions-policy'] || '', /camera=\(\)/, file);
+      assert.match(h['permissions-policy'], /fullscreen=\(self\)/);
+      assert.equal(h['x-content-type-options'], 'nosniff', file);
+    }
+    // The style applied: the stage fills the viewport, the mirror's buttons are see-through.
+    assert.equal(await app.page.evaluate(() => getComputedStyle(document.getElementById('stage')).position), 'fixed');
+    assert.equal(app.log.filter((l) => /Content Security Policy|Permissions-Policy|Permissions policy/i.test(l)).length, 0,
+                 app.log.join('\n'));
+  } finally { await app.close(); }
+});

@@ -160,6 +160,10 @@ struct Window::Loop {
             case SDLK_RIGHT: move = stage::FocusMove::Right; break;
             case SDLK_UP: move = stage::FocusMove::Up; break;
             case SDLK_DOWN: move = stage::FocusMove::Down; break;
+            case SDLK_HOME: move = stage::FocusMove::First; break;
+            case SDLK_END: move = stage::FocusMove::Last; break;
+            case SDLK_PAGEUP: move = stage::FocusMove::Top; break;
+            case SDLK_PAGEDOWN: move = stage::FocusMove::Bottom; break;
             case SDLK_RETURN:
             case SDLK_KP_ENTER:
             case SDLK_SPACE: tap = true; break;
@@ -208,7 +212,7 @@ struct Window::Loop {
             case SDL_APP_DIDENTERFOREGROUND: stage.post([this] { app.notify_activate(); }); break;
             case SDL_KEYDOWN:
                 if (focus_key(e.key)) break;
-                if (!e.key.repeat) {
+                if (!e.key.repeat && !DesktopApplication::quiet_key(e.key.keysym.sym)) {
                     KeyPress k = DesktopApplication::key_press(e.key.keysym.sym);
                     stage.post([this, k] { app.notify_key(k); });
                 }

@@ -132,7 +132,9 @@ void WebSession::report_controls() {
 bool WebSession::focus_key(const std::string& name) {
     static const std::pair<const char*, stage::FocusMove> moves[] = {
         {"next", stage::FocusMove::Next}, {"previous", stage::FocusMove::Previous}, {"left", stage::FocusMove::Left},
-        {"right", stage::FocusMove::Right}, {"up", stage::FocusMove::Up},           {"down", stage::FocusMove::Down}};
+        {"right", stage::FocusMove::Right}, {"up", stage::FocusMove::Up},           {"down", stage::FocusMove::Down},
+        {"first", stage::FocusMove::First}, {"last", stage::FocusMove::Last},       {"top", stage::FocusMove::Top},
+        {"bottom", stage::FocusMove::Bottom}};
     for (auto& [n, m] : moves)
         if (name == n) {
             post([this, m = m] { focus_->move(m); });
@@ -199,6 +201,7 @@ void WebSession::pointer_up(int id, double x, double y) { pointers_->up(id, to_s
 void WebSession::pointer_cancel(int id) { pointers_->cancel(id); }
 
 void WebSession::key(const std::string& key) {
+    if (WebApplication::quiet_key(key)) return;
     KeyPress k = WebApplication::key_press(key);
     post([this, k] { application_.notify_key(k); });
 }

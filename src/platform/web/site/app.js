@@ -193,7 +193,8 @@
     // Tab moves through the mirror's buttons (the browser's own focus);
     // the arrows, and Enter and Space away from a button, go to the app's
     // focus. None of these is a key press for the app; every other key is.
-    var MOVES = { ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down' };
+    var MOVES = { ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down',
+                  Home: 'first', End: 'last', PageUp: 'top', PageDown: 'bottom' };
     window.addEventListener('keydown', function (e) {
       if (exited) return;
       if (e.key === 'Tab') return;
