@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/services.hpp"
 #include "raster/coverage.hpp"
 #include "raster/outline.hpp"
 #include "scan/glyphs.hpp"
 #include "stage/clip.hpp"
 #include "stage/content.hpp"
 #include "stage/draw_walk.hpp"
+#include "stage/painter.hpp"
 
 namespace scan {
 
-class ScanPainter : public platform::Painter, private stage::DrawBackend {
+class ScanPainter : public stage::Painter, private stage::DrawBackend {
 public:
     explicit ScanPainter(const stage::Pack& pack);
     ~ScanPainter() override;
