@@ -4,6 +4,8 @@
 #include <cctype>
 #include <unordered_map>
 
+#include "avatar/worn.hpp"
+
 namespace avatar {
 
 namespace {
@@ -25,15 +27,6 @@ const std::vector<std::string>& saying_order() {
 void names_of(const stage::Clip& c, std::unordered_map<std::string, std::string>& out) {
     if (!c.label().empty()) out.emplace(c.name(), c.label());
     for (const stage::Clip* child : c.children()) names_of(*child, out);
-}
-
-bool on(stage::Stage& stage, const FamilyRow& fam, int n) {
-    if (const SlotGroupRow* g = slot_group(fam.target)) {
-        stage::Clip* slot = stage.find(g->container + "." + g->slot_stem + std::to_string(n));
-        return slot && slot->visible();
-    }
-    stage::Clip* layer = stage.find(fam.target);
-    return layer && layer->current_frame() == (fam.behaviour == Behaviour::Pick ? n : n + 1);
 }
 
 std::string lower_first(std::string s) {
@@ -62,7 +55,7 @@ std::vector<WornItem> wearing(stage::Stage& stage) {
         for (auto& fam : families()) {
             if (fam.stem != stem) continue;
             for (int n = 1; n <= fam.count; ++n)
-                if (on(stage, fam, n)) out.push_back({&fam, n, name_of(fam, n)});
+                if (worn(stage, fam, n)) out.push_back({&fam, n, name_of(fam, n)});
         }
     return out;
 }
