@@ -122,6 +122,7 @@ extern "C" __attribute__((visibility("default"))) int avatar_desktop_main(const 
         lo.title_shown = h->title_shown;
         lo.started = started;
         lo.after_first_frame = [&audio] { audio.start_loading(); };
+        lo.at_rest = [&audio] { return audio.rest(); };
         for (auto& panel : editor::item_panels()) lo.loupe_panels.insert(panel);
         if (std::string why = window->run(stage, inbox, painter, application, adverts, lo); !why.empty())
             std::cerr << "avatar-creator: " << why << "\n";

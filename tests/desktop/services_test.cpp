@@ -175,6 +175,27 @@ TEST(Sounds, EachPlayIsAChannelOfItsOwn) {
         EXPECT_EQ(Mix_Playing(-1), 1);
         next->stop();
         EXPECT_EQ(Mix_Playing(-1), 0);
+
+        // At rest the device pauses, then closes; a play brings it back.
+        auto music = s->play(0, 999999);
+        EXPECT_TRUE(audio.rest(0)) << "something plays";
+        EXPECT_FALSE(audio.device_paused());
+        music->stop();
+        EXPECT_FALSE(audio.rest(0));
+        EXPECT_TRUE(audio.device_paused());
+        EXPECT_TRUE(audio.device_open());
+        auto click = s->play(0, 1);
+        EXPECT_FALSE(audio.device_paused()) << "a play resumes a paused device";
+        EXPECT_EQ(Mix_Playing(-1), 1);
+        click->stop();
+        audio.rest(0);
+        audio.rest(0);
+        EXPECT_FALSE(audio.device_open()) << "closed once it has rested";
+        auto again = s->play(0, 999999);
+        EXPECT_TRUE(audio.device_open());
+        EXPECT_EQ(Mix_Playing(-1), 1) << "a play reopens it";
+        again->stop();
+        EXPECT_EQ(Mix_Playing(-1), 0);
     }
     ::unsetenv("SDL_AUDIODRIVER");
     std::filesystem::remove_all(dir);

@@ -120,8 +120,32 @@ bool MixerAudio::open() {
         return false;
     }
     g_mix = mix;
+    find_device();
     voices_ = mix->AllocateChannels(16);
     mix->ChannelFinished(voice_done);
+    return true;
+}
+
+// The mixer keeps its device's id to itself; it is the one device we have
+// open, numbered from 2 (1 is SDL's old single device).
+void MixerAudio::find_device() {
+    device_ = 0;
+    for (SDL_AudioDeviceID id = 2; id < 64 && !device_; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) device_ = id;
+}
+
+// The decoded sounds are in the device's format, which the same request
+// gives again.
+bool MixerAudio::reopen() {
+    if (g_mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log_.log(std::string("audio: the device did not open again, sounds are silent (") + SDL_GetError() + ")");
+        open_ = false;
+        return false;
+    }
+    closed_ = false;
+    find_device();
+    voices_ = g_mix->AllocateChannels(voices_);
+    g_mix->ChannelFinished(voice_done);
     return true;
 }
 
@@ -146,6 +170,7 @@ void MixerAudio::run() {
         chunks_.emplace(asset, c);
         changed_.notify_all();
     }
+    loaded_ = true;
 }
 
 void MixerAudio::wait_open(std::unique_lock<std::mutex>& lock) {
@@ -216,8 +241,30 @@ std::unique_ptr<Sound> MixerAudio::create(const std::string& asset) {
 
 std::shared_ptr<Channel> MixerAudio::idle_channel() { return std::make_shared<MixerChannel>(Voice{}); }
 
+bool MixerAudio::rest(unsigned close_after_ms) {
+    bool loaded = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!tried_ || !open_) return false;
+        loaded = loaded_;
+    }
+    if (closed_) return false;
+    if (g_mix->Playing(-1) > 0) return true;
+    if (device_ && !paused_) {
+        SDL_PauseAudioDevice(device_, 1);
+        paused_ = true;
+        paused_at_ = SDL_GetTicks64();
+    } else if (paused_ && loaded && SDL_GetTicks64() - paused_at_ >= close_after_ms) {
+        // Not while the thread decodes: decoding converts to the open device's format.
+        g_mix->CloseAudio();
+        closed_ = true, paused_ = false, device_ = 0;
+    }
+    return false;
+}
+
 MixerAudio::Voice MixerAudio::start(Mix_Chunk* c, int loops) {
     if (!open_ || !c) return {};
+    if (closed_ && !reopen()) return {};
     // A free voice of our own choosing, so that its generation is read
     // before the sound starts; more voices while under the cap.
     int index = -1;
@@ -228,6 +275,10 @@ MixerAudio::Voice MixerAudio::start(Mix_Chunk* c, int loops) {
         voices_ = g_mix->AllocateChannels(std::min(kMaxVoices, voices_ * 2));
     }
     if (index < 0) return {};
+    if (paused_) {
+        SDL_PauseAudioDevice(device_, 0);
+        paused_ = false;
+    }
     Voice v{index, g_generation[index].load()};
     // A loop count of 1 plays once: the mixer counts the repeats after the first.
     if (g_mix->PlayChannelTimed(index, c, std::max(loops, 1) - 1, -1) < 0) return {};

@@ -39,6 +39,16 @@ public:
     std::shared_ptr<Channel> idle_channel() override;
     bool has_device();
 
+    // Pauses the device once nothing plays, so that it mixes no silence,
+    // and closes it once it has been paused for `close_after_ms` (a paused
+    // device's thread still wakes for every buffer); the next play resumes
+    // or reopens it. True while something still plays.
+    static constexpr unsigned kCloseAfterMs = 5000;
+    bool rest(unsigned close_after_ms = kCloseAfterMs);
+    // For tests: whether the device is open, and whether it is paused.
+    bool device_open() const { return open_ && !closed_; }
+    bool device_paused() const { return paused_; }
+
     // Starts a chunk on a free voice; the voice index, or -1 for silence.
     struct Voice {
         int index = -1;
@@ -69,6 +79,13 @@ private:
     // error text) for every thread that calls it, and frees it only for its own.
     SDL_Thread* thread_ = nullptr;
     bool started_ = false;
+    bool reopen();
+    void find_device();
+    unsigned device_ = 0;  // the mixer's device, found once it opened
+    bool paused_ = false;
+    unsigned long long paused_at_ = 0;  // SDL's ticks
+    bool closed_ = false;               // closed at rest; reopened by a play
+    bool loaded_ = false;               // the thread has decoded every sound
 };
 
 }  // namespace platform::desktop

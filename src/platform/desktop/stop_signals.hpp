@@ -18,5 +18,9 @@ int stop_signal();
 int stop_status();
 // "SIGTERM from pid N (its command line)", or "" before any signal.
 std::string stop_signal_text();
+// Calls `wake` from a thread of its own when a stop signal comes, so that
+// a main loop asleep until its next event hears of it (a handler may call
+// almost nothing itself). Once per run.
+void wake_on_stop_signal(void (*wake)());
 
 }  // namespace platform::desktop

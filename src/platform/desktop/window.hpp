@@ -43,6 +43,9 @@ struct LoopOptions {
     std::function<void()> after_first_frame;
     // The root-level clips whose buttons a resting finger magnifies.
     std::set<std::string> loupe_panels;
+    // Runs before the loop sleeps with nothing to draw or tick (the sound
+    // device pauses); true while something still plays, so the sleep is short.
+    std::function<bool()> at_rest;
 };
 
 class Window {
