@@ -27,7 +27,7 @@
 #include "platform/desktop/stop_signals.hpp"
 #include "platform/desktop/urls.hpp"
 #include "platform/desktop/window.hpp"
-#include "platform/host.hpp"
+#include "host/app_host.hpp"
 #include "render/fonts.hpp"
 #include "render/painter.hpp"
 #include "render/png_encoder.hpp"

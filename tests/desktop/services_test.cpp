@@ -10,12 +10,12 @@
 #include "platform/desktop/advert.hpp"
 #include "platform/desktop/application.hpp"
 #include "platform/desktop/audio.hpp"
-#include "base/letterbox.hpp"
+#include "stage/letterbox.hpp"
 
 namespace {
 
 using namespace platform::desktop;
-using base::Letterbox;
+using stage::Letterbox;
 
 TEST(Keys, BothBackKeysAreTheBackKeyOthersKeepTheirCode) {
     DesktopApplication app;
@@ -57,7 +57,7 @@ TEST(Letterbox, FitsCentresAndMapsBack) {
                                      {854, 960, 1, 0, 240},     // taller: bars above and below
                                      {427, 480, 0.5, 0, 120}}) {
         SCOPED_TRACE(std::to_string(c.pw) + "x" + std::to_string(c.ph));
-        auto f = base::Letterbox::fit(854, 480, c.pw, c.ph);
+        auto f = stage::Letterbox::fit(854, 480, c.pw, c.ph);
         EXPECT_DOUBLE_EQ(f.scale, c.scale);
         EXPECT_DOUBLE_EQ(f.x, c.x);
         EXPECT_DOUBLE_EQ(f.y, c.y);
@@ -68,7 +68,7 @@ TEST(Letterbox, FitsCentresAndMapsBack) {
         EXPECT_NEAR(back.x, 321, 1e-9);
         EXPECT_NEAR(back.y, 420, 1e-9);
     }
-    auto degenerate = base::Letterbox::fit(854, 480, 0, 0);
+    auto degenerate = stage::Letterbox::fit(854, 480, 0, 0);
     EXPECT_EQ(degenerate.scale, 1);
 }
 

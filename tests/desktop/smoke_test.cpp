@@ -8,14 +8,14 @@
 #include <cmath>
 #include <sstream>
 
-#include "base/letterbox.hpp"
 #include "driver/script.hpp"
 #include "driver/session.hpp"
+#include "stage/letterbox.hpp"
 #include "x_fixture.hpp"
 
 namespace {
 
-using base::Letterbox;
+using stage::Letterbox;
 
 using Geometry = smoke::WindowGeometry;
 

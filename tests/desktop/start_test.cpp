@@ -11,10 +11,10 @@
 #include <functional>
 #include <sstream>
 
-#include "base/letterbox.hpp"
 #include "driver/script.hpp"
 #include "driver/session.hpp"
 #include "platform/desktop/title_picture.hpp"
+#include "stage/letterbox.hpp"
 #include "x_fixture.hpp"
 
 namespace {
@@ -121,7 +121,7 @@ TEST_F(DesktopStart, ATapOnTheTitlePictureIsHandledByTheLiveStage) {
     ASSERT_TRUE(opened) << opened.error();
     auto& ref = *opened.value();
     const auto& info = ref.stage().pack().stage;
-    auto fit = base::Letterbox::fit(info.width, info.height, g.w, g.h);
+    auto fit = stage::Letterbox::fit(info.width, info.height, g.w, g.h);
     auto centre = ref.stage().bounds(*ref.stage().find("startbtn"), true).centre();
     xdo({"mousemove", "--sync", std::to_string(g.x + int(centre.x * fit.scale + fit.x)),
          std::to_string(g.y + int(centre.y * fit.scale + fit.y)), "click", "1"});

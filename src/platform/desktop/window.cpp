@@ -11,7 +11,7 @@
 #include <optional>
 #include <set>
 
-#include "base/letterbox.hpp"
+#include "stage/letterbox.hpp"
 #include "platform/desktop/frame_report.hpp"
 #include "platform/desktop/stop_signals.hpp"
 #include "platform/desktop/window_picture.hpp"
@@ -64,7 +64,7 @@ struct Window::Loop {
     render::Damage damage;
     render::PixelRect drawn_advert_rect;
     int pixels_w = 0, pixels_h = 0;
-    base::Letterbox fit;
+    stage::Letterbox fit;
     std::uint64_t drawn_revision = 0;
     unsigned drawn_advert = ~0u;
     bool size_changed = true, present_again = false, quit = false;
@@ -265,7 +265,7 @@ struct Window::Loop {
             drawn_advert_rect = {};
         }
         const auto& info = stage.pack().stage;
-        fit = base::Letterbox::fit(info.width, info.height, pixels_w, pixels_h);
+        fit = stage::Letterbox::fit(info.width, info.height, pixels_w, pixels_h);
     }
 
     // Each distinct failure once: a broken item fails again on every frame.

@@ -183,7 +183,7 @@ void WebSession::redraw() { draw(); }
 
 void WebSession::resize(double canvas_w, double canvas_h, double device_ratio) {
     const auto& info = pack_->stage;
-    fit_ = base::Letterbox::fit(info.width, info.height, canvas_w, canvas_h);
+    fit_ = stage::Letterbox::fit(info.width, info.height, canvas_w, canvas_h);
     double r = device_ratio > 0 ? device_ratio : 1;
     avatar_stage_placed(fit_.x / r, fit_.y / r, fit_.scale / r);
     size_changed_ = true;

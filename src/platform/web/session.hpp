@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host.hpp"
+#include "host/app_host.hpp"
 #include "platform/web/advert.hpp"
 #include "platform/web/application.hpp"
 #include "platform/web/audio.hpp"
@@ -81,7 +81,7 @@ private:
     std::unique_ptr<CanvasPainter> painter_;
     std::unique_ptr<AppHost> host_;
 
-    base::Letterbox fit_;
+    stage::Letterbox fit_;
     std::uint64_t drawn_revision_ = 0;
     bool size_changed_ = true;
     bool in_frame_ = false;
