@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@ namespace posix {
 
 TempFile::~TempFile() {
     if (!path_.empty()) ::unlink(path_.c_str());
+    lock_.reset();
 }
 
 WriteFailure TempFile::fill(const std::string& prefix, const void* data, std::size_t size) {
@@ -24,6 +26,7 @@ WriteFailure TempFile::fill(const std::string& prefix, const std::function<int(i
     Descriptor fd(::mkostemp(name.data(), O_CLOEXEC));
     if (!fd.valid()) return {WriteStep::Create, errno};
     path_ = name;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) lock_.reset(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
     if (int e = body(fd.get())) return {WriteStep::Write, e};
     if (::fchmod(fd.get(), 0644) != 0 || ::fsync(fd.get()) != 0) return {WriteStep::Flush, errno};
     if (int e = fd.close()) return {WriteStep::Close, e};

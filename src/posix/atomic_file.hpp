@@ -41,6 +41,9 @@ public:
 
 private:
     std::string path_;  // empty once placed
+    // The same open file, holding a lock while this lives: a file left by a
+    // writer that died is unlocked.
+    Descriptor lock_;
 };
 
 // The whole write: `bytes` replace the file at `path`. The temporary file

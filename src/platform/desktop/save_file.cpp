@@ -1,6 +1,10 @@
 #include "platform/desktop/save_file.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,9 +19,13 @@ namespace {
 
 constexpr int kMaxNames = 1000;
 
-// The picture in a temporary file in `dir`, flushed. Errno, or 0.
+constexpr char kTempPrefix[] = ".avatar-save-";
+
+// The picture in a temporary file in `dir`, flushed. Errno, or 0. It stays
+// locked while `temp` lives, so that a later run can tell one whose writer
+// died (killed mid-save) from one being written now.
 int write_temp(posix::TempFile& temp, const fs::path& dir, const std::vector<std::uint8_t>& bytes) {
-    return temp.fill((dir / ".avatar-save-").string(), bytes.data(), bytes.size()).error;
+    return temp.fill((dir / kTempPrefix).string(), bytes.data(), bytes.size()).error;
 }
 
 fs::path folder_of(const fs::path& path) {
@@ -66,6 +74,24 @@ SaveReport write_new(const fs::path& dir, const std::function<std::string(int)>&
         return {SaveOutcome::Complete, "saved " + target.string()};
     }
     return {SaveOutcome::IoError, "no free file name in " + dir.string()};
+}
+
+void remove_stale_saves(const fs::path& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    const std::size_t name_size = sizeof kTempPrefix - 1 + 6;
+    while (const dirent* e = readdir(d)) {
+        if (std::strlen(e->d_name) != name_size || std::strncmp(e->d_name, kTempPrefix, sizeof kTempPrefix - 1) != 0)
+            continue;
+        posix::Descriptor fd(openat(dirfd(d), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd.valid()) continue;
+        struct stat st {};
+        // Ours (a regular file of this user), and no writer holds it.
+        if (fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() &&
+            flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+            unlinkat(dirfd(d), e->d_name, 0);
+    }
+    closedir(d);
 }
 
 }  // namespace platform::desktop
