@@ -1,5 +1,7 @@
 #include "driver/script.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
