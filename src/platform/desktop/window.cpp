@@ -86,6 +86,7 @@ struct Window::Loop {
     render::PixelRect drawn_loupe_rect;
 
     stage::Focus* focus = nullptr;
+    std::function<void()> wears_key;
     render::PixelRect drawn_ring;  // device pixels of the focus ring on the window's picture
 
     ~Loop() {
@@ -167,6 +168,10 @@ struct Window::Loop {
             case SDLK_RETURN:
             case SDLK_KP_ENTER:
             case SDLK_SPACE: tap = true; break;
+            case SDLK_w:
+                if (!wears_key || (k.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) return false;
+                if (!k.repeat) stage.post(wears_key);
+                return true;
             default: return false;
         }
         if (move) {
@@ -454,6 +459,7 @@ std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter&
     loop.pointers.set_blocked([&adverts](stage::Point p) { return adverts.covers(p); });
     loop.pointers.set_loupe_panels(options.loupe_panels);
     loop.focus = options.focus;
+    loop.wears_key = options.wears_key;
     wake_on_stop_signal([] {
         SDL_Event wake{};
         wake.type = SDL_USEREVENT;
@@ -489,6 +495,7 @@ std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter&
             loop.pointers.frame();
         }
         if (app.exit_requested()) return {};
+        if (options.after_frame) options.after_frame();
         bool idle = false;
         if (loop.needs_draw()) {
             loop.report(loop.draw());

@@ -15,6 +15,7 @@
 #include "platform/web/canvas_painter.hpp"
 #include "platform/web/misc.hpp"
 #include "platform/web/saving.hpp"
+#include "shell/access.hpp"
 #include "shell/app.hpp"
 #include "stage/focus.hpp"
 #include "stage/pointers.hpp"
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<stage::Pointers> pointers_;
     std::uint64_t drawn_loupe_ = 0;
     std::unique_ptr<stage::Focus> focus_;
+    std::unique_ptr<shell::FigureWords> words_;
     std::string sent_controls_;             // the controls as last told to the page
     std::vector<const stage::Clip*> sent_clips_;
     int generation_ = 0;
