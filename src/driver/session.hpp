@@ -38,8 +38,9 @@ public:
     hl::HeadlessSaveDialog& save_dialog() { return dialog_; }
     hl::HeadlessRandom& random() { return random_; }
     hl::PendingSaves& pending() { return pending_; }
-    platform::Painter& painter() { return *painter_; }
-    platform::PngEncoder& png() { return *png_; }
+    stage::Painter& painter() { return *painter_; }
+    base::PngEncoder& png() { return *png_; }
+    const stage::Pack& pack() const { return *pack_; }
 
     // The screen's arrangement (none at first: the stage as the pack
     // places it); once a frame and after each event the driver applies it.
@@ -67,8 +68,8 @@ private:
     hl::HeadlessSaveDialog dialog_{events_, pending_};
     hl::HeadlessRandom random_;
     hl::HeadlessLog log_{events_};
-    std::unique_ptr<platform::Painter> painter_;
-    std::unique_ptr<platform::PngEncoder> png_;
+    std::unique_ptr<stage::Painter> painter_;
+    std::unique_ptr<base::PngEncoder> png_;
     std::unique_ptr<platform::Services> services_;
     std::unique_ptr<shell::App> app_;
 };

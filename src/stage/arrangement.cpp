@@ -32,7 +32,7 @@ ScreenFit fit_screen(const Pack& pack, const Arrangement* a, int root_frame, dou
     f.arrangement = a;
     const double w = std::max(1.0, window_w - in.left - in.right), h = std::max(1.0, window_h - in.top - in.bottom);
     const double sw = a ? a->width : pack.stage.width, sh = a ? a->height : pack.stage.height;
-    f.fit = base::Letterbox::fit(sw, sh, w, h);
+    f.fit = stage::Letterbox::fit(sw, sh, w, h);
     f.fit.x += in.left, f.fit.y += in.top;
     f.screen = {f.fit.x, f.fit.y, sw * f.fit.scale, sh * f.fit.scale};
     if (a)

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "base/letterbox.hpp"
+#include "stage/letterbox.hpp"
 #include "stage/content.hpp"
 #include "stage/stage.hpp"
 
@@ -40,7 +40,7 @@ struct Insets {
 
 // Where the stage shows in a window of w x h pixels.
 struct ScreenFit {
-    base::Letterbox fit;  // stage -> window pixels
+    stage::Letterbox fit;  // stage -> window pixels
     Rect screen;          // the window pixels the arrangement's screen fills; bars outside
     // Where the advert strip, at `strip_stage` on the stage, shows: window
     // pixels and the scale it is drawn at.

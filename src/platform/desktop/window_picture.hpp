@@ -4,10 +4,10 @@
 // starter shows through it, so that the two are the same pixels.
 #pragma once
 
-#include "base/letterbox.hpp"
 #include "base/result.hpp"
 #include "render/painter.hpp"
 #include "render/resize_frames.hpp"
+#include "stage/letterbox.hpp"
 #include "stage/stage.hpp"
 
 typedef struct _cairo cairo_t;
@@ -17,7 +17,7 @@ namespace platform::desktop {
 // Paints within cr's clip and leaves cr clipped to the screen's rectangle
 // (`screen`, device pixels: the arrangement's, or the stage's).
 base::Result<> paint_stage(cairo_t* cr, render::CairoPainter& painter, render::ResizeFrames& frames,
-                           const stage::Stage& stage, const base::Letterbox& fit, const stage::Rect& screen,
+                           const stage::Stage& stage, const stage::Letterbox& fit, const stage::Rect& screen,
                            bool resizing);
 
 }  // namespace platform::desktop
