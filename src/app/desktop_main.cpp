@@ -138,5 +138,5 @@ extern "C" __attribute__((visibility("default"))) int avatar_desktop_main(const 
     }
     window.reset();
     SDL_Quit();
-    return 0;
+    return platform::desktop::stop_status();
 }

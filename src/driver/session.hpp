@@ -39,6 +39,7 @@ public:
     hl::PendingSaves& pending() { return pending_; }
     stage::Painter& painter() { return *painter_; }
     base::PngEncoder& png() { return *png_; }
+    const stage::Pack& pack() const { return *pack_; }
 
     // What the screen shows now, the advert strip included.
     base::Result<base::Bitmap> screen();

@@ -202,13 +202,14 @@ TEST_F(DesktopStart, AStaleOrMismatchedPictureIsNeverShown) {
 }
 
 // A stop signal while the rest of the program loads waits for it and then
-// ends the program as a later one would: cleanly, saying why.
+// ends the program as a later one would: cleanly, saying why, with the
+// status of a stop by that signal.
 TEST_F(DesktopStart, AStopSignalDuringTheLoadEndsTheProgramCleanly) {
     start(AVATAR_PACK_DIR);
     ASSERT_TRUE(read_until("first-frame")) << seen_;
     ::kill(app_->pid(), SIGTERM);
     read_until("stopped by");  // to its end
-    EXPECT_EQ(app_->wait(), 0) << seen_;
+    EXPECT_EQ(app_->wait(), 128 + SIGTERM) << seen_;
     EXPECT_NE(seen_.find("avatar-creator: stopped by SIGTERM from pid " + std::to_string(::getpid())), std::string::npos)
         << seen_;
 }
