@@ -131,7 +131,6 @@ Items eye_art(Pack& pack, const Look& look) {
     const int v = look.tone % 4;
     e.brow = (e.brow + v) % 4;
     e.lashes = (e.lashes + v) % 4;
-    if (v >= 2) e.lower = !e.lower;
     const std::string outline_key = "eyes/" + std::to_string(look.shape);
     const std::string key = outline_key + (v ? "/" + std::to_string(v) : "");
     static const std::vector<std::uint32_t> irises = {0x6b4226, 0x3f7fbf, 0x4f9a5a, 0x8a6a3a, 0x5a6aa0,
