@@ -12,11 +12,15 @@
 #include <cstring>
 #include <vector>
 
-extern char** environ;
-
 namespace platform::desktop {
 
 namespace {
+
+// Where the view finds its channel (see advert_channel.hpp).
+constexpr int kChannelFd = 3;
+// Pictures the view may send in a second, and in a burst: an animated page
+// at the view's own pace stays well within them.
+constexpr double kPicturesPerSecond = 30, kPictureBurst = 10;
 
 bool send_all(int fd, const std::string& s) {
     std::size_t at = 0;
@@ -55,9 +59,13 @@ base::Result<std::unique_ptr<AdvertProcess>> AdvertProcess::start(const std::str
     }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, sv[1], 0);
-    posix_spawn_file_actions_adddup2(&fa, sv[1], 1);
+    // The channel on 3; standard input, output and error on /dev/null (so
+    // that nothing the engine prints reaches the channel); nothing else.
+    posix_spawn_file_actions_adddup2(&fa, sv[1], kChannelFd);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&fa, kChannelFd + 1);
     // The view starts with default signal handling, whatever ours is.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -66,10 +74,12 @@ base::Result<std::unique_ptr<AdvertProcess>> AdvertProcess::start(const std::str
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // A session of its own: no controlling terminal, out of our process group.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
     std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+    char* no_environment[] = {nullptr};
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, program.c_str(), &fa, &attr, argv.data(), environ);
+    int rc = posix_spawn(&pid, program.c_str(), &fa, &attr, argv.data(), no_environment);
     posix_spawn_file_actions_destroy(&fa);
     posix_spawnattr_destroy(&attr);
     ::close(sv[1]);
@@ -83,6 +93,9 @@ base::Result<std::unique_ptr<AdvertProcess>> AdvertProcess::start(const std::str
     p->wake_r_ = wake[0], p->wake_w_ = wake[1];
     p->deliver_ = std::move(deliver);
     p->deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline_ms);
+    p->largest_ = std::uint64_t(advert_channel::pixels_across(request.width, request.scale)) *
+                  std::uint64_t(advert_channel::pixels_across(request.height, request.scale));
+    p->width_ = request.width, p->height_ = request.height;
     bool sent = send_all(sv[0], advert_channel::encode(request));
     try {
         p->reader_ = std::thread([raw = p.get()] { raw->read_loop(); });
@@ -117,10 +130,31 @@ void AdvertProcess::paint(double scale, long deadline_ms) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline_ms);
+        largest_ = std::max(largest_, std::uint64_t(advert_channel::pixels_across(width_, scale)) *
+                                          std::uint64_t(advert_channel::pixels_across(height_, scale)));
     }
-    send_all(to_child_, advert_channel::encode_paint(scale));  // a dead view is the reader's to report
-    char c = 1;
-    [[maybe_unused]] auto n = ::write(wake_w_, &c, 1);  // the reader takes up the new deadline
+    advert_channel::Command c;
+    c.kind = advert_channel::Command::Scale, c.scale = scale;
+    send(advert_channel::encode(c));
+    char b = 1;
+    [[maybe_unused]] auto n = ::write(wake_w_, &b, 1);  // the reader takes up the new deadline
+}
+
+void AdvertProcess::tap(double x, double y) {
+    advert_channel::Command c;
+    c.kind = advert_channel::Command::Tap, c.x = x, c.y = y;
+    send(advert_channel::encode(c));
+}
+
+void AdvertProcess::send(const std::string& line) {
+    send_all(to_child_, line);  // a dead or stuck view is the reader's to report
+}
+
+std::optional<advert_channel::Message> AdvertProcess::take_picture() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto p = std::move(picture_);
+    picture_.reset();
+    return p;
 }
 
 std::string AdvertProcess::end(const std::string& why) {
@@ -151,9 +185,11 @@ std::string AdvertProcess::end(const std::string& why) {
 
 void AdvertProcess::read_loop() {
     using clock = std::chrono::steady_clock;
-    advert_channel::Decoder decoder;
+    advert_channel::Decoder decoder(0);
     bool finished = false;  // it said its last word (a location or a failure)
     std::vector<char> buf(1 << 16);
+    double tokens = kPictureBurst;
+    auto last_picture = clock::now();
     for (;;) {
         int timeout = -1;
         {
@@ -185,6 +221,10 @@ void AdvertProcess::read_loop() {
                 if (!finished) deliver_({std::nullopt, why});
                 return;
             }
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                decoder.allow_pixels(largest_);
+            }
             decoder.feed(buf.data(), std::size_t(got));
             for (;;) {
                 auto m = decoder.next();
@@ -194,11 +234,32 @@ void AdvertProcess::read_loop() {
                 }
                 if (!m.value()) break;
                 auto kind = m.value()->kind;
-                if (kind == advert_channel::Message::Picture) {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    deadline_.reset();
+                if (finished) {
+                    deliver_({std::nullopt, end("the view process spoke after its last word")});
+                    return;
                 }
-                if (kind == advert_channel::Message::Location || kind == advert_channel::Message::Failed) finished = true;
+                if (kind == advert_channel::Message::Picture) {
+                    auto now = clock::now();
+                    tokens = std::min(kPictureBurst, tokens + kPicturesPerSecond *
+                                                                  std::chrono::duration<double>(now - last_picture).count());
+                    last_picture = now;
+                    if (tokens < 1) {
+                        deliver_({std::nullopt, end("the view process sent pictures too fast")});
+                        return;
+                    }
+                    tokens -= 1;
+                    bool waiting;
+                    {
+                        std::lock_guard<std::mutex> lock(mutex_);
+                        deadline_.reset();
+                        waiting = picture_.has_value();
+                        picture_ = std::move(m.value());
+                    }
+                    // One notice for however many pictures came meanwhile.
+                    if (!waiting) deliver_({std::nullopt, "", true});
+                    continue;
+                }
+                finished = true;  // a location or a failure
                 deliver_({std::move(m.value()), ""});
             }
             continue;
