@@ -1,7 +1,8 @@
 // The desktop program under a private X server: the time from starting the
 // process to its first drawn title screen, beside the least SDL program that
 // presents one frame in a window of the same size, and the peak memory of a
-// session that goes from the title to the dress-up screen and opens every category.
+// session that goes from the title to the dress-up screen and opens every category,
+// and the CPU the program uses at rest on the dress-up screen beside the bare window's.
 #include <benchmark/benchmark.h>
 
 #include <poll.h>
@@ -12,9 +13,9 @@
 #include <sstream>
 
 #include "../tests/desktop/processes.hpp"
-#include "base/letterbox.hpp"
 #include "driver/script.hpp"
 #include "driver/session.hpp"
+#include "stage/letterbox.hpp"
 
 namespace {
 
@@ -195,5 +196,100 @@ void BM_SessionPeakMemory(benchmark::State& state) {
     state.counters["peak_MiB"] = double(peak) / 1024.0;
 }
 BENCHMARK(BM_SessionPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// CPU seconds the process's threads have run so far (the scheduler's
+// nanoseconds: finer than the clock ticks of /proc/PID/stat).
+double cpu_seconds(pid_t pid) {
+    double ns = 0;
+    std::error_code ec;
+    for (auto& t : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(t.path() / "schedstat");
+        double run = 0;
+        if (in >> run) ns += run;
+    }
+    return ns / 1e9;
+}
+
+// Clicks on the window at the centres of `paths` (stage units: the window
+// opens at the stage's size), followed by the reference session so that
+// each click lands where the last one left the screen.
+void click_through(smoke::Xvfb& x, const std::string& xdotool, driver::Session& ref,
+                   std::initializer_list<const char*> paths) {
+    auto xdo = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), xdotool);
+        return smoke::run(args, {"DISPLAY=" + x.display()});
+    };
+    std::istringstream ids(xdo({"search", "--onlyvisible", "--name", "^Avatar Creator$"}));
+    std::string wid;
+    ids >> wid;
+    std::istringstream geo(xdo({"getwindowgeometry", "--shell", wid}));
+    int gx = 0, gy = 0;
+    for (std::string line; std::getline(geo, line);) {
+        if (line.rfind("X=", 0) == 0) gx = std::atoi(line.c_str() + 2);
+        if (line.rfind("Y=", 0) == 0) gy = std::atoi(line.c_str() + 2);
+    }
+    driver::ScriptRunner script(ref);
+    std::ostringstream out;
+    for (const char* path : paths) {
+        stage::Clip* c = ref.stage().find(path);
+        if (!c) continue;
+        auto centre = ref.stage().bounds(*c, true).centre();
+        xdo({"mousemove", "--sync", std::to_string(gx + int(centre.x)), std::to_string(gy + int(centre.y)), "click",
+             "1"});
+        script.run(std::string("tap ") + path, out);
+        script.run("tick 2", out);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+}
+
+// Seconds of rest, from AVATAR_REST_SECONDS (30 unless told).
+double rest_seconds() {
+    const char* s = std::getenv("AVATAR_REST_SECONDS");
+    double v = s ? std::atof(s) : 30;
+    return v > 0 ? v : 30;
+}
+
+// The app on the dress-up screen as it opens, music off (the sound device
+// has nothing to play), left alone; the bare window beside it, as long.
+// Both have an audio device (SDL's dummy one); counters are CPU seconds.
+void BM_RestBesideBareWindow(benchmark::State& state) {
+    auto* x = server();
+    auto xdotool = smoke::find_program("xdotool");
+    if (!x || !xdotool) return state.SkipWithError("Xvfb or xdotool is not installed");
+    auto opened = driver::Session::open(AVATAR_PACK_DIR);
+    std::string error = opened.error();
+    std::unique_ptr<driver::Session> ref = opened ? std::move(opened.value()) : nullptr;
+    if (!ref) return state.SkipWithError(error.c_str());
+    const auto& info = ref->stage().pack().stage;
+    const double rest = rest_seconds();
+    double app_cpu = 0, bare_cpu = 0;
+    for (auto _ : state) {
+        std::vector<std::string> env{"DISPLAY=" + x->display(), "SDL_AUDIODRIVER=dummy"};
+        {
+            smoke::Process p({AVATAR_BARE_WINDOW, std::to_string(info.width), std::to_string(info.height)}, env, true,
+                             "");
+            if (!wait_first_frame(p.out_fd(), 5000)) return state.SkipWithError("no first frame (bare window)");
+            double c0 = cpu_seconds(p.pid());
+            std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+            bare_cpu = cpu_seconds(p.pid()) - c0;
+            p.stop();
+        }
+        smoke::Process p({kProgram, "--report-first-frame", "--content", AVATAR_PACK_DIR}, env, true, "");
+        if (!wait_first_frame(p.out_fd(), 5000)) return state.SkipWithError("no first frame");
+        click_through(*x, *xdotool, *ref, {"startbtn", "defaultbtn5"});
+        // The sounds of the clicks end and the sound device, idle, closes (a
+        // thread that ends inside the span would take its time with it).
+        std::this_thread::sleep_for(std::chrono::seconds(8));
+        double c0 = cpu_seconds(p.pid());
+        std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+        app_cpu = cpu_seconds(p.pid()) - c0;
+        p.stop();
+    }
+    state.counters["app_cpu_s"] = app_cpu;
+    state.counters["bare_cpu_s"] = bare_cpu;
+    state.counters["rest_s"] = rest;
+    state.counters["ratio"] = app_cpu / std::max(bare_cpu, 1e-6);
+}
+BENCHMARK(BM_RestBesideBareWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/desktop/webview/display.hpp"
 #include "platform/desktop/webview/page.hpp"
 #include "platform/desktop/webview/proxy.hpp"
+#include "posix/io.hpp"
 
 namespace {
 
@@ -32,13 +33,7 @@ constexpr int kChannel = 3;
 
 bool send(const Message& m) {
     std::string bytes = advert_channel::encode(m);
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        ssize_t n = ::write(kChannel, bytes.data() + at, bytes.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) std::_Exit(1);  // the main program is gone: so are we
-        at += std::size_t(n);
-    }
+    if (posix::write_all(kChannel, bytes.data(), bytes.size()) != 0) std::_Exit(1);  // the main program is gone: so are we
     return true;
 }
 

@@ -96,7 +96,8 @@ void dressup_setup(Root& r) {
     editor::resetbuttons(r);                                     // 18
     editor::resetcategories(r);
     avatar::resetstage(r);
-    r.stage.add_frame_listener("constantlyrunme", [&r] { editor::constantlyrunme(r); });  // 19
+    r.stage.add_frame_listener("constantlyrunme", [&r] { editor::constantlyrunme(r); },  // 19
+                               stage::ListenerReads::TreeOnly);
     editor::wire_category_bar(r);                                // 20
     wire(r, "themeswitchbtn", "themecategoryclick", scenery::themecategoryclick);  // 21
     editor::wire_tabs(r);                                        // 22

@@ -39,8 +39,16 @@ void Clip::stop() { set_playing(false); }
 void Clip::play() { set_playing(true); }
 
 void Clip::set_playing(bool p) {
-    if (p && !playing_) stage_.register_playing(this);
+    if (p == playing_) return;
+    if (p) stage_.register_playing(this);
     playing_ = p;
+    stage_.changed();
+}
+
+void Clip::set_cue(bool v) {
+    if (v == cue_) return;
+    cue_ = v;
+    stage_.changed();
 }
 
 void Clip::set_visible(bool v) {

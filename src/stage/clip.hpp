@@ -56,7 +56,7 @@ public:
     bool visible() const { return visible_; }
     void set_visible(bool v);
     bool cue() const { return cue_; }
-    void set_cue(bool v) { cue_ = v; }
+    void set_cue(bool v);
 
     // The live child with that instance name, or nullptr.
     Clip* child(std::string_view name) const;

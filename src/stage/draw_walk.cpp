@@ -152,6 +152,7 @@ struct DrawWalk::Run {
             }
             Visit enter(const Nested& n) {
                 Matrix m = at.back() * n.transform;
+                if (!m.invertible()) return Visit::Skip;  // flattened to nothing: draws nothing
                 Visit go = run.backend.enter({GroupKind::Nested, nullptr, n.symbol, n.frame, n.use, n.depth,
                                               n.transform, m});
                 if (go == Visit::Descend) at.push_back(m);
@@ -180,6 +181,7 @@ struct DrawWalk::Run {
             }
             if (it.frame < 1 || it.frame > s->frame_count()) continue;
             Matrix um = m * it.transform;
+            if (!um.invertible()) continue;
             Group g{GroupKind::Use, nullptr, *s, it.frame, &it, 0, it.transform, um};
             if (backend.enter(g) != Visit::Descend) continue;
             artwork(*s, it.frame, um);
@@ -190,6 +192,7 @@ struct DrawWalk::Run {
     void clip(const Clip& c, const Matrix& outer) {
         if (!c.visible()) return;
         Matrix m = outer * c.transform();
+        if (!m.invertible()) return;  // scaled to nothing (by the app, or nested very small)
         Group g{GroupKind::Clip, &c, c.symbol(), c.current_frame(), nullptr, 0, c.transform(), m};
         if (backend.enter(g) != Visit::Descend) return;
         inside(c, m);

@@ -114,7 +114,7 @@ public:
                     ++i_;
                     Frame f = frames.back();
                     frames.pop_back();
-                    close_container(f.object, f.start, f.offset, f.key, scratch);
+                    if (!close_container(f.object, f.start, f.offset, f.key, scratch)) return false;
                 } else {
                     key = {};
                     if (c == '{' && !member_key(key)) return false;
@@ -151,7 +151,7 @@ public:
                 if (d != close)
                     return fail(i_, std::string("expected ',' or '") + close + "', found " + shown(i_));
                 ++i_;
-                close_container(f.object, f.start, f.offset, f.key, scratch);
+                if (!close_container(f.object, f.start, f.offset, f.key, scratch)) return false;
                 frames.pop_back();
             }
         }
@@ -195,23 +195,22 @@ private:
         return true;
     }
 
-    void close_container(bool object, std::size_t start, std::uint32_t offset, std::string_view key,
+    // False when an object gives a field twice: which of the two was meant
+    // is not for the reader to guess.
+    bool close_container(bool object, std::size_t start, std::uint32_t offset, std::string_view key,
                          std::vector<Member>& scratch) {
         auto b = scratch.begin() + std::ptrdiff_t(start), e = scratch.end();
         if (object) {
-            auto less = [](const Member& x, const Member& y) { return x.key < y.key; };
             bool strictly = std::adjacent_find(b, e, [](const Member& x, const Member& y) {
                                 return !(x.key < y.key);
                             }) == e;
             if (!strictly) {
-                std::stable_sort(b, e, less);
-                // Of equal keys the last one read stays.
-                auto out = b;
-                for (auto it = b; it != e; ++it) {
-                    if (it + 1 != e && it[1].key == it->key) continue;
-                    *out++ = *it;
-                }
-                e = out;
+                std::stable_sort(b, e, [](const Member& x, const Member& y) { return x.key < y.key; });
+                // Of equal keys, the second read (the later one) is where the fault is.
+                auto twice = std::adjacent_find(b, e, [](const Member& x, const Member& y) { return x.key == y.key; });
+                if (twice != e)
+                    return fail(twice[1].value.offset_, "the field \"" + std::string(twice->key) +
+                                                            "\" is given twice in one object");
             }
         }
         Value v;
@@ -222,6 +221,7 @@ private:
         doc_.members.insert(doc_.members.end(), b, e);
         scratch.resize(start);
         scratch.push_back({key, v});
+        return true;
     }
 
     // Containers point at their members once the member table stops growing.

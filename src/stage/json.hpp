@@ -1,7 +1,7 @@
 // A small JSON reader for the content pack: one pass over the text into a
 // read-only tree, no recursion (nesting is capped), strings and numbers
 // checked as they are read. Objects behave like a sorted map: members are
-// kept in key order and a repeated key keeps its last value.
+// kept in key order, and an object that gives a key twice is refused.
 #pragma once
 
 #include <cstdint>

@@ -34,29 +34,49 @@ std::string read_file(const std::filesystem::path& file, const MediaLimits& limi
     return "";
 }
 
-std::string wav_problem(const std::vector<unsigned char>& b, const MediaLimits& limits) {
+// What the samples cost once the mixer holds them: converted to its own
+// rate and channels (the file's are no bound: 8 kHz mono becomes 44.1 kHz stereo).
+std::uint64_t mixer_bytes(std::uint64_t frames, std::uint32_t rate, const MediaLimits& limits) {
+    double at_mixer = std::ceil(double(frames) * limits.mixer_rate / rate);
+    return std::uint64_t(at_mixer) * limits.mixer_channels * 2;
+}
+
+std::string length_problem(double seconds, std::uint64_t decoded, const MediaLimits& limits) {
+    if (seconds > limits.sound_seconds) return "lasts " + num(seconds) + " s, more than " + num(limits.sound_seconds);
+    if (decoded > limits.sound_decoded_bytes)
+        return "decodes to " + std::to_string(decoded) + " bytes, more than " +
+               std::to_string(limits.sound_decoded_bytes);
+    return "";
+}
+
+std::string wav_problem(const std::vector<unsigned char>& b, const MediaLimits& limits, std::uint64_t& decoded) {
     std::size_t at = 12;
     std::uint32_t rate = 0;
     std::uint16_t channels = 0, bits = 0, format = 0;
+    bool has_format = false;
     while (at + 8 <= b.size()) {
         std::uint32_t len = le32(&b[at + 4]);
         const unsigned char* id = &b[at];
         if (std::memcmp(id, "fmt ", 4) == 0 && len >= 16 && at + 8 + 16 <= b.size()) {
             format = le16(&b[at + 8]), channels = le16(&b[at + 10]), rate = le32(&b[at + 12]),
             bits = le16(&b[at + 22]);
+            has_format = true;
+            // The extensible form names its real format in a sub-format.
+            if (format == 0xfffe && len >= 40 && at + 8 + 26 <= b.size()) format = le16(&b[at + 8 + 24]);
         } else if (std::memcmp(id, "data", 4) == 0) {
-            if (!rate || !channels || !bits) return "is a WAV file with its data before its format";
+            if (!has_format) return "is a WAV file with its data before its format";
             if (format != 1 && format != 0xfffe) return "is a WAV file that is not PCM (format " + std::to_string(format) + ")";
+            // What the mixer converts; anything else it refuses when the sound is first played.
+            if (channels < 1 || channels > 8)
+                return "is a WAV file of " + std::to_string(channels) + " channels (the mixer plays 1 to 8)";
+            if (rate < 1 || rate > 384000)
+                return "is a WAV file of " + std::to_string(rate) + " samples a second (the mixer plays 1 to 384000)";
+            if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+                return "is a WAV file of " + std::to_string(bits) + "-bit samples (the mixer plays 8, 16, 24 or 32)";
             std::uint64_t data = std::min<std::uint64_t>(len, b.size() - at - 8);
-            std::uint64_t frames = data / (std::uint64_t(channels) * ((bits + 7) / 8));
-            double seconds = double(frames) / rate;
-            if (seconds > limits.sound_seconds)
-                return "lasts " + num(seconds) + " s, more than " + num(limits.sound_seconds);
-            std::uint64_t decoded = frames * channels * 2;
-            if (decoded > limits.sound_decoded_bytes)
-                return "decodes to " + std::to_string(decoded) + " bytes, more than " +
-                       std::to_string(limits.sound_decoded_bytes);
-            return "";
+            std::uint64_t frames = data / (std::uint64_t(channels) * (bits / 8));
+            decoded = mixer_bytes(frames, rate, limits);
+            return length_problem(double(frames) / rate, decoded, limits);
         }
         at += 8 + std::uint64_t(len) + (len & 1);
     }
@@ -64,8 +84,10 @@ std::string wav_problem(const std::vector<unsigned char>& b, const MediaLimits& 
 }
 
 // Walks the MPEG audio frames: each header gives its frame's length and
-// sample count, so the duration is known without decoding.
-std::string mp3_problem(const std::vector<unsigned char>& b, const MediaLimits& limits) {
+// sample count, so the duration is known without decoding. Bytes that are
+// no frame are stepped over one at a time, as the decoder resyncs past
+// them: frames after a gap or junk are played, so they are counted.
+std::string mp3_problem(const std::vector<unsigned char>& b, const MediaLimits& limits, std::uint64_t& decoded) {
     static const int kBitrates[2][16] = {  // kbit/s, layer III: MPEG-1, MPEG-2/2.5
         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
@@ -77,21 +99,16 @@ std::string mp3_problem(const std::vector<unsigned char>& b, const MediaLimits& 
                           std::size_t(b[9] & 127);
         at = 10 + tag + ((b[5] & 0x10) ? 10 : 0);
     }
-    std::uint64_t samples = 0, frames = 0;
-    int channels = 0, rate = 0;
+    double seconds = 0;
+    std::uint64_t frames = 0, at_mixer = 0;
     while (at + 4 <= b.size()) {
         const unsigned char* h = &b[at];
-        if (h[0] != 0xff || (h[1] & 0xe0) != 0xe0) {
-            if (frames) break;  // trailing tags or junk after the frames
-            ++at;               // junk before the first frame
-            continue;
-        }
         int version = (h[1] >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
         int layer = (h[1] >> 1) & 3;    // 1: layer III
         int bitrate_index = h[2] >> 4, rate_index = (h[2] >> 2) & 3, padding = (h[2] >> 1) & 1;
-        if (version == 1 || layer != 1 || bitrate_index == 0 || bitrate_index == 15 || rate_index == 3) {
-            if (frames) break;
-            ++at;
+        if (h[0] != 0xff || (h[1] & 0xe0) != 0xe0 || version == 1 || layer != 1 || bitrate_index == 0 ||
+            bitrate_index == 15 || rate_index == 3) {
+            ++at;  // junk before, between or after the frames
             continue;
         }
         bool mpeg1 = version == 3;
@@ -99,20 +116,14 @@ std::string mp3_problem(const std::vector<unsigned char>& b, const MediaLimits& 
         int kbps = kBitrates[mpeg1 ? 0 : 1][bitrate_index];
         int per_frame = mpeg1 ? 1152 : 576;
         std::size_t len = std::size_t(per_frame / 8 * kbps * 1000 / r + padding);
-        if (len < 4) break;
-        samples += std::uint64_t(per_frame);
-        rate = r;
-        channels = std::max(channels, (h[3] >> 6) == 3 ? 1 : 2);
+        seconds += double(per_frame) / r;
+        at_mixer += mixer_bytes(std::uint64_t(per_frame), std::uint32_t(r), limits);
         ++frames;
         at += len;
     }
     if (!frames) return "is not an MP3 or WAV file";
-    double seconds = double(samples) / rate;
-    if (seconds > limits.sound_seconds) return "lasts " + num(seconds) + " s, more than " + num(limits.sound_seconds);
-    std::uint64_t decoded = samples * std::uint64_t(channels) * 2;
-    if (decoded > limits.sound_decoded_bytes)
-        return "decodes to " + std::to_string(decoded) + " bytes, more than " + std::to_string(limits.sound_decoded_bytes);
-    return "";
+    decoded = at_mixer;
+    return length_problem(seconds, decoded, limits);
 }
 
 }  // namespace
@@ -131,12 +142,19 @@ std::string picture_problem(const std::filesystem::path& file, const MediaLimits
     return "";
 }
 
+std::string sound_problem(const std::vector<unsigned char>& b, const MediaLimits& limits, std::uint64_t* decoded) {
+    std::uint64_t bytes = 0;
+    std::string why = b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(&b[8], "WAVE", 4) == 0
+                          ? wav_problem(b, limits, bytes)
+                          : mp3_problem(b, limits, bytes);
+    if (decoded) *decoded = bytes;
+    return why;
+}
+
 std::string sound_problem(const std::filesystem::path& file, const MediaLimits& limits) {
     std::vector<unsigned char> b;
     if (std::string why = read_file(file, limits, b); !why.empty()) return why;
-    if (b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(&b[8], "WAVE", 4) == 0)
-        return wav_problem(b, limits);
-    return mp3_problem(b, limits);
+    return sound_problem(b, limits);
 }
 
 }  // namespace stage

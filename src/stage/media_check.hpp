@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace stage {
 
@@ -14,7 +15,10 @@ struct MediaLimits {
     std::uint64_t picture_pixels = 4096u * 4096u;   // decoded, per picture
     std::uint64_t picture_side = 16384;             // either side
     double sound_seconds = 600;                     // per sound
-    std::uint64_t sound_decoded_bytes = 128u << 20; // 16-bit samples, all channels
+    std::uint64_t sound_decoded_bytes = 128u << 20; // as the mixer holds it, below
+    // The mixer's own format, which every sound is converted to when decoded.
+    double mixer_rate = 44100;
+    std::uint64_t mixer_channels = 2;  // of 16-bit samples
 };
 
 // "" when the PNG at `file` is within the limits, else why not (the file
@@ -22,5 +26,9 @@ struct MediaLimits {
 std::string picture_problem(const std::filesystem::path& file, const MediaLimits& limits = {});
 // The same for a sound: MP3 (MPEG audio, layer III) or PCM WAV.
 std::string sound_problem(const std::filesystem::path& file, const MediaLimits& limits = {});
+// The same for a sound's bytes already read; `decoded`, when given, gets
+// what it takes decoded at the mixer's format.
+std::string sound_problem(const std::vector<unsigned char>& bytes, const MediaLimits& limits = {},
+                          std::uint64_t* decoded = nullptr);
 
 }  // namespace stage

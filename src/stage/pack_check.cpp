@@ -87,6 +87,45 @@ std::string transform_problem(const Matrix& m) {
         if (std::abs(v) > kMaxScale) return "transform scales by " + num(axis_scale(m)) + ", more than " + num(kMaxScale);
     for (double v : {m.tx, m.ty})
         if (std::abs(v) > kMaxCoordinate) return "transform moves by " + num(v) + ", beyond " + num(kMaxCoordinate);
+    // A flat transform (a scale of 0 or near it) has no inverse: what it
+    // holds could be neither drawn nor tapped.
+    if (!m.invertible()) return "transform flattens what it holds to nothing (a scale of 0 or near it)";
+    return {};
+}
+
+// Text is drawn and laid out whole: its size is capped, and it must be
+// characters a font can draw (no noncharacters, valid UTF-8).
+constexpr std::size_t kMaxTextBytes = 64 * 1024;
+
+std::string text_problem(const std::string& s) {
+    if (s.size() > kMaxTextBytes)
+        return "text is " + std::to_string(s.size()) + " bytes long, more than " + std::to_string(kMaxTextBytes);
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        std::uint32_t cp = n <= 0 ? c : c & (0x3Fu >> n);
+        bool ok = n >= 0 && i + std::size_t(n) < s.size() + (n == 0);
+        for (int k = 1; ok && k <= n; ++k) {
+            unsigned char d = static_cast<unsigned char>(s[i + std::size_t(k)]);
+            ok = (d >> 6) == 2;
+            cp = cp << 6 | (d & 0x3Fu);
+        }
+        static const std::uint32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < kLeast[n < 0 ? 0 : n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return "text is not valid UTF-8 at byte " + std::to_string(i);
+        if ((cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE) {
+            char u[16];
+            std::snprintf(u, sizeof u, "U+%04X", unsigned(cp));
+            return std::string("text holds ") + u + ", a noncharacter no font draws";
+        }
+        if (cp == 0) return "text holds a NUL character (\\u0000)";
+        i += std::size_t(n) + 1;
+    }
+    return {};
+}
+
+std::string name_problem(const std::string& name) {
+    if (name.find('\0') != std::string::npos) return "the name holds a NUL character (\\u0000)";
     return {};
 }
 
@@ -205,6 +244,7 @@ private:
             }
             switch (it.kind) {
                 case ItemKind::Text:
+                    add_if(text_problem(it.text));
                     if (!(it.size > 0)) add("size is " + num(it.size) + ", it must be above 0");
                     if (!(it.line_height > 0)) add("lineHeight is " + num(it.line_height) + ", it must be above 0");
                     if (it.size > 0) range("size", it.size, 0, kMaxTextSize);
@@ -251,6 +291,7 @@ private:
         // Made only for a problem: nearly every symbol has none.
         auto at = [&] { return "symbols." + s.name; };
         if (s.frames.empty()) out_.push_back(at() + ": has no frames");
+        if (std::string bad = name_problem(s.name); !bad.empty()) out_.push_back(at() + ": " + bad);
         // Frames given with "repeat" share their problems: report a run once.
         std::vector<std::string> run;
         int run_from = 1;
@@ -272,6 +313,10 @@ private:
             const Placement& pl = s.children[i];
             auto cp = [&] { return at() + ".children[" + std::to_string(i) + "] \"" + pl.name + "\""; };
             if (pl.name.empty()) out_.push_back(cp() + ": the instance name is empty");
+            if (std::string bad = name_problem(pl.name); !bad.empty()) out_.push_back(cp() + ": " + bad);
+            if (pl.label.size() > kMaxTextBytes)
+                out_.push_back(cp() + ": label is " + std::to_string(pl.label.size()) + " bytes long, more than " +
+                               std::to_string(kMaxTextBytes));
             if (!pack_.find(pl.symbol))
                 out_.push_back(cp() + ": unknown symbol \"" + pl.symbol + "\"");
             if (pl.from < 1 || pl.to < pl.from || pl.to > s.frame_count())

@@ -24,6 +24,7 @@ base::Result<fs::path> resolve_pack_file(const fs::path& dir, const fs::path& fi
     fs::path whole = file.is_relative() ? dir / file : file;
     // Every link on the way followed, so what is checked is what is opened.
     fs::path real = fs::canonical(whole, ec);
+    if (ec == std::errc::too_many_symbolic_link_levels) return base::fail("is a loop of links");
     if (ec) return base::fail("not found");
     if (!fs::is_regular_file(real, ec)) return base::fail("not a file");
     if (!below(root, real)) return base::fail("leads outside the pack (to " + real.string() + ")");

@@ -221,6 +221,10 @@ public:
             return false;
         }
         out = std::string(v.text());
+        if (out.find('\0') != std::string::npos) {
+            bad(path, "holds a NUL character (\\u0000), which no file name can");
+            return false;
+        }
         std::filesystem::path p(out);
         bool escapes = out.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory();
         for (auto& part : p)
@@ -422,6 +426,16 @@ public:
                 bad(fp, "too many frames: a symbol has at most " + std::to_string(kMaxFrames));
                 return;
             }
+            // Each repeat is a frame of its own in memory: what they hold together is capped.
+            const double held = double(def.items.size()) * double(repeat);
+            if (items_held_ + held > double(kMaxPackItems)) {
+                bad(fp, "the pack would hold " + std::to_string(long(items_held_ + held)) +
+                            " drawing items with this frame's " + std::to_string(def.items.size()) + " items " +
+                            (repeat > 1 ? "repeated " + std::to_string(repeat) + " times" : std::string("added")) +
+                            ", more than the " + std::to_string(kMaxPackItems) + " a pack may hold");
+                return;
+            }
+            items_held_ += held;
             for (long r = 1; r < repeat; ++r) sym.frames.push_back(def);
             sym.frames.push_back(std::move(def));
         }
@@ -487,6 +501,7 @@ public:
 
 private:
     std::vector<std::string>& problems_;
+    double items_held_ = 0;  // drawing items in every frame read so far
 };
 
 }  // namespace

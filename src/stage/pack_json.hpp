@@ -31,5 +31,8 @@ base::Result<FrameAction> parse_action(std::string_view s);
 // Frames of one symbol, and a pack, are capped so that a hand-edited
 // "repeat" cannot exhaust memory.
 inline constexpr long kMaxFrames = 10000;
+// Drawing items in all frames of all symbols, repeats counted: a few
+// hundred megabytes at most (the real pack holds tens of thousands).
+inline constexpr long kMaxPackItems = 1000000;
 
 }  // namespace stage

@@ -52,6 +52,8 @@ public:
     void cancel(int id);
     // Once per displayed frame, after the stage's tick.
     void frame();
+    // Whether frame() has work: a press is down (the loupe waits for rest).
+    bool busy() const { return !presses_.empty(); }
 
     const std::optional<LoupeView>& loupe() const { return loupe_; }
     // Changes whenever the loupe comes, goes or changes.

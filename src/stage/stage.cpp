@@ -122,8 +122,10 @@ void Stage::tick() {
         if (c->alive() && c->playing()) c->advance();
     collect();
     // 2. Per-frame listeners. Indexed: a listener may add another.
+    const std::uint64_t before = changes_;
     for (std::size_t i = 0; i < frame_listeners_.size(); ++i) frame_listeners_[i].fn();
     collect();
+    settled_ = changes_ == before ? changes_ : 0;
     // 3. Queued events, each to its end.
     deliver_queued();
 }
@@ -143,8 +145,16 @@ void Stage::deliver_queued() {
     }
 }
 
-void Stage::add_frame_listener(std::string name, std::function<void()> fn) {
-    frame_listeners_.push_back({std::move(name), std::move(fn)});
+bool Stage::busy() const {
+    if (!queue_.empty() || every_frame_) return true;
+    for (const Clip* c : playing_)
+        if (c->alive() && c->playing() && c->total_frames() > 1) return true;
+    return !frame_listeners_.empty() && settled_ != changes_;
+}
+
+void Stage::add_frame_listener(std::string name, std::function<void()> fn, ListenerReads reads) {
+    if (reads == ListenerReads::Anything) every_frame_ = true;
+    frame_listeners_.push_back({std::move(name), std::move(fn), reads});
 }
 
 Clip* Stage::hit_test(Point p) const { return hit(pack_, *root_, Matrix{}, p); }

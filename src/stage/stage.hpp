@@ -14,9 +14,16 @@
 
 namespace stage {
 
+// What a per-frame listener reads. One that reads only the display tree
+// (frames, visibility, cues, playing flags) does the same on the same tree,
+// so a frame may be skipped once it has found nothing to do; any other runs
+// on every frame.
+enum class ListenerReads { Anything, TreeOnly };
+
 struct FrameListener {
     std::string name;
     std::function<void()> fn;
+    ListenerReads reads = ListenerReads::Anything;
 };
 
 class Stage {
@@ -37,7 +44,8 @@ public:
     // Delivers every queued event now, each to its end, in order.
     void deliver_queued();
 
-    void add_frame_listener(std::string name, std::function<void()> fn);
+    void add_frame_listener(std::string name, std::function<void()> fn,
+                            ListenerReads reads = ListenerReads::Anything);
     const std::vector<FrameListener>& frame_listeners() const { return frame_listeners_; }
 
     // The deepest visible clip whose own drawing covers the stage point.
@@ -54,9 +62,20 @@ public:
     // hidden control lies).
     Rect bounds(const Clip& clip, bool include_hidden = false) const;
 
+    // Whether a tick now could change anything: a clip plays, an event
+    // waits, or a per-frame listener has work (it reads more than the tree,
+    // or the tree changed since the listeners last found nothing to do).
+    // A host may skip the frames of an idle stage: they would change nothing.
+    bool busy() const;
+
     // Increases whenever something that is drawn changes.
     std::uint64_t revision() const { return revision_; }
-    void touch() { ++revision_; }
+    void touch() {
+        ++revision_;
+        ++changes_;
+    }
+    // Something of the tree changed that is not drawn (a playing flag, a cue).
+    void changed() { ++changes_; }
 
     // Clip pointers resolved from a dotted path ("bg.bgbackground", "root").
     Clip* find(const std::string& path);
@@ -75,6 +94,9 @@ private:
     std::vector<Clip*> playing_;
     std::vector<std::unique_ptr<Clip>> graveyard_;
     std::uint64_t revision_ = 1;
+    std::uint64_t changes_ = 1;   // every change of the tree, drawn or not
+    std::uint64_t settled_ = 0;   // changes_ when the listeners last changed nothing
+    bool every_frame_ = false;    // a listener reads more than the tree
     int delivering_ = 0;
 };
 

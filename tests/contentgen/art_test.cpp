@@ -3,10 +3,13 @@
 // their kind, and no hair style covers the eyes of the reset figure.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
 
+#include "art/body.hpp"
 #include "art/library.hpp"
 #include "avatar/catalogue.hpp"
 #include "base/bitmap.hpp"
@@ -111,6 +114,47 @@ TEST(HairAndEyes, NoHairStyleCoversAnyEyeOfTheResetFigure) {
             if (hair[i] && eye[i] && !overlap++) first = i;
         EXPECT_EQ(overlap, 0) << "hair style " << f << " covers the eyes, first at stage point " << first % 640 / 2.0 << ","
                               << first / 640 / 2.0;
+    }
+}
+
+// CIE76 distance of two colours in L*a*b*.
+double delta_e(stage::Color p, stage::Color q) {
+    auto lab = [](stage::Color c) {
+        auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        double r = lin(c.r / 255.0), g = lin(c.g / 255.0), b = lin(c.b / 255.0);
+        double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047, y = 0.2126 * r + 0.7152 * g + 0.0722 * b,
+               z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+        auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+        return std::array<double, 3>{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+    };
+    auto a = lab(p), b = lab(q);
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+TEST(Skin, TonesStandApartAndFromTheDefaultHair) {
+    auto res = stage::load_pack(AVATAR_PACK_DIR, shell::reached());
+    ASSERT_TRUE(res.ok()) << res.message();
+    stage::Stage st(*res.pack);
+    st.root().goto_and_stop(3);
+    render::CairoPainter painter(*res.pack);
+    // The reset figure's hair colour: the commonest opaque pixel of the hair alone.
+    stage::Clip* hairs = st.find("hairs");
+    ASSERT_NE(hairs, nullptr);
+    hairs->goto_and_stop(1);
+    base::Bitmap b = base::Bitmap::make(320, 480, 0).value();
+    ASSERT_TRUE(painter.draw(*hairs, b, stage::Matrix{}).ok());
+    std::map<std::uint32_t, int> count;
+    for (std::uint32_t px : b.pixels())
+        if ((px >> 24) == 0xFF) ++count[px];
+    ASSERT_FALSE(count.empty());
+    std::uint32_t hair = 0;
+    for (auto& [px, n] : count)
+        if (!count.count(hair) || n > count[hair]) hair = px;
+    stage::Color hair_c{std::uint8_t(hair >> 16), std::uint8_t(hair >> 8), std::uint8_t(hair), 255};
+    for (int i = 1; i <= 16; ++i) {
+        EXPECT_GE(delta_e(gen::art::body::skin(i), hair_c), 8) << "skin " << i << " is the default hair's colour";
+        for (int j = i + 1; j <= 16; ++j)
+            EXPECT_GE(delta_e(gen::art::body::skin(i), gen::art::body::skin(j)), 8) << "skins " << i << " and " << j;
     }
 }
 

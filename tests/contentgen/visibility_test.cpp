@@ -74,13 +74,14 @@ TEST(Visibility, EveryItemShowsOnTheFigureAndNoneRisesPastTheTop) {
             if (fam.stem == "base" || (fam.behaviour == avatar::Behaviour::Pick && n == 1)) continue;
             f.reset();
             stage::Clip* c = f.wear(fam, n);
-            // Cut off by the stage's top edge, it would lose a tip or a crown.
-            EXPECT_GE(f.st.bounds(*c).y, 0) << fam.stem << " " << n << " rises past the top";
+            // Touching the stage's top edge, it would look cut: a tip or a crown lost.
+            EXPECT_GE(f.st.bounds(*c).y, 4) << fam.stem << " " << n << " reaches the top edge";
             base::Bitmap dressed = f.picture();
             int changed = 0;
             for (std::size_t i = 0; i < bare.pixels().size(); ++i)
                 if (distance(bare.pixels()[i], dressed.pixels()[i]) > 40) ++changed;
-            EXPECT_GE(changed, 15) << fam.stem << " " << n << " hardly shows on the figure";
+            // About a 10 x 10 patch at 1x: seen at phone size, not a speck.
+            EXPECT_GE(changed, 100) << fam.stem << " " << n << " hardly shows on the figure (" << changed << " px)";
         }
     }
 }
@@ -235,6 +236,19 @@ TEST(Visibility, HairDoesNotShowAboveABrim) {
                     over += (hairs[h].at(x, y) >> 24) > 0x80 && (hat.at(x, y) >> 24) < 0x40;
             EXPECT_LE(over, 6) << "hair " << styles[h] << " shows above the brim of hat " << n << " (" << over << " px)";
         }
+    }
+    // A bun sits low enough at the back that close-fitting caps hide it.
+    base::Bitmap bun = alone(*hair, 8);
+    for (int n : {6, 10}) {
+        base::Bitmap hat = alone(*hats, n);
+        int top = 480;
+        for (int y = 0; y < 160 && top == 480; ++y)
+            for (int x = 0; x < 320; ++x)
+                if ((hat.at(x, y) >> 24) > 0x80) top = y;
+        int over = 0;
+        for (int y = 0; y < top + 4; ++y)
+            for (int x = 0; x < 320; ++x) over += (bun.at(x, y) >> 24) > 0x80 && (hat.at(x, y) >> 24) < 0x40;
+        EXPECT_LE(over, 6) << "the bun of hair 8 pokes out of hat " << n << " (" << over << " px)";
     }
 }
 

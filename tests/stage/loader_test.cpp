@@ -18,6 +18,7 @@
 #include "render/fonts.hpp"
 #include "stage/json.hpp"
 #include "stage/loader.hpp"
+#include "stage/media_check.hpp"
 #include "stage/pack_file.hpp"
 
 namespace {
@@ -84,6 +85,19 @@ std::string wav(double seconds, std::uint32_t rate, std::uint16_t channels) {
     std::uint32_t data = std::uint32_t(seconds * rate) * channels;
     return "RIFF" + le(36 + data, 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) + le(channels, 2) + le(rate, 4) +
            le(rate * channels, 4) + le(channels, 2) + le(8, 2) + "data" + le(data, 4) + std::string(data, '\x80');
+}
+
+// A WAV file whose format chunk says what it is told, with `data` bytes.
+std::string wav_as(std::uint16_t format, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                   std::uint32_t data) {
+    auto le = [](std::uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += char((v >> (8 * i)) & 255);
+        return s;
+    };
+    return "RIFF" + le(36 + data, 4) + "WAVE" + "fmt " + le(16, 4) + le(format, 2) + le(channels, 2) + le(rate, 4) +
+           le(rate * channels * bits / 8, 4) + le(channels * bits / 8, 2) + le(bits, 2) + "data" + le(data, 4) +
+           std::string(data, '\0');
 }
 
 // MP3 frames of MPEG-2.5 layer III, 8 kbit/s, 8000 Hz, mono: 72 ms each.
@@ -157,6 +171,41 @@ const std::vector<BrokenCase>& broken_cases() {
          {"sounds.click: file boom.wav not found in sounds/"}},
         {"missing font file", [](json& p) { p["fonts"]["Round"] = "gone.ttf"; },
          {"fonts.Round: file gone.ttf not found in fonts/"}},
+        {"file name with a NUL in it", [](json& p) { p["sounds"]["click"] = std::string("click.wav\0.mp3", 14); },
+         {"sounds.click: holds a NUL character (\\u0000), which no file name can"}},
+        {"instance name with a NUL in it",
+         [](json& p) { p["symbols"]["box"]["children"][1]["name"] = std::string("ac7\0x", 5); },
+         {"symbols.box.children[1] \"ac7", "accessories.ac7: missing"}},
+        {"placement scaled to 0", [](json& p) { p["symbols"]["root"]["children"][0]["scaleX"] = 0; },
+         {"symbols.root.children[0] \"startbtn\": transform flattens what it holds to nothing"}},
+        {"placement scaled to -0", [](json& p) { p["symbols"]["root"]["children"][0]["scaleY"] = -0.0; },
+         {"symbols.root.children[0] \"startbtn\": transform flattens what it holds to nothing"}},
+        {"use scaled to the least double", [](json& p) {
+             p["symbols"]["banner"]["frames"][1]["items"][0]["scaleY"] = 5e-324; },
+         {"symbols.banner, frames 2-3, items[0] (use): transform flattens what it holds to nothing"}},
+        {"text with a noncharacter U+FFFF", [](json& p) {
+             p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = "G\xef\xbf\xbf"; },
+         {"symbols.btn, frame 1, items[1] (text): text holds U+FFFF, a noncharacter no font draws"}},
+        {"text with a noncharacter U+FDD0", [](json& p) {
+             p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = "\xef\xb7\x90"; },
+         {"symbols.btn, frame 1, items[1] (text): text holds U+FDD0, a noncharacter no font draws"}},
+        {"text with a noncharacter U+10FFFF", [](json& p) {
+             p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = "\xf4\x8f\xbf\xbf"; },
+         {"symbols.btn, frame 1, items[1] (text): text holds U+10FFFF, a noncharacter no font draws"}},
+        {"text of 50 MB", [](json& p) {
+             p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = std::string(50u << 20, 'x'); },
+         {"symbols.btn, frame 1, items[1] (text): text is 52428800 bytes long, more than 65536"}},
+        {"label of 50 MB", [](json& p) {
+             p["symbols"]["root"]["children"][0]["label"] = std::string(50u << 20, 'x'); },
+         {"symbols.root.children[0] \"startbtn\": label is 52428800 bytes long, more than 65536"}},
+        {"a frame of 2000 rects repeated 9999 times", [](json& p) {
+             json& f = p["symbols"]["hair"]["frames"][1];
+             f["repeat"] = 9999;
+             for (int i = 0; i < 2000; ++i) f["items"].push_back({{"kind", "rect"}, {"w", 1}, {"h", 1}});
+         },
+         {"symbols.hair.frames[1]: the pack would hold 20008004 drawing items with this frame's 2001 items repeated "
+          "9999 times, more than the 1000000 a pack may hold",
+          "hairs: has 1 frames, needs 3"}},
         {"file name leaving its folder", [](json& p) { p["sounds"]["click"] = "../click.wav"; },
          {"sounds.click: \"../click.wav\" must be a plain file name inside the folder"}},
         {"text in a font the pack lacks",
@@ -259,6 +308,22 @@ TEST(Loader, PicturesAndSoundsPastTheirLimitsNameTheFile) {
          "sounds.click: file click.wav lasts 601 s, more than 600"},
         {"an MP3 of ten minutes and more", "sounds/click.wav", mp3(8400),
          "sounds.click: file click.wav lasts 604.8 s, more than 600"},
+        // The decoder steps over a gap and plays what follows: so does the check.
+        {"an MP3 of one frame, a gap, then ten minutes", "sounds/click.wav",
+         mp3(1) + std::string(4, '\0') + mp3(8400).substr(12),
+         "sounds.click: file click.wav lasts 604.872 s, more than 600"},
+        {"an MP3 of ten minutes behind junk", "sounds/click.wav",
+         mp3(1) + std::string(5000, '\x55') + mp3(8400).substr(12) + "TAG" + std::string(125, ' '),
+         "sounds.click: file click.wav lasts 604.872 s, more than 600"},
+        {"a WAV of no channels", "sounds/click.wav", wav_as(1, 0, 8000, 16, 64),
+         "sounds.click: file click.wav is a WAV file of 0 channels (the mixer plays 1 to 8)"},
+        {"a WAV of 12-bit samples", "sounds/click.wav", wav_as(1, 1, 8000, 12, 64),
+         "sounds.click: file click.wav is a WAV file of 12-bit samples (the mixer plays 8, 16, 24 or 32)"},
+        {"a WAV of no rate", "sounds/click.wav", wav_as(1, 2, 0, 16, 64),
+         "sounds.click: file click.wav is a WAV file of 0 samples a second (the mixer plays 1 to 384000)"},
+        {"a WAV of 16 channels", "sounds/click.wav", wav_as(1, 16, 8000, 16, 64),
+         "sounds.click: file click.wav is a WAV file of 16 channels (the mixer plays 1 to 8)"},
+        {"a WAV of 24-bit samples", "sounds/click.wav", wav_as(1, 2, 48000, 24, 600), ""},
         {"a sound of another format", "sounds/click.wav", "OggS" + std::string(200, '\1'),
          "sounds.click: file click.wav is not an MP3 or WAV file"},
         {"a WAV without its data", "sounds/click.wav", wav(1, 8000, 1).substr(0, 36),
@@ -286,6 +351,31 @@ TEST(Loader, PicturesAndSoundsPastTheirLimitsNameTheFile) {
         }
         ASSERT_EQ(res.problems.size(), 1u) << joined(res.problems);
         EXPECT_EQ(res.problems[0].substr(0, c.line.size()), c.line) << res.problems[0];
+    }
+}
+
+// What a sound costs decoded is counted at the mixer's format, 44.1 kHz
+// stereo of 16-bit samples, whatever the file's own rate and channels.
+TEST(Loader, SoundsCostWhatTheMixerHolds) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::uint64_t decoded;
+    } cases[] = {
+        {"a second of 8 kHz mono WAV", wav(1, 8000, 1), 44100 * 4},
+        {"a second of 48 kHz stereo WAV", wav(1, 48000, 2), 44100 * 4},
+        {"1000 MP3 frames of 8 kHz mono", mp3(1000), 1000 * 3176 * 4},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> b(c.bytes.begin(), c.bytes.end());
+        std::uint64_t decoded = 0;
+        EXPECT_EQ(stage::sound_problem(b, {}, &decoded), "");
+        EXPECT_EQ(decoded, c.decoded);
+        stage::MediaLimits tight;
+        tight.sound_decoded_bytes = c.decoded - 1;
+        EXPECT_EQ(stage::sound_problem(b, tight), "decodes to " + std::to_string(c.decoded) + " bytes, more than " +
+                                                      std::to_string(c.decoded - 1));
     }
 }
 
@@ -439,6 +529,13 @@ TEST(Loader, FilesMustStayInsideThePack) {
                  {{"kind", "image"}, {"x", 0}, {"y", 0}, {"w", 4}, {"h", 4}, {"file", "b.png"}});
          },
          "symbols.dot, frame 1, items[1] (image): file images/b.png leads outside the pack (to "},
+        {"font that is a loop of links",
+         [&](const PackDir& d, json& p) {
+             link("loop2.ttf", d.dir() / "fonts/loop1.ttf");
+             link("loop1.ttf", d.dir() / "fonts/loop2.ttf");
+             p["fonts"]["Round"] = "loop1.ttf";
+         },
+         "fonts.Round: file fonts/loop1.ttf is a loop of links"},
         {"font that is a folder",
          [&](const PackDir& d, json& p) {
              fs::create_directories(d.dir() / "fonts/dir.ttf");
@@ -603,14 +700,13 @@ TEST(Loader, HostileValuesGiveOnePlacedLine) {
     EXPECT_LT(res.problems[0].size(), 250u) << res.problems[0];
 }
 
-// What the reader keeps from the text: escapes decoded, a repeated key's
-// last value, numbers read exactly as strtod reads them.
+// What the reader keeps from the text: escapes decoded, numbers read
+// exactly as strtod reads them.
 TEST(Loader, ReaderKeepsWhatTheTextSays) {
     json p = good_pack();
     p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = "@T@";
     std::string t = p.dump();
     t.replace(t.find("\"@T@\""), 5, R"("G\u00e9 \ud83d\ude00\n\"\\\/\t")");
-    t.replace(t.find("\"width\":200"), 11, "\"width\":7,\"width\":200");
     PackDir d;
     d.write("pack.json", t);
     auto res = stage::load_pack(d.dir(), reached());
@@ -630,6 +726,33 @@ TEST(Loader, ReaderKeepsWhatTheTextSays) {
     }
     for (auto& tok : tokens)
         ASSERT_EQ(stage::json::to_double(tok), std::strtod(tok.c_str(), nullptr)) << tok;
+}
+
+// Which of two values was meant is no guess for the reader: a field given
+// twice is refused where the second one's value starts, a whole symbol too.
+TEST(Loader, FieldGivenTwiceIsRefusedWhereItIs) {
+    struct Case {
+        const char* what;
+        std::string from, to;  // replaced in the compact pack text
+        std::string key;
+    } cases[] = {
+        {"a number", "\"width\":200", "\"width\":7,\"width\":200", "width"},
+        {"a whole symbol", "\"dot\":{", "\"dot\":{},\"dot\":{", "dot"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string t = good_pack().dump();
+        std::size_t at = t.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        t.replace(at, c.from.size(), c.to);
+        std::size_t second = at + c.to.rfind(c.from) + c.key.size() + 3;  // past "key":
+        PackDir d;
+        d.write("pack.json", t);
+        auto res = stage::load_pack(d.dir(), reached());
+        ASSERT_EQ(res.problems.size(), 1u) << joined(res.problems);
+        EXPECT_EQ(res.problems[0], "pack.json: line 1, column " + std::to_string(second + 1) + ": the field \"" +
+                                       c.key + "\" is given twice in one object");
+    }
 }
 
 // pack.json is only read as a regular file below a size cap: anything else

@@ -184,6 +184,79 @@ TEST(DisplayedFrame, RevisionMovesOnlyWhenSomethingDrawnChanges) {
     EXPECT_GT(st.revision(), r0);
 }
 
+// When a host may skip a frame: only when the tick would change nothing.
+TEST(IdleFrames, BusyWhileAClipPlaysAnEventWaitsOrTheTreeChangedUnderTheListeners) {
+    Pack p = banner_pack();
+    Stage st(p);
+    Clip* banner = st.root().child("banner");
+    Clip* pingpong = st.root().child("pingpong");
+    int runs = 0;
+    // Hides the banner whenever the ping-pong clip shows frame 3.
+    st.add_frame_listener("cascade", [&] {
+        ++runs;
+        if (pingpong->current_frame() == 3) banner->set_visible(false);
+    }, stage::ListenerReads::TreeOnly);
+    EXPECT_TRUE(st.busy()) << "the listeners have not run yet";
+    st.tick();
+    EXPECT_FALSE(st.busy()) << "the listener found nothing to do on a still tree";
+
+    st.post([] {});
+    EXPECT_TRUE(st.busy()) << "a queued event";
+    st.tick();
+    EXPECT_FALSE(st.busy()) << "an event that changed nothing";
+
+    pingpong->goto_and_stop(3);
+    EXPECT_TRUE(st.busy()) << "the tree changed under the listener";
+    st.tick();
+    EXPECT_FALSE(banner->visible());
+    EXPECT_TRUE(st.busy()) << "the listener changed the tree: it runs once more";
+    st.tick();
+    EXPECT_FALSE(st.busy());
+
+    banner->set_visible(true);
+    banner->goto_and_play(2);
+    EXPECT_TRUE(st.busy());
+    for (int i = 0; i < 3; ++i) st.tick();  // 3, 4, then back to 1 where it stops (the listener hides it anew)
+    EXPECT_EQ(banner->current_frame(), 1);
+    EXPECT_FALSE(banner->playing());
+    st.tick();
+    EXPECT_FALSE(st.busy()) << "the segment ended";
+
+    // A flag that is not drawn still counts: a listener may read it.
+    pingpong->play();
+    EXPECT_TRUE(st.busy());
+    pingpong->stop();
+    banner->set_cue(true);
+    st.tick();
+    EXPECT_FALSE(st.busy());
+    banner->set_cue(false);
+    EXPECT_TRUE(st.busy()) << "a cue changed";
+    EXPECT_GT(runs, 0);
+}
+
+TEST(IdleFrames, AListenerThatReadsMoreThanTheTreeKeepsEveryFrame) {
+    Pack p = banner_pack();
+    Stage st(p);
+    int frames = 0;
+    st.add_frame_listener("counter", [&] { ++frames; });
+    st.tick();
+    st.tick();
+    EXPECT_TRUE(st.busy());
+    EXPECT_EQ(frames, 2);
+}
+
+TEST(IdleFrames, AOneFrameClipLeftPlayingIsNoWork) {
+    Pack p;
+    auto& root = symbol(p, "root", 1);
+    symbol(p, "still", 1);
+    place(root, "still", "still", 1, 1);
+    stage::link(p);
+    Stage st(p);
+    st.root().child("still")->play();
+    st.tick();
+    EXPECT_FALSE(st.busy());
+}
+
 namespace {
 
 // panel (0,0 100x100) holds button (10,10 20x20) holding label (no drawing)

@@ -28,11 +28,28 @@ function inside(root, urlPath) {
 // load only its own files, run its own scripts and WebAssembly, show the
 // advert page's origin in a frame (and ask it whether it answers) and nothing else in one, be framed by
 // nobody, and share no window with other origins.
-function securityHeaders(advertOrigin) {
+// The page's one inline style block, by its hash: no other inline style runs.
+function styleHash(page) {
+  const m = /<style>([\s\S]*?)<\/style>/.exec(page || '');
+  return m ? "'sha256-" + crypto.createHash('sha256').update(m[1], 'utf8').digest('base64') + "'" : null;
+}
+
+// Powers the page uses, for itself only: full screen (the landscape offer),
+// the wake lock and sound; nothing else, and nothing for the advert frame.
+// (The share sheet has no name this browser knows: an unknown one is an error.)
+const PERMISSIONS = [
+  'fullscreen=(self)', 'screen-wake-lock=(self)', 'autoplay=(self)',
+  'accelerometer=()', 'camera=()', 'display-capture=()', 'encrypted-media=()', 'geolocation=()', 'gyroscope=()',
+  'hid=()', 'idle-detection=()', 'magnetometer=()', 'microphone=()', 'midi=()', 'payment=()',
+  'picture-in-picture=()', 'publickey-credentials-get=()', 'serial=()', 'usb=()', 'xr-spatial-tracking=()',
+  'clipboard-read=()', 'clipboard-write=()',
+].join(', ');
+
+function securityHeaders(advertOrigin, page) {
   const csp = [
     "default-src 'self'",
     "script-src 'self' 'wasm-unsafe-eval'",
-    "style-src 'self' 'unsafe-inline'",
+    "style-src 'self'" + (styleHash(page) ? ' ' + styleHash(page) : ''),
     "img-src 'self' data: blob:",
     "font-src 'self'",
     // The advert's origin too: the page asks it, without cookies, whether it
@@ -52,22 +69,26 @@ function securityHeaders(advertOrigin) {
     'cross-origin-opener-policy': 'same-origin',
     'x-content-type-options': 'nosniff',
     'referrer-policy': 'no-referrer',
+    'permissions-policy': PERMISSIONS,
   };
 }
 
 // `options.headers`: send the security headers, with `options.advertOrigin`
 // the one origin allowed in a frame.
 function start(dir, port = 0, extra = null, options = {}) {
-  const security = options.headers ? securityHeaders(options.advertOrigin) : {};
   const root = path.resolve(dir);
+  let page = null;
+  try { page = fs.readFileSync(path.join(root, 'index.html'), 'utf8'); } catch (e) {}
+  // Every answer carries them, errors too.
+  const security = options.headers ? securityHeaders(options.advertOrigin, page) : {};
   const served = { bytes: 0, requests: [] };
   const server = http.createServer((req, res) => {
     if (extra && extra(req, res)) return;
     let file = inside(root, req.url);
-    if (!file) { res.writeHead(400); res.end(); return; }
+    if (!file) { res.writeHead(400, security); res.end(); return; }
     if (file === root || (fs.existsSync(file) && fs.statSync(file).isDirectory())) file = path.join(file, 'index.html');
     fs.readFile(file, (err, data) => {
-      if (err) { res.writeHead(404, { 'content-type': 'text/plain' }); res.end('not found'); return; }
+      if (err) { res.writeHead(404, { ...security, 'content-type': 'text/plain' }); res.end('not found'); return; }
       const ext = path.extname(file);
       // Revalidated on each use, as static hosts do: unchanged files cost a 304.
       const etag = '"' + crypto.createHash('sha1').update(data).digest('hex').slice(0, 20) + '"';
@@ -96,7 +117,7 @@ function start(dir, port = 0, extra = null, options = {}) {
   }));
 }
 
-module.exports = { start, securityHeaders };
+module.exports = { start, securityHeaders, styleHash };
 
 if (require.main === module) {
   const args = process.argv.slice(2);
@@ -108,5 +129,9 @@ if (require.main === module) {
     console.error('usage: node serve.js DIR [PORT] [--advert-origin http://HOST[:PORT]]');
     process.exit(2);
   }
-  start(dir, Number(port || 8080), null, { headers: true, advertOrigin }).then(({ url }) => console.log(`serving ${dir} at ${url}`));
+  start(dir, Number(port || 8080), null, { headers: true, advertOrigin }).then(({ url }) => {
+    const page = fs.readFileSync(path.join(path.resolve(dir), 'index.html'), 'utf8');
+    console.log(`serving ${dir} at ${url}`);
+    console.log('with the page\'s inline style as ' + styleHash(page));
+  });
 }

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,12 +11,12 @@
 #include <cstring>
 #include <vector>
 
+#include "posix/spawn.hpp"
+
 namespace platform::desktop {
 
 namespace {
 
-// Where the view finds its channel (see advert_channel.hpp).
-constexpr int kChannelFd = 3;
 // Pictures the view may send in a second, and in a burst: an animated page
 // at the view's own pace stays well within them.
 constexpr double kPicturesPerSecond = 30, kPictureBurst = 10;
@@ -57,31 +56,15 @@ base::Result<std::unique_ptr<AdvertProcess>> AdvertProcess::start(const std::str
         ::close(sv[0]), ::close(sv[1]);
         return fail(std::string("cannot make a channel: ") + std::strerror(e));
     }
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
     // The channel on 3; standard input, output and error on /dev/null (so
-    // that nothing the engine prints reaches the channel); nothing else.
-    posix_spawn_file_actions_adddup2(&fa, sv[1], kChannelFd);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&fa, kChannelFd + 1);
-    // The view starts with default signal handling, whatever ours is.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    // A session of its own: no controlling terminal, out of our process group.
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
-    char* no_environment[] = {nullptr};
+    // that nothing the engine prints reaches the channel); nothing else, in
+    // a session of its own (no controlling terminal), with no environment.
+    posix::SpawnRequest spawn;
+    spawn.argv = {program};
+    spawn.descriptor3 = sv[1];
+    spawn.own_session = spawn.empty_environment = true;
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, program.c_str(), &fa, &attr, argv.data(), no_environment);
-    posix_spawn_file_actions_destroy(&fa);
-    posix_spawnattr_destroy(&attr);
+    int rc = posix::spawn(spawn, pid);
     ::close(sv[1]);
     if (rc != 0) {
         ::close(sv[0]), ::close(wake[0]), ::close(wake[1]);
@@ -101,9 +84,7 @@ base::Result<std::unique_ptr<AdvertProcess>> AdvertProcess::start(const std::str
         p->reader_ = std::thread([raw = p.get()] { raw->read_loop(); });
     } catch (const std::exception& e) {
         ::kill(pid, SIGKILL);
-        int st;
-        while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-        }
+        posix::reap(pid);
         p->pid_ = -1;
         return fail(std::string("cannot start a thread to read the view: ") + e.what());
     }
@@ -176,8 +157,7 @@ std::string AdvertProcess::end(const std::string& why) {
     if (!exited) {
         std::lock_guard<std::mutex> lock(mutex_);
         ::kill(pid_, SIGKILL);
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+        status = posix::reap(pid_);
         pid_ = -1;
     }
     return why.empty() ? describe(status) : why;

@@ -18,4 +18,15 @@ KeyPress DesktopApplication::key_press(int code) {
     return {code, name};
 }
 
+bool DesktopApplication::quiet_key(int code) {
+    static const SDL_Keycode quiet[] = {
+        SDLK_LSHIFT,   SDLK_RSHIFT,  SDLK_LCTRL,      SDLK_RCTRL,       SDLK_LALT, SDLK_RALT,  SDLK_LGUI,
+        SDLK_RGUI,     SDLK_MODE,    SDLK_CAPSLOCK,   SDLK_NUMLOCKCLEAR, SDLK_SCROLLLOCK, SDLK_INSERT,
+        SDLK_APPLICATION, SDLK_MENU,
+    };
+    for (SDL_Keycode q : quiet)
+        if (code == q) return true;
+    return (code >= SDLK_F1 && code <= SDLK_F12) || (code >= SDLK_F13 && code <= SDLK_F24);
+}
+
 }  // namespace platform::desktop

@@ -17,6 +17,10 @@ public:
     // What a key press reports: both back keys as the back key, named
     // "back"; any other by its SDL key code and lower-case name.
     static KeyPress key_press(int sdl_keycode);
+    // A modifier, lock or function key pressed on its own (Shift, Ctrl,
+    // Alt, Super, Caps Lock, Insert, F1 to F24...): not a key press of the
+    // app, so a screen reader's own keys leave the music alone.
+    static bool quiet_key(int sdl_keycode);
 
 private:
     bool exit_requested_ = false;

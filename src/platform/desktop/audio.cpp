@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "platform/desktop/mixer_library.hpp"
+#include "stage/media_check.hpp"
+#include "stage/pack_file.hpp"
 
 namespace platform::desktop {
 
@@ -87,9 +89,8 @@ private:
 
 }  // namespace
 
-MixerAudio::MixerAudio(const stage::Pack& pack, DebugLog& log) : pack_(pack), log_(log) {
-    for (const auto& [asset, file] : pack_.sounds) queue_.push_back(asset);
-}
+MixerAudio::MixerAudio(const stage::Pack& pack, DebugLog& log, std::uint64_t max_held_bytes)
+    : pack_(pack), log_(log), max_held_(max_held_bytes) {}
 
 void MixerAudio::start_loading() {
     if (started_) return;
@@ -120,11 +121,70 @@ bool MixerAudio::open() {
         return false;
     }
     g_mix = mix;
+    find_device();
     voices_ = mix->AllocateChannels(16);
     mix->ChannelFinished(voice_done);
     return true;
 }
 
+// The mixer keeps its device's id to itself; it is the one device we have
+// open, numbered from 2 (1 is SDL's old single device).
+void MixerAudio::find_device() {
+    device_ = 0;
+    for (SDL_AudioDeviceID id = 2; id < 64 && !device_; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) device_ = id;
+}
+
+// The decoded sounds are in the device's format, which the same request
+// gives again.
+bool MixerAudio::reopen() {
+    if (g_mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log_.log(std::string("audio: the device did not open again, sounds are silent (") + SDL_GetError() + ")");
+        open_ = false;
+        return false;
+    }
+    closed_ = false;
+    find_device();
+    voices_ = g_mix->AllocateChannels(voices_);
+    g_mix->ChannelFinished(voice_done);
+    return true;
+}
+
+// The file's bytes, read once and checked as the loader checks them, then
+// decoded from those same bytes: what is decoded is what was checked, and
+// what it costs held counts against every sound's total.
+Mix_Chunk* MixerAudio::decode(const std::string& asset, std::string& note) {
+    auto file = pack_.sounds.at(asset);
+    auto path = file.is_relative() ? pack_.dir / file : file;
+    auto bytes = stage::read_pack_file(path, stage::MediaLimits{}.file_bytes);
+    if (!bytes) {
+        note = "sound " + path.string() + ": not a regular file that can be read whole, silent";
+        return nullptr;
+    }
+    const std::string& b = bytes.value();
+    std::uint64_t decoded = 0;
+    std::string why = stage::sound_problem(std::vector<unsigned char>(b.begin(), b.end()), {}, &decoded);
+    if (!why.empty()) {
+        note = "sound " + path.string() + ": " + why + ", silent";
+        return nullptr;
+    }
+    if (held_ + decoded > max_held_) {
+        note = "sound " + path.string() + ": decoded it would take the sounds held past " +
+               std::to_string(max_held_) + " bytes, silent";
+        return nullptr;
+    }
+    Mix_Chunk* c = g_mix->LoadWAV_RW(SDL_RWFromConstMem(b.data(), int(b.size())), 1);
+    if (!c) {
+        note = "sound " + path.string() + ": " + SDL_GetError() + ", silent";
+        return nullptr;
+    }
+    held_ += c->alen;
+    held_now_ = held_;
+    return c;
+}
+
+// Decodes a sound when a play first asks for it: one never played costs
+// nothing.
 void MixerAudio::run() {
     bool ok = open();
     std::unique_lock<std::mutex> lock(mutex_);
@@ -132,15 +192,18 @@ void MixerAudio::run() {
     open_ = ok;
     changed_.notify_all();
     if (!ok) return;
-    while (!queue_.empty() && !stopping_) {
+    while (!stopping_) {
+        if (queue_.empty()) {
+            loaded_ = true;
+            changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            continue;
+        }
         std::string asset = queue_.front();
         queue_.pop_front();
         if (chunks_.count(asset)) continue;
         lock.unlock();
-        auto file = pack_.sounds.at(asset);
-        auto path = file.is_relative() ? pack_.dir / file : file;
-        Mix_Chunk* c = g_mix->LoadWAV_RW(SDL_RWFromFile(path.string().c_str(), "rb"), 1);
-        std::string note = c ? "" : "sound " + path.string() + ": " + SDL_GetError() + ", silent";
+        std::string note;
+        Mix_Chunk* c = decode(asset, note);
         lock.lock();
         if (!note.empty()) notes_.push_back(note);
         chunks_.emplace(asset, c);
@@ -176,6 +239,7 @@ MixerAudio::~MixerAudio() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        changed_.notify_all();
     }
     if (thread_) SDL_WaitThread(thread_, nullptr);
     if (!open_) return;
@@ -198,9 +262,28 @@ Mix_Chunk* MixerAudio::chunk(const std::string& asset) {
                 unknown = !chunks_.count(asset);
                 chunks_.emplace(asset, nullptr);
             } else if (!chunks_.count(asset)) {
-                // This one next; the thread is decoding at most one other.
-                queue_.push_front(asset);
-                changed_.wait(lock, [&] { return chunks_.count(asset) > 0; });
+                // Decoding converts to the open device's format: a device
+                // closed at rest opens again first.
+                if (closed_) {
+                    lock.unlock();
+                    bool reopened = reopen();
+                    lock.lock();
+                    if (!reopened) return nullptr;
+                }
+                if (!thread_) {
+                    lock.unlock();
+                    std::string note;
+                    Mix_Chunk* c = decode(asset, note);
+                    lock.lock();
+                    if (!note.empty()) notes_.push_back(note);
+                    chunks_.emplace(asset, c);
+                } else {
+                    // This one next; the thread is decoding at most one other.
+                    queue_.push_front(asset);
+                    loaded_ = false;
+                    changed_.notify_all();
+                    changed_.wait(lock, [&] { return chunks_.count(asset) > 0; });
+                }
             }
             found = chunks_[asset];
         }
@@ -216,8 +299,30 @@ std::unique_ptr<Sound> MixerAudio::create(const std::string& asset) {
 
 std::shared_ptr<Channel> MixerAudio::idle_channel() { return std::make_shared<MixerChannel>(Voice{}); }
 
+bool MixerAudio::rest(unsigned close_after_ms) {
+    bool loaded = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!tried_ || !open_) return false;
+        loaded = loaded_;
+    }
+    if (closed_) return false;
+    if (g_mix->Playing(-1) > 0) return true;
+    if (device_ && !paused_) {
+        SDL_PauseAudioDevice(device_, 1);
+        paused_ = true;
+        paused_at_ = SDL_GetTicks64();
+    } else if (paused_ && loaded && SDL_GetTicks64() - paused_at_ >= close_after_ms) {
+        // Not while the thread decodes: decoding converts to the open device's format.
+        g_mix->CloseAudio();
+        closed_ = true, paused_ = false, device_ = 0;
+    }
+    return false;
+}
+
 MixerAudio::Voice MixerAudio::start(Mix_Chunk* c, int loops) {
     if (!open_ || !c) return {};
+    if (closed_ && !reopen()) return {};
     // A free voice of our own choosing, so that its generation is read
     // before the sound starts; more voices while under the cap.
     int index = -1;
@@ -228,6 +333,10 @@ MixerAudio::Voice MixerAudio::start(Mix_Chunk* c, int loops) {
         voices_ = g_mix->AllocateChannels(std::min(kMaxVoices, voices_ * 2));
     }
     if (index < 0) return {};
+    if (paused_) {
+        SDL_PauseAudioDevice(device_, 0);
+        paused_ = false;
+    }
     Voice v{index, g_generation[index].load()};
     // A loop count of 1 plays once: the mixer counts the repeats after the first.
     if (g_mix->PlayChannelTimed(index, c, std::max(loops, 1) - 1, -1) < 0) return {};

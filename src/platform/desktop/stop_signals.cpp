@@ -1,21 +1,35 @@
 #include "platform/desktop/stop_signals.hpp"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <thread>
 
 namespace platform::desktop {
 
 namespace {
 volatile std::sig_atomic_t g_signal = 0;
 volatile std::sig_atomic_t g_sender = 0;
+int g_wake_pipe[2] = {-1, -1};
+
+// The main loop answers a stop within a frame; a program stuck before the
+// loop, or in a frame, is ended by this a few seconds later all the same.
+constexpr unsigned kAnswerSeconds = 3;
+
+void give_up(int) { _exit(128 + g_signal); }
 
 void note(int sig, siginfo_t* info, void*) {
     g_sender = info ? info->si_pid : 0;
     g_signal = sig;
+    alarm(kAnswerSeconds);
+    if (g_wake_pipe[1] >= 0) {
+        char c = 1;
+        [[maybe_unused]] auto n = ::write(g_wake_pipe[1], &c, 1);  // async-signal-safe
+    }
 }
 }  // namespace
 
@@ -30,12 +44,35 @@ void watch_stop_signals() {
         sigaction(sig, &sa, nullptr);
         sigaddset(&held, sig);
     }
+    struct sigaction late {};
+    late.sa_handler = give_up;
+    sigemptyset(&late.sa_mask);
+    sigaction(SIGALRM, &late, nullptr);
     // The starter holds them while the program loads; one that came
     // meanwhile is noted now.
     pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
 }
 
 int stop_signal() { return g_signal; }
+
+int stop_status() { return g_signal ? 128 + g_signal : 0; }
+
+void wake_on_stop_signal(void (*wake)()) {
+    if (g_wake_pipe[0] >= 0 || ::pipe(g_wake_pipe) != 0) return;
+    // Signals go to another thread than this one: it must not take them itself.
+    sigset_t all, old;
+    sigemptyset(&all);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&all, sig);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    std::thread([wake, fd = g_wake_pipe[0]] {
+        char c;
+        while (::read(fd, &c, 1) < 0) {
+        }
+        wake();
+    }).detach();
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (g_signal) wake();  // one came before the pipe was there
+}
 
 std::string stop_signal_text() {
     int sig = g_signal;

@@ -11,7 +11,7 @@
 #include <optional>
 #include <set>
 
-#include "base/letterbox.hpp"
+#include "stage/letterbox.hpp"
 #include "platform/desktop/frame_report.hpp"
 #include "platform/desktop/stop_signals.hpp"
 #include "platform/desktop/window_picture.hpp"
@@ -64,7 +64,7 @@ struct Window::Loop {
     render::Damage damage;
     render::PixelRect drawn_advert_rect;
     int pixels_w = 0, pixels_h = 0;
-    base::Letterbox fit;
+    stage::Letterbox fit;
     std::uint64_t drawn_revision = 0;
     unsigned drawn_advert = ~0u;
     bool size_changed = true, present_again = false, quit = false;
@@ -86,6 +86,7 @@ struct Window::Loop {
     render::PixelRect drawn_loupe_rect;
 
     stage::Focus* focus = nullptr;
+    std::function<void()> wears_key;
     render::PixelRect drawn_ring;  // device pixels of the focus ring on the window's picture
 
     ~Loop() {
@@ -160,9 +161,17 @@ struct Window::Loop {
             case SDLK_RIGHT: move = stage::FocusMove::Right; break;
             case SDLK_UP: move = stage::FocusMove::Up; break;
             case SDLK_DOWN: move = stage::FocusMove::Down; break;
+            case SDLK_HOME: move = stage::FocusMove::First; break;
+            case SDLK_END: move = stage::FocusMove::Last; break;
+            case SDLK_PAGEUP: move = stage::FocusMove::Top; break;
+            case SDLK_PAGEDOWN: move = stage::FocusMove::Bottom; break;
             case SDLK_RETURN:
             case SDLK_KP_ENTER:
             case SDLK_SPACE: tap = true; break;
+            case SDLK_w:
+                if (!wears_key || (k.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) return false;
+                if (!k.repeat) stage.post(wears_key);
+                return true;
             default: return false;
         }
         if (move) {
@@ -208,7 +217,7 @@ struct Window::Loop {
             case SDL_APP_DIDENTERFOREGROUND: stage.post([this] { app.notify_activate(); }); break;
             case SDL_KEYDOWN:
                 if (focus_key(e.key)) break;
-                if (!e.key.repeat) {
+                if (!e.key.repeat && !DesktopApplication::quiet_key(e.key.keysym.sym)) {
                     KeyPress k = DesktopApplication::key_press(e.key.keysym.sym);
                     stage.post([this, k] { app.notify_key(k); });
                 }
@@ -261,7 +270,7 @@ struct Window::Loop {
             drawn_advert_rect = {};
         }
         const auto& info = stage.pack().stage;
-        fit = base::Letterbox::fit(info.width, info.height, pixels_w, pixels_h);
+        fit = stage::Letterbox::fit(info.width, info.height, pixels_w, pixels_h);
     }
 
     // Each distinct failure once: a broken item fails again on every frame.
@@ -401,23 +410,32 @@ struct Window::Loop {
 
     // Idle time makes the rasters of a new scale for what the window
     // shows, then draws ahead those of the root's next frame (the next
-    // screen), so that its first frame is mostly blits.
-    void prepare_ahead(double budget_ms) {
-        if (!texture || resizing() || !(budget_ms > 0)) return;
+    // screen), so that its first frame is mostly blits. True while there
+    // is more to make.
+    bool prepare_ahead(double budget_ms) {
+        if (!texture || resizing()) return false;
+        if (!(budget_ms > 0)) return true;
         const stage::Clip& root = stage.root();
         const stage::Matrix at = stage::Matrix::place(fit.x, fit.y, fit.scale, fit.scale, 0);
         if (catching_up) {
             catching_up = !painter.prepare_shown(root, at, stage.revision(), budget_ms);
-            return;
+            return true;
         }
         int next = root.current_frame() + 1;
-        if (next > root.total_frames()) return;
-        painter.prepare(root, next, at, budget_ms);
+        if (next > root.total_frames()) return false;
+        return !painter.prepare(root, next, at, budget_ms);
     }
 
     // A drag sends a size a frame; until it has stopped for a moment the
     // frames are stretched from the last exact drawing.
     bool resizing() const { return resized_at && SDL_GetTicks64() - resized_at < kSettleMs; }
+
+    // Nothing the next frame would tick, draw or show: the loop may sleep
+    // until an event comes.
+    bool at_rest() const {
+        return !stage.busy() && !pointers.busy() && !present_again && !resizing() && !frames.stretched() &&
+               !catching_up && !needs_draw();
+    }
 
     bool needs_draw() const {
         if (frames.stretched() && !resizing()) return true;
@@ -429,6 +447,10 @@ struct Window::Loop {
 
 namespace {
 constexpr double kAheadMs = 4;
+// A sleep's longest (a stop signal wakes it at once).
+constexpr int kRestMs = 5000;
+// While a sound plays the sleep is short, so that the device pauses soon after it ends.
+constexpr int kSoundingMs = 100;
 }
 
 std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painter,
@@ -437,6 +459,12 @@ std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter&
     loop.pointers.set_blocked([&adverts](stage::Point p) { return adverts.covers(p); });
     loop.pointers.set_loupe_panels(options.loupe_panels);
     loop.focus = options.focus;
+    loop.wears_key = options.wears_key;
+    wake_on_stop_signal([] {
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    });
     SDL_DisableScreenSaver();
     double rate = stage.pack().stage.frame_rate;
     if (!(rate > 0) || rate > 240) rate = 30;
@@ -461,9 +489,13 @@ std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter&
         if (stop_signal()) return "stopped by " + stop_signal_text();
         if (loop.quit) return "the window was closed";
         inbox.drain();
-        stage.tick();
-        loop.pointers.frame();
+        // A frame whose tick would change nothing is not ticked.
+        if (first || stage.busy() || loop.pointers.busy()) {
+            stage.tick();
+            loop.pointers.frame();
+        }
         if (app.exit_requested()) return {};
+        if (options.after_frame) options.after_frame();
         bool idle = false;
         if (loop.needs_draw()) {
             loop.report(loop.draw());
@@ -480,10 +512,17 @@ std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter&
         first = false;
 
         next += period;
+        bool ahead = false;
         if (idle) {
             // At most half of what is left of the frame.
             double left = (next - double(SDL_GetPerformanceCounter())) * 1000.0 / freq;
-            loop.prepare_ahead(std::min(kAheadMs, left / 2));
+            ahead = loop.prepare_ahead(std::min(kAheadMs, left / 2));
+        }
+        if (idle && !ahead && loop.at_rest()) {
+            bool sounding = options.at_rest && options.at_rest();
+            if (SDL_WaitEventTimeout(&e, sounding ? kSoundingMs : kRestMs)) loop.on_event(e);
+            next = double(SDL_GetPerformanceCounter());  // the frame after a sleep comes at once
+            continue;
         }
         double now = double(SDL_GetPerformanceCounter());
         if (now < next) {

@@ -22,6 +22,20 @@ KeyPress WebApplication::key_press(const std::string& key) {
     return k;
 }
 
+bool WebApplication::quiet_key(const std::string& key) {
+    static const char* const quiet[] = {"Shift",  "Control",  "Alt",        "AltGraph", "Meta",   "OS",
+                                        "Super",  "Hyper",    "Fn",         "FnLock",   "Symbol", "SymbolLock",
+                                        "CapsLock", "NumLock", "ScrollLock", "Insert",   "ContextMenu"};
+    for (const char* q : quiet)
+        if (key == q) return true;
+    // F1 to F24 (a screen reader's keys, the browser's own).
+    if (key.size() < 2 || key.size() > 3 || key[0] != 'F') return false;
+    for (std::size_t i = 1; i < key.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(key[i]))) return false;
+    int n = std::stoi(key.substr(1));
+    return n >= 1 && n <= 24;
+}
+
 void WebApplication::set_active(bool active) {
     if (active == active_) return;
     active_ = active;

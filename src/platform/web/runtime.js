@@ -381,7 +381,9 @@ Module.avatar = (function () {
     f.setAttribute('sandbox', 'allow-scripts allow-popups');
     f.setAttribute('referrerpolicy', 'no-referrer');
     f.className = 'advert';
-    f.title = 'advert';
+    f.title = 'Advert';
+    // Blank until the advert's host answers: no Tab stop with nothing in it.
+    f.tabIndex = -1;
     f.style.display = 'none';
     v = adverts[id] = { frame: f, rect: [0, 0, 0, 0], loads: 0, tries: 0, asked: '', fetched: '' };
     f.addEventListener('load', function () {
@@ -435,7 +437,11 @@ Module.avatar = (function () {
     v.loads = 0;
     var tries = ++v.tries;
     fetch(target, { mode: 'no-cors', cache: 'no-store', credentials: 'omit', referrerPolicy: 'no-referrer' })
-      .then(function () { if (adverts[id] === v && v.tries === tries) f.src = target; },
+      .then(function () {
+        if (adverts[id] !== v || v.tries !== tries) return;
+        f.src = target;
+        f.removeAttribute('tabindex');
+      },
             function () { A.log('advert: ' + target + ' cannot be reached'); });
   };
   A.advertShow = function (id, shown) { advert(id).frame.style.display = shown ? 'block' : 'none'; };

@@ -62,7 +62,7 @@ Items accessory_art(int k) {
         case 10: return {path(oval(160, 30, 26, 6), rgb(0, 0), kGold, 3)};                                              // halo
         case 11: return {piece("M132 54q-10-14-4-26q4 12 14 18zM188 54q10-14 4-26q-4 12-14 18z", kRed)};            // little horns
         case 12: return {path(star(190, 66, 7) + " " + star(200, 78, 5), kGold, kInk, 0.8)};                           // star clips
-        case 13: return {bow(160, 154, 9, kRed)};                                                                      // bow tie
+        case 13: return {bow(160, 155, 13, kRed)};                                                                     // bow tie
         case 14: return {piece("M150 150q10 6 20 0l4 8q-14 8-28 0zM160 156l-6 40 6 8 6-8z", kBlue)};                   // tie
         case 15: return {piece("M142 146q18 14 36 0l6 10q-24 18-48 0zM172 156l8 40-10 2-4-38z", kOrange)};           // scarf
         case 16: return {line("M" + num(H.x) + " " + num(H.y) + "v-26", 2, kWhite), path(circle(H.x, H.y - 34, 10), kPink, kInk, 1),

@@ -27,8 +27,8 @@ const Table kLegIn = {{288, 161}, {300, 161.5}, {330, 163}, {360, 164}, {392, 16
 // Shoulder, elbow and wrist of the right arm, outer and inner edge.
 // The arms hang a little away from the body, so the hands clear the hips
 // and the skirts.
-const Point kArmOut[3] = {{204, 164}, {219, 226}, {240, 282}};
-const Point kArmIn[3] = {{194, 182}, {208, 229}, {229, 287}};
+const Point kArmOut[3] = {{204, 164}, {220.5, 226}, {240, 282}};
+const Point kArmIn[3] = {{193, 182}, {206.5, 229}, {229, 287}};
 
 Point arm_at(const Point* e, double t) {
     t = std::clamp(t, 0.0, 1.0);
@@ -52,8 +52,8 @@ double leg_out(double y) { return lerp_table(kLegOut, y); }
 double leg_in(double y) { return lerp_table(kLegIn, y); }
 Point arm_out(double t) { return arm_at(kArmOut, t); }
 Point arm_in(double t) { return arm_at(kArmIn, t); }
-double arm_out_x(double y) { return lerp_table({{164, 204}, {226, 219}, {282, 240}}, y); }
-double arm_in_x(double y) { return lerp_table({{182, 194}, {229, 208}, {287, 229}}, y); }
+double arm_out_x(double y) { return lerp_table({{164, 204}, {226, 220.5}, {282, 240}}, y); }
+double arm_in_x(double y) { return lerp_table({{182, 193}, {229, 206.5}, {287, 229}}, y); }
 double arm_t(double y) { return std::clamp((y - 173) / (284.5 - 173), 0.0, 1.0); }
 
 Point hand_at(double u, double v) {
@@ -112,11 +112,11 @@ Outline leg_right() {
 }
 
 Outline arm_right() {
-    Outline o{{186, 152}, {199, 154}, {204, 164}, {219, 226}, {kArmOut[2].x, kArmOut[2].y, true}};
+    Outline o{{186, 152}, {199, 154}, {204, 164}, {kArmOut[1].x, kArmOut[1].y}, {kArmOut[2].x, kArmOut[2].y, true}};
     for (const Knot& k : hand_right()) o.push_back(k);
     o.push_back({kArmIn[2].x, kArmIn[2].y, true});
-    o.push_back({208, 229});
-    o.push_back({194, 182});
+    o.push_back({kArmIn[1].x, kArmIn[1].y});
+    o.push_back({kArmIn[0].x, kArmIn[0].y});
     o.push_back({188, 168});
     return o;
 }
@@ -163,9 +163,12 @@ Outline arm_band(double t0, double t1, double widen) {
 }
 
 Color skin(int n) {
+    // Light to deep in even steps, each a rosy, a warm or an olive undertone
+    // in turn, so that neighbours differ by at least 8 (CIE76) and the
+    // deepest stays clear of the darkest hair.
     static const std::uint32_t ramp[16] = {
-        0xfde4d0, 0xf9dccf, 0xf5d6b0, 0xf1c9a5, 0xecc0a6, 0xe2bc8c, 0xdfac86, 0xd39f84,
-        0xc9a06f, 0xc08760, 0xa97a55, 0xa06a50, 0x8b5a3c, 0x76492f, 0x63402f, 0x4b2e20};
+        0xffdfd2, 0xffd1b5, 0xe8c8a1, 0xe0baac, 0xdead90, 0xc8a77d, 0xbf9889, 0xbc8a6b,
+        0xa48357, 0x9c7465, 0x986747, 0x81613c, 0x7b5647, 0x774a2d, 0x5f4529, 0x61361f};
     return rgb(ramp[(n - 1) % 16]);
 }
 

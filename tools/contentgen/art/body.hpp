@@ -82,7 +82,7 @@ struct Side {
     double ankle_dx;    // the ankle's move sideways, outward positive
     double toe_out;     // how far the toe turns out for each pixel below the ankle
 };
-inline constexpr Side kPoseLeft{12, 23, 0, 0, 0};
+inline constexpr Side kPoseLeft{9, 16, 0, 0, 0};
 inline constexpr Side kPoseRight{-2.5, 0, -5, 3, 0.18};
 inline constexpr double kHipSway = -4.5;     // the hips' move sideways (to the left)
 inline constexpr double kHipTilt = 5;      // degrees the hip line tilts, the left end up

@@ -30,7 +30,7 @@ std::string edge_band(const std::function<double(double)>& edge, double y0, doub
     return smooth(o);
 }
 
-// Cel shading: flat skin, shadow shapes in the skin's own deeper hue on the
+// Soft shading: flat skin, shadows fading in on the
 // side away from the light (which comes from the upper left), a few light
 // shapes, and the outline drawn last over them, heavier than the lines inside.
 Items base_art(Pack& pack, int n) {
@@ -38,34 +38,43 @@ Items base_art(Pack& pack, int n) {
     constexpr double kOut = 2.1, kIn = 1;
     // Fill and outline are one item; the shadows keep a pixel inside the
     // edge, clear of the outline's inner half.
-    // The shadows are a see-through deep warm brown, kept once for every skin.
-    std::vector<std::string> shadows;
-    auto part = [&](Items& v, const std::string& d, const std::string& shadow) {
-        v.push_back(path(d, s, kInk, kOut));
-        if (!shadow.empty()) v.push_back(shared(pack, "figure/shadow" + std::to_string(shadows.size()), [&] {
-            return Items{flat(shadow, rgb(0x6a2a1a, 72))};
-        })), shadows.push_back(shadow);
+    // The outline is a deep shade of the skin itself, so that it reads on
+    // the deepest skin as on the lightest.
+    Color edge = mix(s, rgb(0x2a0e0a), 0.75);
+    // Each shadow fades in from its lit side to the edge it hugs, so no hard
+    // wedge shows; a see-through deep warm brown, kept once for every skin.
+    int shadows = 0;
+    auto part = [&](Items& v, const std::string& d, const std::vector<std::string>& shade) {
+        v.push_back(path(d, s, edge, kOut));
+        for (const std::string& one : shade)
+            v.push_back(shared(pack, "figure/shadow" + std::to_string(shadows++), [&] {
+                DrawItem it = flat(one, rgb(0x6a2a1a, 80));
+                stage::Gradient g;
+                g.x0 = std::floor(it.bounds.x), g.x1 = std::ceil(it.bounds.x + it.bounds.w);
+                g.stops = {{0, rgb(0x6a2a1a, 0)}, {0.55, rgb(0x6a2a1a, 46)}, {1, rgb(0x6a2a1a, 84)}};
+                it.paint.gradient = g;
+                it.paint.fill.reset();
+                return Items{it};
+            }));
     };
     Items v;
     // Legs: shade down the right of each leg.
-    std::string legs_shade =
-        edge_band([](double y) { return leg_out(y) - 1; }, 272, 430, 5, -1) + " " +
-        smooth(reflect(Outline{{leg_in(292) + 1, 292, true}, {leg_in(340) + 1, 340}, {leg_in(392) + 1, 392}, {leg_in(430) + 1, 430, true},
-                               {leg_in(392) + 4, 392}, {leg_in(340) + 5, 340}}));
-    part(v, both(leg_right()), legs_shade);
+    part(v, both(leg_right()),
+         {edge_band([](double y) { return leg_out(y) - 1; }, 272, 430, 6, -1),
+          smooth(reflect(Outline{{leg_in(292) + 1, 292, true}, {leg_in(340) + 1, 340}, {leg_in(392) + 1, 392}, {leg_in(430) + 1, 430, true},
+                                 {leg_in(392) + 5, 392}, {leg_in(340) + 6, 340}}))});
     // Trunk: the right flank, and the neck under the jaw.
-    std::string trunk_shade = edge_band([](double y) { return trunk_x(y) - 1; }, 168, 282, 6, -1) ;
+    std::string trunk_shade = edge_band([](double y) { return trunk_x(y) - 1; }, 168, 282, 8, -1);
     std::string neck_shade = "M150 130 Q160 141 170 130 L169.5 137 Q160 145 150.5 137 Z";
-    part(v, mirrored(trunk_half()), trunk_shade);
+    part(v, mirrored(trunk_half()), {trunk_shade});
     v.push_back(shared(pack, "figure/neck", [&] { return Items{flat(neck_shade, rgb(0x6a2a1a, 32))}; }));
     // Arms: the right arm's outer edge, the left arm's inner edge.
-    std::string arms_shade = edge_band([](double y) { return arm_out_x(y) - 1; }, 176, 280, 4, -1) + " " +
-                             edge_band([](double y) { return 2 * kMid - arm_in_x(y) - 1; }, 190, 282, 3.5, -1);
-    part(v, both(arm_right()), arms_shade);
-    part(v, both({{195, 90.5}, {203, 91}, {207, 100}, {205.5, 109.5}, {199, 116}, {194, 107}}), "");
+    part(v, both(arm_right()), {edge_band([](double y) { return arm_out_x(y) - 1; }, 176, 280, 5, -1),
+                                edge_band([](double y) { return 2 * kMid - arm_in_x(y) - 1; }, 190, 282, 4, -1)});
+    part(v, both({{195, 90.5}, {203, 91}, {207, 100}, {205.5, 109.5}, {199, 116}, {194, 107}}), {});
     // Head: a crescent down the right of the face to the chin.
     part(v, mirrored(head_half()),
-         smooth({{196, 84, true}, {197, 98}, {192, 115.5}, {179.5, 130}, {166, 134.5, true}, {178, 127}, {188, 113}, {191, 98}}));
+         {smooth({{196, 84, true}, {197, 98}, {192, 115.5}, {179.5, 130}, {166, 134.5, true}, {176, 126}, {185, 113}, {188, 98}})});
     // Light on the bridge of the nose.
     v.push_back(flat(oval(159.5, 104, 1.1, 3), alpha(lit, 170)));
     // Blush, and a shadow and a light by the nose.
@@ -202,8 +211,8 @@ Items mouth_art(Pack& pack, const Look& look) {
             detail = seam("M152 121 Q160 122 168 121");
             break;
         case 4:  // little "o"
-            lips = oval(160, 122, 4.5, 5);
-            detail = [] { return Items{flat(oval(160, 122.3, 2.3, 2.8), rgb(0x5a1a2a))}; };
+            lips = oval(160, 123, 5.5, 6);
+            detail = [] { return Items{flat(oval(160, 123.3, 2.8, 3.4), rgb(0x5a1a2a))}; };
             break;
         case 5:  // wide grin
             lips = "M145 118 Q160 121 175 118 Q172 131 160 131.5 Q148 131 145 118 Z";
@@ -290,18 +299,24 @@ Items makeup_art(Pack& pack, const Look& look) {
     }
 }
 
+// Each mark is sized to be seen at phone size, not as a speck.
 Items facemark_art(Pack& pack, const Look& look) {
     switch (look.shape) {
-        case 0:  // freckles, a pair of cheeks so that the button shows one large
+        case 0:  // freckles over the nose and both cheeks, a pair so that the button shows one large
             return pair(pack, "freckles", [](int side) {
                 std::string d;
-                const double pts[][2] = {{176, 107}, {182, 110}, {179, 113}, {184, 108}, {163, 108}, {187, 112}};
-                for (auto& p : pts) d += circle(kMid + side * (p[0] - kMid), p[1], 1.2) + " ";
-                return Items{flat(d, rgb(0x8a4a2a, 220))};
+                const double pts[][2] = {{174, 106}, {180, 109}, {177, 113}, {185, 107}, {164, 107}, {188, 112}, {170, 110}, {183, 115}};
+                for (auto& p : pts) d += circle(kMid + side * (p[0] - kMid), p[1], 1.7) + " ";
+                return Items{flat(d, rgb(0x8a4a2a, 230))};
             });
-        case 1: return {flat(circle(176, 118, 2.2), rgb(0x3a2018))};  // beauty mark
-        case 2: return {path(star(184, 110, 4.5), rgb(0xffd24a), kInk, 0.8)};
-        default: return {path(heart(136, 111, 3.5), rgb(0xff5a8a), kInk, 0.8)};
+        case 1:  // two painted teardrops under the eye and a beauty mark
+            return {path("M180 103q-5.5 8 0 11q5.5-3 0-11zM188 106q-4 6 0 8.5q4-2.5 0-8.5z", rgb(0x3a6ad0), kInk, 0.9),
+                    flat(circle(179, 119, 2.6), rgb(0x3a2018))};
+        case 2:  // a star sticker with sparkles
+            return {path(star(184, 110, 7), rgb(0xffd24a), kInk, 1),
+                    flat(star(193, 100, 3, 4, 0.3) + " " + star(176, 102, 2.2, 4, 0.3), rgb(0xf0a020))};
+        default:  // a heart and a little one on the other cheek
+            return {path(heart(137, 111, 5.5), rgb(0xff5a8a), kInk, 0.9), path(heart(129, 103, 3.2), rgb(0xff5a8a), kInk, 0.8)};
     }
 }
 
@@ -315,20 +330,21 @@ Items tattoo_motif(int k) {
         case 1:  // butterfly on the left shoulder blade front
             return {path("M140 172 Q133 164 131 170 Q131 176 140 174 Q133 178 135 182 Q139 183 140 175 Q141 183 145 182 Q147 178 140 174 Q149 176 149 170 Q147 164 140 172 Z", rgb(0x5a7ad0, 180), ink, 0.8)};
         case 2:  // heart on the left wrist
-            return {path(heart(87, 274, 3.5), red, ink, 0.8)};
+            return {path(heart(88, 272, 4.5), red, ink, 0.9)};
         case 3:  // three stars at the right ankle
-            return {path(star(172, 424, 2.6) + " " + star(177, 418, 2) + " " + star(169, 416, 1.6), rgb(0x2a3a5a, 200))};
+            return {path(star(172, 424, 3.4) + " " + star(178, 416, 2.8) + " " + star(168, 413, 2.2), rgb(0x2a3a5a, 210))};
         case 4:  // moon on the left thigh
             return {path("M141 318 Q131 314 133 304 Q136 297 142 296 Q136 302 138 309 Q140 315 148 314 Q146 318 141 318 Z", rgb(0xe0b040, 200), ink, 0.8)};
         case 5:  // anchor on the left forearm
-            return {line("M95 254 L93 268 M90 257 L98 258 M88 264 Q92 272 98 265", 1.3, ink)};
+            return {line("M95 254 L93 268 M90 257 L98 258 M88 264 Q92 272 98 265", 2, ink), path(circle(95.3, 252.5, 1.8), rgb(0, 0), ink, 1.2)};
         case 6:  // swallow under the right collarbone
             return {path("M172 170 Q178 164 186 166 Q181 168 180 171 L186 175 Q178 174 176 172 L170 176 Q172 173 172 170 Z", rgb(0x2a4a8a, 200), ink, 0.7)};
         case 7:  // lightning on the right calf
             return {path("M183 386 L177 398 L181 398 L176 410 L186 394 L182 394 L186 386 Z", rgb(0xf0c030, 210), ink, 0.8)};
         default:  // paw prints on the left ankle
-            return {flat(circle(148, 424, 2.2) + " " + circle(145, 419, 0.9) + " " + circle(148, 418, 0.9) + " " +
-                             circle(151, 419, 0.9),
+            return {flat(circle(148, 425, 2.8) + " " + circle(144.5, 420, 1.2) + " " + circle(148, 418.5, 1.2) + " " +
+                             circle(151.5, 420, 1.2) + " " + circle(152, 412, 2.2) + " " + circle(149.5, 408, 0.9) + " " +
+                             circle(152, 407, 0.9) + " " + circle(154.5, 408, 0.9),
                          ink)};
     }
 }
@@ -338,7 +354,7 @@ Items tattoo_motif(int k) {
 // Drawn small first, each motif is grown about its middle so that it reads
 // at 1x, as far as the part of the body it sits on allows.
 Items tattoo_art(int k) {
-    static const double grow[9] = {1.3, 1.5, 1.4, 1.5, 1.5, 1.2, 1.5, 1.5, 1.5};
+    static const double grow[9] = {1.3, 1.5, 1.4, 1.7, 1.5, 1.3, 1.7, 1.5, 1.5};
     Items v = tattoo_motif(k);
     Rect box;
     for (auto& it : v) box = box.empty() ? it.bounds : box.united(it.bounds);

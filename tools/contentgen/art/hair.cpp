@@ -108,7 +108,7 @@ Items hair_art(Pack& pack, const Look& look) {
                                               {226, 140}, {221, 102}, {210, 78}, {194, 70}}), c)); break;
         case 2: out.push_back(piece_v(both({{196, 76}, {208, 70}, {224, 84}, {234, 112}, {236, 150}, {229, 184, true},
                                             {222, 150}, {216, 118}, {203, 96}}), c)); break;
-        case 3: out.push_back(piece_v(circle(160, 40, 16), c)); break;
+        case 3: out.push_back(piece_v(circle(187, 55, 12.5), c)); break;  // a bun at the back of the crown, under any hat
         case 4: out.push_back(piece_v(circle(131, 50, 14) + " " + circle(189, 50, 14), c)); break;
         case 7: out.push_back(piece_v(smooth({{126, 100}, {110, 112}, {97, 146}, {92, 186}, {97, 214, true}, {104, 186},
                                               {111, 150}, {121, 124}}), c)); break;
@@ -190,7 +190,7 @@ Items hair_art(Pack& pack, const Look& look) {
         Items more{
                 line("M146 62 Q160 54 172 60", 1.2, rgb(0xffffff, 70))};
         d.insert(d.end(), more.begin(), more.end());
-        if (h.extra == 1 || h.extra == 3) d.push_back(flat(h.extra == 1 ? oval(193, 62, 3, 6) : oval(160, 54, 7, 2.5), rgb(0xe04a7a)));
+        if (h.extra == 1 || h.extra == 3) d.push_back(flat(h.extra == 1 ? oval(193, 62, 3, 6) : oval(184, 64, 6, 2.5), rgb(0xe04a7a)));
         if (h.extra == 2) d.push_back(flat(oval(203, 80, 4, 4) + " " + oval(117, 80, 4, 4), rgb(0xe04a7a)));
         return d;
     }));

@@ -38,7 +38,7 @@ Items hat_art(Pack& pack, const Look& look) {
                         detail([] { return Items{path(circle(160, 26, 9), rgb(0xffffff), kInk, 1.6)}; })};
         case 3: return {shade(76, 44, 6), piece(mirrored({{160, 32}, {188, 37}, {207, 74, true}, {160, 74}}), c),
                         piece("M204 70q24 0 34 8q-16 6-36 2z", band), detail([] { return Items{flat(circle(160, 35, 3), rgb(0x000000, 90))}; })};
-        case 4: return {shade(72, 44, 10), piece(oval(160, 68, 64, 12), c), piece("M112 68Q128 40 172 0l-4 20Q196 40 208 68z", c), flat("M124 58h70l2 8h-74z", kGold)};
+        case 4: return {shade(72, 44, 10), piece(oval(160, 68, 64, 12), c), piece("M112 68Q128 44 170 10q6-2 8 4l-8 12Q196 42 208 68z", c), flat("M124 58h70l2 8h-74z", kGold)};
         case 5: return {shade(66, 44, 6), piece("M110 62q0-28 52-28q48 0 48 22q0 10-50 12q-50 2-50-6z", c),
                         detail([] { return Items{line("M160 36l2-8", 3, kInk)}; })};
         // Crowns and tiaras come in gold, silver and rose gold, their gems in the colourway.
@@ -52,7 +52,7 @@ Items hat_art(Pack& pack, const Look& look) {
                          detail([] { return Items{path(circle(166, 13, 6), kGold, kInk, 1)}; })};
         case 11: return {piece("M122 68q38-48 76 0l-4 6q-34-36-68 0z", c), piece("M126 58l2-26 16 14zM194 58l-2-26-16 14z", c),
                          detail([] { return Items{flat("M129 52l1-12 8 7zM191 52l-1-12-8 7z", rgb(0xf29ac0))}; })};
-        case 12: return {piece("M122 68q38-48 76 0l-4 6q-34-36-68 0z", c), piece("M134 50q-10-44 4-48q10 6 6 48zM186 50q10-44-4-48q-10 6-6 48z", c)};
+        case 12: return {piece("M122 68q38-48 76 0l-4 6q-34-36-68 0z", c), piece("M134 50q-10-36 4-40q10 6 6 40zM186 50q10-36-4-40q-10 6-6 40z", c)};
         case 13: return {piece("M124 72q36-14 72 0q-2 8-72 0z", rgb(0x5ab88a)),
                          path(circle(130, 70, 6) + " " + circle(146, 64, 6) + " " + circle(160, 63, 6.5) + " " + circle(174, 64, 6) + " " + circle(190, 70, 6), c, kInk, 1.2),
                          detail([] { return Items{flat(circle(130, 70, 2) + " " + circle(146, 64, 2) + " " + circle(160, 63, 2) + " " + circle(174, 64, 2) + " " + circle(190, 70, 2), kGold)}; })};
@@ -60,7 +60,7 @@ Items hat_art(Pack& pack, const Look& look) {
         case 15: return {shade(68, 44, 9), piece(oval(160, 64, 60, 10), c), piece("M120 64q-2-32 18-36q22 6 44 0q20 4 18 36z", c), flat("M120 54h80v6h-80z", band)};
         case 16: return {shade(80, 44, 6), piece("M100 84q60-96 120 0q-10-5-60-7q-50 2-60 7zM218 82l14 14-8 2z", c),
                          detail([] { return Items{flat(circle(146, 48, 2) + " " + circle(168, 44, 2) + " " + circle(186, 58, 2), rgb(0xffffff, 210))}; })};
-        case 17: return {shade(71, 44, 8), piece(oval(160, 68, 52, 9), rgb(0xffffff)), piece(mirrored({{160, 35}, {188, 40}, {205, 66, true}, {160, 68}}), rgb(0xffffff)), flat("M116 62h88v4h-88z", c)};
+        case 17: return {shade(71, 44, 8), piece(oval(160, 68, 52, 9), light(c, 0.55)), piece(mirrored({{160, 35}, {188, 40}, {205, 66, true}, {160, 68}}), light(c, 0.7)), flat("M116 60h88v6h-88z", c)};
         case 18: return {piece(mirrored({{160, 28}, {190, 35}, {210, 64}, {218, 112, true}, {200, 112, true}, {198, 80, true}, {160, 78}}), c),
                          flat("M122 74q38-8 76 0v8q-38-8-76 0z", light(c, 0.6))};
         default: return {shade(70, 44, 8), piece("M100 66q60-56 120 0q-20 10-60 10t-60-10z", c), flat(oval(160, 54, 8, 6), rgb(0xffffff)),

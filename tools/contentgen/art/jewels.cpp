@@ -85,15 +85,16 @@ Items earring_art(Pack& pack, const Look& look, int n) {
         double x = kMid + side * (kEarX + 1 - kMid), y = kLobeY + 1;
         std::string d;
         switch (shape) {
-            case 0: d = circle(x, y + 1, 2.2); break;                                   // stud
-            case 1: d = circle(x, y + 7, 6) + " " + circle(x, y + 7, 4.4); break;       // hoop
-            case 2: d = "M" + num(x) + " " + num(y) + "l4 10-4 8-4-8z"; break;         // drop
-            case 3: d = star(x, y + 8, 5); break;
-            case 4: d = heart(x, y + 7, 4.5); break;
-            default: d = oval(x, y + 10, 2.6, 4.5) + " " + circle(x, y + 2, 1.6); break;  // pearl drop
+            // Sized to be seen at phone size: a cluster stud, not a speck.
+            case 0: d = circle(x, y + 2, 3.4) + " " + circle(x - side * 3.5, y + 7, 1.8) + " " + circle(x + side * 1.5, y + 8, 1.5); break;  // stud
+            case 1: d = circle(x, y + 8, 7.5) + " " + circle(x, y + 8, 5.3); break;     // hoop
+            case 2: d = "M" + num(x) + " " + num(y) + "l5.5 12-5.5 10-5.5-10z"; break;  // drop
+            case 3: d = star(x, y + 9, 7); break;
+            case 4: d = heart(x, y + 8, 6.5); break;
+            default: d = oval(x, y + 11, 3.4, 5.5) + " " + circle(x, y + 2, 2); break;  // pearl drop
         }
         Items v{path(d, c, kInk, 0.8)};
-        if (shape == 2 || shape == 5) v.insert(v.begin(), line("M" + num(x) + " 111v3", 1, kInk));
+        if (shape >= 2) v.insert(v.begin(), line("M" + num(x) + " 111v3", 1.2, kInk));
         return v;
     });
 }

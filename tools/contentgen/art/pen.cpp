@@ -150,10 +150,9 @@ DrawItem shaded(const std::string& d, Color c, bool outline, bool vertical) {
     // Only the axis that changes is written; the other stays at 0.
     if (vertical) g.y0 = std::floor(b.y), g.y1 = std::ceil(b.y + b.h);
     else g.x0 = std::floor(b.x), g.x1 = std::ceil(b.x + b.w);
-    // Cel shading: a lit band, the colour, and a shadow band with hard
-    // edges, rather than one smooth ramp that greys the far side.
-    const double e = 0.004;
-    g.stops = {{0, light(c, 0.28)}, {0.12, light(c, 0.28)}, {0.12 + e, c}, {0.76, c}, {0.76 + e, dark(c, 0.22)}, {1, dark(c, 0.22)}};
+    // Soft two-tone shading: a lit side easing into the colour, and a shade
+    // easing in on the far side, with no hard edge between them.
+    g.stops = {{0, light(c, 0.26)}, {0.3, c}, {0.62, c}, {1, dark(c, 0.24)}};
     it.paint.gradient = g;
     it.paint.fill.reset();  // the gradient is the fill
     return it;

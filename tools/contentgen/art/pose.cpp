@@ -49,7 +49,7 @@ double arm_weight(Point p) {
 Point arm_move(Point p, const Side& s) {
     double ax = kWrist.x - kShoulder.x, ay = kWrist.y - kShoulder.y;
     double t = ((p.x - kShoulder.x) * ax + (p.y - kShoulder.y) * ay) / (ax * ax + ay * ay);
-    double f = smoothstep(0.42, 0.58, t);
+    double f = smoothstep(0.3, 0.72, t);  // a soft bend, not a kink
     Point e = rotate(p, kElbow, s.elbow_in);
     Point q{p.x + f * (e.x - p.x), p.y + f * (e.y - p.y)};
     return rotate(q, kShoulder, -s.arm_out);

@@ -1,0 +1,16 @@
+// A path as device-pixel polygons: each subpath closed as a fill closes
+// it, curves cut into lines until no control point strays from its chord by
+// more than the tolerance, as cairo cuts them.
+#pragma once
+
+#include "raster/outline.hpp"
+#include "stage/geometry.hpp"
+#include "stage/path.hpp"
+
+namespace raster {
+
+// Appends `path` under `user_to_device` to `out` (contours of fewer than
+// two points are left out: they cover nothing).
+void flatten(const stage::Path& path, const stage::Matrix& user_to_device, double tolerance, Outline& out);
+
+}  // namespace raster
