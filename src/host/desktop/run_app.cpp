@@ -24,9 +24,7 @@ std::string run_app(const stage::Pack& pack, platform::desktop::Window& window, 
     platform::desktop::StderrLog log;
     platform::desktop::DesktopApplication application;
     platform::desktop::MixerAudio audio(pack, log);
-    platform::desktop::AdvertSettings advert_settings;
-    for (auto& [family, file] : pack.fonts) advert_settings.fonts[family] = pack.dir / file;
-    platform::desktop::DesktopAdverts adverts(post, log, advert_settings);
+    platform::desktop::DesktopAdverts adverts(post, log);
     platform::desktop::SdlUrlOpener urls(log);
     platform::desktop::XdgGallery gallery(post);
     platform::desktop::FileSaveDialog dialog(post);
