@@ -90,9 +90,8 @@ bool Coverage::sweep_within(const Outline& outline, FillRule rule, const PixelBo
     }
     if (lines_.empty()) return true;
     order_lines();
-    if (cover_.size() < width) {
-        cover_.assign(width, 0);
-        area_.assign(width, 0);
+    if (cells_in_row_.size() < width) {
+        cells_in_row_.assign(width, Cell{});
         touched_.assign((width + 63) / 64, 0);
     }
     lo_word_ = int(touched_.size()), hi_word_ = -1;
@@ -135,17 +134,25 @@ void Coverage::row(int r) {
     const std::size_t at = std::size_t(r - clip_.y0);
     const std::uint32_t* fresh = by_row_.data() + row_start_[at];
     const std::uint32_t* fresh_end = by_row_.data() + row_start_[at + 1];
-    next_active_.clear();
-    std::size_t i = 0;
-    while (i < active_.size() || fresh != fresh_end) {
-        std::uint32_t k;
-        if (fresh == fresh_end || (i < active_.size() && active_[i] < *fresh))
-            k = active_[i++];
-        else
-            k = *fresh++;
-        if (lines_[k].last >= r) next_active_.push_back(k);
+    if (fresh == fresh_end) {
+        // Most rows start no line: those that end go, in place.
+        std::size_t n = 0;
+        for (std::uint32_t k : active_)
+            if (lines_[k].last >= r) active_[n++] = k;
+        active_.resize(n);
+    } else {
+        next_active_.clear();
+        std::size_t i = 0;
+        while (i < active_.size() || fresh != fresh_end) {
+            std::uint32_t k;
+            if (fresh == fresh_end || (i < active_.size() && active_[i] < *fresh))
+                k = active_[i++];
+            else
+                k = *fresh++;
+            if (lines_[k].last >= r) next_active_.push_back(k);
+        }
+        active_.swap(next_active_);
     }
-    active_.swap(next_active_);
     const bool overlapping = any_overlaps_ && overlapping_[at];
     if (overlapping) pieces_.clear();
     cells_ += active_.size();
@@ -324,11 +331,23 @@ void Coverage::add(int x, double cover, double area) {
     // A piece's x taken along it may round a hair past the clip's left side.
     if (x < clip_.x0) x = clip_.x0;
     const std::size_t i = std::size_t(x - clip_.x0);
-    cover_[i] += cover;
-    area_[i] += area;
+    cells_in_row_[i].cover += cover;
+    cells_in_row_[i].area += area;
     const int word = int(i >> 6);
     touched_[std::size_t(word)] |= std::uint64_t(1) << (i & 63);
     lo_word_ = std::min(lo_word_, word), hi_word_ = std::max(hi_word_, word);
+}
+
+// Marks columns [a, b) from clip_.x0 touched.
+void Coverage::touch(int a, int b) {
+    const int wa = a >> 6, wb = (b - 1) >> 6;
+    for (int w = wa; w <= wb; ++w) {
+        std::uint64_t bits = ~std::uint64_t(0);
+        if (w == wa) bits &= ~std::uint64_t(0) << (a & 63);
+        if (w == wb) bits &= ~std::uint64_t(0) >> (63 - ((b - 1) & 63));
+        touched_[std::size_t(w)] |= bits;
+    }
+    lo_word_ = std::min(lo_word_, wa), hi_word_ = std::max(hi_word_, wb);
 }
 
 // A straight piece of edge within the row under way, from x `xa` to `xb`,
@@ -345,11 +364,17 @@ void Coverage::row_piece(double xa, double xb, double dy) {
     cells_ += std::size_t(c1 - c0);
     if (cells_ > kMostCells) return;  // the fill is refused at the row's end
     const double per_x = dy / (hi - lo);
-    // The first and last pixels partly, those between whole.
+    // The first and last pixels partly, those between whole (those past the
+    // clip's right side left out).
     double e = c0 + 1.0, part = (e - lo) * per_x;
     add(c0, part, part * (1 - ((lo + e) / 2 - c0)));
-    const double whole = per_x;
-    for (int c = c0 + 1; c < c1; ++c) add(c, whole, whole * 0.5);
+    const double whole = per_x, half = whole * 0.5;
+    const int from = c0 + 1 - clip_.x0, to = std::min(c1, clip_.x1) - clip_.x0;
+    if (from < to) {
+        Cell* cell = cells_in_row_.data() + from;
+        for (int c = from; c < to; ++c, ++cell) cell->cover += whole, cell->area += half;
+        touch(from, to);
+    }
     double s0 = double(c1);
     part = (hi - s0) * per_x;
     add(c1, part, part * (1 - (s0 + hi) / 2 + c1));
@@ -380,9 +405,10 @@ void Coverage::sweep_row(int y, FillRule rule, std::vector<Span>& out) {
             const int i = w * 64 + std::countr_zero(bits);
             bits &= bits - 1;
             if (next >= 0) emit(clip_.x0 + next, i - next, alpha_of(acc, rule));
-            emit(clip_.x0 + i, 1, alpha_of(acc + area_[std::size_t(i)], rule));
-            acc += cover_[std::size_t(i)];
-            cover_[std::size_t(i)] = area_[std::size_t(i)] = 0;
+            Cell& cell = cells_in_row_[std::size_t(i)];
+            emit(clip_.x0 + i, 1, alpha_of(acc + cell.area, rule));
+            acc += cell.cover;
+            cell = Cell{};
             next = i + 1;
         } while (bits);
     }
@@ -397,7 +423,7 @@ void Coverage::clear_row() {
         touched_[std::size_t(w)] = 0;
         for (; bits; bits &= bits - 1) {
             const std::size_t i = std::size_t(w) * 64 + std::size_t(std::countr_zero(bits));
-            cover_[i] = area_[i] = 0;
+            cells_in_row_[i] = Cell{};
         }
     }
     lo_word_ = int(touched_.size()), hi_word_ = -1;

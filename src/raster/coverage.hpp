@@ -65,6 +65,7 @@ private:
     void flush(int row, Piece& p);
     void row_piece(double xa, double xb, double dy);
     void add(int x, double cover, double area);
+    void touch(int a, int b);
     void sweep_row(int y, FillRule rule, std::vector<Span>& out);
     void clear_row();
 
@@ -74,7 +75,10 @@ private:
     std::vector<std::uint32_t> by_row_, row_start_, active_, next_active_;
     // The row under way, by column from clip_.x0: what its cells hold, and
     // which they are.
-    std::vector<double> cover_, area_;
+    struct Cell {
+        double cover = 0, area = 0;
+    };
+    std::vector<Cell> cells_in_row_;
     std::vector<std::uint64_t> touched_;
     int lo_word_ = 0, hi_word_ = -1;  // the touched words' range
     std::vector<Piece> pieces_;       // of an overlapping row

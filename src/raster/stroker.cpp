@@ -240,7 +240,7 @@ public:
     bool ok() const { return ok_; }
 
     // False when the outline would hold more than the drawing budget's
-    // points.
+    // points (told command by command: one makes a bounded number).
     bool run(const std::vector<FxCmd>& cmds) {
         for (const auto& c : cmds) {
             if (full()) return false;
@@ -440,7 +440,6 @@ private:
         Knots* todo = todo_.data();
         int n = 0;
         for (;;) {
-            if (full()) return;
             if (error2(k) < tol2 || n == kDeepest) {
                 if (k.a != last_) {
                     last_ = k.a;
@@ -518,7 +517,6 @@ private:
     }
 
     void spline_to(Fx p, Fx tangent) {
-        if (full()) return;
         if (tangent == Fx{}) {
             // A cusp: the pen's half-turn around the point.
             Face back = current_;
