@@ -21,7 +21,9 @@
 #include "stage/pointers.hpp"
 #include "stage/stage.hpp"
 
-namespace platform::web {
+namespace host::web {
+
+namespace pw = platform::web;
 
 class WebSession {
 public:
@@ -55,8 +57,8 @@ public:
     // a tap). Picks from an older list are dropped.
     void mirror_pick(int generation, int index, bool tap);
     void set_active(bool active);
-    WebSaveDialog& save_dialog() { return dialog_; }
-    WebAdverts& adverts() { return adverts_; }
+    pw::WebSaveDialog& save_dialog() { return dialog_; }
+    pw::WebAdverts& adverts() { return adverts_; }
     stage::Stage& stage() { return *stage_; }
 
 private:
@@ -70,16 +72,16 @@ private:
 
     std::unique_ptr<stage::Pack> pack_;
     std::unique_ptr<stage::Stage> stage_;
-    WebApplication application_;
-    std::unique_ptr<WebAudio> audio_;
-    WebAdverts adverts_{[this](std::function<void()> ev) { post(std::move(ev)); }};
-    WebUrlOpener urls_;
-    WebGallery gallery_;
-    WebSaveDialog dialog_{[this](std::function<void()> ev) { post(std::move(ev)); }};
-    CanvasPngEncoder png_;
+    pw::WebApplication application_;
+    std::unique_ptr<pw::WebAudio> audio_;
+    pw::WebAdverts adverts_{[this](std::function<void()> ev) { post(std::move(ev)); }};
+    pw::WebUrlOpener urls_;
+    pw::WebGallery gallery_;
+    pw::WebSaveDialog dialog_{[this](std::function<void()> ev) { post(std::move(ev)); }};
+    pw::CanvasPngEncoder png_;
     SystemRandom random_;
-    ConsoleLog log_;
-    std::unique_ptr<CanvasPainter> painter_;
+    pw::ConsoleLog log_;
+    std::unique_ptr<pw::CanvasPainter> painter_;
     std::unique_ptr<AppHost> host_;
 
     stage::Letterbox fit_;
@@ -97,4 +99,4 @@ private:
     stage::Rect drawn_ring_;
 };
 
-}  // namespace platform::web
+}  // namespace host::web

@@ -1,4 +1,4 @@
-#include "platform/web/session.hpp"
+#include "host/web/session.hpp"
 
 #include <emscripten/emscripten.h>
 
@@ -10,10 +10,13 @@
 #include "shell/access.hpp"
 #include "editor/navigation_tables.hpp"
 #include "platform/web/bridge.hpp"
-#include "platform/web/warm.hpp"
+#include "host/web/warm.hpp"
 #include "stage/loader.hpp"
 
-namespace platform::web {
+namespace host::web {
+
+using namespace platform;
+using namespace platform::web;
 
 std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_dir, std::string& error) {
     stage::FileChecks checks;
@@ -230,4 +233,4 @@ void WebSession::set_active(bool active) {
     if (!in_frame_) stage_->deliver_queued();
 }
 
-}  // namespace platform::web
+}  // namespace host::web
