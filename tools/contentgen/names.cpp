@@ -69,6 +69,8 @@ const std::vector<NameRow>& control_names() {
         // Hair pages, saving and the promotion.
         {"hairpg1", "Hair page 1"},
         {"hairpg2", "Hair page 2"},
+        {"pageback", "Back"},
+        {"pagenext", "More"},
         {"saveavi", "Save"},
         // Named as it reads: its two lines.
         {ads::kPromoPanel, std::string(ads::kPromoLine1) + " " + ads::kPromoLine2},
