@@ -22,8 +22,10 @@ using stage::Arrangement;
 
 constexpr double kLabelSize = 14;    // every label button's text in the pack
 constexpr double kPromoSize = 20;    // the promotion's text
+constexpr double kCardNameSize = 18; // a theme card's scene name
+constexpr double kStripClear = 8.5;  // CSS px between the advert strip and any control
 constexpr double kLabelPx = 14.1;    // what a label must measure on the screen, CSS px
-constexpr double kGap = 4;           // between controls, stage units
+constexpr double kGap = 3;           // between controls, stage units
 constexpr double kPictureW = 320, kPictureH = 480;
 
 // One shape: its screen (stage units), the scale its smallest window draws
@@ -236,7 +238,7 @@ void lay_first_screens(Builder& b) {
     b.a.origins.push_back({shell::kTitleScreen, ox, oy});
     b.a.origins.push_back({shell::kThemeScreen, ox, oy});
     std::vector<Box> cards;
-    for (int n = 1; n <= shell::kThemes; ++n) cards.push_back(b.root_box(shell::theme_button(n), 0));
+    for (int n = 1; n <= shell::kThemes; ++n) cards.push_back(b.root_box(shell::theme_button(n), kCardNameSize));
     const double w = cards[0].w(), h = cards[0].h(), gap = 12;
     const int per_row = std::max(1, std::min(7, int((s.width - 16 + gap) / (w + gap))));
     const double top = 96;
@@ -254,6 +256,7 @@ Arrangement build(Pack& pack, const Shape& s) {
     b.a.height = s.height;
     lay_first_screens(b);
     const double strip_top = ads::kStripY, strip_right = ads::kStripX + ads::kStripW;
+    const double clear = std::ceil(kStripClear / s.scale);  // round the strip
     double edge = 0;
     bool shuffle_with_bar = false;
     if (s.layout == Layout::Beside) {
@@ -264,9 +267,9 @@ Arrangement build(Pack& pack, const Shape& s) {
         double y = b.flow(bar_row(b, x0, x1, shuffle_with_bar), x0, x1, 2) + kGap;
         y = lay_tabs(b, x0, x1, y) + kGap;
         std::vector<Box> tools = tool_boxes(b, !shuffle_with_bar);
-        tools = fill(b, tools, {strip_right + kGap, x1, strip_top + 2, kPictureH - 2}, false, edge);
-        if (s.height > kPictureH) tools = fill(b, tools, {kGap, x1, kPictureH + kGap, s.height - kGap}, false, edge);
-        double bottom = strip_top - kGap;
+        tools = fill(b, tools, {strip_right + clear, x1, strip_top + 2, kPictureH - 2}, false, edge);
+        if (s.height > kPictureH) tools = fill(b, tools, {kGap, x1, kPictureH + clear, s.height - kGap}, false, edge);
+        double bottom = strip_top - clear;
         if (!tools.empty()) fill(b, tools, {x0, x1, y, bottom}, true, bottom), bottom -= kGap;
         lay_items(b, x0, x1, y, bottom);
     } else if (s.layout == Layout::StripUnderFigure) {
@@ -274,7 +277,7 @@ Arrangement build(Pack& pack, const Shape& s) {
         // controls take the whole height right of it.
         const double strip_h = ads::kStripH * kPictureW / ads::kStripW;
         b.a.strip = stage::Rect{0, s.height - strip_h - kGap, kPictureW, strip_h};
-        const double x0 = kPictureW + kGap, x1 = s.width - kGap;
+        const double x0 = kPictureW + clear, x1 = s.width - kGap;
         double y = b.flow(bar_row(b, x0, x1, shuffle_with_bar), x0, x1, 2) + kGap;
         y = lay_tabs(b, x0, x1, y) + kGap;
         double bottom = s.height - kGap;
@@ -294,7 +297,7 @@ Arrangement build(Pack& pack, const Shape& s) {
         tools.push_back(b.root_box("advertforapp", kPromoSize));
         const double x0 = -side - kGap, x1 = kPictureW - kGap;
         double y = lay_tabs(b, x0, x1, kPictureH + kGap) + kGap;
-        double bottom = s.height - strip_h - kGap;
+        double bottom = s.height - strip_h - clear;
         fill(b, tools, {x0, x1, y, bottom}, true, bottom);
         lay_items(b, x0, x1, y, bottom - kGap);
     }

@@ -193,14 +193,25 @@ void lay_out(Pack& pack) {
         rect(0, 0, kStageW, kStageH, rgb(0xeef3fb)),
         text(0, 36, kStageW, 48, "Choose a theme", 36, rgb(0x3a4a8a))};
     // Portrait previews of the scenes, seven then six, clear of the strip.
+    // Each card names its scene under the preview (the number alone says
+    // nothing, and at a phone's scale it was too small to read).
     const int cols = 7;
-    const double bw = 66, bh = 96, px = 78, py = 110;
+    const double bw = 88, preview_h = 96, name_h = 44, name_size = 18, bh = preview_h + name_h, px = 100, py = bh + 12;
     for (int n = 1; n <= shell::kThemes; ++n) {
         std::string name = shell::theme_button(n);
         int row = (n - 1) / cols, in_row = row ? shell::kThemes - cols : cols;
         double x0 = (kStageW - (in_row * px - (px - bw))) / 2;
-        place(root, name, art::theme_button(pack, "control/" + name, n, bw, bh), x0 + ((n - 1) % cols) * px,
-              96 + row * py, shell::kThemeScreen, shell::kThemeScreen);
+        std::string card = art::theme_button(pack, "control/" + name, n, bw, preview_h);
+        auto& items = pack.symbols[card].frames[0].items;
+        items.resize(3);  // the face, the preview and its rim; not the number's badge
+        items[0].h = bh;
+        std::string scene = theme_name(n);
+        if (text_width(scene, name_size) > bw - 8 && scene.find(' ') != std::string::npos) scene[scene.find(' ')] = '\n';
+        const double lines = scene.find('\n') == std::string::npos ? 1 : 2;
+        items.push_back(text(4, preview_h - 6 + (name_h - lines * name_size * 1.1) / 2, bw - 8, lines * name_size * 1.1,
+                             scene, name_size, rgb(0x3b2b55)));
+        items.back().line_height = 1.1;
+        place(root, name, card, x0 + ((n - 1) % cols) * px, 96 + row * py, shell::kThemeScreen, shell::kThemeScreen);
     }
 
     // Dress-up screen.
