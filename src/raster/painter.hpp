@@ -39,8 +39,9 @@ private:
     void clip_to(const stage::Rect& device) override;
     void unclip() override;
     void ring(const stage::Rect& device, double width, const stage::Color& colour) override;
-    const Image& image_of(const std::filesystem::path& file);
+    const Image& image_of(const std::string& name);
 
+    const stage::Pack& pack_;
     stage::DrawWalk walk_;
     Glyphs glyphs_;
     std::map<std::string, std::unique_ptr<Image>> images_;

@@ -361,6 +361,8 @@ void files(IO& io, std::map<std::string, std::filesystem::path>& m) {
     }
 }
 
+// The pictures are not written: the loader decodes them from their files
+// after reading, as for pack.json.
 template <class IO>
 void visit(IO& io, Pack& p) {
     io.num(p.stage.width), io.num(p.stage.height), io.num(p.stage.frame_rate);
