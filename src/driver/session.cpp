@@ -23,22 +23,21 @@ std::unique_ptr<Session> Session::open(const stage::Pack& pack) {
     s->painter_ = make_painter(*s->pack_);
     s->png_ = make_png_encoder();
     Session* self = s.get();
-    s->services_.reset(new platform::Services{
-        s->application_, s->audio_, s->adverts_, s->urls_, s->gallery_, s->dialog_, *s->png_, s->random_,
-        s->log_, *s->painter_, [self](std::function<void()> ev) { self->post(std::move(ev)); }});
-    s->app_ = std::make_unique<shell::App>(*s->stage_, *s->services_);
-    s->app_->start();
+    s->host_ = std::make_unique<host::AppHost>(
+        *s->stage_, platform::Services{s->application_, s->audio_, s->adverts_, s->urls_, s->gallery_, s->dialog_,
+                                       *s->png_, s->random_, s->log_, *s->painter_,
+                                       [self](std::function<void()> ev) { self->post(std::move(ev)); }});
     s->stage_->deliver_queued();
     return s;
 }
 
 Session::~Session() {
     // The app's handlers reference the stage and the services: drop it first.
-    app_.reset();
+    host_.reset();
     stage_.reset();
 }
 
-shell::Root& Session::root() { return app_->root(); }
+shell::Root& Session::root() { return host_->app().root(); }
 
 base::Result<base::Bitmap> Session::screen() {
     const auto& info = pack_->stage;

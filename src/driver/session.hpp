@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "host/app_host.hpp"
 #include "platform/headless/headless.hpp"
 #include "base/result.hpp"
 #include "shell/app.hpp"
@@ -27,7 +28,7 @@ public:
     ~Session();
 
     stage::Stage& stage() { return *stage_; }
-    shell::App& app() { return *app_; }
+    shell::App& app() { return host_->app(); }
     shell::Root& root();
     hl::EventLog& events() { return events_; }
     hl::HeadlessApplication& application() { return application_; }
@@ -63,8 +64,7 @@ private:
     hl::HeadlessLog log_{events_};
     std::unique_ptr<stage::Painter> painter_;
     std::unique_ptr<base::PngEncoder> png_;
-    std::unique_ptr<platform::Services> services_;
-    std::unique_ptr<shell::App> app_;
+    std::unique_ptr<host::AppHost> host_;
 };
 
 }  // namespace driver
