@@ -152,6 +152,9 @@ std::string enter_namespaces(const std::string& host) {
         wait_and_pass_on(view);
     }
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // No capability the host could ever regain (the engine's own sandbox
+    // makes a namespace of its own, which starts with a full set anyway).
+    for (int cap = 0; cap <= 63; ++cap) ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
     return "";
 }
 
