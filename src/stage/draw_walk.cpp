@@ -222,6 +222,10 @@ base::Result<> DrawWalk::overlay(const Overlay& o, DrawBackend& backend) {
         if (o.clip && !o.window.empty()) {
             backend.clip_to(o.window);
             drawn = draw(*o.clip, o.to_device, backend);
+            if (o.caption) {
+                auto said = backend.text(*o.caption, placed(*o.caption, backend), o.caption_to_device);
+                if (drawn.ok() && !said.ok()) drawn = std::move(said);
+            }
             backend.unclip();
         }
         for (const auto& r : o.rings) backend.ring(r.rect, r.width, r.colour);

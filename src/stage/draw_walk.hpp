@@ -120,6 +120,11 @@ struct Overlay {
         Color colour;
     };
     std::vector<Ring> rings;     // stroked after the clip, unclipped
+    // A text drawn after the clip inside the window (the loupe's name of
+    // its button), at `caption_to_device`; an item that lives as long as
+    // the walk's caches do.
+    const DrawItem* caption = nullptr;
+    Matrix caption_to_device;
 };
 
 // The file an item's font family is drawn in: an unknown family still

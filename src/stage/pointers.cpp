@@ -85,21 +85,23 @@ void Pointers::post_tap(PointerKind kind, Clip* target, Point p) {
     });
 }
 
-LoupeView Pointers::lens_for(const Stage& stage, const Clip& button, Point finger) {
-    const double W = stage.pack().stage.width, H = stage.pack().stage.height;
+namespace {
+
+LoupeView lens_at(const Stage& stage, const Clip& button, Point finger, const Rect& area, double band) {
+    const double X = area.x, Y = area.y, W = area.x + area.w, H = area.y + area.h;
     Rect b = stage.bounds(button);
     const double margin = 4, clear = 34;
-    double w = b.w * kLoupeZoom + 2 * margin, h = b.h * kLoupeZoom + 2 * margin;
+    double w = b.w * kLoupeZoom + 2 * margin, h = b.h * kLoupeZoom + 2 * margin + band;
     // Above the finger, clear of it; beside it where the top edge is too near.
     double x = finger.x - w / 2, y = finger.y - clear - h;
-    if (y < 2) {
-        y = 2;
+    if (y < Y + 2) {
+        y = Y + 2;
         if (y + h > finger.y - clear / 2) {
-            y = std::clamp(finger.y - h / 2, 2.0, H - h - 2);
-            x = finger.x > W / 2 ? finger.x - clear - w : finger.x + clear;
+            y = std::clamp(finger.y - h / 2, Y + 2, std::max(Y + 2, H - h - 2));
+            x = finger.x > (X + W) / 2 ? finger.x - clear - w : finger.x + clear;
         }
     }
-    x = std::clamp(x, 2.0, std::max(2.0, W - w - 2));
+    x = std::clamp(x, X + 2, std::max(X + 2, W - w - 2));
     LoupeView v;
     v.button = &button;
     v.lens = {x, y, w, h};
@@ -108,11 +110,43 @@ LoupeView Pointers::lens_for(const Stage& stage, const Clip& button, Point finge
     return v;
 }
 
+}  // namespace
+
+LoupeView Pointers::lens_for(const Stage& stage, const Clip& button, Point finger) {
+    return lens_at(stage, button, finger, {0, 0, double(stage.pack().stage.width), double(stage.pack().stage.height)}, 0);
+}
+
+LoupeView Pointers::lens_in(const Clip& button, Point finger) {
+    const Rect area = screen_.empty() ? Rect{0, 0, double(stage_.pack().stage.width), double(stage_.pack().stage.height)}
+                                      : screen_;
+    const double band = caption_size_ > 0 && !button.label().empty() ? caption_size_ * 1.3 : 0;
+    LoupeView v = lens_at(stage_, button, finger, area, band);
+    if (band > 0) {
+        // One item per name and width, kept for the run: painters key their
+        // caches on an item's address.
+        const int w = int(std::lround(v.lens.w - 8));
+        DrawItem& c = captions_[{button.label(), w}];
+        if (c.text.empty()) {
+            c.kind = ItemKind::Text;
+            c.w = w, c.h = band;
+            c.text = button.label();
+            c.size = caption_size_;
+            c.color = {0x3b, 0x2b, 0x55, 255};
+            c.align = TextAlign::Center;
+            c.line_height = 1.2;
+            c.bounds = {0, 0, c.w, c.h};
+        }
+        v.caption = &c;
+        v.to_caption = Matrix::translate(v.lens.x + 4, v.lens.y + v.lens.h - band - 2);
+    }
+    return v;
+}
+
 void Pointers::update_loupe() {
     std::optional<LoupeView> now;
     auto it = presses_.find(loupe_finger_);
     if (it != presses_.end() && it->second.lens)
-        if (Clip* b = button_at(it->second.at)) now = lens_for(stage_, *b, it->second.at);
+        if (Clip* b = button_at(it->second.at)) now = lens_in(*b, it->second.at);
     if (now != loupe_) {
         loupe_ = now;
         ++loupe_revision_;

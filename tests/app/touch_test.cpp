@@ -205,3 +205,44 @@ TEST_F(Touch, TheLoupeDrawsTheButtonMagnifiedInsideTheLens) {
 }
 
 }  // namespace
+
+// In an arrangement the loupe stays on the screen the arrangement shows and
+// names its button under the magnified picture.
+TEST(TouchArranged, TheLoupeStaysOnTheScreenAndNamesItsButton) {
+    AppHarness app;
+    app.run("arrange portrait");
+    app.to_dressup(2);
+    app.run("tap catbtnclothes\ntick\ntap clothingbuttons.dresstab\ntick");
+    stage::Stage& st = app.session().stage();
+    const stage::Arrangement* a = stage::find_arrangement(st.pack(), "portrait");
+    ASSERT_NE(a, nullptr);
+    const stage::ScreenFit fit = stage::fit_screen(st.pack(), a, st.root().current_frame(), a->width, a->height);
+    const stage::Rect shown{-fit.fit.x, -fit.fit.y, a->width, a->height};
+    stage::Pointers pointers(st);
+    std::set<std::string> panels;
+    for (auto& p : editor::item_panels()) panels.insert(p);
+    pointers.set_loupe_panels(panels);
+    pointers.set_screen(shown);
+    pointers.set_caption_size(16);
+    stage::Clip* button = app.clip("dressbtns.buttonmaskdress1");
+    const stage::Point at = st.bounds(*button).centre();
+    pointers.down(3, PointerKind::Touch, at);
+    for (int i = 0; i < stage::kLoupeRestFrames + 1; ++i) pointers.frame();
+    const auto& l = pointers.loupe();
+    ASSERT_TRUE(l.has_value());
+    EXPECT_EQ(l->button, button);
+    ASSERT_NE(l->caption, nullptr);
+    EXPECT_EQ(l->caption->text, button->label());
+    EXPECT_FALSE(button->label().empty());
+    EXPECT_GE(l->lens.x, shown.x);
+    EXPECT_GE(l->lens.y, shown.y);
+    EXPECT_LE(l->lens.x + l->lens.w, shown.x + shown.w);
+    EXPECT_LE(l->lens.y + l->lens.h, shown.y + shown.h);
+    // The caption lies inside the lens, under the magnified button.
+    const stage::Rect c = l->to_caption.map({0, 0, l->caption->w, l->caption->h});
+    EXPECT_GE(c.y, l->to_lens.map(st.bounds(*button)).y + l->to_lens.map(st.bounds(*button)).h - 1);
+    EXPECT_LE(c.y + c.h, l->lens.y + l->lens.h);
+    pointers.up(3, at);
+    st.deliver_queued();
+    EXPECT_EQ(app.frame("dress"), 2);
+}

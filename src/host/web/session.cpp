@@ -191,9 +191,9 @@ void WebSession::draw() {
     }
     if (const auto& l = pointers_->loupe()) {
         // The button under the finger, drawn anew at the loupe's scale.
-        stage::Rect card = fit_.to_window().map(l->lens);
-        auto shown = painter_->draw_card(*l->button, fit_.to_window() * l->to_lens, card, 8 * fit_.scale,
-                                         std::max(1.0, 2 * fit_.scale));
+        auto shown = painter_->draw_card(*l->button, fit_.to_window() * l->to_lens,
+                                         stage::loupe_card(fit_.to_window().map(l->lens), fit_.scale), l->caption,
+                                         fit_.to_window() * l->to_caption);
         if (!shown.ok() && reported_.empty()) std::fprintf(stderr, "drawing: %s\n", shown.error().c_str());
     }
     drawn_revision_ = stage_->revision();
@@ -223,6 +223,10 @@ void WebSession::place() {
     placed_frame_ = stage_->root().current_frame();
     screen_ = stage::fit_screen(*pack_, arranger_->current(), placed_frame_, canvas_w_, canvas_h_, insets_);
     fit_ = screen_.fit;
+    // The loupe stays on the screen; its caption reads at 15 CSS px.
+    pointers_->set_screen({(screen_.screen.x - fit_.x) / fit_.scale, (screen_.screen.y - fit_.y) / fit_.scale,
+                           screen_.screen.w / fit_.scale, screen_.screen.h / fit_.scale});
+    pointers_->set_caption_size(15 * ratio_ / fit_.scale);
     // The strip's own placement: where it shows and at what scale, in CSS px.
     const stage::Rect strip_stage{ads::kStripX, ads::kStripY, ads::kStripW, ads::kStripH};
     const double k = screen_.strip_scale(strip_stage) / ratio_;

@@ -303,6 +303,10 @@ struct Window::Loop {
             damage.invalidate();
         screen = now;
         fit = screen.fit;
+        // The loupe stays on the screen; its caption reads at 15 pixels.
+        pointers.set_screen({(screen.screen.x - fit.x) / fit.scale, (screen.screen.y - fit.y) / fit.scale,
+                             screen.screen.w / fit.scale, screen.screen.h / fit.scale});
+        pointers.set_caption_size(15 / fit.scale);
     }
 
     // Each distinct failure once: a broken item fails again on every frame.
@@ -406,8 +410,8 @@ struct Window::Loop {
     void draw_loupe(cairo_t* cr) {
         const auto& l = pointers.loupe();
         if (!l) return;
-        double x = fit.x + l->lens.x * fit.scale, y = fit.y + l->lens.y * fit.scale;
-        double w = l->lens.w * fit.scale, h = l->lens.h * fit.scale, r = 8 * fit.scale;
+        const stage::LoupeCard card = stage::loupe_card(fit.to_window().map(l->lens), fit.scale);
+        double x = card.rect.x, y = card.rect.y, w = card.rect.w, h = card.rect.h, r = card.radius;
         const double pi = 3.14159265358979323846;
         cairo_save(cr);
         cairo_new_sub_path(cr);
@@ -416,18 +420,20 @@ struct Window::Loop {
         cairo_arc(cr, x + r, y + h - r, r, pi / 2, pi);
         cairo_arc(cr, x + r, y + r, r, pi, 3 * pi / 2);
         cairo_close_path(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_set_source_rgb(cr, card.fill.r / 255.0, card.fill.g / 255.0, card.fill.b / 255.0);
         cairo_fill_preserve(cr);
         cairo_save(cr);
         cairo_clip_preserve(cr);
         stage::Overlay lens;
         lens.clip = l->button;
-        lens.to_device = stage::Matrix::place(fit.x, fit.y, fit.scale, fit.scale, 0) * l->to_lens;
-        lens.window = {x, y, w, h};
+        lens.to_device = fit.to_window() * l->to_lens;
+        lens.window = card.rect;
+        lens.caption = l->caption;
+        lens.caption_to_device = fit.to_window() * l->to_caption;
         report(painter.draw_overlay(cr, lens));
         cairo_restore(cr);
-        cairo_set_source_rgb(cr, 0x8a / 255.0, 0x78 / 255.0, 0xa8 / 255.0);
-        cairo_set_line_width(cr, std::max(1.0, 2 * fit.scale));
+        cairo_set_source_rgb(cr, card.rim.r / 255.0, card.rim.g / 255.0, card.rim.b / 255.0);
+        cairo_set_line_width(cr, card.rim_width);
         cairo_stroke(cr);
         cairo_restore(cr);
     }

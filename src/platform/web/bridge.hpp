@@ -21,8 +21,9 @@ void avatar_font_extents(const char* face, double size, double* out);
 double avatar_text_advance(const char* face, double size, const char* text);
 // The screen: `frame` is [bars r g b, stage r g b, x y w h] in canvas pixels.
 void avatar_draw_screen(const double* frame, const double* list, int list_len);
-// Over the screen: a white card (x, y, w, h, corner radius, edge width in
-// canvas pixels) with the list drawn inside it.
+// Over the screen: the loupe's card (x, y, w, h, corner radius, rim width in
+// canvas pixels; fill r g b a, rim r g b a, alpha 0 to 1) with the list
+// drawn inside it.
 void avatar_draw_card(const double* card, const double* list, int list_len);
 // Composites over a picture's straight RGBA bytes, in place.
 int avatar_draw_bitmap(std::uint8_t* rgba, int width, int height, const double* list, int list_len);

@@ -142,10 +142,18 @@ base::Result<> CanvasPainter::collect(const stage::Clip& c, const stage::Matrix&
     return walk_.draw(c, to_device, *this);
 }
 
-base::Result<> CanvasPainter::draw_card(const stage::Clip& c, const stage::Matrix& to_window, const stage::Rect& card,
-                                        double radius, double edge) {
+base::Result<> CanvasPainter::draw_card(const stage::Clip& c, const stage::Matrix& to_window,
+                                        const stage::LoupeCard& card, const stage::DrawItem* caption,
+                                        const stage::Matrix& caption_to_window) {
     auto drawn = collect(c, to_window);
-    double box[6] = {card.x, card.y, card.w, card.h, radius, edge};
+    if (caption) {
+        auto said = text(*caption, walk_.placed(*caption, *this), caption_to_window);
+        if (drawn.ok() && !said.ok()) drawn = std::move(said);
+    }
+    const auto& f = card.fill;
+    const auto& r = card.rim;
+    double box[14] = {card.rect.x, card.rect.y, card.rect.w, card.rect.h, card.radius, card.rim_width,
+                      double(f.r), double(f.g), double(f.b), f.a / 255.0, double(r.r), double(r.g), double(r.b), r.a / 255.0};
     avatar_draw_card(box, list_.data(), int(list_.size()));
     return drawn;
 }

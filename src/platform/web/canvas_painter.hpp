@@ -12,6 +12,7 @@
 #include "stage/clip.hpp"
 #include "stage/content.hpp"
 #include "stage/draw_walk.hpp"
+#include "stage/pointers.hpp"
 #include "stage/letterbox.hpp"
 #include "stage/painter.hpp"
 
@@ -30,9 +31,9 @@ public:
                                const std::vector<stage::Overlay>& overlays = {});
 
     // Over the screen drawn last: `c` at `to_window` (stage to canvas
-    // pixels), inside a white card `card` (canvas pixels) with round corners.
-    base::Result<> draw_card(const stage::Clip& c, const stage::Matrix& to_window, const stage::Rect& card,
-                             double radius, double edge);
+    // pixels), inside the loupe's card, with its caption if any.
+    base::Result<> draw_card(const stage::Clip& c, const stage::Matrix& to_window, const stage::LoupeCard& card,
+                             const stage::DrawItem* caption = nullptr, const stage::Matrix& caption_to_window = {});
 
     // The list of the last draw: kRecord numbers a record.
     const std::vector<double>& list() const { return list_; }

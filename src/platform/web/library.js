@@ -29,7 +29,7 @@ mergeInto(LibraryManager.library, {
                              HEAPF64.subarray(list >> 3, (list >> 3) + len));
   },
   avatar_draw_card: function (card, list, len) {
-    Module.avatar.drawCard(HEAPF64.subarray(card >> 3, (card >> 3) + 6),
+    Module.avatar.drawCard(HEAPF64.subarray(card >> 3, (card >> 3) + 14),
                            HEAPF64.subarray(list >> 3, (list >> 3) + len));
   },
   avatar_draw_bitmap: function (rgba, width, height, list, len) {

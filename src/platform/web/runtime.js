@@ -205,14 +205,16 @@ Module.avatar = (function () {
     ctx.closePath();
   }
 
-  // The loupe: a white card over the screen with a clip drawn inside it.
+  // The loupe: its card (geometry and colours from the app's one
+  // definition: x y w h radius rim-width, fill rgba, rim rgba) over the
+  // screen with a clip drawn inside it.
   A.drawCard = function (c, list) {
     var ctx = A.screenContext;
     if (!ctx) return;
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     cardPath(ctx, c);
-    ctx.fillStyle = '#ffffff';
+    ctx.fillStyle = rgba(c[6], c[7], c[8], c[9]);
     ctx.fill();
     ctx.save();
     ctx.clip();
@@ -220,7 +222,7 @@ Module.avatar = (function () {
     ctx.restore();
     cardPath(ctx, c);
     ctx.lineWidth = c[5];
-    ctx.strokeStyle = '#8a78a8';
+    ctx.strokeStyle = rgba(c[10], c[11], c[12], c[13]);
     ctx.stroke();
     ctx.restore();
   };
