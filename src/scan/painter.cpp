@@ -116,12 +116,12 @@ bool ScanPainter::cover(FillRule rule, const std::vector<double>* overlaps) {
 
 base::Result<> ScanPainter::shape(const stage::DrawItem& it, const stage::Path& path, const stage::Matrix& m) {
     const auto& paint = it.paint;
-    bool stroked = paint.stroke && paint.stroke_width > 0 && paint.stroke->a > 0;
-    bool filled = paint.gradient || (paint.fill && paint.fill->a > 0);
+    const stage::ShownPaint shown = stage::shown(paint);
+    const bool filled = shown.fill, stroked = shown.stroke;
     if (filled) {
         outline_.clear();
         raster::flatten(path, m, raster::kTolerance, outline_);
-        if (cover(FillRule::EvenOdd)) {
+        if (cover(stage::kShapeFill)) {
             if (paint.gradient)
                 raster::composite(*into_, spans_, gradient(*paint.gradient, m));
             else
@@ -131,7 +131,7 @@ base::Result<> ScanPainter::shape(const stage::DrawItem& it, const stage::Path& 
     if (stroked) {
         raster::stroke_outline(path, paint.stroke_width, m, raster::kTolerance, outline_);
         raster::stroke_overlaps(path, m, raster::stroke_half_width(paint.stroke_width, m), overlaps_);
-        if (cover(FillRule::NonZero, &overlaps_)) raster::composite(*into_, spans_, raster::premultiplied(*paint.stroke));
+        if (cover(stage::kStrokeFill, &overlaps_)) raster::composite(*into_, spans_, raster::premultiplied(*paint.stroke));
     }
     return base::done();
 }
