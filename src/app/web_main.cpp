@@ -51,8 +51,17 @@ EMSCRIPTEN_KEEPALIVE void web_redraw() {
     if (session) session->redraw();
 }
 
-EMSCRIPTEN_KEEPALIVE void web_resize(double w, double h, double ratio) {
-    if (session) session->resize(w, h, ratio);
+// The canvas in device pixels, the device ratio, and the safe-area insets
+// (device pixels).
+EMSCRIPTEN_KEEPALIVE void web_resize(double w, double h, double ratio, double left, double top, double right,
+                                     double bottom) {
+    if (session) session->resize(w, h, ratio, {left, top, right, bottom});
+}
+
+// A test drives one arrangement ("" for the canvas's shape); 0 for a name
+// the pack lacks.
+EMSCRIPTEN_KEEPALIVE int web_arrange(const char* name) {
+    return session && name && session->arrange(name) ? 1 : 0;
 }
 
 // kind: 0 down, 1 up, 2 cancel, 3 move; touch: 1 for a finger or a pen;

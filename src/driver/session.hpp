@@ -11,6 +11,7 @@
 #include "platform/headless/headless.hpp"
 #include "base/result.hpp"
 #include "shell/app.hpp"
+#include "stage/arrangement.hpp"
 #include "stage/content.hpp"
 #include "stage/stage.hpp"
 
@@ -42,7 +43,12 @@ public:
     base::PngEncoder& png() { return *png_; }
     const stage::Pack& pack() const { return *pack_; }
 
-    // What the screen shows now, the advert strip included.
+    // The screen's arrangement (none at first: the stage as the pack
+    // places it); once a frame and after each event the driver applies it.
+    stage::Arranger& arranger() { return *arranger_; }
+
+    // What the screen shows now, the advert strip included: the stage, or
+    // the arrangement's screen at scale 1.
     base::Result<base::Bitmap> screen();
 
 private:
@@ -52,6 +58,7 @@ private:
     std::unique_ptr<stage::Pack> owned_;
     const stage::Pack* pack_ = nullptr;
     std::unique_ptr<stage::Stage> stage_;
+    std::unique_ptr<stage::Arranger> arranger_;
     hl::EventLog events_;
     hl::HeadlessApplication application_{events_};
     hl::HeadlessAudio audio_{events_};

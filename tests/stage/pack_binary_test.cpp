@@ -24,7 +24,8 @@ static_assert(sizeof(void*) != 8 || sizeof(stage::FrameDef) == 32, "a frame fiel
 static_assert(sizeof(void*) != 8 || sizeof(stage::Paint) == 104, "a paint field: tell pack_binary.cpp");
 static_assert(sizeof(void*) != 8 || sizeof(stage::Gradient) == 72, "a gradient field: tell pack_binary.cpp");
 static_assert(sizeof(void*) != 8 || sizeof(stage::StageInfo) == 24, "a stage field: tell pack_binary.cpp");
-static_assert(sizeof(void*) != 8 || sizeof(stage::Pack) == 248, "a pack field: tell pack_binary.cpp");
+static_assert(sizeof(void*) != 8 || sizeof(stage::Pack) == 272, "a pack field: tell pack_binary.cpp");
+static_assert(sizeof(void*) != 8 || sizeof(stage::Arrangement) == 160, "an arrangement field: tell pack_binary.cpp");
 
 const stage::Pack& real_pack() {
     static stage::LoadResult loaded = stage::load_pack(AVATAR_PACK_DIR, shell::reached());
@@ -64,7 +65,7 @@ TEST(PackBinary, BytesThatAreNoWholePackAreRefusedWithOneLine) {
     } cases[] = {
         {"empty", "", "not a binary pack"},
         {"JSON", "{\"stage\": {}}", "not a binary pack"},
-        {"another version", good.substr(0, 4) + std::string("\x02\0\0\0", 4) + good.substr(8), "version 2"},
+        {"another version", good.substr(0, 4) + std::string("\x03\0\0\0", 4) + good.substr(8), "version 3"},
         {"cut in the middle", good.substr(0, good.size() / 2), "cut short"},
         {"one byte short", good.substr(0, good.size() - 1), "cut short"},
         {"more after the end", good + "x", "bytes after the end"},

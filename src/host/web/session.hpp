@@ -17,6 +17,7 @@
 #include "platform/web/saving.hpp"
 #include "shell/access.hpp"
 #include "shell/app.hpp"
+#include "stage/arrangement.hpp"
 #include "stage/focus.hpp"
 #include "stage/pointers.hpp"
 #include "stage/stage.hpp"
@@ -36,8 +37,13 @@ public:
     bool frame();
     // Draws now, whatever changed (for measuring).
     void redraw();
-    // The canvas's backing store in device pixels, and device pixels per CSS pixel.
-    void resize(double canvas_w, double canvas_h, double device_ratio);
+    // The canvas's backing store in device pixels, device pixels per CSS
+    // pixel, and what of it a finger cannot reach (notches, rounded
+    // corners; device pixels). Picks the arrangement for the shape.
+    void resize(double canvas_w, double canvas_h, double device_ratio, const stage::Insets& insets = {});
+    // Drives one arrangement whatever the canvas's shape (tests); an empty
+    // name goes back to the canvas's shape. False for a name the pack lacks.
+    bool arrange(const std::string& name);
 
     // A pointer (mouse, or a finger or pen: `touch`) goes down, moves, goes
     // up, or is cancelled, at a point in canvas pixels.
@@ -66,6 +72,9 @@ private:
     void post(std::function<void()> ev) { stage_->post(std::move(ev)); }
     stage::Point to_stage(double x, double y) const { return fit_.to_stage({x, y}); }
     void draw();
+    // The fit for the canvas, the arrangement and the root's screen, told to
+    // the page when it changes.
+    void place();
     // Tells the page the controls when they changed, and what to read out.
     void report_controls();
     stage::Rect ring();  // the focus ring in canvas pixels; empty when none
@@ -85,6 +94,12 @@ private:
     std::unique_ptr<AppHost> host_;
 
     stage::Letterbox fit_;
+    stage::ScreenFit screen_;
+    std::unique_ptr<stage::Arranger> arranger_;
+    std::string forced_;  // the arrangement a test drives, if any
+    double canvas_w_ = 1, canvas_h_ = 1, ratio_ = 1;
+    stage::Insets insets_;
+    int placed_frame_ = 0;
     std::uint64_t drawn_revision_ = 0;
     bool size_changed_ = true;
     bool in_frame_ = false;
