@@ -168,8 +168,8 @@ std::string promotion_panel(Pack& pack) {
     const double w = 352.5, h = 46.75, pad = 7;
     // A see-through margin round the text: a finger's height to tap.
     // The text sits on a card of its own, a warm note pinned to the panel,
-    // as wide as the longer line and a margin.
-    const double cw = std::max(text_width(ads::kPromoLine1, 20), text_width(ads::kPromoLine2, 20)) + 18, ch = h + 2 * pad - 4;
+    // within the box the arrangements keep clear of the picture.
+    const double cw = w, ch = h + 2 * pad - 4;
     s.frames[0].items = {rect(-w / 2, -h / 2 - pad, w, h + 2 * pad, rgb(0xffffff, 0)),
                          round_rect(-cw / 2 + 2, -ch / 2 + 2, cw, ch, 12, rgb(0xe8c870, 120)),
                          round_rect(-cw / 2, -ch / 2, cw, ch, 12, rgb(0xfff6d6), rgb(0xf2c14e), 2),
