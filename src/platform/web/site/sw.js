@@ -5,8 +5,15 @@ const FILES = [
   @FILES@
 ];
 
+// Says to the pages why the offline copy could not be stored.
+function tell(err) {
+  const why = (err && err.name === 'QuotaExceededError') ? 'the browser\'s storage is full' : String(err && err.message || err);
+  return self.clients.matchAll({ includeUncontrolled: true }).then((all) => all.forEach((c) => c.postMessage({ offlineFailed: why })));
+}
+
 self.addEventListener('install', (e) => {
-  e.waitUntil(caches.open(VERSION).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
+  e.waitUntil(caches.open(VERSION).then((c) => c.addAll(FILES)).then(() => self.skipWaiting())
+    .catch((err) => tell(err).then(() => { throw err; })));
 });
 
 self.addEventListener('activate', (e) => {
@@ -34,6 +41,6 @@ self.addEventListener('message', (e) => {
   const ours = urls.filter((u) => typeof u === 'string' && new URL(u, self.location.href).origin === self.location.origin);
   e.waitUntil(caches.open(VERSION).then((c) => Promise.all(ours.map((u) =>
     c.match(u, { ignoreSearch: true }).then((hit) => hit || fetch(u).then((resp) => {
-      if (resp.ok && resp.type === 'basic') return c.put(u, resp);
-    }).catch(() => {}))))));
+      if (resp.ok && resp.type === 'basic') return c.put(u, resp).catch(tell);
+    }, () => {}))))));
 });
