@@ -56,11 +56,23 @@ WebSession::~WebSession() {
     stage_.reset();
 }
 
+void WebSession::post(std::function<void()> ev) {
+    stage_->post(std::move(ev));
+    avatar_wake();
+}
+
+bool WebSession::busy() const {
+    return stage_->busy() || pointers_->busy() || size_changed_ || stage_->revision() != drawn_revision_ ||
+           pointers_->loupe_revision() != drawn_loupe_;
+}
+
 bool WebSession::frame() {
     if (application_.exit_requested()) return false;
     in_frame_ = true;
-    stage_->tick();
-    pointers_->frame();
+    if (stage_->busy() || pointers_->busy()) {
+        stage_->tick();
+        pointers_->frame();
+    }
     in_frame_ = false;
     if (application_.exit_requested()) return false;
     stage::Rect r = ring();
@@ -187,6 +199,7 @@ void WebSession::resize(double canvas_w, double canvas_h, double device_ratio) {
     double r = device_ratio > 0 ? device_ratio : 1;
     avatar_stage_placed(fit_.x / r, fit_.y / r, fit_.scale / r);
     size_changed_ = true;
+    avatar_wake();
 }
 
 void WebSession::pointer_down(int id, bool touch, double x, double y) {
@@ -194,11 +207,21 @@ void WebSession::pointer_down(int id, bool touch, double x, double y) {
     post([this] { focus_->show_ring(false); });
 }
 
-void WebSession::pointer_move(int id, double x, double y) { pointers_->move(id, to_stage(x, y)); }
+void WebSession::pointer_move(int id, double x, double y) {
+    pointers_->move(id, to_stage(x, y));
+    avatar_wake();
+}
 
-void WebSession::pointer_up(int id, double x, double y) { pointers_->up(id, to_stage(x, y)); }
+// A press ends in a queued tap, or a loupe to take away.
+void WebSession::pointer_up(int id, double x, double y) {
+    pointers_->up(id, to_stage(x, y));
+    avatar_wake();
+}
 
-void WebSession::pointer_cancel(int id) { pointers_->cancel(id); }
+void WebSession::pointer_cancel(int id) {
+    pointers_->cancel(id);
+    avatar_wake();
+}
 
 void WebSession::key(const std::string& key) {
     if (WebApplication::quiet_key(key)) return;
