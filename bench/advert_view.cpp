@@ -10,7 +10,7 @@
 
 #include "desktop_advert/support.hpp"
 #include "platform/desktop/htmlview/page.hpp"
-#include "base/letterbox.hpp"
+#include "stage/letterbox.hpp"
 
 namespace {
 
@@ -131,7 +131,7 @@ void BM_ProgramPeakMemoryWithStrip(benchmark::State& state) {
             if (line.rfind("WIDTH=", 0) == 0) gw = v;
             if (line.rfind("HEIGHT=", 0) == 0) gh = v;
         }
-        auto fit = base::Letterbox::fit(854, 480, gw, gh);
+        auto fit = stage::Letterbox::fit(854, 480, gw, gh);
         auto at = [&](double sx, double sy) {
             return std::pair<int, int>{gx + int(sx * fit.scale + fit.x), gy + int(sy * fit.scale + fit.y)};
         };

@@ -13,9 +13,9 @@
 #include <sstream>
 
 #include "../tests/desktop/processes.hpp"
-#include "base/letterbox.hpp"
 #include "driver/script.hpp"
 #include "driver/session.hpp"
+#include "stage/letterbox.hpp"
 
 namespace {
 

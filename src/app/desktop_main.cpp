@@ -15,7 +15,7 @@
 #include "app/desktop_handoff.hpp"
 #include "app/desktop_options.hpp"
 #include "app/pack_location.hpp"
-#include "avatar/worn.hpp"
+#include "shell/access.hpp"
 #include "editor/navigation_tables.hpp"
 #include "platform/desktop/advert.hpp"
 #include "platform/desktop/application.hpp"
@@ -27,7 +27,7 @@
 #include "platform/desktop/stop_signals.hpp"
 #include "platform/desktop/urls.hpp"
 #include "platform/desktop/window.hpp"
-#include "platform/host.hpp"
+#include "host/app_host.hpp"
 #include "render/fonts.hpp"
 #include "render/painter.hpp"
 #include "render/png_encoder.hpp"
@@ -115,9 +115,18 @@ extern "C" __attribute__((visibility("default"))) int avatar_desktop_main(const 
         platform::SystemRandom random;
         render::CairoPainter painter(pack);
         platform::AppHost host(stage, {application, audio, adverts, urls, gallery, dialog, png, random, log, painter, post});
-        stage::Focus focus(stage, [&stage](const stage::Clip& c) { return avatar::worn(stage, c); });
+        stage::Focus focus(stage, [&stage](const stage::Clip& c) { return shell::control_aria(stage, c); });
         platform::desktop::LoopOptions lo;
         lo.focus = &focus;
+        // What the figure wears, and each change to it, as log lines.
+        shell::FigureWords words(stage);
+        lo.wears_key = [&words, &log] {
+            words.update();
+            log.log("wears: " + (words.description().empty() ? std::string("nothing yet") : words.description()));
+        };
+        lo.after_frame = [&words, &log] {
+            if (std::string said = words.update(); !said.empty()) log.log("worn: " + said);
+        };
         lo.report_first_frame = opt.report_first_frame;
         lo.title_shown = h->title_shown;
         lo.started = started;
@@ -129,5 +138,5 @@ extern "C" __attribute__((visibility("default"))) int avatar_desktop_main(const 
     }
     window.reset();
     SDL_Quit();
-    return 0;
+    return platform::desktop::stop_status();
 }

@@ -22,18 +22,19 @@ const std::unordered_map<std::string, std::pair<const FamilyRow*, int>>& buttons
 
 }  // namespace
 
-std::optional<bool> worn(stage::Stage& stage, const stage::Clip& button) {
-    auto it = buttons().find(button.name());
-    if (it == buttons().end()) return std::nullopt;
-    const FamilyRow& fam = *it->second.first;
-    const int n = it->second.second;
+bool worn(stage::Stage& stage, const FamilyRow& fam, int n) {
     if (const SlotGroupRow* g = slot_group(fam.target)) {
         stage::Clip* slot = stage.find(g->container + "." + g->slot_stem + std::to_string(n));
         return slot && slot->visible();
     }
     stage::Clip* layer = stage.find(fam.target);
-    if (!layer) return false;
-    return layer->current_frame() == (fam.behaviour == Behaviour::Pick ? n : n + 1);
+    return layer && layer->current_frame() == (fam.behaviour == Behaviour::Pick ? n : n + 1);
+}
+
+std::optional<bool> worn(stage::Stage& stage, const stage::Clip& button) {
+    auto it = buttons().find(button.name());
+    if (it == buttons().end()) return std::nullopt;
+    return worn(stage, *it->second.first, it->second.second);
 }
 
 }  // namespace avatar

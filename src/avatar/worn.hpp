@@ -5,9 +5,13 @@
 
 #include <optional>
 
+#include "avatar/catalogue.hpp"
 #include "stage/stage.hpp"
 
 namespace avatar {
+
+// Whether item n of the family is on the figure now.
+bool worn(stage::Stage& stage, const FamilyRow& family, int n);
 
 // Nothing for a clip that is not an item button.
 std::optional<bool> worn(stage::Stage& stage, const stage::Clip& button);

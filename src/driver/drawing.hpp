@@ -5,14 +5,15 @@
 
 #include <memory>
 
-#include "platform/services.hpp"
+#include "base/png_encoder.hpp"
 #include "stage/content.hpp"
 #include "stage/loader.hpp"
+#include "stage/painter.hpp"
 
 namespace driver {
 
-std::unique_ptr<platform::Painter> make_painter(const stage::Pack& pack);
-std::unique_ptr<platform::PngEncoder> make_png_encoder();
+std::unique_ptr<stage::Painter> make_painter(const stage::Pack& pack);
+std::unique_ptr<base::PngEncoder> make_png_encoder();
 // What the loader asks of the text engine (that a font file is a font).
 stage::FileChecks pack_file_checks();
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -84,7 +85,38 @@ base::Result<> write_file(const std::string& path, const std::vector<std::uint8_
     return base::done();
 }
 
+// A picture goes only where a regular file is, or none yet: a pipe, a
+// device or a socket would be replaced by a file (a folder, rename
+// refuses), and the pack's own files are not the script's to overwrite.
+base::Result<> output_allowed(Session& s, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return base::fail("cannot write " + path + ": it is not a regular file (" +
+                          (S_ISFIFO(st.st_mode) ? "a pipe" : S_ISSOCK(st.st_mode) ? "a socket" : "a device") +
+                          "), so it is not replaced");
+    fs::path pack = fs::canonical(s.pack().dir, ec);
+    if (ec) return base::done();  // no pack folder on disk: nothing of it to overwrite
+    fs::path whole = fs::absolute(path, ec);
+    fs::path parent = fs::weakly_canonical(whole.parent_path(), ec);
+    if (ec) return base::done();  // the write says what is wrong with the folder
+    fs::path target = parent / whole.filename();
+    if (fs::is_symlink(target, ec)) target = fs::weakly_canonical(target, ec);
+    auto p = target.begin();
+    for (auto r = pack.begin(); r != pack.end(); ++r, ++p)
+        if (p == target.end() || *r != *p) return base::done();
+    return base::fail("cannot write " + path + ": it is inside the content pack (" + pack.string() +
+                      "), which a script does not change");
+}
+
+base::Result<> write_output(Session& s, const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    if (auto allowed = output_allowed(s, path); !allowed) return allowed;
+    return write_file(path, bytes);
+}
+
 base::Result<> write_png(Session& s, const Bitmap& b, const std::string& path) {
+    if (auto allowed = output_allowed(s, path); !allowed) return allowed;
     auto bytes = s.png().encode(b);
     if (!bytes) return base::fail(bytes.error());
     return write_file(path, bytes.value());
@@ -304,27 +336,67 @@ std::string ScriptRunner::picture(const Words& w, std::ostream&) {
 
 std::string ScriptRunner::png(const Words& w, std::ostream&) {
     if (!s_.save_dialog().has_bytes()) return "no PNG has been offered to a file save dialog yet";
-    return write_file(w[0], s_.save_dialog().latest_bytes()).error();
+    return write_output(s_, w[0], s_.save_dialog().latest_bytes()).error();
 }
+
+namespace {
+
+enum class Read { Line, End, TooLong };
+
+// One line, without its newline; a line past the cap is not kept whole.
+Read read_line(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buf = in.rdbuf();
+    for (;;) {
+        int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return line.empty() ? Read::End : Read::Line;
+        }
+        if (c == '\n') return Read::Line;
+        if (line.size() == kMaxScriptLine) return Read::TooLong;
+        line.push_back(char(c));
+    }
+}
+
+}  // namespace
 
 int run_script(std::istream& in, Session& session, std::ostream& out, std::ostream& err) {
     ScriptRunner runner(session);
     std::string line;
     long n = 1;
-    for (; std::getline(in, line); ++n) {
+    // What was printed must have reached its reader: a full disk or a
+    // closed output is a failed run, not a silent one.
+    auto finish = [&](int status) {
+        out.flush();
+        if (!out) {
+            err << "error: the output could not be written\n";
+            return status ? status : 2;
+        }
+        return status;
+    };
+    for (;; ++n) {
+        Read got = read_line(in, line);
+        if (got == Read::End) break;
+        if (got == Read::TooLong) {
+            out.flush();
+            err << "error: line " << n << ": longer than " << kMaxScriptLine << " bytes, so it is not run\n";
+            return finish(2);
+        }
         std::string problem = runner.run(line, out);
         if (!problem.empty()) {
             out.flush();
             err << "error: line " << n << ": " << problem << "\n";
-            return 2;
+            return finish(2);
         }
+        if (!out) return finish(2);
     }
     if (in.bad()) {
         out.flush();
         err << "error: line " << n << ": the script could not be read\n";
-        return 2;
+        return finish(2);
     }
-    return 0;
+    return finish(0);
 }
 
 }  // namespace driver

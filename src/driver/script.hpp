@@ -53,6 +53,9 @@ private:
 // returns 2, otherwise 0.
 int run_script(std::istream& in, Session& session, std::ostream& out, std::ostream& err);
 
+// The longest line a script may have: far past any command.
+inline constexpr std::size_t kMaxScriptLine = 64 * 1024;
+
 // The most of a word a message repeats.
 inline constexpr std::size_t kShownWord = 80;
 

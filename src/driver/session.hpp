@@ -37,8 +37,9 @@ public:
     hl::HeadlessSaveDialog& save_dialog() { return dialog_; }
     hl::HeadlessRandom& random() { return random_; }
     hl::PendingSaves& pending() { return pending_; }
-    platform::Painter& painter() { return *painter_; }
-    platform::PngEncoder& png() { return *png_; }
+    stage::Painter& painter() { return *painter_; }
+    base::PngEncoder& png() { return *png_; }
+    const stage::Pack& pack() const { return *pack_; }
 
     // What the screen shows now, the advert strip included.
     base::Result<base::Bitmap> screen();
@@ -60,8 +61,8 @@ private:
     hl::HeadlessSaveDialog dialog_{events_, pending_};
     hl::HeadlessRandom random_;
     hl::HeadlessLog log_{events_};
-    std::unique_ptr<platform::Painter> painter_;
-    std::unique_ptr<platform::PngEncoder> png_;
+    std::unique_ptr<stage::Painter> painter_;
+    std::unique_ptr<base::PngEncoder> png_;
     std::unique_ptr<platform::Services> services_;
     std::unique_ptr<shell::App> app_;
 };

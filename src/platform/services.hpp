@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "base/bitmap.hpp"
+#include "base/png_encoder.hpp"
 #include "base/result.hpp"
 #include "stage/geometry.hpp"
+#include "stage/painter.hpp"
 
 namespace stage {
 class Clip;
@@ -153,13 +155,6 @@ public:
                                              const std::string& suggested_name) = 0;
 };
 
-class PngEncoder {
-public:
-    virtual ~PngEncoder() = default;
-    // The PNG file's bytes.
-    virtual base::Result<std::vector<std::uint8_t>> encode(const base::Bitmap& picture) = 0;
-};
-
 class Random {
 public:
     virtual ~Random() = default;
@@ -172,14 +167,6 @@ public:
     virtual void log(const std::string& line) = 0;
 };
 
-// Draws a clip tree into a bitmap: the clip's stage coordinates map through
-// `to_bitmap` into the bitmap.
-class Painter {
-public:
-    virtual ~Painter() = default;
-    virtual base::Result<> draw(const stage::Clip& clip, base::Bitmap& into, const stage::Matrix& to_bitmap) = 0;
-};
-
 struct Services {
     Application& app;
     Audio& audio;
@@ -187,10 +174,10 @@ struct Services {
     UrlOpener& urls;
     Gallery& gallery;
     SaveDialog& save_dialog;
-    PngEncoder& png;
+    base::PngEncoder& png;
     Random& random;
     DebugLog& log;
-    Painter& painter;
+    stage::Painter& painter;
     Post post;
 };
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/services.hpp"
 #include "raster/fill.hpp"
 #include "raster/glyphs.hpp"
 #include "stage/clip.hpp"
 #include "stage/content.hpp"
 #include "stage/draw_walk.hpp"
+#include "stage/painter.hpp"
 
 namespace raster {
 
-class ScanPainter : public platform::Painter, private stage::DrawBackend {
+class ScanPainter : public stage::Painter, private stage::DrawBackend {
 public:
     explicit ScanPainter(const stage::Pack& pack);
     ~ScanPainter() override;

@@ -8,16 +8,16 @@
 #include <memory>
 #include <string>
 
-#include "platform/services.hpp"
 #include "stage/clip.hpp"
 #include "stage/content.hpp"
 #include "stage/draw_walk.hpp"
+#include "stage/painter.hpp"
 
 typedef struct _cairo cairo_t;
 
 namespace render {
 
-class CairoPainter : public platform::Painter {
+class CairoPainter : public stage::Painter {
 public:
     explicit CairoPainter(const stage::Pack& pack);
     ~CairoPainter() override;

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/services.hpp"
+#include "base/png_encoder.hpp"
 
 struct libdeflate_compressor;
 
 namespace render {
 
-class PngWriter : public platform::PngEncoder {
+class PngWriter : public base::PngEncoder {
 public:
     // The row filter applied before compression (PNG filter types 0 to 4),
     // or per row whichever of None, Sub, Up and Paeth leaves the smallest

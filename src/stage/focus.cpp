@@ -8,17 +8,62 @@ namespace stage {
 
 namespace {
 
-void collect(const Stage& stage, Clip& c, const Focus::Pressed& pressed, std::vector<Control>& out) {
+void collect(const Stage& stage, Clip& c, const Focus::Describe& describe, std::vector<Control>& out) {
     if (!c.visible()) return;
     if (!c.tap_listeners().empty()) {
         Control k;
         k.clip = &c;
         k.label = c.label().empty() ? c.name() : c.label();
         k.box = stage.bounds(c);
-        if (pressed) k.pressed = pressed(c);
+        if (describe) k.aria = describe(c);
+        if (k.aria.role == Role::Toggle) k.pressed = k.aria.on;
         out.push_back(std::move(k));
     }
-    for (Clip* child : c.children()) collect(stage, *child, pressed, out);
+    for (Clip* child : c.children()) collect(stage, *child, describe, out);
+}
+
+// Reading order of boxes: rows from the top (a box whose top lies within
+// half the height of the row's first box joins its row), left to right in
+// each row. Returns the indices in that order.
+std::vector<std::size_t> reading_order(const std::vector<Rect>& boxes) {
+    std::vector<std::size_t> by_top(boxes.size());
+    for (std::size_t i = 0; i < by_top.size(); ++i) by_top[i] = i;
+    std::stable_sort(by_top.begin(), by_top.end(), [&](std::size_t a, std::size_t b) { return boxes[a].y < boxes[b].y; });
+    std::vector<std::size_t> out;
+    for (std::size_t first = 0; first < by_top.size();) {
+        const Rect& lead = boxes[by_top[first]];
+        std::size_t end = first + 1;
+        while (end < by_top.size() && boxes[by_top[end]].y < lead.y + std::max(lead.h / 2, 1.0)) ++end;
+        std::vector<std::size_t> row(by_top.begin() + first, by_top.begin() + end);
+        std::stable_sort(row.begin(), row.end(), [&](std::size_t a, std::size_t b) { return boxes[a].x < boxes[b].x; });
+        out.insert(out.end(), row.begin(), row.end());
+        first = end;
+    }
+    return out;
+}
+
+// The groups and lone controls in reading order, and each group's
+// controls in reading order too.
+std::vector<Control> in_reading_order(std::vector<Control> cs) {
+    std::vector<std::vector<std::size_t>> blocks;
+    std::vector<Rect> spans;
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+        std::size_t b = blocks.size();
+        if (!cs[i].aria.group.empty())
+            for (std::size_t k = 0; k < blocks.size(); ++k)
+                if (cs[blocks[k][0]].aria.group == cs[i].aria.group) b = k;
+        if (b == blocks.size()) blocks.emplace_back(), spans.emplace_back();
+        blocks[b].push_back(i);
+        spans[b] = spans[b].united(cs[i].box);
+    }
+    std::vector<Control> out;
+    out.reserve(cs.size());
+    for (std::size_t b : reading_order(spans)) {
+        std::vector<Rect> boxes;
+        for (std::size_t i : blocks[b]) boxes.push_back(cs[i].box);
+        for (std::size_t k : reading_order(boxes)) out.push_back(std::move(cs[blocks[b][k]]));
+    }
+    return out;
 }
 
 void status_of(const Clip& c, std::string& out) {
@@ -49,12 +94,12 @@ std::string status_text(const Clip& root) {
     return s;
 }
 
-Focus::Focus(Stage& stage, Pressed pressed) : stage_(stage), pressed_(std::move(pressed)) {}
+Focus::Focus(Stage& stage, Describe describe) : stage_(stage), describe_(std::move(describe)) {}
 
 std::vector<Control> Focus::controls() const {
     std::vector<Control> out;
-    collect(stage_, stage_.root(), pressed_, out);
-    return out;
+    collect(stage_, stage_.root(), describe_, out);
+    return in_reading_order(std::move(out));
 }
 
 int Focus::index_of(const std::vector<Control>& cs, const Clip* c) const {
@@ -202,21 +247,9 @@ bool Focus::activate() {
     return true;
 }
 
-// Items that went on or off since the last call, however they were tapped,
-// among the controls shown both times on the same screen.
+// New status lines since the last call.
 std::vector<std::string> Focus::take_announcements() {
     std::vector<std::string> out;
-    auto cs = controls();
-    std::vector<std::pair<const Clip*, bool>> now;
-    for (auto& c : cs) {
-        if (!c.pressed) continue;
-        now.push_back({c.clip, *c.pressed});
-        if (stage_.root().current_frame() != pressed_screen_) continue;
-        for (auto& [clip, was] : pressed_before_)
-            if (clip == c.clip && was != *c.pressed) out.push_back(c.label + (*c.pressed ? " on" : " off"));
-    }
-    pressed_before_ = std::move(now);
-    pressed_screen_ = stage_.root().current_frame();
     std::string status = status_text(stage_.root());
     if (status != status_) {
         status_ = status;

@@ -18,11 +18,23 @@
 
 namespace stage {
 
+// What a control is to a screen reader: a plain button, an on/off item
+// (pressed), a tab (selected), a button that opens a panel (expanded) or
+// one of a set of pages (current); `on` is that state. Controls of one
+// named group (a panel) read together.
+enum class Role { Button, Toggle, Tab, Expander, Page };
+struct Aria {
+    Role role = Role::Button;
+    bool on = false;
+    std::string group;  // empty: in no group
+};
+
 struct Control {
     Clip* clip = nullptr;
     std::string label;              // the plain name, or the instance name when the pack gives none
     Rect box;                       // on the stage
     std::optional<bool> pressed;    // on/off controls (items worn)
+    Aria aria;
 };
 
 // Tab and Shift+Tab, the arrows, and within a panel's grid: Home and End
@@ -32,12 +44,15 @@ enum class FocusMove { Next, Previous, Left, Right, Up, Down, First, Last, Top, 
 
 class Focus {
 public:
-    // Whether a control is on (an item worn); nothing for plain buttons.
-    using Pressed = std::function<std::optional<bool>(const Clip&)>;
+    // What a control is, its state and its group; every control a plain
+    // button in no group without it.
+    using Describe = std::function<Aria(const Clip&)>;
 
-    explicit Focus(Stage& stage, Pressed pressed = {});
+    explicit Focus(Stage& stage, Describe describe = {});
 
-    // The controls a person can act on now, in reading order.
+    // The controls a person can act on now, in reading order: the groups
+    // and lone controls as they lie on the screen, rows from the top and
+    // left to right in each, and so within a group.
     std::vector<Control> controls() const;
 
     // The focused control now: the first of a screen that has just been
@@ -58,9 +73,9 @@ public:
     bool ring_shown() const { return shown_; }
     void show_ring(bool on) { shown_ = on; }
 
-    // What should be read out since the last call: items going on or off
-    // (by any tap, among the controls shown), and new status lines (the texts of
-    // named clips that take no taps, as they are drawn). Call once a frame.
+    // What should be read out since the last call: new status lines (the
+    // texts of named clips that take no taps, as they are drawn). Call once
+    // a frame.
     std::vector<std::string> take_announcements();
 
 private:
@@ -68,15 +83,12 @@ private:
     void settle(const std::vector<Control>& cs);
 
     Stage& stage_;
-    Pressed pressed_;
+    Describe describe_;
     const Clip* focused_ = nullptr;
     int index_ = 0;  // where it was in the list, for when it goes
     const Clip* gone_ = nullptr;  // the focused control that went, until it is back or focus moves
     int screen_ = 0;
     bool shown_ = false;
-    // The on/off controls as last read out, and on which screen.
-    std::vector<std::pair<const Clip*, bool>> pressed_before_;
-    int pressed_screen_ = 0;
     std::string status_;  // the status lines as last read
 };
 

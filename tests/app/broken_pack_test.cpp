@@ -117,10 +117,12 @@ TEST(HostileInput, AChainOfAHundredThousandSymbolsIsRefused) {
 }
 
 TEST(HostileInput, ScriptsAndCommandLinesAreRefusedWithWhatIsWrong) {
-    // A line longer than any message should repeat.
+    // A line longer than any message should repeat, and one past the cap on a line.
     const std::string long_line = "/tmp/avatar-long-line-" + std::to_string(::getpid()) + ".script";
+    const std::string endless_line = "/tmp/avatar-endless-line-" + std::to_string(::getpid()) + ".script";
     {
-        std::ofstream(long_line) << std::string(10u << 20, 'x') << "\n";
+        std::ofstream(long_line) << std::string(60000, 'x') << "\n";
+        std::ofstream(endless_line) << std::string(10u << 20, 'x') << "\n";
     }
     struct Case {
         std::string args;
@@ -131,7 +133,8 @@ TEST(HostileInput, ScriptsAndCommandLinesAreRefusedWithWhatIsWrong) {
         {kInputs + "/scripts/tick_fraction.script", "error: line 1: usage: tick [N]"},
         {kInputs + "/scripts", "avatar-script: " + kInputs + "/scripts is a folder, not a script"},
         {"--content '' </dev/null", "avatar-script: --content needs a pack folder, not an empty name"},
-        {long_line, "error: line 1: unknown command: " + std::string(80, 'x') + "... (10485760 characters)"},
+        {long_line, "error: line 1: unknown command: " + std::string(80, 'x') + "... (60000 characters)"},
+        {endless_line, "error: line 1: longer than 65536 bytes, so it is not run"},
     };
     for (const auto& c : cases) {
         Outcome r = run_script_driver(c.args);
@@ -140,6 +143,7 @@ TEST(HostileInput, ScriptsAndCommandLinesAreRefusedWithWhatIsWrong) {
         EXPECT_LT(r.output.size(), 1000u) << c.args << ": the message repeats too much";
     }
     std::filesystem::remove(long_line);
+    std::filesystem::remove(endless_line);
 }
 
 // A pack.json that would block a plain read (a pipe with no writer) or never

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "avatar/worn.hpp"
+#include "shell/access.hpp"
 #include "harness.hpp"
 #include "stage/focus.hpp"
 
@@ -16,7 +16,7 @@ namespace {
 struct Keys {
     AppHarness app;
     stage::Focus focus{app.session().stage(),
-                       [this](const stage::Clip& c) { return avatar::worn(app.session().stage(), c); }};
+                       [this](const stage::Clip& c) { return shell::control_aria(app.session().stage(), c); }};
 
     std::vector<std::string> labels() {
         std::vector<std::string> out;
@@ -59,16 +59,55 @@ TEST(Focus, EachScreenListsItsNamedControlsInReadingOrder) {
     ASSERT_GE(dress.size(), 8u + 7 + 16 + 2);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(dress[15 + i].rfind("Skin tone " + std::to_string(i + 1) + ", ", 0), 0u) << dress[15 + i];
-    EXPECT_EQ(dress[31], "Save");
-    EXPECT_NE(std::find(dress.begin() + 32, dress.end(), "Get the deluxe edition"), dress.end());
+    // Below the panels, as they lie: the promotion, Shuffle beside it, then Save.
+    EXPECT_EQ(slice(dress, 31, 3), (std::vector<std::string>{"Get the deluxe edition", "Shuffle", "Save"}));
     for (auto& c : k.focus.controls())
         EXPECT_EQ(c.pressed.has_value(), c.label.rfind("Skin tone", 0) == 0) << c.label;
-    // Hair shows its two pages' buttons after the items, before Save.
+    // Hair: its two page buttons sit above the styles, beside the tabs, and are read before them.
     k.app.run("tap bodybuttons.hairtab");
     dress = k.labels();
-    auto save = std::find(dress.begin(), dress.end(), "Save") - dress.begin();
-    ASSERT_GE(save, 2);
-    EXPECT_EQ(slice(dress, save - 2, 3), (std::vector<std::string>{"Hair page 1", "Hair page 2", "Save"}));
+    auto page1 = std::find(dress.begin(), dress.end(), "Hair page 1") - dress.begin();
+    EXPECT_EQ(page1, 15);
+    EXPECT_EQ(slice(dress, page1, 2), (std::vector<std::string>{"Hair page 1", "Hair page 2"}));
+    EXPECT_EQ(dress[page1 + 2].rfind("Hair style 1,", 0), 0u) << dress[page1 + 2];
+}
+
+// Each control's role, state and group, as a screen reader is told them.
+TEST(Focus, ControlsSayWhatTheyAreTheirStateAndTheirGroup) {
+    Keys k;
+    k.app.to_dressup();
+    k.app.run("tap bodybuttons.hairtab\ntick");
+    auto find = [&](const std::string& name) {
+        for (auto& c : k.focus.controls())
+            if (c.clip->name() == name) return c;
+        ADD_FAILURE() << name << " is not a control now";
+        return stage::Control{};
+    };
+    using R = stage::Role;
+    struct Case { const char* control; R role; bool on; const char* group; };
+    const Case cases[] = {
+        {"catbtnbase", R::Expander, true, "Menu"},      {"catbtnclothes", R::Expander, false, "Menu"},
+        {"catbtnremoveall", R::Button, false, "Menu"},  {"sound_mc", R::Button, false, "Menu"},
+        {"hairtab", R::Tab, true, "Body"},              {"facetab", R::Tab, false, "Body"},
+        {"hairpg1", R::Page, true, "Hair pages"},       {"hairpg2", R::Page, false, "Hair pages"},
+        {"buttonmaskhair1", R::Toggle, true, "Hair, page 1"}, {"buttonmaskhair2", R::Toggle, false, "Hair, page 1"},
+        {"saveavi", R::Button, false, ""},
+    };
+    for (auto& c : cases) {
+        auto got = find(c.control);
+        EXPECT_EQ(int(got.aria.role), int(c.role)) << c.control;
+        EXPECT_EQ(got.aria.on, c.on) << c.control;
+        EXPECT_EQ(got.aria.group, c.group) << c.control;
+    }
+    // The second page: its button is current, the hair tab still selected, the styles' group named for it.
+    k.app.run("tap hairpgbtns.hairpg2\ntick");
+    EXPECT_TRUE(find("hairpg2").aria.on);
+    EXPECT_FALSE(find("hairpg1").aria.on);
+    EXPECT_TRUE(find("hairtab").aria.on);
+    EXPECT_EQ(find("buttonmaskhair80").aria.group, "Hair, page 2");
+    k.app.run("tap catbtnclothes\ntick");
+    EXPECT_TRUE(find("catbtnclothes").aria.on);
+    EXPECT_EQ(find("dresstab").aria.group, "Clothes");
 }
 
 TEST(Focus, StartsOnStartThenTheFirstThemeThenTheBar) {
@@ -127,35 +166,16 @@ TEST(Focus, ArrowsMoveInThePanelsGridAndEnterPutsAnItemOnAndOff) {
     // Dress 2 is on after Enter, as a tap would put it on, and off again.
     auto pressed = [&] { return k.focus.current()->pressed.value_or(false); };
     EXPECT_FALSE(pressed());
-    k.focus.take_announcements();
+    shell::FigureWords words(k.app.session().stage());
+    words.update();
     k.enter();
     EXPECT_TRUE(pressed());
     EXPECT_EQ(k.app.frame("dress"), 3);
-    auto said = k.focus.take_announcements();
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0], k.focused() + " on");
+    EXPECT_EQ(words.update(), k.focused() + " on");
     k.enter();
     EXPECT_FALSE(pressed());
     EXPECT_EQ(k.app.frame("dress"), 1);
-    EXPECT_EQ(k.focus.take_announcements(), std::vector<std::string>{k.focused() + " off"});
-}
-
-TEST(Focus, ItemsGoingOnOrOffAreReadOutHoweverTheyWereTapped) {
-    Keys k;
-    k.app.to_dressup();
-    k.app.run("tick");
-    EXPECT_TRUE(k.focus.take_announcements().empty());
-    // A pointer tap on skin tone 3: one skin tone replaces another.
-    k.app.run("tap basebtns.buttonmaskbase3\ntick");
-    auto said = k.focus.take_announcements();
-    ASSERT_EQ(said.size(), 2u);
-    EXPECT_EQ(said[0].rfind("Skin tone 1, ", 0), 0u) << said[0];
-    EXPECT_EQ(said[0].substr(said[0].size() - 4), " off");
-    EXPECT_EQ(said[1].rfind("Skin tone 3, ", 0), 0u) << said[1];
-    EXPECT_EQ(said[1].substr(said[1].size() - 3), " on");
-    // Another panel's items are not read out as they come into view.
-    k.app.run("tap bodybuttons.hairtab\ntick");
-    EXPECT_TRUE(k.focus.take_announcements().empty());
+    EXPECT_EQ(words.update(), k.focused() + " off");
 }
 
 TEST(Focus, AControlThatGoesLeavesFocusOnItsNeighbour) {

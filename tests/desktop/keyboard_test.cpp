@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "avatar/worn.hpp"
+#include "shell/access.hpp"
 #include "driver/script.hpp"
 #include "driver/session.hpp"
 #include "platform/desktop/advert.hpp"
@@ -79,7 +79,7 @@ TEST_F(DesktopKeys, TabArrowsAndEnterDressTheFigureAndOnlyOtherKeysReachTheApp) 
                                 inbox.poster()};
     shell::App app(stage, services);
     app.start();
-    stage::Focus focus(stage, [&stage](const stage::Clip& c) { return avatar::worn(stage, c); });
+    stage::Focus focus(stage, [&stage](const stage::Clip& c) { return shell::control_aria(stage, c); });
 
     // Where the first skin tone and the music switch stand in the dress-up
     // screen's reading order, and how many skin tones make a row, from the

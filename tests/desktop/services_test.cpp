@@ -10,12 +10,12 @@
 #include "platform/desktop/advert.hpp"
 #include "platform/desktop/application.hpp"
 #include "platform/desktop/audio.hpp"
-#include "base/letterbox.hpp"
+#include "stage/letterbox.hpp"
 
 namespace {
 
 using namespace platform::desktop;
-using base::Letterbox;
+using stage::Letterbox;
 
 TEST(Keys, BothBackKeysAreTheBackKeyOthersKeepTheirCode) {
     DesktopApplication app;
@@ -57,7 +57,7 @@ TEST(Letterbox, FitsCentresAndMapsBack) {
                                      {854, 960, 1, 0, 240},     // taller: bars above and below
                                      {427, 480, 0.5, 0, 120}}) {
         SCOPED_TRACE(std::to_string(c.pw) + "x" + std::to_string(c.ph));
-        auto f = base::Letterbox::fit(854, 480, c.pw, c.ph);
+        auto f = stage::Letterbox::fit(854, 480, c.pw, c.ph);
         EXPECT_DOUBLE_EQ(f.scale, c.scale);
         EXPECT_DOUBLE_EQ(f.x, c.x);
         EXPECT_DOUBLE_EQ(f.y, c.y);
@@ -68,7 +68,7 @@ TEST(Letterbox, FitsCentresAndMapsBack) {
         EXPECT_NEAR(back.x, 321, 1e-9);
         EXPECT_NEAR(back.y, 420, 1e-9);
     }
-    auto degenerate = base::Letterbox::fit(854, 480, 0, 0);
+    auto degenerate = stage::Letterbox::fit(854, 480, 0, 0);
     EXPECT_EQ(degenerate.scale, 1);
 }
 
@@ -130,24 +130,63 @@ TEST(Sounds, NoDeviceMeansSilenceNotFailure) {
     EXPECT_NE(log.lines.front().find("silent"), std::string::npos);
 }
 
+// A second of silence, 16-bit mono at 22050 Hz: a second at the mixer's
+// 44.1 kHz stereo holds 176400 bytes.
+void write_tone(const std::filesystem::path& file) {
+    std::vector<Uint8> pcm(22050 * 2, 0);
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "wb");
+    ASSERT_NE(rw, nullptr);
+    auto u32 = [&](Uint32 v) { SDL_WriteLE32(rw, v); };
+    auto u16 = [&](Uint16 v) { SDL_WriteLE16(rw, v); };
+    SDL_RWwrite(rw, "RIFF", 1, 4), u32(36 + Uint32(pcm.size())), SDL_RWwrite(rw, "WAVEfmt ", 1, 8);
+    u32(16), u16(1), u16(1), u32(22050), u32(44100), u16(2), u16(16);
+    SDL_RWwrite(rw, "data", 1, 4), u32(Uint32(pcm.size())), SDL_RWwrite(rw, pcm.data(), 1, pcm.size());
+    SDL_RWclose(rw);
+}
+
+// A sound is decoded when it is first played, never before: forty entries
+// that are never played hold nothing; and what the played ones hold
+// together is capped (past it a sound is silent, with a log line).
+TEST(Sounds, OnlyPlayedSoundsAreDecodedWithinATotal) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto dir = std::filesystem::temp_directory_path() / ("held-sounds-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    write_tone(dir / "tone.wav");
+    stage::Pack pack;
+    pack.dir = dir;
+    for (int i = 0; i < 40; ++i) pack.sounds["s" + std::to_string(i)] = "tone.wav";
+    QuietLog log;
+    {
+        MixerAudio audio(pack, log, 441000);  // two and a half seconds
+        if (!audio.has_device()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+        std::vector<std::unique_ptr<platform::Sound>> sounds;
+        for (int i = 0; i < 40; ++i) sounds.push_back(audio.create("s" + std::to_string(i)));
+        EXPECT_EQ(audio.held_bytes(), 0u);
+        sounds[0]->play(0, 1)->stop();
+        sounds[0]->play(0, 1)->stop();
+        std::uint64_t one = audio.held_bytes();
+        EXPECT_NEAR(double(one), 176400, 4096);
+        sounds[1]->play(0, 1)->stop();
+        EXPECT_EQ(audio.held_bytes(), 2 * one);
+        EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+        sounds[2]->play(0, 1)->stop();
+        EXPECT_EQ(audio.held_bytes(), 2 * one) << "past the total";
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("decoded it would take the sounds held past 441000 bytes, silent"),
+                  std::string::npos)
+            << log.lines[0];
+    }
+    ::unsetenv("SDL_AUDIODRIVER");
+    std::filesystem::remove_all(dir);
+}
+
 // With a device (SDL's dummy one), each play is a channel of its own: the
 // stop of a channel whose sound has ended leaves the voice's next sound alone.
 TEST(Sounds, EachPlayIsAChannelOfItsOwn) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto dir = std::filesystem::temp_directory_path() / ("sounds-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    {
-        // One second of silence, 16-bit mono.
-        std::vector<Uint8> pcm(22050 * 2, 0);
-        SDL_RWops* rw = SDL_RWFromFile((dir / "tone.wav").c_str(), "wb");
-        ASSERT_NE(rw, nullptr);
-        auto u32 = [&](Uint32 v) { SDL_WriteLE32(rw, v); };
-        auto u16 = [&](Uint16 v) { SDL_WriteLE16(rw, v); };
-        SDL_RWwrite(rw, "RIFF", 1, 4), u32(36 + Uint32(pcm.size())), SDL_RWwrite(rw, "WAVEfmt ", 1, 8);
-        u32(16), u16(1), u16(1), u32(22050), u32(44100), u16(2), u16(16);
-        SDL_RWwrite(rw, "data", 1, 4), u32(Uint32(pcm.size())), SDL_RWwrite(rw, pcm.data(), 1, pcm.size());
-        SDL_RWclose(rw);
-    }
+    write_tone(dir / "tone.wav");
     stage::Pack pack;
     pack.dir = dir;
     pack.sounds["coin23"] = "tone.wav";

@@ -8,14 +8,14 @@
 #include <cmath>
 #include <sstream>
 
-#include "base/letterbox.hpp"
 #include "driver/script.hpp"
 #include "driver/session.hpp"
+#include "stage/letterbox.hpp"
 #include "x_fixture.hpp"
 
 namespace {
 
-using base::Letterbox;
+using stage::Letterbox;
 
 using Geometry = smoke::WindowGeometry;
 
@@ -180,13 +180,13 @@ TEST_F(DesktopSmoke, TheBackKeyEndsTheProgram) {
 }
 
 // Every way the program ends besides the back key says so on stderr, with
-// who sent the signal, and a stop signal ends it cleanly (status 0).
+// who sent the signal, and a stop signal ends it cleanly (status 128 + the signal).
 TEST_F(DesktopSmoke, AStopSignalEndsTheProgramAndSaysWhy) {
     expect_screen({centre_of("startbtn")});
     ::kill(app_->pid(), SIGTERM);
     for (int i = 0; i < 50 && app_->running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(app_->running());
-    EXPECT_EQ(app_->exit_status(), 0);
+    EXPECT_EQ(app_->exit_status(), 128 + SIGTERM);
     EXPECT_NE(log().find("avatar-creator: stopped by SIGTERM from pid " + std::to_string(::getpid()) + " ("),
               std::string::npos)
         << log();

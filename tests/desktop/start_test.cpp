@@ -11,10 +11,10 @@
 #include <functional>
 #include <sstream>
 
-#include "base/letterbox.hpp"
 #include "driver/script.hpp"
 #include "driver/session.hpp"
 #include "platform/desktop/title_picture.hpp"
+#include "stage/letterbox.hpp"
 #include "x_fixture.hpp"
 
 namespace {
@@ -121,7 +121,7 @@ TEST_F(DesktopStart, ATapOnTheTitlePictureIsHandledByTheLiveStage) {
     ASSERT_TRUE(opened) << opened.error();
     auto& ref = *opened.value();
     const auto& info = ref.stage().pack().stage;
-    auto fit = base::Letterbox::fit(info.width, info.height, g.w, g.h);
+    auto fit = stage::Letterbox::fit(info.width, info.height, g.w, g.h);
     auto centre = ref.stage().bounds(*ref.stage().find("startbtn"), true).centre();
     xdo({"mousemove", "--sync", std::to_string(g.x + int(centre.x * fit.scale + fit.x)),
          std::to_string(g.y + int(centre.y * fit.scale + fit.y)), "click", "1"});
@@ -202,13 +202,14 @@ TEST_F(DesktopStart, AStaleOrMismatchedPictureIsNeverShown) {
 }
 
 // A stop signal while the rest of the program loads waits for it and then
-// ends the program as a later one would: cleanly, saying why.
+// ends the program as a later one would: cleanly, saying why, with the
+// status of a stop by that signal.
 TEST_F(DesktopStart, AStopSignalDuringTheLoadEndsTheProgramCleanly) {
     start(AVATAR_PACK_DIR);
     ASSERT_TRUE(read_until("first-frame")) << seen_;
     ::kill(app_->pid(), SIGTERM);
     read_until("stopped by");  // to its end
-    EXPECT_EQ(app_->wait(), 0) << seen_;
+    EXPECT_EQ(app_->wait(), 128 + SIGTERM) << seen_;
     EXPECT_NE(seen_.find("avatar-creator: stopped by SIGTERM from pid " + std::to_string(::getpid())), std::string::npos)
         << seen_;
 }

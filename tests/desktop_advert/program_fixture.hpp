@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "base/letterbox.hpp"
 #include "driver/script.hpp"
 #include "driver/session.hpp"
 #include "desktop/x_fixture.hpp"
+#include "stage/letterbox.hpp"
 #include "support.hpp"
 
 namespace advert_test {
@@ -53,7 +53,7 @@ protected:
         auto g = smoke::parse_window_geometry(xdo({"getwindowgeometry", "--shell", window_}));
         wx_ = g.x, wy_ = g.y;
         const auto& info = ref_->stage().pack().stage;
-        fit_ = base::Letterbox::fit(info.width, info.height, g.w, g.h);
+        fit_ = stage::Letterbox::fit(info.width, info.height, g.w, g.h);
     }
 
     std::pair<int, int> on_screen(stage::Point p) {
@@ -113,7 +113,7 @@ protected:
     std::unique_ptr<driver::Session> ref_;
     std::optional<smoke::Process> app_;
     int wx_ = 0, wy_ = 0;
-    base::Letterbox fit_;
+    stage::Letterbox fit_;
 };
 
 }  // namespace advert_test

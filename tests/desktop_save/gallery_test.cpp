@@ -3,7 +3,13 @@
 // its own outcome through post(), with no partial or temporary file left.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
 
 #include <ctime>
 
@@ -145,6 +151,27 @@ TEST_F(GalleryTest, PicturesQueuedAtShutdownAreStillWritten) {
     EXPECT_EQ(names_in(scratch.path()).size(), 3u);
 }
 
+// A save killed while it wrote leaves its hidden temporary file; the next
+// start removes it, but never one a running save holds, nor what is not ours.
+TEST_F(GalleryTest, TemporaryFilesOfDeadSavesGoAtTheNextStart) {
+    const fs::path dir = scratch.path();
+    write_text(dir / ".avatar-save-Ab12Cd", "half a picture");
+    write_text(dir / ".avatar-save-held01", "being written");
+    write_text(dir / ".avatar-save-longer1", "not a name of ours");
+    write_text(dir / "avatar-20250131-142501.png", "a picture");
+    fs::create_directories(dir / ".avatar-save-folder");
+    fs::create_symlink(dir / "avatar-20250131-142501.png", dir / ".avatar-save-linked");
+    int held = ::open((dir / ".avatar-save-held01").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    { XdgGallery gallery(events.poster(), dir); }
+    ::close(held);
+    auto names = names_in(dir);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".avatar-save-folder", ".avatar-save-held01", ".avatar-save-linked",
+                                               ".avatar-save-longer1", "avatar-20250131-142501.png"}));
+}
+
 TEST(PictureName, StampsTheSecondAndCountsClashes) {
     std::tm t{};
     t.tm_year = 2025 - 1900;
@@ -198,6 +225,24 @@ TEST(UserDirs, ReadsTheConfigFileElseFallsBackToPictures) {
     fs::create_directories(scratch.path() / ".config");
     write_text(scratch.path() / ".config" / "user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Photos\"\n");
     EXPECT_EQ(platform::desktop::pictures_dir(), scratch.path() / "Photos");
+    // Read only when it is a regular file of a sane size: a pipe would block
+    // the start, a device or a huge file never end.
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } not_read[] = {
+        {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }},
+        {"a file of a megabyte",
+         [](const fs::path& f) { write_text(f, "XDG_PICTURES_DIR=\"$HOME/Photos\"\n" + std::string(1 << 20, '#')); }},
+    };
+    for (auto& c : not_read) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(scratch.path() / ".config" / "user-dirs.dirs");
+        c.make(scratch.path() / ".config" / "user-dirs.dirs");
+        EXPECT_EQ(platform::desktop::pictures_dir(), scratch.path() / "Pictures");
+    }
     setenv("HOME", old_home.c_str(), 1);
     if (!old_config.empty()) setenv("XDG_CONFIG_HOME", old_config.c_str(), 1);
 }

@@ -42,7 +42,7 @@ Agreement compare(const base::Bitmap& a, const base::Bitmap& b, int tolerance = 
     return g;
 }
 
-base::Bitmap draw(platform::Painter& painter, const stage::Stage& st) {
+base::Bitmap draw(stage::Painter& painter, const stage::Stage& st) {
     auto b = base::Bitmap::make(st.pack().stage.width, st.pack().stage.height, 0xFFFFFFFFu).value();
     auto drawn = painter.draw(st.root(), b, stage::Matrix{});
     EXPECT_TRUE(drawn.ok()) << drawn.error();

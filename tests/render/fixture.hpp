@@ -57,7 +57,7 @@ inline std::string painter_name(const ::testing::TestParamInfo<PainterKind>& inf
 struct Scene {
     stage::Pack pack;
     std::unique_ptr<stage::Stage> st;
-    std::unique_ptr<platform::Painter> drawer;
+    std::unique_ptr<stage::Painter> drawer;
     render::CairoPainter* painter = nullptr;  // when cairo draws
 
     Scene(int w = 100, int h = 100) {

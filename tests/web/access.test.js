@@ -13,13 +13,13 @@ test.after(() => site.close());
 
 const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-// The buttons of the page's main landmark as the accessibility tree has
-// them: name, and " [pressed]" / " [not pressed]" for on/off buttons.
+// The buttons and tabs of the page's main landmark as the accessibility
+// tree has them: name, and " [pressed]" for items on.
 async function buttons(app) {
   const tree = await app.page.locator('main').ariaSnapshot();
   const out = [];
   for (const line of tree.split('\n')) {
-    const m = /- button "((?:[^"\\]|\\.)*)"( \[pressed\])?/.exec(line);
+    const m = /- (?:button|tab) "((?:[^"\\]|\\.)*)"( \[pressed\])?/.exec(line);
     if (m) out.push(m[1] + (m[2] ? ' [pressed]' : ''));
   }
   return out;
@@ -200,5 +200,110 @@ test('every answer carries the security headers, errors too; the inline style ru
     assert.equal(await app.page.evaluate(() => getComputedStyle(document.getElementById('stage')).position), 'fixed');
     assert.equal(app.log.filter((l) => /Content Security Policy|Permissions-Policy|Permissions policy/i.test(l)).length, 0,
                  app.log.join('\n'));
+  } finally { await app.close(); }
+});
+
+// The page as a screen reader reads it: Chromium's accessibility tree over
+// its protocol, each node as "role name [states]".
+async function axTree(app) {
+  const cdp = app.cdp || (app.cdp = await app.context.newCDPSession(app.page));
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  return nodes.filter((n) => !n.ignored).map((n) => {
+    const props = {};
+    for (const p of n.properties || []) props[p.name] = p.value && p.value.value;
+    return { role: n.role && n.role.value, name: (n.name && n.name.value) || '', props, id: n.backendDOMNodeId, node: n };
+  });
+}
+// Focus a node found in the tree and press Enter on it, as a screen reader user does.
+async function activate(app, role, name) {
+  const tree = await axTree(app);
+  const n = tree.find((x) => x.role === role && (name instanceof RegExp ? name.test(x.name) : x.name === name));
+  assert.ok(n, 'no ' + role + ' "' + name + '" in: ' + tree.filter((x) => x.name).map((x) => x.role + ' ' + x.name).join(' | '));
+  await app.cdp.send('DOM.focus', { backendNodeId: n.id });
+  await app.frames(2);
+  await key(app, 'Enter');
+  return n;
+}
+
+test('with the accessibility tree only: headings, groups, states; dress the figure, hear what it wears, save', async () => {
+  const app = await site.app(PHONE, () => { delete window.showSaveFilePicker; delete navigator.canShare; });
+  try {
+    let tree = await axTree(app);
+    assert.ok(tree.some((n) => n.role === 'heading' && n.name === 'Avatar Creator'));
+    await activate(app, 'button', 'Start');
+    tree = await axTree(app);
+    assert.ok(tree.some((n) => n.role === 'heading' && n.name === 'Choose a theme'), 'the visible heading is in the tree');
+    assert.ok(tree.some((n) => n.role === 'group' && n.name === 'Themes'));
+    await activate(app, 'button', 'Garden');
+    tree = await axTree(app);
+    assert.ok(tree.some((n) => n.role === 'heading' && n.name === 'Dress up'));
+    const wears = tree.find((n) => n.role === 'region' && n.name === 'What the figure wears');
+    assert.ok(wears, 'the description is a named region');
+    const body = tree.find((n) => n.role === 'button' && n.name === 'Body');
+    assert.equal(body.props.expanded, true);
+    assert.equal(tree.find((n) => n.name === 'Clothes' && n.role === 'button').props.expanded, false);
+    assert.equal(tree.find((n) => n.role === 'tab' && n.name === 'Skin').props.selected, true);
+    assert.ok(tree.some((n) => n.role === 'tablist' && n.name === 'Body'));
+    assert.ok(tree.some((n) => n.role === 'group' && n.name === 'Skin'), 'the skin tones are a group named for their tab');
+    // Clothes, Dresses, the first dress.
+    await activate(app, 'button', 'Clothes');
+    await activate(app, 'tab', 'Dresses');
+    tree = await axTree(app);
+    assert.equal(tree.find((n) => n.role === 'tab' && n.name === 'Dresses').props.selected, true);
+    const dresses = tree.filter((n) => n.role === 'button' && n.props.pressed !== undefined);
+    const dress = dresses[0].name;
+    await activate(app, 'button', dress);
+    assert.match(await app.page.locator('#said').innerText(), new RegExp(dress.replace(/[().,]/g, '.') + ' on'));
+    tree = await axTree(app);
+    const text = await app.page.locator('#wears').innerText();
+    assert.ok(text.toLowerCase().includes(dress.toLowerCase()), text + ' should say ' + dress);
+    // The hair pages: the page showing is current.
+    await activate(app, 'button', 'Body');
+    await activate(app, 'tab', 'Hair');
+    // (the protocol does not list aria-current among a node's properties: read from the node)
+    const current = await app.page.evaluate(() => [...document.querySelectorAll('#mirror button[aria-current]')].map((b) => b.textContent + ' ' + b.getAttribute('aria-current')));
+    assert.deepEqual(current, ['Hair page 1 page']);
+    // Save, and the focus is on Save again once it shows again.
+    const download = app.page.waitForEvent('download');
+    await activate(app, 'button', 'Save');
+    await download;
+    await app.page.waitForFunction(() => /Saved to SD Card\.\.\./.test(document.getElementById('said').textContent), null, { timeout: 10000 });
+    await app.page.waitForFunction(() => document.activeElement && document.activeElement.textContent === 'Save', null, { timeout: 10000 });
+  } finally { await app.close(); }
+});
+
+test('the mirror keeps its nodes across updates; W reads what the figure wears; Shuffle says what it put on; the close clears it', async () => {
+  const app = await site.app(PHONE);
+  try {
+    await app.dressUp('touch');
+    await app.tap('sound_mc', 'touch');
+    await app.page.locator('#mirror button', { hasText: /^Clothes$/ }).focus();
+    await app.frames(3);
+    // Mark the nodes and count focus changes, then open another category and tab.
+    await app.page.evaluate(() => {
+      window.__moves = 0;
+      document.querySelectorAll('#mirror button').forEach((b) => { b.__old = true; });
+      document.addEventListener('focusout', () => { window.__moves++; }, true);
+    });
+    await key(app, 'Enter');
+    const kept = await app.page.evaluate(() => {
+      const bs = [...document.querySelectorAll('#mirror button')];
+      return { old: bs.filter((b) => b.__old).map((b) => b.textContent), moves: window.__moves,
+               focused: document.activeElement.textContent };
+    });
+    assert.equal(kept.moves, 0, 'focus stayed put');
+    assert.equal(kept.focused, 'Clothes');
+    for (const n of ['Body', 'Clothes', 'Shoes', 'Music', 'Save', 'Shuffle']) assert.ok(kept.old.includes(n), n + ' kept its node');
+    // W: focus on the description, and it is no key press (the music plays on).
+    await key(app, 'w');
+    assert.equal(await app.page.evaluate(() => document.activeElement.id), 'wears');
+    assert.match(await app.page.locator('#wears').innerText(), /^Skin tone/);
+    assert.deepEqual(await app.page.evaluate(() => window.__sounds.filter((s) => s[1] > 5).map((s) => s[0])), ['start']);
+    await app.tap('shufflebtn', 'touch');
+    await app.page.waitForFunction(() => /Now: /.test(document.getElementById('said').textContent), null, { timeout: 5000 });
+    // Escape closes the app: no dead buttons stay, and the closing is said.
+    await app.page.keyboard.press('Escape');
+    await app.page.waitForFunction(() => document.querySelectorAll('#mirror button').length === 0, null, { timeout: 5000 });
+    assert.match(await app.page.locator('#said').innerText(), /has closed/);
   } finally { await app.close(); }
 });

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     painter.set_device_size(size.width, size.height);
     render::ResizeFrames frames;
     render::Damage damage;
-    auto fit = base::Letterbox::fit(info.width, info.height, size.width, size.height);
+    auto fit = stage::Letterbox::fit(info.width, info.height, size.width, size.height);
     auto to_device = stage::Matrix::place(fit.x, fit.y, fit.scale, fit.scale, 0);
     auto rects = damage.update(painter, stage.root(), to_device, size.width, size.height);
     cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height);

@@ -50,7 +50,7 @@ EM_JS(unsigned char*, node_png, (const unsigned char* rgba, int w, int h, int* o
     return p;
 });
 
-class NodePngEncoder : public platform::PngEncoder {
+class NodePngEncoder : public base::PngEncoder {
 public:
     base::Result<std::vector<std::uint8_t>> encode(const base::Bitmap& picture) override {
         if (picture.empty()) return base::fail("png: the picture has no size");
@@ -68,11 +68,11 @@ public:
 
 namespace driver {
 
-std::unique_ptr<platform::Painter> make_painter(const stage::Pack& pack) {
+std::unique_ptr<stage::Painter> make_painter(const stage::Pack& pack) {
     return std::make_unique<raster::ScanPainter>(pack);
 }
 
-std::unique_ptr<platform::PngEncoder> make_png_encoder() { return std::make_unique<NodePngEncoder>(); }
+std::unique_ptr<base::PngEncoder> make_png_encoder() { return std::make_unique<NodePngEncoder>(); }
 
 // No FreeType in this build; its own glyph reader says when a font is bad.
 stage::FileChecks pack_file_checks() { return {}; }

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "platform/desktop/mixer_library.hpp"
+#include "stage/media_check.hpp"
+#include "stage/pack_file.hpp"
 
 namespace platform::desktop {
 
@@ -87,9 +89,8 @@ private:
 
 }  // namespace
 
-MixerAudio::MixerAudio(const stage::Pack& pack, DebugLog& log) : pack_(pack), log_(log) {
-    for (const auto& [asset, file] : pack_.sounds) queue_.push_back(asset);
-}
+MixerAudio::MixerAudio(const stage::Pack& pack, DebugLog& log, std::uint64_t max_held_bytes)
+    : pack_(pack), log_(log), max_held_(max_held_bytes) {}
 
 void MixerAudio::start_loading() {
     if (started_) return;
@@ -149,6 +150,41 @@ bool MixerAudio::reopen() {
     return true;
 }
 
+// The file's bytes, read once and checked as the loader checks them, then
+// decoded from those same bytes: what is decoded is what was checked, and
+// what it costs held counts against every sound's total.
+Mix_Chunk* MixerAudio::decode(const std::string& asset, std::string& note) {
+    auto file = pack_.sounds.at(asset);
+    auto path = file.is_relative() ? pack_.dir / file : file;
+    auto bytes = stage::read_pack_file(path, stage::MediaLimits{}.file_bytes);
+    if (!bytes) {
+        note = "sound " + path.string() + ": not a regular file that can be read whole, silent";
+        return nullptr;
+    }
+    const std::string& b = bytes.value();
+    std::uint64_t decoded = 0;
+    std::string why = stage::sound_problem(std::vector<unsigned char>(b.begin(), b.end()), {}, &decoded);
+    if (!why.empty()) {
+        note = "sound " + path.string() + ": " + why + ", silent";
+        return nullptr;
+    }
+    if (held_ + decoded > max_held_) {
+        note = "sound " + path.string() + ": decoded it would take the sounds held past " +
+               std::to_string(max_held_) + " bytes, silent";
+        return nullptr;
+    }
+    Mix_Chunk* c = g_mix->LoadWAV_RW(SDL_RWFromConstMem(b.data(), int(b.size())), 1);
+    if (!c) {
+        note = "sound " + path.string() + ": " + SDL_GetError() + ", silent";
+        return nullptr;
+    }
+    held_ += c->alen;
+    held_now_ = held_;
+    return c;
+}
+
+// Decodes a sound when a play first asks for it: one never played costs
+// nothing.
 void MixerAudio::run() {
     bool ok = open();
     std::unique_lock<std::mutex> lock(mutex_);
@@ -156,21 +192,23 @@ void MixerAudio::run() {
     open_ = ok;
     changed_.notify_all();
     if (!ok) return;
-    while (!queue_.empty() && !stopping_) {
+    while (!stopping_) {
+        if (queue_.empty()) {
+            loaded_ = true;
+            changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            continue;
+        }
         std::string asset = queue_.front();
         queue_.pop_front();
         if (chunks_.count(asset)) continue;
         lock.unlock();
-        auto file = pack_.sounds.at(asset);
-        auto path = file.is_relative() ? pack_.dir / file : file;
-        Mix_Chunk* c = g_mix->LoadWAV_RW(SDL_RWFromFile(path.string().c_str(), "rb"), 1);
-        std::string note = c ? "" : "sound " + path.string() + ": " + SDL_GetError() + ", silent";
+        std::string note;
+        Mix_Chunk* c = decode(asset, note);
         lock.lock();
         if (!note.empty()) notes_.push_back(note);
         chunks_.emplace(asset, c);
         changed_.notify_all();
     }
-    loaded_ = true;
 }
 
 void MixerAudio::wait_open(std::unique_lock<std::mutex>& lock) {
@@ -201,6 +239,7 @@ MixerAudio::~MixerAudio() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        changed_.notify_all();
     }
     if (thread_) SDL_WaitThread(thread_, nullptr);
     if (!open_) return;
@@ -223,9 +262,28 @@ Mix_Chunk* MixerAudio::chunk(const std::string& asset) {
                 unknown = !chunks_.count(asset);
                 chunks_.emplace(asset, nullptr);
             } else if (!chunks_.count(asset)) {
-                // This one next; the thread is decoding at most one other.
-                queue_.push_front(asset);
-                changed_.wait(lock, [&] { return chunks_.count(asset) > 0; });
+                // Decoding converts to the open device's format: a device
+                // closed at rest opens again first.
+                if (closed_) {
+                    lock.unlock();
+                    bool reopened = reopen();
+                    lock.lock();
+                    if (!reopened) return nullptr;
+                }
+                if (!thread_) {
+                    lock.unlock();
+                    std::string note;
+                    Mix_Chunk* c = decode(asset, note);
+                    lock.lock();
+                    if (!note.empty()) notes_.push_back(note);
+                    chunks_.emplace(asset, c);
+                } else {
+                    // This one next; the thread is decoding at most one other.
+                    queue_.push_front(asset);
+                    loaded_ = false;
+                    changed_.notify_all();
+                    changed_.wait(lock, [&] { return chunks_.count(asset) > 0; });
+                }
             }
             found = chunks_[asset];
         }

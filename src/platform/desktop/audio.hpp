@@ -3,13 +3,16 @@
 // stop does nothing, so the app's channel logic runs the same.
 //
 // Nothing of sound is loaded before the first frame: `start_loading` (called once
-// the first frame is on the screen) loads the mixer library, opens the
-// device and decodes the pack's sounds one by one on a thread of its own.
-// A play waits for the device and for its own sound only, which jumps the
-// queue, never for every sound.
+// the first frame is on the screen) loads the mixer library and opens the
+// device on a thread of its own, which decodes each sound when it is first
+// played (a sound never played is never decoded), within a total of what
+// the decoded sounds may hold. A play waits for the device and for its own
+// sound only.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -27,7 +30,10 @@ namespace platform::desktop {
 
 class MixerAudio : public Audio {
 public:
-    MixerAudio(const stage::Pack& pack, DebugLog& log);
+    // What the decoded sounds hold at once, at most: minutes of music and
+    // every effect (each sound alone is capped by the loader's check).
+    static constexpr std::uint64_t kMaxHeldBytes = std::uint64_t(256) << 20;
+    MixerAudio(const stage::Pack& pack, DebugLog& log, std::uint64_t max_held_bytes = kMaxHeldBytes);
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
@@ -48,6 +54,8 @@ public:
     // For tests: whether the device is open, and whether it is paused.
     bool device_open() const { return open_ && !closed_; }
     bool device_paused() const { return paused_; }
+    // What the decoded sounds hold now.
+    std::uint64_t held_bytes() const { return held_now_.load(); }
 
     // Starts a chunk on a free voice; the voice index, or -1 for silence.
     struct Voice {
@@ -85,7 +93,11 @@ private:
     bool paused_ = false;
     unsigned long long paused_at_ = 0;  // SDL's ticks
     bool closed_ = false;               // closed at rest; reopened by a play
-    bool loaded_ = false;               // the thread has decoded every sound
+    bool loaded_ = false;               // the thread decodes nothing now
+    const std::uint64_t max_held_;
+    std::uint64_t held_ = 0;  // on the thread that decodes
+    std::atomic<std::uint64_t> held_now_{0};  // the same, for tests
+    Mix_Chunk* decode(const std::string& asset, std::string& note);
 };
 
 }  // namespace platform::desktop

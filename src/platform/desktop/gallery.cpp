@@ -22,7 +22,9 @@ std::string picture_name(const std::tm& t, int attempt) {
 }
 
 XdgGallery::XdgGallery(Post post, std::optional<fs::path> pictures_dir)
-    : dir_(pictures_dir ? *pictures_dir : desktop::pictures_dir()), jobs_(std::move(post)) {}
+    : dir_(pictures_dir ? *pictures_dir : desktop::pictures_dir()), jobs_(std::move(post)) {
+    if (!dir_.empty()) remove_stale_saves(dir_);
+}
 
 XdgGallery::~XdgGallery() { jobs_.close(); }
 

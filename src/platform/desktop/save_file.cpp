@@ -1,7 +1,9 @@
 #include "platform/desktop/save_file.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,15 +18,20 @@ namespace {
 
 constexpr int kMaxNames = 1000;
 
+constexpr char kTempPrefix[] = ".avatar-save-";
+
 // A temporary file written and flushed; removed unless `keep()` was called.
+// It stays locked until then, so that a later run can tell one whose
+// writer died (killed mid-save) from one being written now.
 class TempFile {
 public:
     // Errno of the failure, or 0.
     int create(const fs::path& dir, const std::vector<std::uint8_t>& bytes) {
-        std::string tmpl = (dir / ".avatar-save-XXXXXX").string();
+        std::string tmpl = (dir / (std::string(kTempPrefix) + "XXXXXX")).string();
         int fd = mkostemp(tmpl.data(), O_CLOEXEC);
         if (fd < 0) return errno;
         path_ = tmpl;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) lock_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
         int err = write_all(fd, bytes);
         if (!err && fchmod(fd, 0644) != 0) err = errno;
         if (!err && fsync(fd) != 0) err = errno;
@@ -35,6 +42,7 @@ public:
     void keep() { path_.clear(); }
     ~TempFile() {
         if (!path_.empty()) unlink(path_.c_str());
+        if (lock_ >= 0) close(lock_);
     }
 
 private:
@@ -53,6 +61,7 @@ private:
         return 0;
     }
     fs::path path_;
+    int lock_ = -1;  // the same open file, holding the lock
 };
 
 // So that the new name itself survives a crash.
@@ -121,6 +130,24 @@ SaveReport write_new(const fs::path& dir, const std::function<std::string(int)>&
         return {SaveOutcome::Complete, "saved " + target.string()};
     }
     return {SaveOutcome::IoError, "no free file name in " + dir.string()};
+}
+
+void remove_stale_saves(const fs::path& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    const std::size_t name_size = sizeof kTempPrefix - 1 + 6;
+    while (const dirent* e = readdir(d)) {
+        if (std::strlen(e->d_name) != name_size || std::strncmp(e->d_name, kTempPrefix, sizeof kTempPrefix - 1) != 0)
+            continue;
+        int fd = openat(dirfd(d), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        // Ours (a regular file of this user), and no writer holds it.
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
+            unlinkat(dirfd(d), e->d_name, 0);
+        close(fd);
+    }
+    closedir(d);
 }
 
 }  // namespace platform::desktop

@@ -27,4 +27,8 @@ SaveReport write_replacing(const std::filesystem::path& path, const std::vector<
 SaveReport write_new(const std::filesystem::path& dir, const std::function<std::string(int)>& name,
                      const std::vector<std::uint8_t>& bytes);
 
+// Removes the temporary files of saves whose writer died (killed mid-save)
+// from `dir`; those still being written are locked and stay.
+void remove_stale_saves(const std::filesystem::path& dir);
+
 }  // namespace platform::desktop

@@ -16,9 +16,16 @@ volatile std::sig_atomic_t g_signal = 0;
 volatile std::sig_atomic_t g_sender = 0;
 int g_wake_pipe[2] = {-1, -1};
 
+// The main loop answers a stop within a frame; a program stuck before the
+// loop, or in a frame, is ended by this a few seconds later all the same.
+constexpr unsigned kAnswerSeconds = 3;
+
+void give_up(int) { _exit(128 + g_signal); }
+
 void note(int sig, siginfo_t* info, void*) {
     g_sender = info ? info->si_pid : 0;
     g_signal = sig;
+    alarm(kAnswerSeconds);
     if (g_wake_pipe[1] >= 0) {
         char c = 1;
         [[maybe_unused]] auto n = ::write(g_wake_pipe[1], &c, 1);  // async-signal-safe
@@ -37,12 +44,18 @@ void watch_stop_signals() {
         sigaction(sig, &sa, nullptr);
         sigaddset(&held, sig);
     }
+    struct sigaction late {};
+    late.sa_handler = give_up;
+    sigemptyset(&late.sa_mask);
+    sigaction(SIGALRM, &late, nullptr);
     // The starter holds them while the program loads; one that came
     // meanwhile is noted now.
     pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
 }
 
 int stop_signal() { return g_signal; }
+
+int stop_status() { return g_signal ? 128 + g_signal : 0; }
 
 void wake_on_stop_signal(void (*wake)()) {
     if (g_wake_pipe[0] >= 0 || ::pipe(g_wake_pipe) != 0) return;

@@ -1,6 +1,8 @@
 // SIGINT, SIGTERM and SIGHUP noted by our own handler instead of SDL's, so
 // that the main loop can say why it ended; the handler is one-shot, so a
-// second signal ends even a program stuck inside a frame.
+// second signal ends even a program stuck inside a frame, and a program
+// that has not ended a few seconds after the first ends then, with the
+// status a stop by that signal has.
 #pragma once
 
 #include <string>
@@ -12,6 +14,8 @@ namespace platform::desktop {
 void watch_stop_signals();
 // The signal that asked the program to stop, or 0.
 int stop_signal();
+// The exit status for it: 128 + the signal, or 0 when none came.
+int stop_status();
 // "SIGTERM from pid N (its command line)", or "" before any signal.
 std::string stop_signal_text();
 // Calls `wake` from a thread of its own when a stop signal comes, so that

@@ -11,7 +11,7 @@
 #include <optional>
 #include <set>
 
-#include "base/letterbox.hpp"
+#include "stage/letterbox.hpp"
 #include "platform/desktop/frame_report.hpp"
 #include "platform/desktop/stop_signals.hpp"
 #include "platform/desktop/window_picture.hpp"
@@ -64,7 +64,7 @@ struct Window::Loop {
     render::Damage damage;
     render::PixelRect drawn_advert_rect;
     int pixels_w = 0, pixels_h = 0;
-    base::Letterbox fit;
+    stage::Letterbox fit;
     std::uint64_t drawn_revision = 0;
     unsigned drawn_advert = ~0u;
     bool size_changed = true, present_again = false, quit = false;
@@ -86,6 +86,7 @@ struct Window::Loop {
     render::PixelRect drawn_loupe_rect;
 
     stage::Focus* focus = nullptr;
+    std::function<void()> wears_key;
     render::PixelRect drawn_ring;  // device pixels of the focus ring on the window's picture
 
     ~Loop() {
@@ -167,6 +168,10 @@ struct Window::Loop {
             case SDLK_RETURN:
             case SDLK_KP_ENTER:
             case SDLK_SPACE: tap = true; break;
+            case SDLK_w:
+                if (!wears_key || (k.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) return false;
+                if (!k.repeat) stage.post(wears_key);
+                return true;
             default: return false;
         }
         if (move) {
@@ -265,7 +270,7 @@ struct Window::Loop {
             drawn_advert_rect = {};
         }
         const auto& info = stage.pack().stage;
-        fit = base::Letterbox::fit(info.width, info.height, pixels_w, pixels_h);
+        fit = stage::Letterbox::fit(info.width, info.height, pixels_w, pixels_h);
     }
 
     // Each distinct failure once: a broken item fails again on every frame.
@@ -454,6 +459,7 @@ std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter&
     loop.pointers.set_blocked([&adverts](stage::Point p) { return adverts.covers(p); });
     loop.pointers.set_loupe_panels(options.loupe_panels);
     loop.focus = options.focus;
+    loop.wears_key = options.wears_key;
     wake_on_stop_signal([] {
         SDL_Event wake{};
         wake.type = SDL_USEREVENT;
@@ -489,6 +495,7 @@ std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter&
             loop.pointers.frame();
         }
         if (app.exit_requested()) return {};
+        if (options.after_frame) options.after_frame();
         bool idle = false;
         if (loop.needs_draw()) {
             loop.report(loop.draw());

@@ -39,6 +39,10 @@ struct LoopOptions {
     // The keyboard's focus: Tab, Shift+Tab, the arrows, Enter and Space go
     // to it and not to the app, and its ring is drawn over the stage.
     stage::Focus* focus = nullptr;
+    // W (what the figure wears) goes to this, not to the app, when set.
+    std::function<void()> wears_key;
+    // Runs after each frame's events (what changed can be said).
+    std::function<void()> after_frame;
     // Runs once the first frame is on the screen: what the title does not need.
     std::function<void()> after_first_frame;
     // The root-level clips whose buttons a resting finger magnifies.

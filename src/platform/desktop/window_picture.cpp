@@ -5,7 +5,7 @@
 namespace platform::desktop {
 
 base::Result<> paint_stage(cairo_t* cr, render::CairoPainter& painter, render::ResizeFrames& frames,
-                           const stage::Stage& stage, const base::Letterbox& fit, bool resizing) {
+                           const stage::Stage& stage, const stage::Letterbox& fit, bool resizing) {
     const auto& info = stage.pack().stage;
     cairo_set_source_rgb(cr, 0, 0, 0);  // the bars
     cairo_paint(cr);

@@ -4,10 +4,10 @@
 // starter shows through it, so that the two are the same pixels.
 #pragma once
 
-#include "base/letterbox.hpp"
 #include "base/result.hpp"
 #include "render/painter.hpp"
 #include "render/resize_frames.hpp"
+#include "stage/letterbox.hpp"
 #include "stage/stage.hpp"
 
 typedef struct _cairo cairo_t;
@@ -16,6 +16,6 @@ namespace platform::desktop {
 
 // Paints within cr's clip and leaves cr clipped to the stage's rectangle.
 base::Result<> paint_stage(cairo_t* cr, render::CairoPainter& painter, render::ResizeFrames& frames,
-                           const stage::Stage& stage, const base::Letterbox& fit, bool resizing);
+                           const stage::Stage& stage, const stage::Letterbox& fit, bool resizing);
 
 }  // namespace platform::desktop

@@ -1,10 +1,12 @@
 #include "platform/desktop/xdg_dirs.hpp"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace platform::desktop {
@@ -28,6 +30,32 @@ std::optional<std::string> unquote(const std::string& v) {
         out += v[i];
     }
     return out;
+}
+
+// The settings file's text when it is a regular file of a sane size; a
+// pipe, a device or a huge file is not read (it could block or never end).
+constexpr off_t kMaxSettingsBytes = 64 * 1024;
+
+std::optional<std::string> settings_text(const fs::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> text;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxSettingsBytes) {
+        std::string out(std::size_t(kMaxSettingsBytes) + 1, '\0');
+        std::size_t got = 0;
+        for (ssize_t n; got < out.size() && (n = ::read(fd, out.data() + got, out.size() - got)) != 0;) {
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                got = out.size();  // unreadable: treated as too big
+                break;
+            }
+            got += std::size_t(n);
+        }
+        if (got <= std::size_t(kMaxSettingsBytes)) text = out.substr(0, got);
+    }
+    ::close(fd);
+    return text;
 }
 
 fs::path home_dir() {
@@ -68,12 +96,8 @@ fs::path pictures_dir() {
     if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && c[0] == '/') config = c;
     else if (!home.empty()) config = home / ".config";
     if (!config.empty()) {
-        std::ifstream f(config / "user-dirs.dirs");
-        if (f) {
-            std::stringstream text;
-            text << f.rdbuf();
-            if (auto dir = user_dir(text.str(), "XDG_PICTURES_DIR", home)) return *dir;
-        }
+        if (auto text = settings_text(config / "user-dirs.dirs"))
+            if (auto dir = user_dir(*text, "XDG_PICTURES_DIR", home)) return *dir;
     }
     return home.empty() ? fs::path() : home / "Pictures";
 }

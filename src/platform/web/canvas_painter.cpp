@@ -150,7 +150,7 @@ base::Result<> CanvasPainter::draw_card(const stage::Clip& c, const stage::Matri
     return drawn;
 }
 
-base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const base::Letterbox& fit,
+base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const stage::Letterbox& fit,
                                          const std::vector<stage::Overlay>& overlays) {
     auto drawn = collect(root, fit.to_window());
     for (const auto& o : overlays) {

@@ -9,15 +9,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/letterbox.hpp"
-#include "platform/services.hpp"
 #include "stage/clip.hpp"
 #include "stage/content.hpp"
 #include "stage/draw_walk.hpp"
+#include "stage/letterbox.hpp"
+#include "stage/painter.hpp"
 
 namespace platform::web {
 
-class CanvasPainter : public Painter, private stage::DrawBackend {
+class CanvasPainter : public stage::Painter, private stage::DrawBackend {
 public:
     explicit CanvasPainter(const stage::Pack& pack) : pack_(pack), walk_(pack) {}
 
@@ -26,7 +26,7 @@ public:
 
     // The whole screen: black bars, the stage's colour, the tree on top,
     // then the overlays (canvas pixels).
-    base::Result<> draw_screen(const stage::Clip& root, const base::Letterbox& fit,
+    base::Result<> draw_screen(const stage::Clip& root, const stage::Letterbox& fit,
                                const std::vector<stage::Overlay>& overlays = {});
 
     // Over the screen drawn last: `c` at `to_window` (stage to canvas

@@ -30,7 +30,7 @@ private:
     std::map<int, std::shared_ptr<SaveTarget>> waiting_;
 };
 
-class CanvasPngEncoder : public PngEncoder {
+class CanvasPngEncoder : public base::PngEncoder {
 public:
     base::Result<std::vector<std::uint8_t>> encode(const base::Bitmap& picture) override;
 };

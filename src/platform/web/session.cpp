@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "avatar/worn.hpp"
+#include "shell/access.hpp"
 #include "editor/navigation_tables.hpp"
 #include "platform/web/bridge.hpp"
 #include "platform/web/warm.hpp"
@@ -43,7 +43,8 @@ std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_d
                                                                   self->post(std::move(ev));
                                                               }});
     stage::Stage& st = *s->stage_;
-    s->focus_ = std::make_unique<stage::Focus>(st, [&st](const stage::Clip& c) { return avatar::worn(st, c); });
+    s->focus_ = std::make_unique<stage::Focus>(st, [&st](const stage::Clip& c) { return shell::control_aria(st, c); });
+    s->words_ = std::make_unique<shell::FigureWords>(st);
     // The first frame shows what the app's start left on the stage.
     s->stage_->deliver_queued();
     return s;
@@ -51,6 +52,7 @@ std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_d
 
 WebSession::~WebSession() {
     // The app's handlers reference the stage and the services: drop it first.
+    words_.reset();
     focus_.reset();
     host_.reset();
     stage_.reset();
@@ -110,26 +112,38 @@ void json_string(std::string& out, const std::string& s) {
 
 }  // namespace
 
-// The page keeps a mirror of the controls for screen readers: their names,
-// whether each is pressed, where it lies on the stage and which has focus.
+// The page keeps a mirror of the controls for screen readers: the screen's
+// heading, what the figure wears, and each control's name, key (its path,
+// so the page keeps its node across updates), role and state, group, where
+// it lies on the stage, and which has focus.
 void WebSession::report_controls() {
+    std::string said = words_->update();
     auto cs = focus_->controls();
     auto cur = focus_->current();
+    static const char* const roles[] = {"button", "toggle", "tab", "expander", "page"};
     std::string j = "[";
     for (std::size_t i = 0; i < cs.size(); ++i) {
         const auto& c = cs[i];
         char box[160];
-        std::snprintf(box, sizeof box, ",\"p\":%d,\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}",
-                      c.pressed ? int(*c.pressed) : -1, c.box.x, c.box.y, c.box.w, c.box.h);
+        std::snprintf(box, sizeof box, ",\"r\":\"%s\",\"s\":%d,\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}",
+                      roles[static_cast<int>(c.aria.role)], int(c.aria.on), c.box.x, c.box.y, c.box.w, c.box.h);
         j += i ? ",{\"l\":" : "{\"l\":";
         json_string(j, c.label);
+        j += ",\"k\":";
+        json_string(j, c.clip->path());
+        j += ",\"g\":";
+        json_string(j, c.aria.group);
         j += box;
     }
     int focused = -1;
     for (std::size_t i = 0; cur && i < cs.size(); ++i)
         if (cs[i].clip == cur->clip) focused = static_cast<int>(i);
+    const int screen = stage_->root().current_frame();
     j += "],\"focus\":" + std::to_string(focused) + ",\"ring\":" + (focus_->ring_shown() ? "true" : "false") +
-         ",\"screen\":" + std::to_string(stage_->root().current_frame());
+         ",\"screen\":" + std::to_string(screen) + ",\"heading\":";
+    json_string(j, shell::screen_heading(screen));
+    j += ",\"wears\":";
+    json_string(j, words_->description());
     if (j != sent_controls_) {
         sent_controls_ = j;
         sent_clips_.clear();
@@ -138,6 +152,7 @@ void WebSession::report_controls() {
         std::string msg = "{\"generation\":" + std::to_string(generation_) + ",\"controls\":" + j + "}";
         avatar_controls(msg.c_str());
     }
+    if (!said.empty()) avatar_announce(said.c_str());
     for (auto& line : focus_->take_announcements()) avatar_announce(line.c_str());
 }
 
@@ -195,7 +210,7 @@ void WebSession::redraw() { draw(); }
 
 void WebSession::resize(double canvas_w, double canvas_h, double device_ratio) {
     const auto& info = pack_->stage;
-    fit_ = base::Letterbox::fit(info.width, info.height, canvas_w, canvas_h);
+    fit_ = stage::Letterbox::fit(info.width, info.height, canvas_w, canvas_h);
     double r = device_ratio > 0 ? device_ratio : 1;
     avatar_stage_placed(fit_.x / r, fit_.y / r, fit_.scale / r);
     size_changed_ = true;

@@ -8,13 +8,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/host.hpp"
+#include "host/app_host.hpp"
 #include "platform/web/advert.hpp"
 #include "platform/web/application.hpp"
 #include "platform/web/audio.hpp"
 #include "platform/web/canvas_painter.hpp"
 #include "platform/web/misc.hpp"
 #include "platform/web/saving.hpp"
+#include "shell/access.hpp"
 #include "shell/app.hpp"
 #include "stage/focus.hpp"
 #include "stage/pointers.hpp"
@@ -85,7 +86,7 @@ private:
     std::unique_ptr<CanvasPainter> painter_;
     std::unique_ptr<AppHost> host_;
 
-    base::Letterbox fit_;
+    stage::Letterbox fit_;
     std::uint64_t drawn_revision_ = 0;
     bool size_changed_ = true;
     bool in_frame_ = false;
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<stage::Pointers> pointers_;
     std::uint64_t drawn_loupe_ = 0;
     std::unique_ptr<stage::Focus> focus_;
+    std::unique_ptr<shell::FigureWords> words_;
     std::string sent_controls_;             // the controls as last told to the page
     std::vector<const stage::Clip*> sent_clips_;
     int generation_ = 0;

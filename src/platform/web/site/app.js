@@ -203,6 +203,11 @@
     window.addEventListener('keydown', function (e) {
       if (exited) return;
       if (e.key === 'Tab') return;
+      // W: what the figure wears, read out where it is kept (no key press of the app).
+      if ((e.key === 'w' || e.key === 'W') && !e.ctrlKey && !e.altKey && !e.metaKey && Module.avatar.mirror.showWears()) {
+        e.preventDefault();
+        return;
+      }
       var onButton = e.target && e.target.tagName === 'BUTTON';
       if (MOVES[e.key] || ((e.key === 'Enter' || e.key === ' ') && !onButton)) {
         if (e.key === 'Enter' || e.key === ' ') Module.avatar.resumeAudio();
@@ -241,6 +246,7 @@
     exited = true;
     running = false;
     pause();
+    Module.avatar.mirror.close(document.getElementById('closed').textContent);
     window.close();
     // A tab the page did not open stays: say so plainly.
     setTimeout(function () {

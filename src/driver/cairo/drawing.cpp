@@ -6,11 +6,11 @@
 
 namespace driver {
 
-std::unique_ptr<platform::Painter> make_painter(const stage::Pack& pack) {
+std::unique_ptr<stage::Painter> make_painter(const stage::Pack& pack) {
     return std::make_unique<render::CairoPainter>(pack);
 }
 
-std::unique_ptr<platform::PngEncoder> make_png_encoder() { return std::make_unique<render::PngWriter>(); }
+std::unique_ptr<base::PngEncoder> make_png_encoder() { return std::make_unique<render::PngWriter>(); }
 
 stage::FileChecks pack_file_checks() { return render::pack_file_checks(); }
 

@@ -6,7 +6,7 @@
 
 #include "stage/geometry.hpp"
 
-namespace base {
+namespace stage {
 
 struct Letterbox {
     double scale = 1, x = 0, y = 0;  // stage -> window pixels: p * scale + (x, y)
@@ -19,10 +19,10 @@ struct Letterbox {
         f.y = (pixels_h - stage_h * f.scale) / 2;
         return f;
     }
-    stage::Matrix to_window() const { return {scale, 0, 0, scale, x, y}; }
-    stage::Point to_stage(stage::Point window_px) const {
+    Matrix to_window() const { return {scale, 0, 0, scale, x, y}; }
+    Point to_stage(Point window_px) const {
         return {(window_px.x - x) / scale, (window_px.y - y) / scale};
     }
 };
 
-}  // namespace base
+}  // namespace stage

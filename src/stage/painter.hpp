@@ -1,0 +1,21 @@
+// What every painter is: a clip tree drawn into a bitmap. The clip's stage
+// coordinates map through `to_bitmap` into the bitmap. The services hand the
+// app one; the cairo painter, the scan painter and the browser's canvas are
+// the ones there are.
+#pragma once
+
+#include "base/bitmap.hpp"
+#include "base/result.hpp"
+#include "stage/geometry.hpp"
+
+namespace stage {
+
+class Clip;
+
+class Painter {
+public:
+    virtual ~Painter() = default;
+    virtual base::Result<> draw(const Clip& clip, base::Bitmap& into, const Matrix& to_bitmap) = 0;
+};
+
+}  // namespace stage
