@@ -134,16 +134,16 @@ test('at rest the page asks for no frames; the save banner plays to its end', as
     await app.page.waitForTimeout(1000);
     assert.equal(await app.page.evaluate(() => window.__frameAsks), asks, 'no frame asked for at rest');
 
+    const start = await app.page.evaluate(() => Module.avatar.frames);
     const download = app.page.waitForEvent('download');
     await app.tap('saveavi');
     await download;
     await app.waitForLog('completeHandler: complete');
-    const start = await app.page.evaluate(() => Module.avatar.frames);
     await app.page.waitForFunction(() => Module.avatar.resting, null, { timeout: 5000 });
     const banner = await app.probe('saving');
     assert.equal(banner.frame, 1, 'the banner went back to its idle frame by itself');
     assert.equal(banner.playing, false);
-    assert.ok(await app.page.evaluate(() => Module.avatar.frames) - start >= 21, 'its frames ran');
+    assert.ok(await app.page.evaluate(() => Module.avatar.frames) - start >= 22, 'its frames ran');
   } finally { await app.close(); }
 });
 
