@@ -16,11 +16,12 @@
 
 #include "driver/script.hpp"
 #include "driver/session.hpp"
-#include "raster/painter.hpp"
+#include "raster/rules.hpp"
+#include "raster/stroker.hpp"
 #include "render/damage.hpp"
 #include "render/painter.hpp"
 #include "render/resize_frames.hpp"
-#include "render/stroker.hpp"
+#include "scan/painter.hpp"
 #include "stage/draw_walk.hpp"
 #include "shell/root.hpp"
 
@@ -104,7 +105,7 @@ BENCHMARK(BM_FullRedraw)
 void BM_ScanRedraw(benchmark::State& state) {
     auto s = dressed();
     if (!s) return state.SkipWithError("no pack");
-    raster::ScanPainter painter(s->stage().pack());
+    scan::ScanPainter painter(s->stage().pack());
     const auto& info = s->stage().pack().stage;
     base::Bitmap b = base::Bitmap::make(int(info.width), int(info.height)).value();
     auto drawn = painter.draw(s->stage().root(), b, {});
@@ -444,13 +445,13 @@ void BM_StrokeOutlines(benchmark::State& state) {
     struct Stroke {
         stage::Path path;
         double width;
-        cairo_matrix_t m;
+        stage::Matrix m;
     };
     struct Gather : stage::DrawBackend {
         std::vector<Stroke> strokes;
         base::Result<> shape(const stage::DrawItem& it, const stage::Path& outline, const stage::Matrix& m) override {
             if (it.paint.stroke && it.paint.stroke_width > 0 && it.paint.stroke->a > 0)
-                strokes.push_back({outline, it.paint.stroke_width, {m.a, m.b, m.c, m.d, m.tx, m.ty}});
+                strokes.push_back({outline, it.paint.stroke_width, m});
             return base::done();
         }
         base::Result<> text(const stage::DrawItem&, const stage::PlacedText&, const stage::Matrix&) override {
@@ -472,12 +473,12 @@ void BM_StrokeOutlines(benchmark::State& state) {
     double scale = double(state.range(0));
     stage::DrawWalk walk(s->stage().pack());
     (void)walk.draw(s->stage().root(), stage::Matrix::place(0, 0, scale, scale, 0), gather);
-    render::Outline o;
+    raster::Outline o;
     std::size_t points = 0;
     for (auto _ : state) {
         points = 0;
         for (const auto& st : gather.strokes) {
-            render::stroke_outline(st.path, st.width, st.m, 0.25, o);
+            raster::stroke_outline(st.path, st.width, st.m, raster::kTolerance, o);
             points += o.points.size();
         }
         benchmark::DoNotOptimize(o.points.data());

@@ -15,6 +15,7 @@
 #include "platform/desktop/advert_channel.hpp"
 #include "platform/desktop/htmlview/loader.hpp"
 #include "platform/desktop/htmlview/sandbox.hpp"
+#include "posix/io.hpp"
 
 namespace {
 
@@ -22,14 +23,7 @@ using advert_channel::Message;
 
 bool send(const Message& m) {
     std::string bytes = advert_channel::encode(m);
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        ssize_t n = ::write(1, bytes.data() + at, bytes.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += std::size_t(n);
-    }
-    return true;
+    return posix::write_all(1, bytes.data(), bytes.size()) == 0;
 }
 
 // One line from the main program, or nothing at the end of the channel.

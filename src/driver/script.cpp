@@ -1,8 +1,6 @@
 #include "driver/script.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -14,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "posix/atomic_file.hpp"
 #include "shell/root.hpp"
 
 namespace driver {
@@ -50,39 +49,12 @@ std::string format_number(double v) {
 // Written to a temporary file beside it and renamed into place, as the
 // app saves: a full disk or a failed write leaves no partial file.
 base::Result<> write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    auto why = [&](const char* what) {
-        return base::fail("cannot write " + path + ": " + what + " (" + std::strerror(errno) + ")");
-    };
-    std::string temp = path + ".tmp-XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return why("cannot make a temporary file beside it");
-    auto abandon = [&](const char* what) {
-        int e = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        errno = e;
-        return why(what);
-    };
-    for (std::size_t at = 0; at < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return abandon("writing failed");
-        at += std::size_t(n);
-    }
-    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) return abandon("flushing failed");
-    if (::close(fd) != 0) {
-        int e = errno;
-        ::unlink(temp.c_str());
-        errno = e;
-        return why("closing failed");
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        int e = errno;
-        ::unlink(temp.c_str());
-        errno = e;
-        return why("cannot move it into place");
-    }
-    return base::done();
+    auto written = posix::write_file_atomically(path, bytes.data(), bytes.size());
+    if (!posix::failed(written)) return base::done();
+    static const char* const what[] = {"cannot make a temporary file beside it", "writing failed", "flushing failed",
+                                       "closing failed", "cannot move it into place"};
+    return base::fail("cannot write " + path + ": " + what[int(written.step)] + " (" + std::strerror(written.error) +
+                      ")");
 }
 
 // A picture goes only where a regular file is, or none yet: a pipe, a

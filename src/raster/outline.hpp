@@ -1,23 +1,38 @@
-// Shapes as polygons in device pixels: items' outlines flattened under a
-// matrix, and the outline of a stroke (segments, miter joins, butt ends)
-// made in the item's own coordinates so that any matrix shapes the pen.
+// The raster core's shared terms: a shape as closed polygons in device
+// pixels (what the flattener and the stroker make and the coverage sweep
+// fills), the fill rules, a box of device pixels and a run of coverage.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
-#include "stage/content.hpp"
 #include "stage/geometry.hpp"
-#include "stage/path.hpp"
 
 namespace raster {
 
-using Polygon = std::vector<stage::Point>;
+struct Outline {
+    std::vector<stage::Point> points;
+    std::vector<std::uint32_t> ends;  // one past each contour's last point, in order
 
-// Each subpath as one closed polyline, curves flattened finely enough for
-// the scale of `m`, then mapped by `m`.
-std::vector<Polygon> flatten(const stage::Path& path, const stage::Matrix& m);
+    void clear() {
+        points.clear();
+        ends.clear();
+    }
+    bool empty() const { return ends.empty(); }
+};
 
-// Polygons whose union (non-zero winding) covers the stroke of width `w`.
-std::vector<Polygon> stroke(const stage::Path& path, double w, const stage::Matrix& m);
+enum class FillRule { NonZero, EvenOdd };
+
+// Device pixels [x0, x1) x [y0, y1).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// `len` pixels from (x, y) rightwards, each `alpha` (1..255) covered.
+struct Span {
+    int y, x, len;
+    std::uint8_t alpha;
+};
 
 }  // namespace raster

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "render/coverage.hpp"
-#include "render/outline.hpp"
+#include "raster/coverage.hpp"
+#include "raster/outline.hpp"
 #include "render/span_fill.hpp"
 #include "render/stroke_outlines.hpp"
 #include "stage/content.hpp"
@@ -38,7 +38,7 @@ public:
 private:
     bool usable(cairo_t* cr);
     bool cover(cairo_t* cr, const stage::Path& path);
-    bool spans(const Outline& outline, FillRule rule, const std::vector<double>* overlaps = nullptr);
+    bool spans(const raster::Outline& outline, raster::FillRule rule, const std::vector<double>* overlaps = nullptr);
     void trim();  // lets go of what a very large fill made
     // Strokes with the outline kept in `kept` for `item`, if given.
     bool stroke_with(cairo_t* cr, const stage::Path& path, double width, const stage::Color& colour,
@@ -46,8 +46,8 @@ private:
 
     cairo_t* checked_ = nullptr;  // the context `target_` was opened for
     SpanTarget target_;
-    Outline outline_;
-    Coverage coverage_;
+    raster::Outline outline_;
+    raster::Coverage coverage_;
     std::vector<Span> spans_;
     std::vector<double> overlaps_;  // rows where the stroke overlaps itself
 };

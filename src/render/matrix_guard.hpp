@@ -9,6 +9,7 @@
 namespace render {
 
 inline cairo_matrix_t to_cairo(const stage::Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+inline stage::Matrix from_cairo(const cairo_matrix_t& m) { return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}; }
 
 class MatrixGuard {
 public:

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "raster/rules.hpp"
 #include "render/artwork_cache.hpp"
 #include "render/direct_fill.hpp"
 #include "render/fonts.hpp"
@@ -23,10 +24,6 @@
 namespace render {
 
 namespace {
-
-double max_scale(const stage::Matrix& m) {
-    return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
-}
 
 // Where a symbol's frame drawn as artwork puts ink, in its own coordinates:
 // the bounds of its items and frame-1 children, and how far strokes reach
@@ -42,7 +39,7 @@ struct Extent {
     }
     void add(const Extent& inner, const stage::Matrix& m) {
         bounds = bounds.united(m.map(inner.bounds));
-        pad = std::max(pad, inner.pad * max_scale(m));
+        pad = std::max(pad, inner.pad * stage::axis_scale(m));
     }
 };
 
@@ -79,11 +76,6 @@ struct Survey {
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     return (h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2))) * 0x100000001B3ull;
 }
-
-// Curves are flattened to within this many device pixels (cairo's default
-// is 0.1): a quarter pixel is not visible, and strokes and fills of curves
-// cost less for the fewer segments.
-constexpr double kTolerance = 0.25;
 
 // Subtrees cheaper than this are drawn directly: a blit would not pay.
 constexpr double kWorthCaching = 48;
@@ -161,7 +153,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
                 if (const stage::Symbol* u = pack.find(it.symbol)) {
                     const Extent& ue = extent(*u, it.frame);
                     ext.bounds = ext.bounds.united(it.bounds);
-                    ext.pad = std::max(ext.pad, ue.pad * max_scale(it.transform));
+                    ext.pad = std::max(ext.pad, ue.pad * stage::axis_scale(it.transform));
                 }
                 cost += 8;
                 continue;
@@ -440,7 +432,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
         cr = cairo_create(scratch);
         direct.retarget();
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_set_tolerance(cr, kTolerance);
+        cairo_set_tolerance(cr, raster::kTolerance);
         cache.begin_draw(false);
         const bool making = cache.making();
         cache.set_making(true);
@@ -549,7 +541,7 @@ base::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const
     cairo_save(cr);
     // Even-odd, as the hit test decides what a path covers.
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_set_tolerance(cr, kTolerance);
+    cairo_set_tolerance(cr, raster::kTolerance);
     if (im.cache_on) {
         im.surveys.clear();
         im.survey(clip);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "raster/composite.hpp"
 #include "render/item_images.hpp"
 
 namespace render {
@@ -12,47 +13,10 @@ namespace {
 
 bool whole(double v) { return v == std::floor(v) && std::abs(v) < 1e9; }
 
-// Each byte of x times a, over 255, rounded as pixman does.
-inline std::uint32_t times(std::uint32_t x, std::uint32_t a) {
-    std::uint32_t rb = (x & 0xff00ffu) * a + 0x800080u;
-    rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
-    std::uint32_t ag = ((x >> 8) & 0xff00ffu) * a + 0x800080u;
-    ag = (ag + ((ag >> 8) & 0xff00ffu)) & 0xff00ff00u;
-    return rb | ag;
-}
-
-// Bytewise sum, saturated.
-inline std::uint32_t plus(std::uint32_t x, std::uint32_t y) {
-    auto half = [](std::uint32_t a, std::uint32_t b) {
-        std::uint32_t t = a + b;
-        t |= 0x10000100u - ((t >> 8) & 0xff00ffu);
-        return t & 0xff00ffu;
-    };
-    return half(x & 0xff00ffu, y & 0xff00ffu) | (half((x >> 8) & 0xff00ffu, (y >> 8) & 0xff00ffu) << 8);
-}
-
-// Four pixels a store where the compiler can.
-typedef std::uint32_t Quad __attribute__((vector_size(16)));
-
-void solid(std::uint32_t* p, int n, std::uint32_t v) {
-    const Quad q = {v, v, v, v};
-    int i = 0;
-    for (; i + 4 <= n; i += 4) std::memcpy(p + i, &q, sizeof q);
-    for (; i < n; ++i) p[i] = v;
-}
-
-inline std::uint32_t over(std::uint32_t src, std::uint32_t dst) { return plus(src, times(dst, 255 - (src >> 24))); }
-
 // A mask's bytes kept between fills.
 constexpr std::size_t kKeptMask = 256 << 10;
 
 }  // namespace
-
-std::uint32_t premultiplied(const stage::Color& c) {
-    double a = c.a / 255.0;
-    auto channel = [&](double v) { return std::uint32_t(v * 65535.0 + 0.5) >> 8; };
-    return channel(a) << 24 | channel(c.r / 255.0 * a) << 16 | channel(c.g / 255.0 * a) << 8 | channel(c.b / 255.0 * a);
-}
 
 bool SpanTarget::open(cairo_t* cr) {
     close();
@@ -174,11 +138,7 @@ void SpanTarget::fill(const std::vector<Span>& spans, cairo_surface_t* image, in
         auto* row = reinterpret_cast<std::uint32_t*>(data_ + std::ptrdiff_t(s.y + oy_) * stride_) + ox_;
         // Beyond its edges the image's edge pixels go on (pad).
         const auto* from = reinterpret_cast<const std::uint32_t*>(px + std::ptrdiff_t(std::clamp(s.y - y, 0, ih - 1)) * is);
-        for (int i = x0; i < x1; ++i) {
-            std::uint32_t src = from[std::clamp(i - x, 0, iw - 1)];
-            if (s.alpha != 255) src = times(src, s.alpha);
-            row[i] = (src >> 24) == 255 ? src : over(src, row[i]);
-        }
+        for (int i = x0; i < x1; ++i) row[i] = raster::over(from[std::clamp(i - x, 0, iw - 1)], s.alpha, row[i]);
     });
 }
 
@@ -208,18 +168,12 @@ void SpanTarget::mask(const std::vector<Span>& spans, const Source& source) {
 }
 
 void SpanTarget::write(const std::vector<Span>& spans, const stage::Color& colour) {
-    const std::uint32_t src = premultiplied(colour);
-    const bool opaque = (src >> 24) == 255;
+    const std::uint32_t src = raster::premultiplied(colour);
     // Pixels changed behind cairo's back: it must not hold a copy of them.
     cairo_surface_flush(surface_);
     clipped(spans, [&](const Span& s, int x0, int x1) {
         auto* row = reinterpret_cast<std::uint32_t*>(data_ + std::ptrdiff_t(s.y + oy_) * stride_) + ox_;
-        if (s.alpha == 255 && opaque) {
-            solid(row + x0, x1 - x0, src);
-        } else {
-            const std::uint32_t in = s.alpha == 255 ? src : times(src, s.alpha);
-            for (int x = x0; x < x1; ++x) row[x] = over(in, row[x]);
-        }
+        raster::blend(row, x0, x1, src, s.alpha);
     });
 }
 

@@ -11,10 +11,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/coverage.hpp"
+#include "raster/outline.hpp"
 #include "stage/content.hpp"
 
 namespace render {
+
+using raster::PixelBox;
+using raster::Span;
 
 class SpanTarget {
 public:
@@ -60,8 +63,5 @@ private:
     std::vector<PixelBox> rects_;  // the clip, apart
     PixelBox bounds_;
 };
-
-// The premultiplied pixel cairo makes of a colour.
-std::uint32_t premultiplied(const stage::Color& c);
 
 }  // namespace render

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "render/stroker.hpp"
+#include "raster/stroker.hpp"
 
 namespace render {
 
@@ -72,7 +72,7 @@ bool StrokeOutlines::make_room(std::size_t bytes) {
     return bytes_ + bytes <= budget_;
 }
 
-const Outline& StrokeOutlines::unpacked(const Kept& k, double wx, double wy) {
+const raster::Outline& StrokeOutlines::unpacked(const Kept& k, double wx, double wy) {
     // Moved by whole pixels, if at all: points on the 1/256 grid stay on it.
     double dx = wx - k.wx, dy = wy - k.wy;
     scratch_.points.resize(k.points.size());
@@ -100,14 +100,14 @@ bool StrokeOutlines::keep(Place& p, const Key& key, double wx, double wy) {
     return true;
 }
 
-const Outline& StrokeOutlines::outline(const stage::DrawItem& item, const stage::Path& path, const cairo_matrix_t& m,
+const raster::Outline& StrokeOutlines::outline(const stage::DrawItem& item, const stage::Path& path, const stage::Matrix& m,
                                        double tolerance) {
-    double wx = std::floor(m.x0), wy = std::floor(m.y0);
+    double wx = std::floor(m.tx), wy = std::floor(m.ty);
     if (!active_ || !std::isfinite(wx) || !std::isfinite(wy)) {
-        stroke_outline(path, item.paint.stroke_width, m, tolerance, scratch_);
+        raster::stroke_outline(path, item.paint.stroke_width, m, tolerance, scratch_);
         return scratch_;
     }
-    Key key{double(reinterpret_cast<std::uintptr_t>(&path)), m.xx, m.yx, m.xy, m.yy, m.x0 - wx, m.y0 - wy,
+    Key key{double(reinterpret_cast<std::uintptr_t>(&path)), m.a, m.b, m.c, m.d, m.tx - wx, m.ty - wy,
             item.paint.stroke_width, tolerance};
     std::uint64_t h = hash_of(key);
     Places& places = items_[&item];
@@ -126,7 +126,7 @@ const Outline& StrokeOutlines::outline(const stage::DrawItem& item, const stage:
     std::uint64_t last = p->used;
     p->used = draw_;  // not dropped to make room for itself
     if (p->kept) return unpacked(*p->kept, wx, wy);
-    stroke_outline(path, item.paint.stroke_width, m, tolerance, scratch_);
+    raster::stroke_outline(path, item.paint.stroke_width, m, tolerance, scratch_);
     // Kept when stroked alike in the draw before (or earlier in this one).
     if (last != 0 && last + 1 >= draw_) keep(*p, key, wx, wy);
     return scratch_;

@@ -6,8 +6,6 @@
 // memory is capped, and what does not fit is stroked each time.
 #pragma once
 
-#include <cairo.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render/outline.hpp"
+#include "raster/outline.hpp"
 #include "stage/content.hpp"
 #include "stage/path.hpp"
 
@@ -30,7 +28,7 @@ public:
 
     // The outline of `item`'s stroke along `path` (its outline, in its own
     // coordinates) at `m`, in device pixels; valid until the next call.
-    const Outline& outline(const stage::DrawItem& item, const stage::Path& path, const cairo_matrix_t& m,
+    const raster::Outline& outline(const stage::DrawItem& item, const stage::Path& path, const stage::Matrix& m,
                            double tolerance);
 
     // Off: nothing is kept or remembered (drawing ahead, or a frame at a
@@ -66,13 +64,13 @@ private:
     };
     using Places = std::array<Place, kPlaces>;
 
-    const Outline& unpacked(const Kept& k, double wx, double wy);
+    const raster::Outline& unpacked(const Kept& k, double wx, double wy);
     bool keep(Place& p, const Key& key, double wx, double wy);
     bool make_room(std::size_t bytes);
     void drop(Place& p);
 
     std::unordered_map<const stage::DrawItem*, Places> items_;
-    Outline scratch_;  // the outline given out
+    raster::Outline scratch_;  // the outline given out
     std::size_t bytes_ = 0, budget_ = kBudget;
     std::uint64_t draw_ = 1;
     std::uint64_t full_in_draw_ = 0;  // the draw whose sweep found no room

@@ -63,4 +63,7 @@ struct Matrix {
     }
 };
 
+// The larger of a transform's two axis scales.
+inline double axis_scale(const Matrix& m) { return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)); }
+
 }  // namespace stage

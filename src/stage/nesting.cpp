@@ -8,8 +8,6 @@
 
 namespace stage {
 
-double axis_scale(const Matrix& m) { return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)); }
-
 namespace {
 
 // A symbol this one holds: through a `use` on one of its frames, or as a child.

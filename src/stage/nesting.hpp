@@ -26,7 +26,4 @@ inline constexpr double kMaxDrawnTextSize = 4096;
 bool check_nesting(const Pack& pack, const std::vector<const Symbol*>& by_name, std::vector<std::string>& out,
                    std::set<std::string>& cyclic);
 
-// The larger of a transform's two axis scales.
-double axis_scale(const Matrix& m);
-
 }  // namespace stage

@@ -8,23 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "posix/descriptor.hpp"
+
 namespace stage {
 
 namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::string megabytes(std::size_t n) {
     return std::to_string((n + (1 << 20) - 1) >> 20) + " MB";
@@ -35,7 +23,7 @@ std::string megabytes(std::size_t n) {
 base::Result<std::string> read_pack_file(const std::filesystem::path& file, std::size_t max_bytes) {
     std::string out;
     // Non-blocking so that opening a pipe with no writer cannot hang.
-    Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    posix::Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) return base::fail("pack.json: missing or unreadable");
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return base::fail(file.string() + ": cannot be read (" + std::strerror(errno) + ")");

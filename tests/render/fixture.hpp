@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "base/bitmap.hpp"
-#include "raster/painter.hpp"
+#include "scan/painter.hpp"
 #include "render/painter.hpp"
 #include "stage/content.hpp"
 #include "stage/stage.hpp"
@@ -82,7 +82,7 @@ struct Scene {
             painter = cairo.get();
             drawer = std::move(cairo);
         } else {
-            drawer = std::make_unique<raster::ScanPainter>(pack);
+            drawer = std::make_unique<scan::ScanPainter>(pack);
         }
         return *st;
     }
@@ -96,7 +96,7 @@ struct Scene {
     // Draws an overlay over what the bitmap holds, with the scene's painter.
     base::Result<> overlay(base::Bitmap& b, const stage::Overlay& o) {
         if (!st) build();
-        if (!painter) return static_cast<raster::ScanPainter&>(*drawer).draw_overlay(b, o);
+        if (!painter) return static_cast<scan::ScanPainter&>(*drawer).draw_overlay(b, o);
         cairo_surface_t* surface = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(b.pixels().data()), CAIRO_FORMAT_ARGB32, b.width(), b.height(), b.stride());
         cairo_t* cr = cairo_create(surface);

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "raster/stroker.hpp"
 #include "render/stroke_outlines.hpp"
-#include "render/stroker.hpp"
 
 namespace {
 
@@ -28,7 +28,7 @@ stage::DrawItem stroked() {
 }
 
 // The largest distance between the points of two outlines of one shape.
-double apart(const render::Outline& a, const render::Outline& b) {
+double apart(const raster::Outline& a, const raster::Outline& b) {
     if (a.points.size() != b.points.size() || a.ends != b.ends) return 1e9;
     double worst = 0;
     for (std::size_t i = 0; i < a.points.size(); ++i)
@@ -36,9 +36,9 @@ double apart(const render::Outline& a, const render::Outline& b) {
     return worst;
 }
 
-render::Outline fresh(const stage::DrawItem& it, const cairo_matrix_t& m) {
-    render::Outline o;
-    render::stroke_outline(it.path, it.paint.stroke_width, m, kTolerance, o);
+raster::Outline fresh(const stage::DrawItem& it, const stage::Matrix& m) {
+    raster::Outline o;
+    raster::stroke_outline(it.path, it.paint.stroke_width, m, kTolerance, o);
     return o;
 }
 
@@ -48,7 +48,7 @@ TEST(StrokeOutlines, SameAsStrokedAnew) {
     struct Case {
         const char* name;
         const stage::DrawItem* item;
-        cairo_matrix_t m;
+        stage::Matrix m;
     } cases[] = {
         {"the first place", &it, {1.5, 0, 0, 1.5, 10.25, 20.5}},
         {"the same place", &it, {1.5, 0, 0, 1.5, 10.25, 20.5}},
@@ -72,7 +72,7 @@ TEST(StrokeOutlines, SameAsStrokedAnew) {
 
 TEST(StrokeOutlines, KeptForWhatTwoDrawsInARowStroke) {
     stage::DrawItem it = stroked();
-    const cairo_matrix_t at{1, 0, 0, 1, 5, 5};
+    const stage::Matrix at{1, 0, 0, 1, 5, 5};
     render::StrokeOutlines kept;
     kept.begin_draw();
     kept.outline(it, it.path, at, kTolerance);
@@ -103,7 +103,7 @@ TEST(StrokeOutlines, StayWithinTheirCapAndGoWhenUnused) {
     std::vector<stage::DrawItem> items(40, stroked());
     render::StrokeOutlines kept;
     kept.set_budget(8 << 10);
-    const cairo_matrix_t at{1.5, 0, 0, 1.5, 0, 0};
+    const stage::Matrix at{1.5, 0, 0, 1.5, 0, 0};
     for (int draw = 0; draw < 3; ++draw) {
         kept.begin_draw();
         for (const auto& it : items) {

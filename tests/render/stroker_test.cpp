@@ -11,7 +11,8 @@
 #include <string>
 
 #include "render/shapes.hpp"
-#include "render/stroker.hpp"
+#include "raster/stroker.hpp"
+#include "render/matrix_guard.hpp"
 
 namespace {
 
@@ -60,7 +61,7 @@ stage::Path parse(const char* d) {
     return p ? p.value() : stage::Path{};
 }
 
-void fill_outline(cairo_t* cr, const render::Outline& o) {
+void fill_outline(cairo_t* cr, const raster::Outline& o) {
     cairo_identity_matrix(cr);
     cairo_new_path(cr);
     std::uint32_t begin = 0;
@@ -93,7 +94,7 @@ cairo_matrix_t at(double x, double y, double sx = 1, double sy = 1, double deg =
 }
 
 // Draws the case both ways.
-void draw(const Case& c, Alpha& stroked, Alpha& filled, render::Outline& o) {
+void draw(const Case& c, Alpha& stroked, Alpha& filled, raster::Outline& o) {
     auto path = parse(c.d);
     cairo_set_antialias(stroked.cr, c.aa);
     cairo_set_tolerance(stroked.cr, kTolerance);
@@ -104,7 +105,7 @@ void draw(const Case& c, Alpha& stroked, Alpha& filled, render::Outline& o) {
 
     cairo_matrix_t m;
     cairo_get_matrix(stroked.cr, &m);
-    render::stroke_outline(path, c.width, m, kTolerance, o);
+    raster::stroke_outline(path, c.width, render::from_cairo(m), kTolerance, o);
     cairo_set_antialias(filled.cr, c.aa);
     cairo_set_tolerance(filled.cr, kTolerance);
     fill_outline(filled.cr, o);
@@ -115,7 +116,7 @@ class Stroker : public ::testing::TestWithParam<Case> {};
 TEST_P(Stroker, OutlineFillsWhatTheStrokeCovers) {
     const Case& c = GetParam();
     Alpha stroked, filled;
-    render::Outline o;
+    raster::Outline o;
     draw(c, stroked, filled, o);
     ASSERT_GT(stroked.ink(), 0) << "the case should draw something";
     Diff d = compare(stroked, filled);
@@ -172,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A pen narrower than cairo's smallest draws nothing, as cairo_stroke
 // does; nor does a width of nothing or a subpath that goes nowhere.
 TEST(StrokerEdges, WhatDrawsNothing) {
-    render::Outline o;
+    raster::Outline o;
     cairo_matrix_t m = kPlain;
     for (const char* d : {"M10 10 C50 10 50 50 90 90", "M10 10 L150 40"}) {
         Case thin{"thin", d, 0.12, kPlain};
@@ -181,9 +182,9 @@ TEST(StrokerEdges, WhatDrawsNothing) {
         EXPECT_EQ(stroked.ink(), 0) << d;
         EXPECT_TRUE(o.empty()) << d;
     }
-    render::stroke_outline(parse("M10 10 L90 90"), 0, m, kTolerance, o);
+    raster::stroke_outline(parse("M10 10 L90 90"), 0, render::from_cairo(m), kTolerance, o);
     EXPECT_TRUE(o.empty());
-    render::stroke_outline(parse("M10 10 L10 10 M40 40 Z"), 3, m, kTolerance, o);
+    raster::stroke_outline(parse("M10 10 L10 10 M40 40 Z"), 3, render::from_cairo(m), kTolerance, o);
     EXPECT_TRUE(o.empty());
 }
 
@@ -191,20 +192,20 @@ TEST(StrokerEdges, WhatDrawsNothing) {
 // wraps as well), not a crash or overflow; a matrix that flattens
 // everything gives none.
 TEST(StrokerEdges, FarOffPointsAndFlatMatrices) {
-    render::Outline o;
-    render::stroke_outline(parse("M-1e9 -1e9 L1e9 1e9 C3e9 0 0 3e9 -1e9 1e9 Z"), 4, kPlain, kTolerance, o);
-    render::stroke_outline(parse("M0 0 L10 10 C20 0 0 20 10 30"), 4, at(0, 0, 1e9, 1e9), kTolerance, o);
-    render::stroke_outline(parse("M0 0 L10 10 C20 0 0 20 10 30"), 4, at(0, 0, 0, 1), kTolerance, o);
+    raster::Outline o;
+    raster::stroke_outline(parse("M-1e9 -1e9 L1e9 1e9 C3e9 0 0 3e9 -1e9 1e9 Z"), 4, render::from_cairo(kPlain), kTolerance, o);
+    raster::stroke_outline(parse("M0 0 L10 10 C20 0 0 20 10 30"), 4, render::from_cairo(at(0, 0, 1e9, 1e9)), kTolerance, o);
+    raster::stroke_outline(parse("M0 0 L10 10 C20 0 0 20 10 30"), 4, render::from_cairo(at(0, 0, 0, 1)), kTolerance, o);
     EXPECT_TRUE(o.empty());
 }
 
 // Outlines kept open would cover doubly at a converter that sums pieces:
 // an open line is one contour, a closed ring two, wound against each other.
 TEST(StrokerEdges, OneContourPerSide) {
-    render::Outline o;
-    render::stroke_outline(parse("M10 10 C60 10 90 40 90 90 L20 120"), 4, kPlain, kTolerance, o);
+    raster::Outline o;
+    raster::stroke_outline(parse("M10 10 C60 10 90 40 90 90 L20 120"), 4, render::from_cairo(kPlain), kTolerance, o);
     EXPECT_EQ(o.ends.size(), 1u);
-    render::stroke_outline(parse("M10 10 H90 V90 H10 Z"), 4, kPlain, kTolerance, o);
+    raster::stroke_outline(parse("M10 10 H90 V90 H10 Z"), 4, render::from_cairo(kPlain), kTolerance, o);
     ASSERT_EQ(o.ends.size(), 2u);
     auto area = [&](std::uint32_t b, std::uint32_t e) {
         double a = 0;
@@ -218,12 +219,12 @@ TEST(StrokerEdges, OneContourPerSide) {
 
 // The outline's storage is reused from one stroke to the next.
 TEST(StrokerEdges, ReusesTheOutline) {
-    render::Outline o;
+    raster::Outline o;
     auto p = parse("M10 10 C60 10 90 40 90 90 L20 120 Z");
-    render::stroke_outline(p, 4, kPlain, kTolerance, o);
+    raster::stroke_outline(p, 4, render::from_cairo(kPlain), kTolerance, o);
     const stage::Point* data = o.points.data();
     std::size_t n = o.points.size();
-    render::stroke_outline(p, 4, kPlain, kTolerance, o);
+    raster::stroke_outline(p, 4, render::from_cairo(kPlain), kTolerance, o);
     EXPECT_EQ(o.points.data(), data);
     EXPECT_EQ(o.points.size(), n);
 }

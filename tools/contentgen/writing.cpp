@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <system_error>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
+
+#include "posix/atomic_file.hpp"
 
 namespace gen {
 
@@ -216,18 +217,8 @@ std::string pack_json(const stage::Pack& pack) {
 }
 
 std::string write_file(const std::filesystem::path& file, const void* data, std::size_t size) {
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return "cannot write " + tmp.string();
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        out.flush();
-        if (!out) return "cannot write " + tmp.string();
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) return "cannot move " + tmp.string() + " to " + file.string() + ": " + ec.message();
+    auto written = posix::write_file_atomically(file, data, size);
+    if (posix::failed(written)) return "cannot write " + file.string() + ": " + std::strerror(written.error);
     return {};
 }
 

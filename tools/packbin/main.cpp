@@ -2,8 +2,9 @@
 // loads) from its pack.json, once the pack has passed every check the app
 // makes. usage: packbin PACK_DIR OUT_FILE
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 
+#include "posix/atomic_file.hpp"
 #include "render/fonts.hpp"
 #include "shell/reach.hpp"
 #include "stage/loader.hpp"
@@ -20,17 +21,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string bytes = stage::write_pack_binary(*loaded.pack);
-    std::string tmp = std::string(argv[2]) + ".part";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out.flush()) {
-            std::fprintf(stderr, "packbin: cannot write %s\n", tmp.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(tmp.c_str(), argv[2]) != 0) {
-        std::fprintf(stderr, "packbin: cannot write %s\n", argv[2]);
+    auto written = posix::write_file_atomically(argv[2], bytes.data(), bytes.size());
+    if (posix::failed(written)) {
+        std::fprintf(stderr, "packbin: cannot write %s: %s\n", argv[2], std::strerror(written.error));
         return 1;
     }
     return 0;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "base/colour.hpp"
-#include "raster/painter.hpp"
+#include "scan/painter.hpp"
 
 namespace {
 
@@ -69,7 +69,7 @@ public:
 namespace driver {
 
 std::unique_ptr<stage::Painter> make_painter(const stage::Pack& pack) {
-    return std::make_unique<raster::ScanPainter>(pack);
+    return std::make_unique<scan::ScanPainter>(pack);
 }
 
 std::unique_ptr<base::PngEncoder> make_png_encoder() { return std::make_unique<NodePngEncoder>(); }

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-extern char** environ;
+#include "posix/spawn.hpp"
 
 namespace platform::desktop {
 
@@ -53,25 +52,11 @@ base::Result<std::unique_ptr<AdvertProcess>> AdvertProcess::start(const std::str
         ::close(sv[0]), ::close(sv[1]);
         return fail(std::string("cannot make a channel: ") + std::strerror(e));
     }
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, sv[1], 0);
-    posix_spawn_file_actions_adddup2(&fa, sv[1], 1);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    // The view starts with default signal handling, whatever ours is.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+    posix::SpawnRequest spawn;
+    spawn.argv = {program};
+    spawn.input = spawn.output = sv[1];
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, program.c_str(), &fa, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    posix_spawnattr_destroy(&attr);
+    int rc = posix::spawn(spawn, pid);
     ::close(sv[1]);
     if (rc != 0) {
         ::close(sv[0]), ::close(wake[0]), ::close(wake[1]);
@@ -88,9 +73,7 @@ base::Result<std::unique_ptr<AdvertProcess>> AdvertProcess::start(const std::str
         p->reader_ = std::thread([raw = p.get()] { raw->read_loop(); });
     } catch (const std::exception& e) {
         ::kill(pid, SIGKILL);
-        int st;
-        while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-        }
+        posix::reap(pid);
         p->pid_ = -1;
         return fail(std::string("cannot start a thread to read the view: ") + e.what());
     }
@@ -142,8 +125,7 @@ std::string AdvertProcess::end(const std::string& why) {
     if (!exited) {
         std::lock_guard<std::mutex> lock(mutex_);
         ::kill(pid_, SIGKILL);
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+        status = posix::reap(pid_);
         pid_ = -1;
     }
     return why.empty() ? describe(status) : why;

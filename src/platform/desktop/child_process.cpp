@@ -1,14 +1,12 @@
 #include "platform/desktop/child_process.hpp"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-extern char** environ;
+#include "posix/spawn.hpp"
 
 namespace platform::desktop {
 
@@ -27,63 +25,37 @@ int ChildProcess::start(const std::vector<std::string>& argv) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopped_) return ECANCELED;
     if (pid_ > 0) return EBUSY;
-    int pipe_fds[2];
-    if (pipe2(pipe_fds, O_CLOEXEC) != 0) return errno;
-
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // A group of its own, so that ending it also ends any helper it started.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // Default signal handling and an empty mask whatever this process
-    // inherited, so that terminate() really ends the child.
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaddset(&defaults, sig);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&attr, 0);
+    posix::DescriptorPair output;
+    if (int err = posix::open_pipe(output)) return err;
+    posix::SpawnRequest request;
+    request.argv = argv;
+    request.search_path = true;
+    request.output = output.second.get();
+    request.own_group = true;  // so that ending it also ends any helper it started
     pid_t pid = 0;
-    int err = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe_fds[1]);
-    if (err != 0) {
-        close(pipe_fds[0]);
-        return err;
-    }
+    if (int err = posix::spawn(request, pid)) return err;
     pid_ = pid;
-    out_ = pipe_fds[0];
+    out_ = std::move(output.first);
     return 0;
 }
 
 int ChildProcess::finish(std::string& output) {
     pid_t pid;
-    int out;
+    posix::Descriptor out;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         pid = pid_;
-        out = out_;
-        out_ = -1;
+        out = std::move(out_);
     }
     if (pid <= 0) return -1;
     char buf[4096];
     for (;;) {
-        ssize_t n = read(out, buf, sizeof buf);
+        ssize_t n = read(out.get(), buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         if (output.size() < kMaxOutput) output.append(buf, std::size_t(n));
     }
-    close(out);
+    out.reset();
     // Wait without reaping, so the id cannot be reused while terminate() may still use it.
     siginfo_t info{};
     while (waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
@@ -92,9 +64,7 @@ int ChildProcess::finish(std::string& output) {
         std::lock_guard<std::mutex> lock(mutex_);
         pid_ = 0;
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    int status = posix::reap(pid);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

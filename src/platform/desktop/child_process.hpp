@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "posix/descriptor.hpp"
+
 namespace platform::desktop {
 
 class ChildProcess {
@@ -30,7 +32,7 @@ public:
 private:
     std::mutex mutex_;
     pid_t pid_ = 0;  // set while running and not yet reaped
-    int out_ = -1;
+    posix::Descriptor out_;
     bool stopped_ = false;
 };
 

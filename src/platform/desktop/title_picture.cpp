@@ -9,6 +9,9 @@
 #include <cstring>
 #include <system_error>
 
+#include "posix/atomic_file.hpp"
+#include "posix/io.hpp"
+
 namespace platform::desktop {
 
 namespace {
@@ -57,17 +60,6 @@ bool key_of(const std::filesystem::path& dir, const std::string& name, FileKey& 
     return true;
 }
 
-bool read_at(int fd, void* into, std::size_t n, std::uint64_t at) {
-    auto* p = static_cast<unsigned char*>(into);
-    while (n > 0) {
-        ssize_t got = ::pread(fd, p, n, off_t(at));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        p += got, n -= std::size_t(got), at += std::uint64_t(got);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::vector<FileKey> pack_keys(const std::filesystem::path& dir) {
@@ -89,11 +81,11 @@ std::vector<FileKey> pack_keys(const std::filesystem::path& dir) {
 base::Result<TitlePicture> TitlePicture::open(const std::filesystem::path& dir) {
     auto file = dir / kTitlePictureFile;
     TitlePicture pic;
-    pic.fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (pic.fd_ < 0) return base::fail("no title picture");
+    pic.fd_.reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!pic.fd_.valid()) return base::fail("no title picture");
     struct stat st;
     unsigned char h[kHeader];
-    if (::fstat(pic.fd_, &st) != 0 || !S_ISREG(st.st_mode) || !read_at(pic.fd_, h, kHeader, 0) ||
+    if (::fstat(pic.fd_.get(), &st) != 0 || !S_ISREG(st.st_mode) || !posix::read_all_at(pic.fd_.get(), h, kHeader, 0) ||
         std::memcmp(h, kMagic, sizeof kMagic) != 0)
         return base::fail("not a title picture");
     PictureSize& s = pic.size_;
@@ -109,7 +101,7 @@ base::Result<TitlePicture> TitlePicture::open(const std::filesystem::path& dir) 
     if (std::uint64_t(st.st_size) != pic.offset_ + std::uint64_t(s.width) * std::uint64_t(s.height) * 4)
         return base::fail("title picture: wrong length");
     std::vector<unsigned char> block(key_bytes);
-    if (!read_at(pic.fd_, block.data(), block.size(), kHeader)) return base::fail("title picture: short");
+    if (!posix::read_all_at(pic.fd_.get(), block.data(), block.size(), kHeader)) return base::fail("title picture: short");
     std::size_t at = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (block.size() - at < 18) return base::fail("title picture: bad keys");
@@ -129,23 +121,15 @@ base::Result<TitlePicture> TitlePicture::open(const std::filesystem::path& dir) 
     return pic;
 }
 
-TitlePicture::TitlePicture(TitlePicture&& o) noexcept : fd_(o.fd_), size_(o.size_), offset_(o.offset_) {
-    o.fd_ = -1;
-}
-
-TitlePicture::~TitlePicture() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 base::Result<> TitlePicture::read_pixels(void* into, int pitch) const {
     const std::size_t row = std::size_t(size_.width) * 4;
     if (pitch < 0 || std::size_t(pitch) < row) return base::fail("title picture: rows too short");
     bool ok = true;
     if (std::size_t(pitch) == row) {
-        ok = read_at(fd_, into, row * std::size_t(size_.height), offset_);
+        ok = posix::read_all_at(fd_.get(), into, row * std::size_t(size_.height), offset_);
     } else {
         for (int y = 0; ok && y < size_.height; ++y)
-            ok = read_at(fd_, static_cast<unsigned char*>(into) + std::size_t(y) * std::size_t(pitch), row,
+            ok = posix::read_all_at(fd_.get(), static_cast<unsigned char*>(into) + std::size_t(y) * std::size_t(pitch), row,
                          offset_ + std::uint64_t(y) * row);
     }
     return ok ? base::done() : base::fail("title picture: short");
@@ -171,30 +155,15 @@ base::Result<> write_title_picture(const std::filesystem::path& file, const Pict
     head += block;
     head.resize(pixels_at(block.size()), '\0');
 
-    auto temp = file;
-    temp += ".tmp" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return base::fail("cannot write " + temp.string() + ": " + std::strerror(errno));
-    auto write_all = [fd](const void* p, std::size_t n) {
-        auto* c = static_cast<const char*>(p);
-        while (n > 0) {
-            ssize_t w = ::write(fd, c, n);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) return false;
-            c += w, n -= std::size_t(w);
-        }
-        return true;
-    };
-    bool ok = write_all(head.data(), head.size());
-    for (int y = 0; ok && y < size.height; ++y)
-        ok = write_all(pixels + std::size_t(y) * std::size_t(stride), std::size_t(size.width) * 4);
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
-        std::string why = std::strerror(errno);
-        ::unlink(temp.c_str());
-        return base::fail("cannot write " + file.string() + ": " + why);
-    }
+    posix::TempFile temp;
+    auto written = temp.fill(file.string() + ".tmp-", [&](int fd) {
+        int err = posix::write_all(fd, head.data(), head.size());
+        for (int y = 0; !err && y < size.height; ++y)
+            err = posix::write_all(fd, pixels + std::size_t(y) * std::size_t(stride), std::size_t(size.width) * 4);
+        return err;
+    });
+    int err = written.error ? written.error : temp.replace(file);
+    if (err) return base::fail("cannot write " + file.string() + ": " + std::strerror(err));
     return base::done();
 }
 

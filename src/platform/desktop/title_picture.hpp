@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "posix/descriptor.hpp"
 
 namespace platform::desktop {
 
@@ -39,9 +40,8 @@ public:
     // The picture of the pack in `dir`, when it is whole and every file it
     // was drawn from is unchanged; else why not.
     static base::Result<TitlePicture> open(const std::filesystem::path& dir);
-    TitlePicture(TitlePicture&& o) noexcept;
+    TitlePicture(TitlePicture&& o) noexcept = default;
     TitlePicture& operator=(TitlePicture&&) = delete;
-    ~TitlePicture();
 
     const PictureSize& size() const { return size_; }
     // Reads the pixels (rows of 0x00RRGGBB words) into rows `pitch` bytes apart.
@@ -49,7 +49,7 @@ public:
 
 private:
     TitlePicture() = default;
-    int fd_ = -1;
+    posix::Descriptor fd_;
     PictureSize size_;
     std::uint64_t offset_ = 0;
 };

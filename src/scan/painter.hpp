@@ -1,21 +1,24 @@
 // A painter of our own for builds without cairo (the headless driver built
 // for node): a backend of the draw walk, each shape, glyph run and picture
-// scan-converted into the bitmap with anti-aliased edges.
+// drawn through the raster core into the bitmap, as the cairo painter's
+// own fills and strokes are.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "raster/fill.hpp"
-#include "raster/glyphs.hpp"
+#include "raster/coverage.hpp"
+#include "raster/outline.hpp"
+#include "scan/glyphs.hpp"
 #include "stage/clip.hpp"
 #include "stage/content.hpp"
 #include "stage/draw_walk.hpp"
 #include "stage/painter.hpp"
 
-namespace raster {
+namespace scan {
 
 class ScanPainter : public stage::Painter, private stage::DrawBackend {
 public:
@@ -40,12 +43,19 @@ private:
     void unclip() override;
     void ring(const stage::Rect& device, double width, const stage::Color& colour) override;
     const Image& image_of(const std::filesystem::path& file);
+    base::Result<> within(base::Bitmap& into, const std::function<base::Result<>()>& body);
+    // The spans of outline_ by `rule` within the clip; false when none.
+    bool cover(raster::FillRule rule, const std::vector<double>* overlaps = nullptr);
 
     stage::DrawWalk walk_;
     Glyphs glyphs_;
     std::map<std::string, std::unique_ptr<Image>> images_;
     base::Bitmap* into_ = nullptr;
-    std::vector<Window> windows_{Window{}};  // clip_to() narrows, unclip() widens again
+    std::vector<raster::PixelBox> windows_;  // the bitmap's box, narrowed by clip_to()
+    raster::Outline outline_;
+    raster::Coverage coverage_;
+    std::vector<raster::Span> spans_;
+    std::vector<double> overlaps_;
 };
 
-}  // namespace raster
+}  // namespace scan

@@ -1,4 +1,4 @@
-#include "render/stroker.hpp"
+#include "raster/stroker.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
-namespace render {
+#include "raster/rules.hpp"
+
+namespace raster {
 
 namespace {
 
@@ -20,7 +22,6 @@ struct Fx {
 };
 
 constexpr double kFxOne = 256;
-constexpr double kMiterLimit = 10;
 constexpr double kPi = 3.14159265358979323846;
 
 // Rounded to the nearest 1/256, ties to even, by the sum's rounding: the
@@ -75,9 +76,32 @@ double normalize(double& dx, double& dy) {
     return m;
 }
 
-void distance(const cairo_matrix_t& m, double& dx, double& dy) {
-    double x = m.xx * dx + m.xy * dy, y = m.yx * dx + m.yy * dy;
+void distance(const stage::Matrix& m, double& dx, double& dy) {
+    double x = m.a * dx + m.c * dy, y = m.b * dx + m.d * dy;
     dx = x, dy = y;
+}
+
+// The linear part of m's inverse, rounded as cairo inverts (a scale alone
+// by its reciprocals, else the adjoint times one over the determinant);
+// false when there is none.
+bool invert(const stage::Matrix& m, stage::Matrix& inv) {
+    inv = {};
+    if (m.c == 0. && m.b == 0.) {
+        if (m.a != 1.) {
+            if (m.a == 0.) return false;
+            inv.a = 1. / m.a;
+        }
+        if (m.d != 1.) {
+            if (m.d == 0.) return false;
+            inv.d = 1. / m.d;
+        }
+        return true;
+    }
+    double det = m.a * m.d - m.b * m.c;
+    if (!std::isfinite(det) || det == 0) return false;
+    double k = 1 / det;
+    inv = {m.d * k, -m.b * k, -m.c * k, m.a * k, 0, 0};
+    return true;
 }
 
 // The path as cairo stores it: lines that go nowhere dropped, a line that
@@ -161,10 +185,10 @@ bool clockwise(const Face& in, const Face& out) { return slope_compare(in.dev_ve
 
 // How many corners cairo gives its round pen: one means the pen is a point
 // and the stroke draws nothing.
-int pen_corners(double radius, double tolerance, const cairo_matrix_t& m) {
+int pen_corners(double radius, double tolerance, const stage::Matrix& m) {
     // The longest axis of the ellipse a circle of `radius` maps to.
-    double i = m.xx * m.xx + m.yx * m.yx, j = m.xy * m.xy + m.yy * m.yy;
-    double f = 0.5 * (i + j), g = 0.5 * (i - j), h = m.xx * m.xy + m.yx * m.yy;
+    double i = m.a * m.a + m.b * m.b, j = m.c * m.c + m.d * m.d;
+    double f = 0.5 * (i + j), g = 0.5 * (i - j), h = m.a * m.c + m.b * m.d;
     double major = radius * std::sqrt(f + std::hypot(g, h));
     if (tolerance >= 4 * major) return 1;
     if (tolerance >= major) return 4;
@@ -186,7 +210,7 @@ struct Scratch {
 
 class Stroker {
 public:
-    Stroker(double width, const cairo_matrix_t& m, double tolerance, Scratch& s, Outline& out)
+    Stroker(double width, const stage::Matrix& m, double tolerance, Scratch& s, Outline& out)
         : m_(m),
           tolerance_(tolerance),
           half_(width / 2),
@@ -196,12 +220,11 @@ public:
           todo_(s.todo),
           out_(out) {
         cw_.clear(), ccw_.clear(), pen_.clear();
-        inverse_ = m;
-        identity_ = m.xx == 1 && m.yx == 0 && m.xy == 0 && m.yy == 1 && m.x0 == 0 && m.y0 == 0;
-        if (cairo_matrix_invert(&inverse_) != CAIRO_STATUS_SUCCESS) ok_ = false;
-        det_positive_ = m.xx * m.yy - m.yx * m.xy >= 0;
-        conformal_ = !identity_ && m.xx == m.yy && m.xy == -m.yx;
-        scaled_half_ = half_ * std::sqrt(m.xx * m.xx + m.yx * m.yx);
+        identity_ = m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.tx == 0 && m.ty == 0;
+        if (!invert(m, inverse_)) ok_ = false;
+        det_positive_ = m.a * m.d - m.b * m.c >= 0;
+        conformal_ = !identity_ && m.a == m.d && m.c == -m.b;
+        scaled_half_ = half_ * std::sqrt(m.a * m.a + m.b * m.b);
         // Where a flattened curve turns by more than this (a cosine, from
         // the half width in user space, as cairo has it) it is rounded off.
         cusp_ = 1 - tolerance / half_;
@@ -550,7 +573,7 @@ private:
         out_.ends.push_back(std::uint32_t(out_.points.size()));
     }
 
-    cairo_matrix_t m_, inverse_;
+    stage::Matrix m_, inverse_;
     double tolerance_, half_, cusp_ = -1;
     double scaled_half_ = 0;
     bool identity_ = false, conformal_ = false, det_positive_ = true, ok_ = true;
@@ -565,15 +588,74 @@ private:
     Fx first_point_, last_;
 };
 
-Fx to_device(const cairo_matrix_t& m, stage::Point p) {
-    double x = p.x, y = p.y;
-    cairo_matrix_transform_point(&m, &x, &y);
-    return {to_fx(x), to_fx(y)};
+Fx to_device(const stage::Matrix& m, stage::Point p) {
+    stage::Point d = m.apply(p);
+    return {to_fx(d.x), to_fx(d.y)};
 }
+
+// The cosine of the turns past which a stroke's sides overlap more than a
+// sliver: 120 degrees.
+constexpr double kSharp = -0.5;
 
 }  // namespace
 
-void stroke_outline(const stage::Path& path, double width, const cairo_matrix_t& m, double tolerance, Outline& out) {
+double stroke_half_width(double width, const stage::Matrix& m) {
+    return width / 2 * std::sqrt(std::max(m.a * m.a + m.b * m.b, m.c * m.c + m.d * m.d));
+}
+
+void stroke_overlaps(const stage::Path& path, const stage::Matrix& m, double half, std::vector<double>& rows) {
+    rows.clear();
+    auto device = [&](stage::Point d) { return stage::Point{m.a * d.x + m.c * d.y, m.b * d.x + m.d * d.y}; };
+    auto unit = [](stage::Point d) {
+        double l = std::sqrt(d.x * d.x + d.y * d.y);
+        return l > 0 && std::isfinite(l) ? stage::Point{d.x / l, d.y / l} : stage::Point{0, 0};
+    };
+    stage::Point start{}, at{}, first{}, last{};  // last: the direction the path arrived in
+    bool have_first = false, have_last = false;
+    auto join = [&](stage::Point where, stage::Point in, stage::Point out) {
+        double c = in.x * out.x + in.y * out.y;
+        if (!(c < kSharp)) return;
+        double ratio = std::min(kMiterLimit, 1 / std::sqrt(std::max(1e-4, (1 + c) / 2)));
+        double y = m.b * where.x + m.d * where.y + m.ty, reach = (ratio + 1) * half + 1;
+        rows.push_back(y - reach);
+        rows.push_back(y + reach);
+    };
+    auto segment = [&](stage::Point in, stage::Point out) {
+        in = unit(device(in)), out = unit(device(out));
+        if (in.x == 0 && in.y == 0) return;
+        if (have_last) join(at, last, in);
+        if (!have_first) first = in, have_first = true;
+        last = out, have_last = true;
+    };
+    auto sub = [](stage::Point a, stage::Point b) { return stage::Point{b.x - a.x, b.y - a.y}; };
+    for (const auto& c : path.cmds) {
+        switch (c.op) {
+            case stage::PathOp::Move:
+                start = at = c.p[0], have_first = have_last = false;
+                break;
+            case stage::PathOp::Line:
+                segment(sub(at, c.p[0]), sub(at, c.p[0]));
+                at = c.p[0];
+                break;
+            case stage::PathOp::Cubic: {
+                stage::Point in = sub(at, c.p[0]), out = sub(c.p[1], c.p[2]);
+                if (in.x == 0 && in.y == 0) in = sub(at, c.p[1]);
+                if (out.x == 0 && out.y == 0) out = sub(c.p[0], c.p[2]);
+                segment(in, out);
+                at = c.p[2];
+                break;
+            }
+            case stage::PathOp::Close:
+                segment(sub(at, start), sub(at, start));
+                at = start;
+                if (have_first && have_last) join(start, last, first);
+                have_first = have_last = false;
+                break;
+        }
+    }
+}
+
+void stroke_outline(const stage::Path& path, double width, const stage::Matrix& m, double tolerance, Outline& out) {
     out.clear();
     if (!(width > 0) || !(tolerance > 0)) return;
     thread_local Scratch scratch;
@@ -592,4 +674,4 @@ void stroke_outline(const stage::Path& path, double width, const cairo_matrix_t&
     if (s.ok()) s.run(scratch.cmds);
 }
 
-}  // namespace render
+}  // namespace raster

@@ -14,7 +14,7 @@
 #include "stage/content.hpp"
 #include "stage/draw_walk.hpp"
 
-namespace raster {
+namespace scan {
 
 class Glyphs {
 public:
@@ -44,4 +44,4 @@ private:
     std::unordered_map<const stage::DrawItem*, base::Result<std::vector<Glyph>>> layouts_;
 };
 
-}  // namespace raster
+}  // namespace scan

@@ -1,9 +1,9 @@
-#include "render/coverage.hpp"
+#include "raster/coverage.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace render {
+namespace raster {
 
 namespace {
 
@@ -22,9 +22,28 @@ inline std::uint8_t alpha_of(double v, FillRule rule) {
 
 }  // namespace
 
-void Coverage::spans(const Outline& outline, FillRule rule, const PixelBox& clip, std::vector<Span>& out,
+void Coverage::spans(const Outline& outline, FillRule rule, const PixelBox& bounds, std::vector<Span>& out,
                      const std::vector<double>* overlaps) {
     out.clear();
+    if (bounds.empty() || outline.points.empty()) return;
+    // Rows and columns the outline reaches, within the bounds.
+    double x0 = outline.points[0].x, x1 = x0, y0 = outline.points[0].y, y1 = y0;
+    for (const auto& p : outline.points) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    const PixelBox& b = bounds;
+    if (!(x0 < b.x1 && x1 > b.x0 && y0 < b.y1 && y1 > b.y0)) return;  // outside, or not a number
+    // Left of the bounds still winds what lies right: the left side stays.
+    // Cut to the bounds before the conversion: a huge zoom's outline lies
+    // past what an int holds.
+    PixelBox clip{b.x0, int(std::max(double(b.y0), std::floor(y0))), int(std::min(double(b.x1), std::ceil(x1))),
+                  int(std::min(double(b.y1), std::ceil(y1)))};
+    sweep_within(outline, rule, clip, out, overlaps);
+}
+
+void Coverage::sweep_within(const Outline& outline, FillRule rule, const PixelBox& clip, std::vector<Span>& out,
+                            const std::vector<double>* overlaps) {
     if (clip.empty() || outline.empty()) return;
     clip_ = clip;
     std::size_t height = std::size_t(clip.y1 - clip.y0);
@@ -260,4 +279,4 @@ void Coverage::sweep(FillRule rule, std::vector<Span>& out) {
     }
 }
 
-}  // namespace render
+}  // namespace raster

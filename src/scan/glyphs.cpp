@@ -1,4 +1,4 @@
-#include "raster/glyphs.hpp"
+#include "scan/glyphs.hpp"
 
 #include <fstream>
 #include <iterator>
@@ -7,8 +7,7 @@
 #define STBTT_STATIC
 #include <stb_truetype.h>
 
-
-namespace raster {
+namespace scan {
 
 struct Glyphs::Font {
     std::vector<unsigned char> data;
@@ -145,4 +144,4 @@ const base::Result<std::vector<Glyphs::Glyph>>& Glyphs::glyphs(const stage::Draw
     return it->second;
 }
 
-}  // namespace raster
+}  // namespace scan

@@ -11,7 +11,7 @@
 
 #include "driver/script.hpp"
 #include "driver/session.hpp"
-#include "raster/painter.hpp"
+#include "scan/painter.hpp"
 #include "render/painter.hpp"
 #include "render/png_encoder.hpp"
 
@@ -68,7 +68,7 @@ TEST(ScanPainter, DrawsEachScreenOfThePackAsCairoDoes) {
         std::istringstream in(c.script);
         std::ostringstream out, err;
         ASSERT_EQ(driver::run_script(in, session, out, err), 0) << err.str();
-        raster::ScanPainter scan(session.stage().pack());
+        scan::ScanPainter scan(session.stage().pack());
         render::CairoPainter cairo(session.stage().pack());
         Agreement g = compare(draw(scan, session.stage()), draw(cairo, session.stage()));
         // Glyph edges are where the two differ most; the dress-up screen's
@@ -128,7 +128,7 @@ TEST(ScanPainter, StretchesAPictureOverItsBox) {
     it.image = "p.png";
     t.items().push_back(it);
     auto& st = t.build();
-    raster::ScanPainter scan(t.pack);
+    scan::ScanPainter scan(t.pack);
     auto b = draw(scan, st);
     EXPECT_EQ(b.at(12, 12), 0xFFFF0000u);  // deep inside each quarter
     EXPECT_EQ(b.at(44, 12), 0xFF00FF00u);
@@ -156,7 +156,7 @@ TEST(ScanPainter, StrokesEvenOddPathsAndGradientsAsCairoDoes) {
     oval.paint.gradient = g;
     t.items().push_back(oval);
     auto& st = t.build();
-    raster::ScanPainter scan(t.pack);
+    scan::ScanPainter scan(t.pack);
     render::CairoPainter cairo(t.pack);
     auto b = draw(scan, st);
     EXPECT_EQ(b.at(22, 22), 0xFFFFFFFFu);  // the hole is left empty
@@ -212,7 +212,7 @@ TEST(ScanPainter, ReportsWhatItCannotDraw) {
         if (!c.file.empty()) std::ofstream(t.dir / "images" / c.item.image, std::ios::binary) << c.file;
         t.items().push_back(c.item);
         auto& st = t.build();
-        raster::ScanPainter scan(t.pack);
+        scan::ScanPainter scan(t.pack);
         auto b = base::Bitmap::make(64, 48).value();
         auto drawn = scan.draw(st.root(), b, stage::Matrix{});
         ASSERT_FALSE(drawn.ok());

@@ -1,17 +1,13 @@
-#include "render/flatten.hpp"
+#include "raster/flatten.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace render {
+namespace raster {
 
 namespace {
 
 using stage::Point;
-
-Point map(const cairo_matrix_t& m, Point p) {
-    return {m.xx * p.x + m.xy * p.y + m.x0, m.yx * p.x + m.yy * p.y + m.y0};
-}
 
 // Cut into n equal steps in t, n from the curve's largest second
 // difference: no step's chord then strays from the curve by more than the
@@ -50,7 +46,7 @@ void cubic(Point a, Point b, Point c, Point d, double tolerance, std::vector<Poi
 
 }  // namespace
 
-void flatten(const stage::Path& path, const cairo_matrix_t& m, double tolerance, Outline& out) {
+void flatten(const stage::Path& path, const stage::Matrix& m, double tolerance, Outline& out) {
     std::size_t start = out.points.size();
     bool open = false;  // a contour has its first point
     Point first{}, last{};
@@ -70,9 +66,9 @@ void flatten(const stage::Path& path, const cairo_matrix_t& m, double tolerance,
     };
     for (const auto& c : path.cmds) {
         switch (c.op) {
-            case stage::PathOp::Move: begin(map(m, c.p[0])); break;
+            case stage::PathOp::Move: begin(m.apply(c.p[0])); break;
             case stage::PathOp::Line: {
-                Point p = map(m, c.p[0]);
+                Point p = m.apply(c.p[0]);
                 if (!open) {
                     begin(p);
                     break;
@@ -82,7 +78,7 @@ void flatten(const stage::Path& path, const cairo_matrix_t& m, double tolerance,
                 break;
             }
             case stage::PathOp::Cubic: {
-                Point b = map(m, c.p[0]), cc = map(m, c.p[1]), d = map(m, c.p[2]);
+                Point b = m.apply(c.p[0]), cc = m.apply(c.p[1]), d = m.apply(c.p[2]);
                 if (!open) begin(b);
                 cubic(last, b, cc, d, tolerance, out.points);
                 last = d;
@@ -103,4 +99,4 @@ void flatten(const stage::Path& path, const cairo_matrix_t& m, double tolerance,
     end_contour();
 }
 
-}  // namespace render
+}  // namespace raster

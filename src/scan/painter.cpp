@@ -1,4 +1,4 @@
-#include "raster/painter.hpp"
+#include "scan/painter.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "raster/fill.hpp"
-#include "raster/outline.hpp"
+#include "raster/composite.hpp"
+#include "raster/flatten.hpp"
+#include "raster/rules.hpp"
+#include "raster/stroker.hpp"
 
 // Decoding is held to a budget: a pack's picture is checked by its header
 // when the pack loads, and its data may not inflate past what that allows.
@@ -18,14 +20,16 @@
 #define STBI_NO_STDIO
 #include <stb_image.h>
 
-namespace raster {
+namespace scan {
 
 namespace {
 
-Rgba premultiplied(const stage::Color& c) {
-    double a = c.a / 255.0;
-    return {c.r / 255.0 * a, c.g / 255.0 * a, c.b / 255.0 * a, a};
-}
+using raster::FillRule;
+
+// Premultiplied colour, 0..1 each.
+struct Rgba {
+    double r = 0, g = 0, b = 0, a = 0;
+};
 
 Rgba mix(const Rgba& x, const Rgba& y, double t) {
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
@@ -34,15 +38,23 @@ Rgba mix(const Rgba& x, const Rgba& y, double t) {
 Rgba straight(const stage::Color& c) { return {c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0}; }
 Rgba premultiply(const Rgba& c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
 
+std::uint32_t pixel(const Rgba& c) {
+    auto byte = [](double v) { return std::uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+    return byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
+
+// The premultiplied pixel at a device pixel's centre.
+using Paint = std::function<std::uint32_t(int x, int y)>;
+
 // A gradient in the item's coordinates, padded past its ends; colours mix
 // before alpha is applied, as cairo mixes them.
 Paint gradient(const stage::Gradient& g, const stage::Matrix& m) {
     stage::Matrix inv = m.inverted();
     std::vector<std::pair<double, Rgba>> stops;
     for (const auto& s : g.stops) stops.push_back({std::clamp(s.offset, 0.0, 1.0), straight(s.color)});
-    if (stops.empty()) return [](double, double) { return Rgba{}; };
+    if (stops.empty()) return [](int, int) { return std::uint32_t(0); };
     double dx = g.x1 - g.x0, dy = g.y1 - g.y0, len2 = dx * dx + dy * dy;
-    return [=](double x, double y) {
+    auto at = [=](double x, double y) {
         stage::Point p = inv.apply({x, y});
         double t = g.radial ? (g.r > 0 ? std::hypot(p.x - g.x0, p.y - g.y0) / g.r : 1)
                             : (len2 > 0 ? ((p.x - g.x0) * dx + (p.y - g.y0) * dy) / len2 : 0);
@@ -57,11 +69,7 @@ Paint gradient(const stage::Gradient& g, const stage::Matrix& m) {
         }
         return premultiply(stops.back().second);
     };
-}
-
-Paint solid(const stage::Color& c) {
-    Rgba p = premultiplied(c);
-    return [p](double, double) { return p; };
+    return [at](int x, int y) { return pixel(at(x + 0.5, y + 0.5)); };
 }
 
 }  // namespace
@@ -101,14 +109,30 @@ const ScanPainter::Image& ScanPainter::image_of(const std::filesystem::path& pat
     return *slot;
 }
 
+bool ScanPainter::cover(FillRule rule, const std::vector<double>* overlaps) {
+    coverage_.spans(outline_, rule, windows_.back(), spans_, overlaps);
+    return !spans_.empty();
+}
+
 base::Result<> ScanPainter::shape(const stage::DrawItem& it, const stage::Path& path, const stage::Matrix& m) {
     const auto& paint = it.paint;
     bool stroked = paint.stroke && paint.stroke_width > 0 && paint.stroke->a > 0;
     bool filled = paint.gradient || (paint.fill && paint.fill->a > 0);
-    if (filled)
-        fill(*into_, flatten(path, m), Rule::EvenOdd, paint.gradient ? gradient(*paint.gradient, m) : solid(*paint.fill),
-             windows_.back());
-    if (stroked) fill(*into_, stroke(path, paint.stroke_width, m), Rule::NonZero, solid(*paint.stroke), windows_.back());
+    if (filled) {
+        outline_.clear();
+        raster::flatten(path, m, raster::kTolerance, outline_);
+        if (cover(FillRule::EvenOdd)) {
+            if (paint.gradient)
+                raster::composite(*into_, spans_, gradient(*paint.gradient, m));
+            else
+                raster::composite(*into_, spans_, raster::premultiplied(*paint.fill));
+        }
+    }
+    if (stroked) {
+        raster::stroke_outline(path, paint.stroke_width, m, raster::kTolerance, outline_);
+        raster::stroke_overlaps(path, m, raster::stroke_half_width(paint.stroke_width, m), overlaps_);
+        if (cover(FillRule::NonZero, &overlaps_)) raster::composite(*into_, spans_, raster::premultiplied(*paint.stroke));
+    }
     return base::done();
 }
 
@@ -117,14 +141,13 @@ base::Result<> ScanPainter::text(const stage::DrawItem& it, const stage::PlacedT
     if (!glyphs) return base::fail(glyphs.error());
     if (it.color.a == 0) return base::done();
     // Each glyph on a whole device pixel, as cairo places them.
-    std::vector<Polygon> polys;
+    outline_.clear();
     for (const auto& g : glyphs.value()) {
         stage::Point at = m.apply(g.origin);
         stage::Matrix gm{m.a, m.b, m.c, m.d, std::round(at.x), std::round(at.y)};
-        auto more = flatten(*g.path, gm);
-        polys.insert(polys.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        raster::flatten(*g.path, gm, raster::kTolerance, outline_);
     }
-    fill(*into_, polys, Rule::NonZero, solid(it.color), windows_.back());
+    if (cover(FillRule::NonZero)) raster::composite(*into_, spans_, raster::premultiplied(it.color));
     return base::done();
 }
 
@@ -136,18 +159,20 @@ base::Result<> ScanPainter::image(const stage::DrawItem& it, const std::filesyst
     if (img.w <= 0 || img.h <= 0 || it.w <= 0 || it.h <= 0) return base::done();
     stage::Matrix inv = m.inverted();
     const Image* p = &img;
-    Paint sample = [=](double x, double y) {
-        stage::Point q = inv.apply({x, y});
+    auto sample = [&](int x, int y) {
+        stage::Point q = inv.apply({x + 0.5, y + 0.5});
         double u = std::clamp((q.x - it.x) / it.w * p->w - 0.5, 0.0, p->w - 1.0);
         double v = std::clamp((q.y - it.y) / it.h * p->h - 0.5, 0.0, p->h - 1.0);
         int u0 = int(u), v0 = int(v), u1 = std::min(u0 + 1, p->w - 1), v1 = std::min(v0 + 1, p->h - 1);
         double fu = u - u0, fv = v - v0;
         auto at = [&](int a, int b) { return p->pixels[std::size_t(b) * p->w + a]; };
-        return mix(mix(at(u0, v0), at(u1, v0), fu), mix(at(u0, v1), at(u1, v1), fu), fv);
+        return pixel(mix(mix(at(u0, v0), at(u1, v0), fu), mix(at(u0, v1), at(u1, v1), fu), fv));
     };
     stage::DrawItem box = it;
     box.kind = stage::ItemKind::Rect;
-    fill(*into_, flatten(stage::shape_outline(box), m), Rule::NonZero, sample, windows_.back());
+    outline_.clear();
+    raster::flatten(stage::shape_outline(box), m, raster::kTolerance, outline_);
+    if (cover(FillRule::NonZero)) raster::composite(*into_, spans_, sample);
     return base::done();
 }
 
@@ -160,11 +185,12 @@ base::Result<double> ScanPainter::advance(const std::filesystem::path& font, dou
 }
 
 void ScanPainter::clip_to(const stage::Rect& r) {
-    Window w = windows_.back();
-    w.x0 = std::max(w.x0, int(std::floor(r.x)));
-    w.y0 = std::max(w.y0, int(std::floor(r.y)));
-    w.x1 = std::min(w.x1, int(std::ceil(r.x + r.w)));
-    w.y1 = std::min(w.y1, int(std::ceil(r.y + r.h)));
+    raster::PixelBox w = windows_.back();
+    auto in = [](double v) { return std::clamp(v, -1e9, 1e9); };
+    w.x0 = std::max(w.x0, int(std::floor(in(r.x))));
+    w.y0 = std::max(w.y0, int(std::floor(in(r.y))));
+    w.x1 = std::min(w.x1, int(std::ceil(in(r.x + r.w))));
+    w.y1 = std::min(w.y1, int(std::ceil(in(r.y + r.h))));
     windows_.push_back(w);
 }
 
@@ -176,27 +202,31 @@ void ScanPainter::unclip() {
 void ScanPainter::ring(const stage::Rect& r, double width, const stage::Color& c) {
     if (!into_) return;
     double h = width / 2;
-    auto box = [](double x0, double y0, double x1, double y1) {
-        return Polygon{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    outline_.clear();
+    auto box = [&](double x0, double y0, double x1, double y1) {
+        outline_.points.insert(outline_.points.end(), {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+        outline_.ends.push_back(std::uint32_t(outline_.points.size()));
     };
-    fill(*into_, {box(r.x - h, r.y - h, r.x + r.w + h, r.y + r.h + h), box(r.x + h, r.y + h, r.x + r.w - h, r.y + r.h - h)},
-         Rule::EvenOdd, solid(c), windows_.back());
+    box(r.x - h, r.y - h, r.x + r.w + h, r.y + r.h + h);
+    box(r.x + h, r.y + h, r.x + r.w - h, r.y + r.h - h);
+    if (cover(FillRule::EvenOdd)) raster::composite(*into_, spans_, raster::premultiplied(c));
+}
+
+base::Result<> ScanPainter::within(base::Bitmap& into, const std::function<base::Result<>()>& body) {
+    if (into.empty()) return base::done();
+    into_ = &into;
+    windows_.assign(1, raster::PixelBox{0, 0, into.width(), into.height()});
+    auto drawn = body();
+    into_ = nullptr;
+    return drawn;
 }
 
 base::Result<> ScanPainter::draw(const stage::Clip& c, base::Bitmap& into, const stage::Matrix& to_bitmap) {
-    if (into.empty()) return base::done();
-    into_ = &into;
-    auto drawn = walk_.draw(c, to_bitmap, *this);
-    into_ = nullptr;
-    return drawn;
+    return within(into, [&] { return walk_.draw(c, to_bitmap, *this); });
 }
 
 base::Result<> ScanPainter::draw_overlay(base::Bitmap& into, const stage::Overlay& overlay) {
-    if (into.empty()) return base::done();
-    into_ = &into;
-    auto drawn = walk_.overlay(overlay, *this);
-    into_ = nullptr;
-    return drawn;
+    return within(into, [&] { return walk_.overlay(overlay, *this); });
 }
 
-}  // namespace raster
+}  // namespace scan

@@ -12,23 +12,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/outline.hpp"
+#include "raster/outline.hpp"
 
-namespace render {
-
-// Device pixels [x0, x1) x [y0, y1).
-struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-};
-
-// `len` pixels from (x, y) rightwards, each `alpha` (1..255) covered.
-struct Span {
-    int y, x, len;
-    std::uint8_t alpha;
-};
-
-enum class FillRule { NonZero, EvenOdd };
+namespace raster {
 
 class Coverage {
 public:
@@ -40,6 +26,8 @@ public:
                const std::vector<double>* overlaps = nullptr);
 
 private:
+    void sweep_within(const Outline& outline, FillRule rule, const PixelBox& clip, std::vector<Span>& out,
+                      const std::vector<double>* overlaps);
     // A straight piece of edge within one row, ya < yb.
     struct Piece {
         double xa, ya, xb, yb;
@@ -70,4 +58,4 @@ private:
     int top_ = 0, bottom_ = 0;  // rows touched: [top_, bottom_)
 };
 
-}  // namespace render
+}  // namespace raster

@@ -3,15 +3,14 @@
 // more than the tolerance, as cairo cuts them.
 #pragma once
 
-#include <cairo.h>
-
-#include "render/outline.hpp"
+#include "raster/outline.hpp"
+#include "stage/geometry.hpp"
 #include "stage/path.hpp"
 
-namespace render {
+namespace raster {
 
 // Appends `path` under `user_to_device` to `out` (contours of fewer than
 // two points are left out: they cover nothing).
-void flatten(const stage::Path& path, const cairo_matrix_t& user_to_device, double tolerance, Outline& out);
+void flatten(const stage::Path& path, const stage::Matrix& user_to_device, double tolerance, Outline& out);
 
-}  // namespace render
+}  // namespace raster
