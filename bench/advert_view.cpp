@@ -1,15 +1,14 @@
-// The advert strip: from the sample page's bytes to a drawn strip (parse,
-// pictures decoded, layout, drawing at the window's scale), in this process
-// and through the view process from a local server; and the desktop
-// program's peak memory (and its view process's) with the strip showing the
-// sample page, against the same run with no page to show.
+// The advert strip: from the view's start to the first picture of the
+// sample page from a local server, at the window's scale; and the desktop
+// program's peak memory (and the view's processes', the engine's included)
+// with the strip showing the sample page, against the same run with no
+// page to show.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "desktop_advert/support.hpp"
-#include "platform/desktop/htmlview/page.hpp"
 #include "stage/letterbox.hpp"
 
 namespace {
@@ -17,47 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kSample = fs::path(AVATAR_SOURCE_DIR) / "tools/advert-sample";
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
-htmlview::PackFonts pack_fonts() {
-    htmlview::PackFonts fonts;
-    for (auto& e : fs::directory_iterator(fs::path(AVATAR_PACK_DIR) / "fonts"))
-        fonts["Arial Rounded MT Bold"] = e.path();
-    return fonts;
-}
-
-void BM_PageBytesToDrawnStrip(benchmark::State& state) {
-    const double scale = double(state.range(0)) / 100;
-    const std::string html = read(kSample / "mobileads/dressupbrisvelavatar.html");
-    const std::string banner = read(kSample / "mobileads/banner.png");
-    const auto fonts = pack_fonts();
-    htmlview::Limits limits;
-    auto get = [&](const std::string&, std::size_t) -> base::Result<std::string> { return banner; };
-    int w = int(std::ceil(480 * scale)), h = int(std::ceil(60 * scale));
-    for (auto _ : state) {
-        auto page = htmlview::Page::build(html, "http://127.0.0.1/mobileads/dressupbrisvelavatar.html", 480, 60, fonts,
-                                          limits, get);
-        if (!page) return state.SkipWithError(page.error().c_str());
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-        cairo_t* cr = cairo_create(s);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_scale(cr, scale, scale);
-        page.value()->draw(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(s);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(s));
-        cairo_surface_destroy(s);
-    }
-}
-BENCHMARK(BM_PageBytesToDrawnStrip)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-
-// The same page through the view process, as the program shows it: the
-// process started, the page and its picture fetched from a local server,
-// laid out, drawn and handed back as pixels.
+// The page through the view, as the program shows it: the view started in
+// its confinement with its display, the page and its picture fetched from a
+// local server, drawn by the engine and handed back as pixels.
 void BM_PageToStripThroughTheViewProcess(benchmark::State& state) {
     const double scale = double(state.range(0)) / 100;
     fs::path work = fs::temp_directory_path() / ("advert-bench-view-" + std::to_string(::getpid()));
@@ -66,7 +28,6 @@ void BM_PageToStripThroughTheViewProcess(benchmark::State& state) {
     fs::copy(kSample, work, fs::copy_options::recursive);
     advert_test::Server server(work);
     platform::desktop::AdvertSettings settings = advert_test::view_settings();
-    for (auto& [family, file] : pack_fonts()) settings.fonts[family] = file;
     for (auto _ : state) {
         advert_test::Events events;
         advert_test::Log log;
@@ -76,7 +37,7 @@ void BM_PageToStripThroughTheViewProcess(benchmark::State& state) {
         auto* v = static_cast<platform::desktop::DesktopAdvertView*>(view.get());
         view->set_rect({321, 420, 480, 60});
         view->load(server.url("/mobileads/dressupbrisvelavatar.html"));
-        if (!events.pump([&] { return !v->loading(); }, 10000) || !v->drawn_at(scale))
+        if (!events.pump([&] { return v->drawn_at(scale); }, 10000))
             return state.SkipWithError(("not drawn: " + log.text()).c_str());
     }
     fs::remove_all(work);
@@ -146,7 +107,16 @@ void BM_ProgramPeakMemoryWithStrip(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         peak = std::max(peak, peak_kib(p.pid()));
-        for (pid_t child : advert_test::children_of(p.pid())) view_peak = std::max(view_peak, peak_kib(child));
+        // The view's processes together: host, display, the engine's page and network processes.
+        long view = 0;
+        std::vector<pid_t> todo = advert_test::children_of(p.pid());
+        while (!todo.empty()) {
+            pid_t c = todo.back();
+            todo.pop_back();
+            view += std::max(0L, peak_kib(c));
+            for (pid_t g : advert_test::children_of(c)) todo.push_back(g);
+        }
+        view_peak = std::max(view_peak, view);
     }
     state.counters["peak_MiB"] = double(peak) / 1024.0;
     state.counters["view_peak_MiB"] = double(view_peak) / 1024.0;

@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${FUZZ_BUILD:-$root/build-fuzz}"
 seconds="${FUZZ_SECONDS:-45}"
-targets=(${FUZZ_TARGETS:-png pack script page})
+targets=(${FUZZ_TARGETS:-png pack script channel})
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 pack=()
 [ -f "$root/build/content/pack.json" ] && pack=(-DAVATAR_FUZZ_PACK_DIR="$root/build/content")
@@ -17,8 +17,6 @@ cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# The page target reaches fontconfig, whose process-wide state lives until exit.
-export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 mkdir -p "$build/findings"
 for t in "${targets[@]}"; do
   src="$root/tests/fuzz/$t"

@@ -105,9 +105,7 @@ extern "C" __attribute__((visibility("default"))) int avatar_desktop_main(const 
         platform::desktop::StderrLog log;
         platform::desktop::DesktopApplication application;
         platform::desktop::MixerAudio audio(pack, log);
-        platform::desktop::AdvertSettings advert_settings;
-        for (auto& [family, file] : pack.fonts) advert_settings.fonts[family] = pack.dir / file;
-        platform::desktop::DesktopAdverts adverts(post, log, advert_settings);
+        platform::desktop::DesktopAdverts adverts(post, log);
         platform::desktop::SdlUrlOpener urls(log);
         platform::desktop::XdgGallery gallery(post);
         platform::desktop::FileSaveDialog dialog(post);

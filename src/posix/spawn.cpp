@@ -28,6 +28,10 @@ int spawn(const SpawnRequest& request, pid_t& pid) {
     else
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (request.descriptor3 >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, request.descriptor3, 3);
+        posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+    }
 
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -41,10 +45,13 @@ int spawn(const SpawnRequest& request, pid_t& pid) {
         flags |= POSIX_SPAWN_SETPGROUP;
         posix_spawnattr_setpgroup(&attr, 0);
     }
+    if (request.own_session) flags |= POSIX_SPAWN_SETSID;
     posix_spawnattr_setflags(&attr, flags);
 
-    int err = request.search_path ? posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ)
-                                  : posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
+    char* no_environment[] = {nullptr};
+    char** env = request.empty_environment ? no_environment : environ;
+    int err = request.search_path ? posix_spawnp(&pid, args[0], &actions, &attr, args.data(), env)
+                                  : posix_spawn(&pid, args[0], &actions, &attr, args.data(), env);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return err;

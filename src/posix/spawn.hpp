@@ -15,6 +15,10 @@ struct SpawnRequest {
     bool search_path = false;       // find argv[0] on PATH
     int input = -1, output = -1;    // the child's standard input and output; -1: /dev/null
     bool own_group = false;         // a process group of its own, ended as one
+    // A descriptor the child gets as its 3, and then none above it; -1: none given.
+    int descriptor3 = -1;
+    bool own_session = false;      // a session of its own: no controlling terminal
+    bool empty_environment = false;
 };
 
 // Errno, or 0 with `pid` set. Its standard error goes to /dev/null.

@@ -27,6 +27,11 @@ struct Keys {
         auto c = focus.current();
         return c ? c->label : "(none)";
     }
+    // The focused control's instance name.
+    std::string focused_clip() {
+        auto c = focus.current();
+        return c ? c->clip->name() : "(none)";
+    }
     void enter() {
         ASSERT_TRUE(focus.activate());
         app.run("tick");
@@ -69,7 +74,7 @@ TEST(Focus, EachScreenListsItsNamedControlsInReadingOrder) {
     auto page1 = std::find(dress.begin(), dress.end(), "Hair page 1") - dress.begin();
     EXPECT_EQ(page1, 15);
     EXPECT_EQ(slice(dress, page1, 2), (std::vector<std::string>{"Hair page 1", "Hair page 2"}));
-    EXPECT_EQ(dress[page1 + 2].rfind("Hair style 1,", 0), 0u) << dress[page1 + 2];
+    EXPECT_EQ(k.focus.controls()[page1 + 2].clip->name(), "buttonmaskhair1") << dress[page1 + 2];
 }
 
 // Each control's role, state and group, as a screen reader is told them.
@@ -136,14 +141,14 @@ TEST(Focus, ArrowsMoveInThePanelsGridAndEnterPutsAnItemOnAndOff) {
     auto cs = k.focus.controls();
     int first = -1;
     for (std::size_t i = 0; i < cs.size(); ++i)
-        if (cs[i].label.rfind("Dress 1,", 0) == 0) first = static_cast<int>(i);
+        if (cs[i].clip->name() == "buttonmaskdress1") first = static_cast<int>(i);
     ASSERT_GE(first, 0);
     ASSERT_TRUE(k.focus.focus(cs[first].clip));
     // The panel's row length, from where its buttons lie.
     int columns = 0;
     while (first + columns < int(cs.size()) && cs[first + columns].box.y == cs[first].box.y) ++columns;
     ASSERT_GT(columns, 2);
-    auto dress = [](int n) { return "Dress " + std::to_string(n) + ","; };
+    auto dress = [](int n) { return "buttonmaskdress" + std::to_string(n); };
     using M = stage::FocusMove;
     struct Step { M move; std::string lands; };
     // Home and End: the panel's first and last; Page Up and Down: the top and bottom of the column.
@@ -161,7 +166,7 @@ TEST(Focus, ArrowsMoveInThePanelsGridAndEnterPutsAnItemOnAndOff) {
     all.insert(all.begin(), std::begin(grid), std::end(grid));
     for (auto& s : all) {
         k.move(s.move);
-        EXPECT_EQ(k.focused().rfind(s.lands, 0), 0u) << k.focused() << " for " << s.lands;
+        EXPECT_EQ(k.focused_clip(), s.lands);
     }
     // Dress 2 is on after Enter, as a tap would put it on, and off again.
     auto pressed = [&] { return k.focus.current()->pressed.value_or(false); };
@@ -228,12 +233,12 @@ TEST(Focus, EnterOnAControlThatHasGoneTapsWhatTookItsPlace) {
     k.app.run("tap catbtnclothes\ntap clothingbuttons.dresstab\ntick");
     stage::Clip* dress1 = nullptr;
     for (auto& c : k.focus.controls())
-        if (c.label.rfind("Dress 1,", 0) == 0) dress1 = c.clip;
+        if (c.clip->name() == "buttonmaskdress1") dress1 = c.clip;
     ASSERT_TRUE(dress1 && k.focus.focus(dress1));
     k.app.run("tap catbtnremoveall\ntick");  // the dress panel goes
     k.enter();
     EXPECT_EQ(k.app.frame("dress"), 1);
-    EXPECT_EQ(k.focused().rfind("Dress", 0), std::string::npos) << k.focused();
+    EXPECT_EQ(k.focused_clip().rfind("buttonmaskdress", 0), std::string::npos) << k.focused();
 }
 
 }  // namespace

@@ -45,8 +45,15 @@ class Process {
 public:
     Process(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env, bool capture,
             const std::string& log = "/dev/null") {
+        // Ours, but what extra_env names is its (the first of a name is the one used).
         std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.push_back(*e);
+        auto named = [&](const std::string& e) {
+            for (auto& x : extra_env)
+                if (x.substr(0, x.find('=') + 1) == e.substr(0, e.find('=') + 1)) return true;
+            return false;
+        };
+        for (char** e = environ; *e; ++e)
+            if (!named(*e)) env.push_back(*e);
         for (auto& e : extra_env) env.push_back(e);
         std::vector<char*> a, en;
         for (auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));

@@ -1,7 +1,8 @@
-// Ordinary static banners, each drawn by the view process from a local
-// server and compared with a reference picture drawn here by hand with
-// cairo (or, for a web font, by our own renderer with the font given as a
-// pack font), within a small tolerance.
+// Ordinary banners, each drawn by the view from a local server and
+// compared with a reference picture drawn here by hand with cairo, within a
+// small tolerance, at the window's scale and at twice it (the same view
+// asked to draw again); a web font against the fallback font; an animation
+// by its pictures.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -108,25 +109,34 @@ protected:
         fs::remove_all(root_);
     }
 
-    // The page drawn by the view process at `scale`, or null.
-    cairo_surface_t* shown(const std::string& html, double scale, const AdvertSettings& settings) {
+    // The page as the view draws it, at each scale in turn (the same view),
+    // once its pictures have settled; nulls when it is not drawn.
+    std::vector<cairo_surface_t*> shown(const std::string& html, std::vector<double> scales = {1, 2}) {
         static int n = 0;
         std::string name = "page" + std::to_string(n++) + ".html";
         write_file(root_ / name, html);
         Events events;
         Log log;
-        DesktopAdverts adverts(events.poster(), log, settings);
-        adverts.set_scale(scale);
+        DesktopAdverts adverts(events.poster(), log, view_settings());
+        adverts.set_scale(scales[0]);
         auto view = adverts.create();
         auto* v = static_cast<DesktopAdvertView*>(view.get());
         view->set_rect(kStrip);
         view->load(server_->url("/" + name));
         view->attach();
-        if (!events.pump([&] { return !v->loading(); }, 10000) || !v->drawn_at(scale)) {
-            ADD_FAILURE() << "not drawn: " << log.text();
-            return nullptr;
+        std::vector<cairo_surface_t*> out;
+        for (double scale : scales) {
+            v->picture(scale);  // asks for it at this scale
+            bool drawn = events.pump([&] { return v->drawn_at(scale); }, 10000);
+            // Until no new picture comes for a while: pictures and fonts load after the first.
+            for (int i = 0, seen = -1; drawn && i < 20 && seen != v->pictures_taken(); ++i) {
+                seen = v->pictures_taken();
+                events.pump([] { return false; }, 400);
+            }
+            if (!drawn) ADD_FAILURE() << "not drawn at " << scale << ": " << log.text();
+            out.push_back(drawn ? cairo_surface_reference(v->picture(scale).get()) : nullptr);
         }
-        return cairo_surface_reference(v->picture(scale).get());
+        return out;
     }
 
     static fs::path root_;
@@ -180,8 +190,9 @@ TEST_F(Banners, EachDrawsAsItsReference) {
              cairo_paint(cr);
              cairo_pattern_destroy(p);
          }},
-        {"a gradient that cannot be read leaves its colour, not black",
-         body + "<div style='height:60px;background:#ffcc00 linear-gradient(to nowhere, nothing)'></div>",
+        {"a background that cannot be read is dropped whole, the one before it stays",
+         body + "<div style='height:60px;background:#ffcc00;background:#00ff00 linear-gradient(to nowhere, nothing)'>"
+                "</div>",
          [](cairo_t* cr) { rect(cr, 0, 0, 480, 60, 0xffcc00); }},
         {"an inline SVG",
          body + "<svg width='480' height='60' style='display:block'><rect width='240' height='60' fill='#0088ff'/>"
@@ -197,45 +208,86 @@ TEST_F(Banners, EachDrawsAsItsReference) {
              rect(cr, 0, 0, 240, 60, 0x0088ff);
              rect(cr, 300, 10, 120, 40, 0xff8800);
          }},
-        {"a web font", "<html><head><style>@font-face{font-family:'Banner Face';src:url(face.ttf) format('truetype')}"
-                       "</style></head><body style='margin:0;font:32px \"Banner Face\", serif'>New outfits!",
-         nullptr},
+        {"a flexbox layout",
+         body + "<div style='display:flex;height:60px'><div style='flex:1;background:#cc0000'></div>"
+                "<div style='flex:2;background:#00aa00'></div><div style='width:60px;background:#0000cc'></div></div>",
+         [](cairo_t* cr) {
+             rect(cr, 0, 0, 140, 60, 0xcc0000);
+             rect(cr, 140, 0, 280, 60, 0x00aa00);
+             rect(cr, 420, 0, 60, 60, 0x0000cc);
+         }},
+        {"a grid layout",
+         body + "<div style='display:grid;grid-template-columns:120px 1fr 120px;grid-template-rows:30px 30px'>"
+                "<div style='grid-row:span 2;background:#ff8800'></div><div style='background:#222222'></div>"
+                "<div style='grid-row:span 2;background:#0088ff'></div><div style='background:#eeeeee'></div></div>",
+         [](cairo_t* cr) {
+             rect(cr, 0, 0, 120, 60, 0xff8800);
+             rect(cr, 120, 0, 240, 30, 0x222222);
+             rect(cr, 120, 30, 240, 30, 0xeeeeee);
+             rect(cr, 360, 0, 120, 60, 0x0088ff);
+         }},
+        {"a banner a script writes",
+         body + "<script>document.write(\"<div style='height:60px;background:#00aa00;width:\" + (200 + 40) + "
+                "\"px'></div>\")</script>",
+         [](cairo_t* cr) { rect(cr, 0, 0, 240, 60, 0x00aa00); }},
+        {"a WebP picture",
+         body + "<img style='display:block' src='data:image/webp;base64,"
+                "UklGRigAAABXRUJQVlA4TBwAAAAv38EOAA8Q87//8x8OhASE/6dlC0T0fwKMiZ8O'>",
+         two_halves},
     };
     for (const auto& b : banners) {
         SCOPED_TRACE(b.name);
-        for (double scale : {1.0, 2.0}) {
-            cairo_surface_t* got = shown(b.html, scale, view_settings());
-            ASSERT_NE(got, nullptr);
-            cairo_surface_t* want = nullptr;
-            if (b.reference) {
-                want = drawn(b.reference, scale);
-            } else {
-                // The same text in the same font, given to the page as a pack font.
-                AdvertSettings pack = view_settings();
-                pack.fonts["Banner Face"] = kFont;
-                std::string plain = b.html;
-                plain.replace(plain.find("@font-face"), plain.find("</style>") - plain.find("@font-face"), "");
-                want = shown(plain, scale, pack);
-                ASSERT_NE(want, nullptr);
-                // And not what the fallback font draws.
-                std::string fallback = b.html;
-                fallback.replace(fallback.find("face.ttf"), 8, "none.ttf");
-                cairo_surface_t* other = shown(fallback, scale, view_settings());
-                ASSERT_NE(other, nullptr);
-                EXPECT_GT(compare(got, other).far, 0.005) << "drawn in the fallback font";
-                cairo_surface_destroy(other);
-            }
-            Gap g = compare(got, want);
+        auto got = shown(b.html);
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            double scale = double(i + 1);
+            ASSERT_NE(got[i], nullptr);
+            cairo_surface_t* want = drawn(b.reference, scale);
+            Gap g = compare(got[i], want);
             EXPECT_LT(g.mean, 4.0) << "scale " << scale;
             EXPECT_LT(g.far, 0.01) << "scale " << scale;
             if (g.mean >= 4.0 || g.far >= 0.01) {
-                cairo_surface_write_to_png(got, (fs::temp_directory_path() / "banner-got.png").c_str());
+                cairo_surface_write_to_png(got[i], (fs::temp_directory_path() / "banner-got.png").c_str());
                 cairo_surface_write_to_png(want, (fs::temp_directory_path() / "banner-want.png").c_str());
             }
-            cairo_surface_destroy(got);
+            cairo_surface_destroy(got[i]);
             cairo_surface_destroy(want);
         }
     }
+}
+
+TEST_F(Banners, AWebFontDrawsInItsOwnFace) {
+    const std::string page = "<html><head><style>@font-face{font-family:'Banner Face';src:url(%) format('truetype')}"
+                             "</style></head><body style='margin:0;font:32px \"Banner Face\", serif'>New outfits!";
+    auto with = [&](const std::string& src) { return std::string(page).replace(page.find('%'), 1, src); };
+    auto face = shown(with("face.ttf"), {1});
+    auto inline_face = shown(with("data:font/ttf;base64," + base::base64(read(kFont))), {1});
+    auto fallback = shown(with("none.ttf"), {1});
+    ASSERT_TRUE(face[0] && inline_face[0] && fallback[0]);
+    EXPECT_LT(compare(face[0], inline_face[0]).far, 0.001) << "the same face, fetched or inline";
+    EXPECT_GT(compare(face[0], fallback[0]).far, 0.005) << "drawn in the fallback font";
+    for (auto* s : {face[0], inline_face[0], fallback[0]}) cairo_surface_destroy(s);
+}
+
+// An animated banner: new pictures keep coming while it moves, at most 30 a second.
+TEST_F(Banners, AnAnimationKeepsDrawing) {
+    write_file(root_ / "moving.html",
+               "<style>@keyframes slide{from{left:0}to{left:400px}}div{position:absolute;top:0;width:80px;height:60px;"
+               "background:#0000ff;animation:slide 1s linear infinite alternate}</style><body style='margin:0'><div>");
+    Events events;
+    Log log;
+    DesktopAdverts adverts(events.poster(), log, view_settings());
+    auto view = adverts.create();
+    auto* v = static_cast<DesktopAdvertView*>(view.get());
+    view->set_rect(kStrip);
+    view->load(server_->url("/moving.html"));
+    view->attach();
+    ASSERT_TRUE(events.pump([&] { return v->showing_page(); }, 10000)) << log.text();
+    int first = v->pictures_taken();
+    events.pump([] { return false; }, 2000);
+    int more = v->pictures_taken() - first;
+    EXPECT_GT(more, 10) << "the animation stood still";
+    EXPECT_LE(more, 2 * 30 + 10) << "more than 30 pictures a second";
+    EXPECT_TRUE(log.lines.empty()) << log.text();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Pages an attacker would serve, to the real program: whatever the page
-// does to the view process (crash it, hold it in layout, make it decode
-// gigabytes), the program goes on drawing, the strip stays white, Escape
-// ends it at once and its own memory stays small.
+// does to the view (hold it in layout or a loop, make it decode gigabytes,
+// reach the user's local services, lead the app elsewhere), the program
+// goes on drawing, Escape ends it at once, its own memory stays small, no
+// local service is reached and nothing is opened without a tap.
 #include <zlib.h>
 
 #include "program_fixture.hpp"
@@ -54,92 +55,170 @@ std::string inflating_png(std::size_t inflated) {
 
 struct Hostile {
     const char* name;
-    std::function<void(const fs::path& site)> write;  // the page (and what it pulls in)
-    const char* server = "";                           // how the server answers (server.py)
-    // The view gives up on the page (one log line, the process gone);
-    // otherwise it shows what survives the limits, a white page here.
-    bool refused = true;
+    // The page (and what it pulls in); `local` is the port of another
+    // local service, which the page must never reach.
+    std::function<void(const fs::path& site, int local)> write;
+    const char* server = "";  // how the server answers (server.py)
+    std::uint32_t strip = 0;  // what the strip shows in the end, when it matters
+    bool closes = false;      // the page leads away: the strip closes, nothing opens
 };
 
 const fs::path kPage = "mobileads/dressupbrisvelavatar.html";
 
+std::string local_addresses(int port) {
+    const std::string p = ":" + std::to_string(port);
+    std::string out;
+    for (const char* host : {"127.0.0.1", "localhost", "[::1]", "0.0.0.0", "2130706433", "127.1", "0x7f.1",
+                             "[::ffff:127.0.0.1]", "127.0.0.1."})
+        out += "<img src='http://" + std::string(host) + p + "/img'>";
+    return out;
+}
+
 const Hostile kPages[] = {
     {"odd comment endings then deep nesting",
-     [](const fs::path& site) {
+     [](const fs::path& site, int) {
          write_file(site / kPage, "<!-- a --!> <!--> <!---> -- >" + repeat("<div>", 30000));
      }},
     {"raw text elements inside svg then deep nesting",
-     [](const fs::path& site) {
+     [](const fs::path& site, int) {
          write_file(site / kPage,
                     "<svg><noscript><style></noscript></style><title><div></title></svg>" + repeat("<span>", 30000));
      }},
     {"self-closing and stray end tags",
-     [](const fs::path& site) { write_file(site / kPage, repeat("<div/></p></li>", 10000) + "x"); }},
-    {"a few hundred bytes of nested tables",
-     [](const fs::path& site) { write_file(site / kPage, repeat("<table><tr><td>", 40) + "x"); }},
+     [](const fs::path& site, int) { write_file(site / kPage, repeat("<div/></p></li>", 10000) + "x"); }},
+    {"a kilobyte of 18 nested tables",
+     [](const fs::path& site, int) { write_file(site / kPage, repeat("<table><tr><td>", 18) + "x"); }},
+    {"a colspan of 2147483647",
+     [](const fs::path& site, int) {
+         write_file(site / kPage, "<table><tr><td colspan=2147483647>x</td></tr><tr>" + repeat("<td>y", 50) + "</table>");
+     }},
+    {"words before and after 3000 spans",
+     [](const fs::path& site, int) {
+         write_file(site / kPage, "<style>span::before{content:'" + repeat("word ", 200) + "'}span::after{content:'" +
+                                      repeat("word ", 200) + "'}</style>" + repeat("<span>x</span>", 3000));
+     }},
     {"a long descendant selector over nested elements",
-     [](const fs::path& site) {
+     [](const fs::path& site, int) {
          write_file(site / kPage, "<style>" + repeat("div ", 200) + "{color:red}</style>" + repeat("<div>x", 200));
      }},
+    {"an SVG filter over a huge area",
+     [](const fs::path& site, int) {
+         write_file(site / kPage, "<svg width=480 height=60><filter id=f x=-5000% y=-5000% width=10000% height=10000%>"
+                                  "<feTurbulence baseFrequency=0.9 numOctaves=10/><feGaussianBlur stdDeviation=500/>"
+                                  "</filter><rect width=480 height=60 filter=url(#f)/></svg>");
+     }},
     {"sixteen pictures that say 1x1 and inflate to a gigabyte",
-     [](const fs::path& site) {
+     [](const fs::path& site, int) {
          write_file(site / "mobileads/bomb.png", inflating_png(std::size_t(1) << 30));
          std::string page = "<body style='margin:0'>";
          for (int i = 0; i < 16; ++i) page += "<img src='bomb.png?" + std::to_string(i) + "'>";
          write_file(site / kPage, page);
-     },
-     "", false},
+     }},
     {"style sheets importing each other",
-     [](const fs::path& site) {
+     [](const fs::path& site, int) {
          write_file(site / kPage, "<link rel=stylesheet href='a.css'><div>x</div>");
          write_file(site / "mobileads/a.css", "@import 'b.css'; @import 'a.css'; div{color:red}");
          write_file(site / "mobileads/b.css", "@import 'a.css'; @import 'b.css';");
+     }},
+    {"a script that never yields",
+     [](const fs::path& site, int) { write_file(site / kPage, "<body>x<script>for(;;){}</script>"); }},
+    {"a script that takes all the memory it can",
+     [](const fs::path& site, int) {
+         write_file(site / kPage, "<body>x<script>var a=[];for(;;){a.push(new Array(1e6).fill(1.5))}</script>");
+     }},
+    {"dialogs and pop-ups in a loop",
+     [](const fs::path& site, int) {
+         write_file(site / kPage, "<body>x<script>for(var i=0;i<1000;i++){alert(i);confirm(i);prompt(i);"
+                                  "window.open('https://shop.example/'+i)}</script>");
+     }},
+    {"requests to local services by every spelling",
+     [](const fs::path& site, int local) {
+         const std::string l = std::to_string(local);
+         write_file(site / kPage,
+                    "<body style='margin:0;background:#ff0000'>" + local_addresses(local) +
+                        "<script>fetch('http://127.0.0.1:" + l + "/fetch',{mode:'no-cors'});"
+                        "var x=new XMLHttpRequest();x.open('GET','http://localhost:" + l + "/xhr');x.send();"
+                        "try{new WebSocket('ws://127.0.0.1:" + l + "/ws')}catch(e){}"
+                        "navigator.sendBeacon('http://127.0.0.1:" + l + "/beacon','x');"
+                        "var f=document.createElement('iframe');f.src='http://127.0.0.1:" + l + "/frame';"
+                        "document.body.appendChild(f)</script>");
      },
-     "", false},
-    {"a server that never answers", [](const fs::path&) {}, "silent"},
-    {"a page that arrives a byte every half second", [](const fs::path&) {}, "drip"},
+     "", 0xff0000},
+    {"a base address on a local service",
+     [](const fs::path& site, int local) {
+         write_file(site / kPage, "<head><base href='http://127.0.0.1:" + std::to_string(local) +
+                                      "/'></head><body style='margin:0;background:#ff0000'><img src='pixel.png'>"
+                                      "<link rel=stylesheet href='style.css'>");
+     },
+     "", 0xff0000},
+    {"a server redirect to a local service, with no tap",
+     [](const fs::path&, int) {}, "redirect-local", 0, true},
+    {"a script leading the page to a local service, with no tap",
+     [](const fs::path& site, int local) {
+         write_file(site / kPage, "<body>x<script>location='http://127.0.0.1:" + std::to_string(local) +
+                                      "/admin'</script>");
+     },
+     "", 0, true},
+    {"a form sent to a local service, with no tap",
+     [](const fs::path& site, int local) {
+         write_file(site / kPage, "<form method=post action='http://127.0.0.1:" + std::to_string(local) +
+                                      "/admin'><input name=a value=b></form><script>document.forms[0].submit()</script>");
+     },
+     "", 0, true},
+    {"tracking pixels that answer after 6 s",
+     [](const fs::path& site, int) {
+         write_file(site / kPage, "<body style='margin:0;background:#ff0000'><img src='/late.png?1'><img src='/late.png?2'>");
+     },
+     "", 0xff0000},
+    {"a server that never answers", [](const fs::path&, int) {}, "silent", 0xffffff},
+    {"a page that arrives a byte every half second", [](const fs::path&, int) {}, "drip", 0xffffff},
 };
 
 class HostilePage : public AdvertProgram, public ::testing::WithParamInterface<int> {};
 
-TEST_P(HostilePage, TheProgramGoesOnAndTheStripStaysWhite) {
+// Whatever the page does: the program answers taps, Escape ends it at
+// once, its memory stays small, the strip is white or what the page drew,
+// no other local service hears a thing, and nothing opens without a tap.
+TEST_P(HostilePage, TheProgramGoesOnAndNothingLeaks) {
     const Hostile& page = kPages[GetParam()];
     SCOPED_TRACE(page.name);
     fs::remove_all(work_);
-    page.write(work_ / "site");
-    Server server(work_ / "site", std::string(page.server));
+    Server local(work_ / "local");
+    page.write(work_ / "site", local.port());
+    std::string mode = page.server;
+    if (mode == "redirect-local") mode = "redirect=http://127.0.0.1:" + std::to_string(local.port()) + "/admin";
+    Server server(work_ / "site", mode);
     ASSERT_NO_FATAL_FAILURE(start(server.port()));
     ASSERT_TRUE(wait_for(centre_of("startbtn"), kWhite, false));
     click_at(centre_of("startbtn"));
-    auto created = std::chrono::steady_clock::now();
-    // Past the load's deadline (10 s) the view has been stopped, or has refused the page.
-    std::this_thread::sleep_for(std::chrono::milliseconds(10500) - (std::chrono::steady_clock::now() - created));
-    for (int i = 0; i < 50 && page.refused && log().find("advert: ") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The page has had its time: its own sandbox is up, its scripts ran.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
     ASSERT_TRUE(app_->running()) << log();
-    auto views = children_of(app_->pid());
-    if (page.refused) {
-        EXPECT_NE(log().find("advert: "), std::string::npos) << "no line saying why the strip is blank";
-        EXPECT_TRUE(views.empty()) << "the view process is still there";
-    } else {
-        ASSERT_EQ(views.size(), 1u) << log();
-        if (!kSanitized) {
-            EXPECT_LT(peak_kib_of(views[0]), 200 * 1024) << "the view process's peak memory";
-        }
+    if (page.strip) {
+        EXPECT_TRUE(wait_for(kInStrip, page.strip)) << std::hex << colour_at(kInStrip);
     }
-    EXPECT_EQ(colour_at(kInStrip), kWhite);
+    if (page.closes) {
+        for (int i = 0; i < 50 && log().find("removing advert") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_NE(log().find("with no tap on the strip; not followed"), std::string::npos) << log();
+        EXPECT_NE(log().find("removing advert"), std::string::npos) << log();
+    }
     // Frames come: the theme button leads to the dress-up screen.
     expect_a_frame_after_a_theme_tap();
-    EXPECT_EQ(colour_at(kInStrip), kWhite);
     long peak = peak_kib_of(app_->pid());
     EXPECT_GT(peak, 0);
     if (!kSanitized) {
-        EXPECT_LT(peak, 150 * 1024) << "the main program's peak memory";
+        EXPECT_LT(peak, 200 * 1024) << "the main program's peak memory";
     }
-    EXPECT_EQ(escape_and_wait(1000), 0) << log();
-    std::size_t lines = 0;
-    for (std::size_t at = 0; (at = log().find("advert: ", at)) != std::string::npos; ++at) ++lines;
-    EXPECT_EQ(lines, page.refused ? 1u : 0u) << log();
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(escape_and_wait(2000), 0) << log();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_EQ(local.requests("/img") + local.requests("/fetch") + local.requests("/xhr") + local.requests("/ws") +
+                  local.requests("/beacon") + local.requests("/frame") + local.requests("/admin") +
+                  local.requests("/pixel.png") + local.requests("/style.css"),
+              0)
+        << "a request reached another local service";
+    EXPECT_EQ(opened(), "") << "opened with no tap";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, HostilePage, ::testing::Range(0, int(std::size(kPages))));
@@ -164,8 +243,9 @@ TEST_F(AdvertProgram, AViewKilledMidLoadLeavesTheStripWhite) {
         if (views.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_EQ(views.size(), 1u) << "no view process";
-    ASSERT_TRUE(server.requests("/mobileads/dressupbrisvelavatar.html") > 0 ||
-                (std::this_thread::sleep_for(std::chrono::milliseconds(500)), true));
+    for (int i = 0; i < 100 && server.requests("/mobileads/dressupbrisvelavatar.html") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(server.requests("/mobileads/dressupbrisvelavatar.html"), 1) << "the page was never asked for";
     ASSERT_EQ(::kill(views[0], SIGKILL), 0);
     for (int i = 0; i < 50 && log().find("advert: ") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -39,11 +39,21 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
+    // What the program asked the desktop to open, one address a line.
+    std::string opened() {
+        std::ifstream in(work_ / "opened.log");
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
     void start(int port) {
+        // The desktop's opener, as the program finds it on PATH: it notes what it is given.
+        write_file(work_ / "bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + (work_ / "opened.log").string() + "'\n");
+        fs::permissions(work_ / "bin/xdg-open", fs::perms::owner_all);
         app_.emplace(std::vector<std::string>{AVATAR_BINARY_DIR "/avatar-creator", "--content", AVATAR_PACK_DIR,
                                               "--advert-host", "127.0.0.1:" + std::to_string(port)},
-                     std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy"}, false,
-                     (work_ / "program.log").string());
+                     std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy",
+                                              "PATH=" + (work_ / "bin").string() + ":/usr/bin:/bin"},
+                     false, (work_ / "program.log").string());
         for (int i = 0; i < 100 && window_.empty() && app_->running(); ++i) {
             std::istringstream ids(xdo({"search", "--onlyvisible", "--name", "^Avatar Creator$"}));
             ids >> window_;

@@ -1,7 +1,7 @@
 // The real program under a private X server, its strip fed by a local
 // server: the page shows over the stage, a tap on its link closes the strip
-// (the link here leads nowhere the app would open), and a server that never
-// answers leaves the strip blank while the screens go on.
+// and opens the link outside the app, and a server that never answers
+// leaves the strip blank while the screens go on.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,8 +26,8 @@ TEST_F(AdvertProgram, TheStripShowsThePageAndALinkClosesIt) {
         window_.clear();
         fs::remove_all(work_);
         write_file(work_ / "site/mobileads/dressupbrisvelavatar.html",
-                   "<body style='margin:0'><a href='javascript:void(0)' style='display:block;height:60px;"
-                   "background:#ff0000'></a></body>");
+                   "<body style='margin:0'><a href='https://shop.example/dress?from=ad' style='display:block;"
+                   "height:60px;background:#ff0000'></a></body>");
         Server server(work_ / "site", run.silent);
         ASSERT_NO_FATAL_FAILURE(start(server.port()));
         ASSERT_TRUE(wait_for(centre_of("startbtn"), kWhite, false));
@@ -37,14 +37,16 @@ TEST_F(AdvertProgram, TheStripShowsThePageAndALinkClosesIt) {
             // Frames keep coming: the next screen shows while the page is still awaited.
             expect_a_frame_after_a_theme_tap();
             EXPECT_EQ(colour_at(kInStrip), kWhite);
+            for (int i = 0; i < 50 && server.requests("/mobileads/dressupbrisvelavatar.html") == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
             EXPECT_EQ(server.requests("/mobileads/dressupbrisvelavatar.html"), 1);
         } else {
+            EXPECT_EQ(opened(), "") << "opened with no tap";
             click_at(kInStrip);
             EXPECT_TRUE(wait_for(kInStrip, kRed, false)) << "the strip did not close";
-            for (int i = 0; i < 50 && log().find("not opening") == std::string::npos; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (int i = 0; i < 50 && opened().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             EXPECT_NE(log().find("removing advert"), std::string::npos) << log();
-            EXPECT_NE(log().find("advert: not opening javascript:void(0)"), std::string::npos) << log();
+            EXPECT_EQ(opened(), "https://shop.example/dress?from=ad\n") << log();
         }
         EXPECT_TRUE(app_->running()) << log();
         app_.reset();

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The advert tests' web server on 127.0.0.1: the files of the folder given
 as its argument, and a few answers no file gives; with "silent" after the
-folder it takes every request and never answers; with "drip" it answers
+folder it takes every request and never answers; with "redirect=URL" it
+sends every request there; with "drip" it answers
 every request with a page that arrives a byte every half second. Prints its port on the
 first line, and notes every request's path in requests.log there."""
 import http.server
@@ -12,6 +13,8 @@ import time
 
 ROOT = sys.argv[1]
 SILENT = sys.argv[2:] == ["silent"]
+# "redirect=URL": every request is sent on there
+REDIRECT = sys.argv[2][len("redirect="):] if sys.argv[2:] and sys.argv[2].startswith("redirect=") else None
 DRIP = sys.argv[2:] == ["drip"]
 BIG = 50 * 1024 * 1024
 
@@ -41,6 +44,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         path = self.path.split("?")[0]
         if SILENT:
             time.sleep(3600)
+        elif REDIRECT:
+            self.head(302, "text/html", 0, [("Location", REDIRECT)])
         elif DRIP:
             self.head(200, "text/html", 100000)
             try:
@@ -54,6 +59,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.head(302, "text/html", 0, [("Location", "/moved.html?from=ad")])
         elif path == "/redirect-script":
             self.head(301, "text/html", 0, [("Location", "javascript:alert(1)")])
+        elif path == "/late.png":
+            time.sleep(6)  # a tracking pixel that answers late
+            self.head(200, "image/gif", 0)
         elif path == "/hang":
             time.sleep(3600)  # accepts, never answers
         elif path in ("/big-sized", "/big-streamed"):

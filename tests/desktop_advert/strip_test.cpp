@@ -31,16 +31,25 @@ protected:
         auto with = [&](const std::string& src) { return std::string(pic).replace(pic.find('%'), 1, src); };
         write_file(root_ / "red.png", solid(20, 12, kRed));
         write_file(root_ / "green.jpg", solid(20, 12, kGreen, true));
-        write_file(root_ / "frames.gif", two_frame_gif());
         write_file(root_ / "huge.png", png_claiming(30000, 30000));
         write_file(root_ / "ads/page.html",
                    "<html><body style='margin:0;background:#fff'><a href='../next.html?x=1'>" + with("/red.png") +
                        "</a><span style='margin-left:20px'>Text beside</span></body></html>");
         write_file(root_ / "jpeg.html", "<body style='margin:0'>" + with("green.jpg") + "</body>");
-        write_file(root_ / "gif.html", "<body style='margin:0'>" + with("frames.gif") + "</body>");
-        std::string many = "<body style='margin:0'>";
-        for (int i = 0; i < 40; ++i) many += "<img src='red.png?" + std::to_string(i) + "' width=5 height=5>";
-        write_file(root_ / "many.html", many + "</body>");
+        const std::string green_strip = "<div style='height:60px;background:#00c000'></div>";
+        write_file(root_ / "blank-target.html",
+                   "<body style='margin:0'><a target=_blank href='next.html?new'>" + green_strip + "</a></body>");
+        write_file(root_ / "script-away.html",
+                   "<body><script>setTimeout(function(){location.href='/elsewhere.html'},200)</script></body>");
+        write_file(root_ / "refresh.html", "<head><meta http-equiv=refresh content='0;url=/elsewhere.html'></head>");
+        write_file(root_ / "popup.html", "<body style='margin:0'>" + green_strip +
+                                             "<script>window.open('/next.html?popup');"
+                                             "setTimeout(function(){window.open('/next.html?later')},300)</script>");
+        write_file(root_ / "framed.html", "<body style='margin:0'>" + green_strip +
+                                              "<iframe src='js.html' style='position:absolute;left:300px;top:0;"
+                                              "width:100px;height:60px;border:0'></iframe>"
+                                              "<script>setTimeout(function(){frames[0].location='/styled.html'},200)"
+                                              "</script></body>");
         write_file(root_ / "huge.html", "<body style='margin:0'>" + with("huge.png") + with("red.png") + "</body>");
         write_file(root_ / "inline.html",
                    "<body style='margin:0'>" + with("data:image/png;base64," + base::base64(solid(4, 4, kRed))) +
@@ -76,7 +85,7 @@ protected:
 fs::path Pages::root_;
 Server* Pages::server_ = nullptr;
 
-enum class Outcome { Shown, Moved, Blank };
+enum class Outcome { Shown, Closed, Blank };
 
 struct Probe {
     int x, y;  // in the strip, stage units
@@ -88,47 +97,58 @@ struct Case {
     std::string address;  // a path on the server, or a whole address
     Outcome outcome;
     std::vector<Probe> probes;      // checked at scale 1 and 2
-    int pictures = -1;              // pictures the page shows, when it matters
-    std::string moved_to;           // a redirect's report
     std::optional<Probe> tap;       // a tap there...
     std::string tap_reports;        // ...reports this ("" = nothing)
     std::string at_most_asked;      // a path the server answers at most `asked` times
     int asked = 0;
 };
 
+// Pumps until the strip shows every probe at `scale` (the page's pictures
+// and fonts load after its first picture), or gives up.
+bool shows(Events& events, DesktopAdvertView* v, const std::vector<Probe>& probes, double scale, long ms) {
+    auto all = [&] {
+        if (!v->drawn_at(scale)) return false;
+        auto s = v->picture(scale);
+        for (const auto& p : probes)
+            if (colour_gap(pixel(s.get(), int(p.x * scale), int(p.y * scale)), p.colour) > 24) return false;
+        return true;
+    };
+    return events.pump(all, ms);
+}
+
 TEST_F(Pages, EachPageShowsReportsOrStaysBlankAsItShould) {
     std::string refused = "http://127.0.0.1:" + std::to_string(closed_port()) + "/ad.html";
+    const std::string untapped = platform::desktop::kUntappedLocation;
     const std::vector<Case> cases = {
         {"a picture and a link", "/ads/page.html", Outcome::Shown,
-         {{50, 30, kRed}, {5, 5, kRed}, {300, 55, kWhite}, {470, 30, kWhite}}, 1, "",
-         Probe{50, 30, 0}, server_->url("/next.html?x=1")},
-        {"outside the link a tap is nothing", "/ads/page.html", Outcome::Shown, {}, 1, "", Probe{400, 50, 0}, ""},
-        {"a JPEG", "/jpeg.html", Outcome::Shown, {{50, 30, kGreen}, {150, 30, kWhite}}, 1},
-        {"a GIF shows its first frame", "/gif.html", Outcome::Shown, {{50, 30, kRed}}, 1},
-        {"an inline picture, and no file: fetch", "/inline.html", Outcome::Shown, {{50, 30, kRed}}, 1},
+         {{50, 30, kRed}, {5, 5, kRed}, {300, 55, kWhite}, {470, 30, kWhite}}, Probe{50, 30, 0},
+         server_->url("/next.html?x=1")},
+        {"outside the link a tap is nothing", "/ads/page.html", Outcome::Shown, {{50, 30, kRed}}, Probe{400, 50, 0},
+         ""},
+        {"a link to a new window", "/blank-target.html", Outcome::Shown, {{50, 30, kGreen}}, Probe{50, 30, 0},
+         server_->url("/next.html?new")},
+        {"a JPEG", "/jpeg.html", Outcome::Shown, {{50, 30, kGreen}, {150, 30, kWhite}}},
+        {"an inline picture, and no file: picture", "/inline.html", Outcome::Shown,
+         {{50, 30, kRed}, {150, 30, kWhite}}},
         {"a style sheet of its own", "/styled.html", Outcome::Shown, {{100, 30, kGreen}, {205, 30, kRed}}},
-        {"a redirect is a location change and draws nothing", "/redirect", Outcome::Moved, {{50, 30, kWhite}}, -1,
-         server_->url("/moved.html?from=ad")},
-        {"a redirect to a script address is reported as it is", "/redirect-script", Outcome::Moved, {}, -1,
-         "javascript:alert(1)"},
-        {"a missing page is blank and not asked again", "/missing.html", Outcome::Blank, {{50, 30, kWhite}}, -1, "",
-         std::nullopt, "", "/missing.html", 1},
-        {"a refused connection is blank", refused, Outcome::Blank, {{50, 30, kWhite}}},
-        {"a page of 50 MB with its length is refused", "/big-sized", Outcome::Blank, {{50, 30, kWhite}}},
-        {"a page of 50 MB without its length is cut off", "/big-streamed", Outcome::Blank, {{50, 30, kWhite}}},
-        {"a picture of 30000 x 30000 is refused, the page still shows", "/huge.html", Outcome::Shown,
-         {{50, 30, kWhite}, {150, 30, kRed}}, 1},
-        {"at most 16 resources are fetched", "/many.html", Outcome::Shown, {}, 16, "", std::nullopt, "",
-         "/red.png?16", 0},
-        {"a javascript: link is reported as it is", "/js.html", Outcome::Shown, {}, -1, "", Probe{200, 30, 0},
-         "javascript:alert(1)"},
-        {"a file: link is reported as it is", "/file.html", Outcome::Shown, {}, -1, "", Probe{200, 30, 0},
-         "file:///etc/passwd"},
+        {"a redirect without a tap closes the strip and leads nowhere", "/redirect", Outcome::Closed, {}},
+        {"a script leading the page away closes the strip and leads nowhere", "/script-away.html", Outcome::Closed,
+         {}},
+        {"a meta refresh closes the strip and leads nowhere", "/refresh.html", Outcome::Closed, {}},
+        {"a pop-up without a tap opens nothing", "/popup.html", Outcome::Shown, {{50, 30, kGreen}}},
+        {"a frame of the page may load its own pages", "/framed.html", Outcome::Shown, {{50, 30, kGreen}}},
+        {"a missing page is blank and not asked again", "/missing.html", Outcome::Blank, {}, std::nullopt, "",
+         "/missing.html", 1},
+        {"a refused connection is blank", refused, Outcome::Blank, {}},
+        {"a picture of 30000 x 30000 is not drawn, the page still shows", "/huge.html", Outcome::Shown,
+         {{10, 10, kWhite}, {150, 30, kRed}}},
+        {"a javascript: link runs in the page and reports nothing", "/js.html", Outcome::Shown, {},
+         Probe{200, 30, 0}, ""},
+        {"a file: link leads nowhere", "/file.html", Outcome::Shown, {}, Probe{200, 30, 0}, ""},
         {"malformed HTML", "/broken.html", Outcome::Shown, {}},
-        {"20000 nested elements are refused before layout", "/deep.html", Outcome::Blank, {{50, 30, kWhite}}},
-        {"24000 words are refused before layout", "/wordy.html", Outcome::Blank, {{50, 30, kWhite}}},
+        {"20000 nested elements", "/deep.html", Outcome::Shown, {}},
         {"binary junk", "/junk", Outcome::Shown, {}},
-        {"only http and https are loaded", "file:///etc/hostname", Outcome::Blank, {{50, 30, kWhite}}},
+        {"only http and https are loaded", "file:///etc/hostname", Outcome::Blank, {}},
     };
     const long peak_before = peak_kib();
     for (const auto& c : cases) {
@@ -145,46 +165,38 @@ TEST_F(Pages, EachPageShowsReportsOrStaysBlankAsItShould) {
             std::string address = c.address[0] == '/' ? server_->url(c.address) : c.address;
             view->load(address);
             view->attach();
-            bool fetched = c.address.rfind("http", 0) == 0 || c.address[0] == '/';
-            if (fetched) {
-                ASSERT_TRUE(events.pump([&] { return !v->loading(); }, 15000)) << "no result";
-            }
-            EXPECT_EQ(v->loading(), false);
-
             switch (c.outcome) {
-                case Outcome::Shown: EXPECT_TRUE(v->showing_page()) << log.text(); break;
-                case Outcome::Blank: EXPECT_FALSE(v->showing_page()); break;
-                case Outcome::Moved:
+                case Outcome::Shown:
+                    EXPECT_TRUE(shows(events, v, c.probes, 1, 10000)) << log.text();
+                    EXPECT_TRUE(reports.empty()) << reports.front();
+                    break;
+                case Outcome::Blank:
+                    EXPECT_TRUE(events.pump([&] { return v->process_id() < 0; }, 12000)) << "still at work";
                     EXPECT_FALSE(v->showing_page());
-                    EXPECT_EQ(reports, std::vector<std::string>{c.moved_to});
-                    EXPECT_EQ(view->location(), c.moved_to);
+                    EXPECT_TRUE(reports.empty()) << reports.front();
+                    break;
+                case Outcome::Closed:
+                    ASSERT_TRUE(events.pump([&] { return !reports.empty(); }, 10000)) << log.text();
+                    EXPECT_EQ(reports, std::vector<std::string>{untapped});
+                    EXPECT_NE(log.text().find("with no tap on the strip; not followed"), std::string::npos) << log.text();
+                    EXPECT_FALSE(v->showing_page());
                     break;
             }
-            if (c.outcome != Outcome::Moved) {
-                EXPECT_TRUE(reports.empty()) << reports.front();
+            if (c.outcome != Outcome::Closed) {
                 EXPECT_EQ(view->location(), address) << "the address it was loaded from";
             }
-            if (c.pictures >= 0 && v->showing_page()) {
-                EXPECT_EQ(v->pictures(), c.pictures);
-            }
-            for (double scale : {1.0, 2.0}) {
-                if (v->showing_page() && !v->drawn_at(scale)) {
-                    v->picture(scale);  // asks the view to draw it at this scale
-                    ASSERT_TRUE(events.pump([&] { return v->drawn_at(scale); }, 10000)) << "not drawn again";
-                }
-                auto s = v->picture(scale);
-                ASSERT_EQ(cairo_image_surface_get_width(s.get()), int(480 * scale));
-                ASSERT_EQ(cairo_image_surface_get_height(s.get()), int(60 * scale));
-                for (const auto& p : c.probes) {
-                    auto got = pixel(s.get(), int(p.x * scale), int(p.y * scale));
-                    EXPECT_LE(colour_gap(got, p.colour), 24)
-                        << "at " << p.x << "," << p.y << " scale " << scale << ": " << std::hex << got;
-                }
+            if (c.outcome == Outcome::Shown) {
+                v->picture(2);  // asks the view to draw it at this scale
+                EXPECT_TRUE(shows(events, v, c.probes, 2, 10000)) << "not drawn again at scale 2";
+                auto s = v->picture(2);
+                EXPECT_EQ(cairo_image_surface_get_width(s.get()), 960);
+                EXPECT_EQ(cairo_image_surface_get_height(s.get()), 120);
             }
             if (c.tap) {
                 v->tap({kStrip.x + c.tap->x, kStrip.y + c.tap->y});
+                events.pump([&] { return !reports.empty(); }, c.tap_reports.empty() ? 1000 : 5000);
                 if (c.tap_reports.empty()) {
-                    EXPECT_TRUE(reports.empty());
+                    EXPECT_TRUE(reports.empty()) << reports.front();
                 } else {
                     EXPECT_EQ(reports, std::vector<std::string>{c.tap_reports});
                     EXPECT_EQ(view->location(), c.tap_reports);
@@ -198,7 +210,7 @@ TEST_F(Pages, EachPageShowsReportsOrStaysBlankAsItShould) {
             EXPECT_LE(server_->requests(c.at_most_asked), c.asked);
         }
     }
-    // Neither the 50 MB page nor the 3.6 GB picture was ever held.
+    // Whatever the pages were, the main program held little of them.
     if (!kSanitized) {
         EXPECT_LT(peak_kib() - peak_before, 40 * 1024);
     }
@@ -210,7 +222,7 @@ TEST_F(Pages, ASilentServerHoldsNothingUp) {
     Log log;
     std::vector<std::string> reports;
     AdvertSettings slow = view_settings();
-    slow.limits.total_ms = slow.limits.load_ms = 60000;
+    slow.deadline_ms = 60000;
     auto t0 = std::chrono::steady_clock::now();
     {
         DesktopAdverts adverts(events.poster(), log, slow);
@@ -249,17 +261,20 @@ TEST(BrokenView, WhateverTheViewDoesTheStripIsWhiteAndOneLineSaysWhy) {
         std::string script;  // the view program's body (sh)
         std::string logged;  // in the one log line
     };
-    const std::string py = "python3 -c 'import sys,struct; w=sys.stdout.buffer; ";
+    const std::string py = "python3 -c 'import os,struct; w=os.fdopen(3,\"wb\"); ";
     const Case cases[] = {
-        {"garbage", "printf 'Zjunk'; sleep 30", "garbage from the view process: a message of unknown kind 90"},
+        {"garbage", "printf 'Zjunk' >&3; sleep 30", "garbage from the view process: a message of unknown kind 90"},
         {"a picture larger than it says", py + "w.write(b\"P\"+struct.pack(\"<Iiid\",16,100000,100000,1.0)); w.flush()'; sleep 30",
          "garbage from the view process: a picture of impossible size"},
-        {"a message cut off", "printf 'F\\377\\377\\0\\0ab'", "the view process exited with status 0"},
+        {"a message cut off", "printf 'F\\377\\17\\0\\0ab' >&3", "the view process exited with status 0"},
         {"a crash", "kill -SEGV $$", "the view process died (signal 11"},
         {"silence past the deadline", "exec sleep 30", "took too long to load, lay out and draw"},
         {"an exit without a word", "exit 3", "the view process exited with status 3"},
-        {"a picture before the page", py + "w.write(b\"P\"+struct.pack(\"<Iiid\",20,1,1,1.0)+b\"\\0\\0\\0\\0\"); w.flush()'; sleep 30",
+        {"a picture of the wrong size", py + "w.write(b\"P\"+struct.pack(\"<Iiid\",20,1,1,1.0)+b\"\\0\\0\\0\\0\"); w.flush()'; sleep 30",
          "a picture of the wrong size"},
+        {"a flood of pictures", py + "import time; px=b\"P\"+struct.pack(\"<Iiid\",16+480*60*4,480,60,1.0)+b\"\\xff\"*(480*60*4)\n"
+         "for i in range(200): w.write(px); w.flush()'; sleep 30",
+         "the view process sent pictures too fast"},
     };
     fs::path dir = fs::temp_directory_path() / ("broken-view-" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -273,7 +288,7 @@ TEST(BrokenView, WhateverTheViewDoesTheStripIsWhiteAndOneLineSaysWhy) {
         std::vector<std::string> reports;
         AdvertSettings settings;
         settings.program = program.string();
-        settings.limits.load_ms = 1500;
+        settings.deadline_ms = 1500;
         auto t0 = std::chrono::steady_clock::now();
         {
             DesktopAdverts adverts(events.poster(), log, settings);

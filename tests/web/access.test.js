@@ -26,6 +26,9 @@ async function buttons(app) {
 }
 const pressed = (app) => app.page.evaluate(() => [...document.querySelectorAll('#mirror button[aria-pressed]')].map((b) => b.getAttribute('aria-pressed')));
 const focused = (app) => app.page.evaluate(() => document.activeElement && document.activeElement.textContent);
+// The names of a panel's items, in the mirror's group named for its tab.
+const items = (app, group) => app.page.evaluate((g) => [...document.querySelectorAll('#mirror [role=group]')]
+  .filter((e) => e.getAttribute('aria-label') === g).flatMap((e) => [...e.querySelectorAll('button')].map((b) => b.textContent)), group);
 async function key(app, name, times = 1) {
   for (let i = 0; i < times; ++i) await app.page.keyboard.press(name);
   await app.frames(3);
@@ -53,7 +56,10 @@ test('each screen lists its named buttons in the accessibility tree', async () =
     await app.tap('catbtnclothes', 'touch');
     await app.tap('clothingbuttons.dresstab', 'touch');
     const names = await buttons(app);
-    assert.equal(names.filter((n) => /^Dress \d+, /.test(n)).length, 69);
+    const dresses = await items(app, 'Dresses');
+    assert.equal(dresses.length, 69);
+    assert.equal(new Set(dresses).size, 69, 'no two alike');
+    assert.ok(dresses.every((n) => names.includes(n)));
     assert.ok(!names.some((n) => n.startsWith('Skin tone')), 'the skin tones went with their panel');
     assert.equal((await app.page.locator('canvas').getAttribute('aria-hidden')), 'true');
   } finally { await app.close(); }
@@ -83,22 +89,23 @@ test('Tab from the page start reaches Start; Enter, Tab and Enter pick a theme; 
     await key(app, 'Tab', dressTab);
     assert.equal(await focused(app), 'Dresses');
     await key(app, ' ');
+    const dresses = await items(app, 'Dresses');
     const all = await buttons(app);
-    await key(app, 'Tab', all.findIndex((n) => n.startsWith('Dress 1,')) - all.indexOf('Dresses'));
+    await key(app, 'Tab', all.indexOf(dresses[0]) - all.indexOf('Dresses'));
     await key(app, 'ArrowRight');
-    assert.match(await focused(app), /^Dress 2, /);
+    assert.equal(await focused(app), dresses[1]);
     const columns = await app.page.evaluate(() => {
-      const bs = [...document.querySelectorAll('#mirror button')].filter((b) => /^Dress \d+, /.test(b.textContent));
+      const bs = [...document.querySelectorAll('#mirror [aria-label=Dresses] button')];
       return bs.filter((b) => b.style.top === bs[0].style.top).length;
     });
     await key(app, 'ArrowDown');
-    assert.equal((await focused(app)).split(',')[0], 'Dress ' + (2 + columns), 'down one row');
+    assert.equal(await focused(app), dresses[1 + columns], 'down one row');
     await key(app, 'ArrowUp');
     await key(app, 'Enter');
     assert.equal((await app.probe('dress')).frame, 3);
     const now = await buttons(app);
-    assert.ok(now.some((n) => /^Dress 2, .* \[pressed\]$/.test(n)), now.filter((n) => n.startsWith('Dress 2,')).join());
-    assert.match(await app.page.locator('#said').innerText(), /Dress 2, .* on/);
+    assert.ok(now.includes(dresses[1] + ' [pressed]'), now.join());
+    assert.ok((await app.page.locator('#said').innerText()).includes(dresses[1] + ' on'));
     // Escape is still the back key; the focus keys never were key presses.
     assert.equal(app.log.filter((l) => /pageerror/.test(l)).length, 0, app.log.join('\n'));
   } finally { await app.close(); }
@@ -253,7 +260,7 @@ test('with the accessibility tree only: headings, groups, states; dress the figu
     const dresses = tree.filter((n) => n.role === 'button' && n.props.pressed !== undefined);
     const dress = dresses[0].name;
     await activate(app, 'button', dress);
-    assert.match(await app.page.locator('#said').innerText(), new RegExp(dress.replace(/[().,]/g, '.') + ' on'));
+    assert.ok((await app.page.locator('#said').innerText()).includes(dress + ' on'));
     tree = await axTree(app);
     const text = await app.page.locator('#wears').innerText();
     assert.ok(text.toLowerCase().includes(dress.toLowerCase()), text + ' should say ' + dress);

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
+#include <map>
 #include <unordered_map>
 
 #include "art/scenes.hpp"
+#include "looks.hpp"
 #include "shell/reach.hpp"
-#include "stage/path.hpp"
 
 namespace gen {
 
@@ -119,10 +119,8 @@ const std::string& item_noun(const avatar::FamilyRow& family) {
     std::exit(1);
 }
 
-std::string item_name(const avatar::FamilyRow& family, int n, const std::string& colour) {
-    std::string s = item_noun(family) + " " + std::to_string(n);
-    if (!colour.empty()) s += ", " + colour;
-    return s;
+std::string item_name(const std::string& style, const std::string& colour) {
+    return colour.empty() ? style : style + ", " + colour;
 }
 
 std::string colour_word(unsigned r, unsigned g, unsigned b) {
@@ -149,68 +147,23 @@ std::string colour_word(unsigned r, unsigned g, unsigned b) {
     for (auto& x : hues)
         if (h < x.upto) { w = x.word; break; }
     if (w == "red" && l > 0.7) w = "pink";
-    if (l < 0.3) return "dark " + w;
+    if (l < 0.3) return w == "blue" ? "navy" : "dark " + w;
     if (l > 0.78) return "light " + w;
     return w;
 }
 
 namespace {
 
-// The fill that covers most of a symbol's frame, through the artwork it
-// uses; its colour names the item.
-void weigh(const stage::Pack& pack, const stage::Symbol& s, int frame, int depth,
-           std::vector<std::pair<stage::Color, double>>& out) {
-    if (depth > 8 || frame < 1 || frame > s.frame_count()) return;
-    for (auto& it : s.frames[frame - 1].items) {
-        if (it.kind == stage::ItemKind::Use) {
-            if (const stage::Symbol* u = pack.find(it.symbol)) weigh(pack, *u, it.frame, depth + 1, out);
-            continue;
-        }
-        if (it.kind == stage::ItemKind::Text || it.kind == stage::ItemKind::Image) continue;
-        std::optional<stage::Color> c = it.paint.fill;
-        if (it.paint.gradient && !it.paint.gradient->stops.empty()) c = it.paint.gradient->stops.front().color;
-        if (!c || c->a < 40) continue;
-        stage::Rect b = it.kind == stage::ItemKind::Path ? stage::path_bounds(it.path) : stage::Rect{it.x, it.y, it.w, it.h};
-        double area = std::max(0.0, b.w) * std::max(0.0, b.h) * c->a / 255.0;
-        auto same = [&](const std::pair<stage::Color, double>& e) { return e.first == *c; };
-        auto f = std::find_if(out.begin(), out.end(), same);
-        if (f == out.end()) out.push_back({*c, area});
-        else f->second += area;
+// A skin tone's lightness: the mean of what its layer draws.
+double skin_lightness(const base::Bitmap& drawn) {
+    double sum = 0, n = 0;
+    for (std::uint32_t p : drawn.pixels()) {
+        double a = (p >> 24) / 255.0;
+        if (a < 0.6) continue;
+        sum += (0.2126 * ((p >> 16) & 255) + 0.7152 * ((p >> 8) & 255) + 0.0722 * (p & 255)) / a;
+        n += 1;
     }
-    for (auto& pl : s.children)
-        if (pl.from <= frame && frame <= pl.to)
-            if (const stage::Symbol* c = pack.find(pl.symbol)) weigh(pack, *c, 1, depth + 1, out);
-}
-
-std::string item_colour(const stage::Pack& pack, const std::string& button_symbol) {
-    const stage::Symbol* b = pack.find(button_symbol);
-    if (!b) return "";
-    std::vector<std::pair<stage::Color, double>> fills;
-    // The button's face comes first; its picture is what tells the item.
-    const auto& items = b->frames[0].items;
-    for (std::size_t i = 1; i < items.size(); ++i)
-        if (items[i].kind == stage::ItemKind::Use)
-            if (const stage::Symbol* a = pack.find(items[i].symbol)) weigh(pack, *a, items[i].frame, 0, fills);
-    if (fills.empty()) return "";
-    auto best = std::max_element(fills.begin(), fills.end(),
-                                 [](const auto& x, const auto& y) { return x.second < y.second; });
-    return colour_word(best->first.r, best->first.g, best->first.b);
-}
-
-// A skin tone's lightness, from its button's picture; skin tones read as
-// fair to deep, not as hues.
-double skin_lightness(const stage::Pack& pack, const std::string& button_symbol) {
-    const stage::Symbol* b = pack.find(button_symbol);
-    if (!b) return 0;
-    std::vector<std::pair<stage::Color, double>> fills;
-    for (std::size_t i = 1; i < b->frames[0].items.size(); ++i)
-        if (const stage::Symbol* a = pack.find(b->frames[0].items[i].symbol))
-            weigh(pack, *a, b->frames[0].items[i].frame, 0, fills);
-    if (fills.empty()) return 0;
-    auto best = std::max_element(fills.begin(), fills.end(),
-                                 [](const auto& x, const auto& y) { return x.second < y.second; });
-    const stage::Color& k = best->first;
-    return 0.2126 * k.r + 0.7152 * k.g + 0.0722 * k.b;
+    return n ? sum / n : 0;
 }
 
 }  // namespace
@@ -219,33 +172,43 @@ void name_controls(stage::Pack& pack) {
     std::unordered_map<std::string, std::string> labels;
     for (auto& r : control_names()) labels[r.control] = r.label;
     for (int n = 1; n <= shell::kThemes; ++n) labels[shell::theme_button(n)] = theme_name(n);
-    // Item buttons are named from their symbol's artwork: collect them first.
-    std::unordered_map<std::string, std::pair<const avatar::FamilyRow*, int>> items;
-    for (auto& fam : avatar::families())
-        for (int n = 1; n <= fam.count; ++n) items[fam.button_name(n)] = {&fam, n};
-    std::vector<std::pair<double, stage::Placement*>> skins;
-    for (auto& [name, sym] : pack.symbols) {
-        for (auto& pl : sym.children) {
-            if (auto l = labels.find(pl.name); l != labels.end()) {
-                pl.label = l->second;
-            } else if (auto i = items.find(pl.name); i != items.end()) {
-                const avatar::FamilyRow& fam = *i->second.first;
-                if (fam.stem == "base") {
-                    skins.push_back({skin_lightness(pack, pl.symbol), &pl});
-                    continue;
-                }
-                pl.label = item_name(fam, i->second.second, item_colour(pack, pl.symbol));
+    // Item buttons are named from what they draw on the figure: its cut and
+    // its colour, measured from the drawing.
+    stage::link(pack);  // the figure is drawn from the pack as laid out so far
+    FigureDrawings drawings(pack);
+    std::unordered_map<std::string, std::string> items;
+    for (auto& fam : avatar::families()) {
+        std::vector<std::pair<double, std::string>> skins;
+        std::map<std::string, std::vector<std::string>> by_name;  // "panel\nname" -> buttons, in item order
+        for (int n = 1; n <= fam.count; ++n) {
+            base::Bitmap drawn = drawings.item(fam, n);
+            if (fam.stem == "base") {
+                skins.push_back({skin_lightness(drawn), fam.button_name(n)});
+                continue;
             }
+            std::string name = item_name(drawn_style(fam, n, drawn), drawn_colour(fam, drawn));
+            by_name[fam.panel_of(n) + "\n" + name].push_back(fam.button_name(n));
+            items[fam.button_name(n)] = name;
         }
+        // Skin tones by where they stand from the lightest to the darkest.
+        static const char* words[] = {"fair", "light", "medium", "tan", "brown", "deep"};
+        std::vector<std::pair<double, std::string>> ranked = skins;
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (std::size_t r = 0; r < ranked.size(); ++r) {
+            const std::string& button = ranked[r].second;
+            int n = std::stoi(button.substr(fam.button_stem.size()));
+            items[button] = item_name(item_noun(fam) + " " + std::to_string(n), words[r * 6 / ranked.size()]);
+        }
+        // No two items of a panel share a name: the second of a name and
+        // after are told apart by their place among those that share it.
+        for (auto& [key, buttons] : by_name)
+            for (std::size_t k = 1; k < buttons.size(); ++k) items[buttons[k]] += " (" + std::to_string(k + 1) + ")";
     }
-    // Skin tones by where they stand from the lightest to the darkest.
-    static const char* words[] = {"fair", "light", "medium", "tan", "brown", "deep"};
-    std::sort(skins.begin(), skins.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (std::size_t r = 0; r < skins.size(); ++r) {
-        stage::Placement& pl = *skins[r].second;
-        const auto& [fam, n] = items[pl.name];
-        pl.label = item_name(*fam, n, words[r * 6 / skins.size()]);
-    }
+    for (auto& [name, sym] : pack.symbols)
+        for (auto& pl : sym.children) {
+            if (auto l = labels.find(pl.name); l != labels.end()) pl.label = l->second;
+            else if (auto i = items.find(pl.name); i != items.end()) pl.label = i->second;
+        }
 }
 
 }  // namespace gen

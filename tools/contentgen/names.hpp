@@ -27,15 +27,16 @@ const std::string& control_name(const std::string& control);
 // Theme button n: its scene's name.
 std::string theme_name(int theme);
 
-// Item button n of a family, by what it is ("Dress 6, blue").
-std::string item_name(const avatar::FamilyRow& family, int n, const std::string& colour);
+// An item button's name from its cut and its colour ("Long dress with
+// long sleeves, navy").
+std::string item_name(const std::string& style, const std::string& colour);
 // What a family's item is called, singular ("Dress", "Hair style").
 const std::string& item_noun(const avatar::FamilyRow& family);
 
 // Writes each control's plain name beside its placement in the pack:
 // every placed control the table names, the theme buttons and the item
-// buttons (their colour read from the item's own artwork). Run after the
-// layout.
+// buttons (their cut and colour measured from what each draws on the
+// figure, no two of a panel alike). Run after the layout.
 void name_controls(stage::Pack& pack);
 
 // A plain colour word for a fill ("blue", "dark red"), for item names.

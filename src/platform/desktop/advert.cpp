@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 
-#include "platform/desktop/htmlview/url.hpp"
 
 namespace platform::desktop {
 
@@ -67,10 +67,10 @@ void DesktopAdvertView::drop_page() {
     if (ticket_) ticket_->view = nullptr;
     ticket_.reset();
     process_.reset();  // killed now; nothing waits on its work
-    links_.clear();
+    tapped_.reset();
     raster_.reset(), stretched_.reset();
     raster_scale_ = asked_scale_ = 0;
-    pictures_ = 0;
+    scales_asked_.clear();
     owner_.touch();
 }
 
@@ -83,18 +83,17 @@ void DesktopAdvertView::fail(const std::string& why) {
 void DesktopAdvertView::load(const std::string& url) {
     drop_page();
     location_ = url;
-    if (!htmlview::fetchable(url)) {
+    if (!advert_channel::web_address(url)) {
         owner_.log_.log("advert: " + url + ": only http and https pages are shown");
         return;
     }
     advert_channel::Request req;
     req.url = url;
-    req.width = std::max(1, int(std::lround(rect_.w)));
-    req.height = std::max(1, int(std::lround(rect_.h)));
-    req.scale = owner_.scale_;
-    req.limits = owner_.settings_.limits;
-    for (const auto& [family, file] : owner_.settings_.fonts) req.fonts[family] = file.string();
+    req.width = std::clamp(int(std::lround(rect_.w)), 1, advert_channel::kMaxSide);
+    req.height = std::clamp(int(std::lround(rect_.h)), 1, advert_channel::kMaxSide);
+    req.scale = std::clamp(owner_.scale_, 0.1, advert_channel::kMaxScale);
     asked_scale_ = req.scale;
+    scales_asked_.push_back(req.scale);
     ticket_ = std::make_shared<Ticket>();
     ticket_->view = this;
     auto deliver = [ticket = ticket_, post = owner_.post_](AdvertProcess::Event ev) {
@@ -102,46 +101,55 @@ void DesktopAdvertView::load(const std::string& url) {
             if (ticket->view) ticket->view->accept(std::move(ev));
         });
     };
-    auto started = AdvertProcess::start(owner_.settings_.program, req, req.limits.load_ms, std::move(deliver));
+    auto started = AdvertProcess::start(owner_.settings_.program, req, owner_.settings_.deadline_ms, std::move(deliver));
     if (!started) return fail(started.error());
     process_ = std::move(started.value());
 }
 
 void DesktopAdvertView::accept(AdvertProcess::Event ev) {
     using advert_channel::Message;
+    if (ev.picture) {
+        if (auto m = process_->take_picture()) show(*m);
+        return;
+    }
     if (!ev.message) return fail(ev.failure);
     Message& m = *ev.message;
-    switch (m.kind) {
-        case Message::Location: {
-            std::string to = m.text;
-            drop_page();
-            go_to(to);  // may drop this view
-            return;
-        }
-        case Message::Failed: return fail(m.text);
-        case Message::Ready:
-            page_w_ = m.page_w, page_h_ = m.page_h, pictures_ = m.pictures;
-            links_ = std::move(m.links);
-            return;
-        case Message::Picture: {
-            int w = std::max(1, int(std::ceil(rect_.w * m.scale))), h = std::max(1, int(std::ceil(rect_.h * m.scale)));
-            if (page_w_ <= 0 || m.width != w || m.height != h)
-                return fail("the view process sent a picture of the wrong size");
-            Surface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), cairo_surface_destroy);
-            if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return fail("no memory for the strip");
-            cairo_surface_flush(s.get());
-            unsigned char* data = cairo_image_surface_get_data(s.get());
-            int stride = cairo_image_surface_get_stride(s.get());
-            for (int y = 0; y < h; ++y)
-                std::copy_n(m.pixels.data() + std::size_t(y) * w, w,
-                            reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride));
-            cairo_surface_mark_dirty(s.get());
-            raster_ = std::move(s), raster_scale_ = m.scale;
-            stretched_.reset();
-            owner_.touch();
-            return;
-        }
+    if (m.kind == Message::Failed) return fail(m.text);
+    // A location change: the strip closes whatever it leads to.
+    std::string to = m.text;
+    auto grace = std::chrono::milliseconds(owner_.settings_.tap_grace_ms);
+    bool tapped = tapped_ && std::chrono::steady_clock::now() - *tapped_ <= grace;
+    drop_page();
+    if (!tapped) {
+        owner_.log_.log("advert: " + location_ + " went to " + to + " with no tap on the strip; not followed");
+        to = kUntappedLocation;
     }
+    go_to(to);  // may drop this view
+}
+
+void DesktopAdvertView::show(advert_channel::Message& m) {
+    int w = advert_channel::pixels_across(int(std::lround(rect_.w)), m.scale);
+    int h = advert_channel::pixels_across(int(std::lround(rect_.h)), m.scale);
+    if (m.width != w || m.height != h) return fail("the view process sent a picture of the wrong size");
+    if (m.scale != asked_scale_) {
+        // One drawn before the view took up the newest scale is stale, not wrong.
+        if (std::find(scales_asked_.begin(), scales_asked_.end(), m.scale) == scales_asked_.end())
+            fail("the view process sent a picture at a scale it was not asked for");
+        return;
+    }
+    Surface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), cairo_surface_destroy);
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return fail("no memory for the strip");
+    cairo_surface_flush(s.get());
+    unsigned char* data = cairo_image_surface_get_data(s.get());
+    int stride = cairo_image_surface_get_stride(s.get());
+    for (int y = 0; y < h; ++y)
+        std::copy_n(m.pixels.data() + std::size_t(y) * w, w,
+                    reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride));
+    cairo_surface_mark_dirty(s.get());
+    raster_ = std::move(s), raster_scale_ = m.scale;
+    ++taken_;
+    stretched_.reset();
+    owner_.touch();
 }
 
 void DesktopAdvertView::go_to(const std::string& url) {
@@ -149,14 +157,9 @@ void DesktopAdvertView::go_to(const std::string& url) {
 }
 
 void DesktopAdvertView::tap(stage::Point p) {
-    if (!raster_ || rect_.w <= 0 || rect_.h <= 0 || page_w_ <= 0) return;
-    // The page is laid out in stage units at the rectangle's size.
-    int x = int(std::floor((p.x - rect_.x) * page_w_ / rect_.w));
-    int y = int(std::floor((p.y - rect_.y) * page_h_ / rect_.h));
-    if (x < 0 || y < 0 || x >= page_w_ || y >= page_h_) return;
-    // The innermost box there: boxes come in document order.
-    for (auto it = links_.rbegin(); it != links_.rend(); ++it)
-        if (x >= it->x && y >= it->y && x < it->x + it->w && y < it->y + it->h) return go_to(std::string(it->href));
+    if (!raster_ || !process_ || !rect_.contains(p)) return;
+    tapped_ = std::chrono::steady_clock::now();
+    process_->tap(p.x - rect_.x, p.y - rect_.y);
 }
 
 void DesktopAdvertView::attach() {
@@ -176,8 +179,9 @@ Surface DesktopAdvertView::picture(double scale) {
     Surface s = blank(w, h);
     if (raster_) {
         if (process_ && asked_scale_ != scale) {
-            process_->paint(scale, owner_.settings_.limits.load_ms);
+            process_->paint(scale, owner_.settings_.deadline_ms);
             asked_scale_ = scale;
+            if (scales_asked_.size() < 64) scales_asked_.push_back(scale);
         }
         cairo_t* cr = cairo_create(s.get());
         cairo_scale(cr, w / double(cairo_image_surface_get_width(raster_.get())),

@@ -1,26 +1,26 @@
 // The advert strip on the desktop: the advert page over the stage at the
-// view's rectangle. The page is fetched, laid out and drawn by a process of
-// its own (avatar-advert-view, beside this program), which hands back the
-// strip's pixels at the window's scale, the boxes its links cover, and any
-// location change; nothing of the page runs here. A redirect from the
-// page's server and a tapped link are location changes. Blank white until a
-// picture arrives, and for good when none does: a view process that fails,
-// crashes, sends garbage or runs past its deadline is killed, logged once
-// and not tried again.
+// view's rectangle. The page is loaded and drawn by a web engine in a
+// process of its own (avatar-advert-view, beside this program), which is
+// sent the taps on the strip and hands back the strip's pixels at the
+// window's scale whenever they change, and any location change; nothing of
+// the page runs here. Blank white until a picture arrives, and for good when
+// none does: a view process that fails, crashes, sends garbage or runs past
+// its deadline is killed, logged once and not tried again. A location
+// change that does not follow a tap on the strip closes the strip and
+// leads nowhere, as browsers hold pop-ups to the user's gesture.
 #pragma once
 
 #include <cairo.h>
 
-#include <filesystem>
-#include <map>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/advert_view.hpp"
 #include "platform/desktop/advert_channel.hpp"
 #include "platform/desktop/advert_process.hpp"
-#include "platform/desktop/htmlview/limits.hpp"
 #include "platform/services.hpp"
 
 namespace platform::desktop {
@@ -30,11 +30,17 @@ class DesktopAdvertView;
 using Surface = std::shared_ptr<cairo_surface_t>;
 
 struct AdvertSettings {
-    std::map<std::string, std::filesystem::path> fonts;  // the pack's families, usable by name in a page
-    htmlview::Limits limits;
     // The view program; empty: avatar-advert-view beside this program.
     std::string program;
+    // From the start of the view to its first picture, and from a new
+    // scale to the picture at it.
+    long deadline_ms = 10000;
+    // How long after a tap on the strip a location change may follow it.
+    long tap_grace_ms = 1500;
 };
+
+// Where an untapped location change leads (the app opens nothing there).
+inline const char* const kUntappedLocation = "about:blank";
 
 // The view program beside the running one.
 std::string advert_view_program();
@@ -77,7 +83,7 @@ public:
     void attach() override;
     void detach() override;
 
-    // A tap inside the strip follows the link there, if any.
+    // A tap inside the strip, passed to the page.
     void tap(stage::Point p);
     // Draws the strip with its top left at window pixel (x, y), `scale`
     // window pixels to a stage unit.
@@ -87,7 +93,8 @@ public:
     // the view draws it afresh.
     Surface picture(double scale);
     bool showing_page() const { return bool(raster_); }
-    int pictures() const { return pictures_; }
+    // Pictures taken from the view so far.
+    int pictures_taken() const { return taken_; }
     // The view process is still at work on the page (not yet shown, failed or moved).
     bool loading() const { return process_ && !raster_; }
     // Whether the last picture came at that scale.
@@ -99,6 +106,7 @@ private:
     friend class DesktopAdverts;
     struct Ticket;
     void accept(AdvertProcess::Event ev);
+    void show(advert_channel::Message& m);
     void go_to(const std::string& url);
     void drop_page();
     void fail(const std::string& why);
@@ -106,10 +114,11 @@ private:
     DesktopAdverts& owner_;
     std::shared_ptr<Ticket> ticket_;
     std::unique_ptr<AdvertProcess> process_;
-    std::vector<advert_channel::LinkBox> links_;
-    int page_w_ = 0, page_h_ = 0, pictures_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> tapped_;
+    int taken_ = 0;
     Surface raster_;
     double raster_scale_ = 0, asked_scale_ = 0;
+    std::vector<double> scales_asked_;
     Surface stretched_;
     double stretched_scale_ = 0;
 };

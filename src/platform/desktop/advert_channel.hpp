@@ -1,29 +1,33 @@
 // What the main program and the advert view process say to each other.
-// The main program sends one load request as text lines, then "paint S"
-// lines; the view answers with framed messages: a kind byte, a 32-bit
-// little-endian length, the payload. The view is outside input to the main
-// program: every message is checked for size and shape before it is used.
+// The main program sends one load request as text lines, then "scale S"
+// and "tap X Y" lines; the view answers with framed messages: a kind byte,
+// a 32-bit little-endian length, the payload. The view is outside input to
+// the main program: every message is checked for size and shape before it
+// is used, and nothing it says can make the main program hold more than
+// the largest picture it asked for.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/desktop/htmlview/limits.hpp"
 #include "base/result.hpp"
 
 namespace advert_channel {
+
+// Only these addresses are loaded, and only these leave the app.
+bool web_address(const std::string& url);
 
 struct Request {
     std::string url;
     int width = 0, height = 0;  // the strip, in stage units
     double scale = 1;           // window pixels to a stage unit
-    htmlview::Limits limits;
-    std::map<std::string, std::string> fonts;  // family to font file
 };
+
+constexpr int kMaxSide = 4096;    // of the strip, in stage units
+constexpr double kMaxScale = 16;  // window pixels to a stage unit
 
 std::string encode(const Request& r);
 // One line of a request, fed in order; true once the request is whole.
@@ -35,22 +39,23 @@ public:
 private:
     Request r_;
 };
-// A "paint S" line's scale, if it is one.
-std::optional<double> paint_scale(const std::string& line);
-std::string encode_paint(double scale);
 
-struct LinkBox {
-    int x = 0, y = 0, w = 0, h = 0;  // in the page, stage units
-    std::string href;                // absolute
+// What the main program says once the request is whole.
+struct Command {
+    enum Kind { Scale, Tap } kind = Scale;
+    double scale = 1;  // Scale: window pixels to a stage unit
+    double x = 0, y = 0;  // Tap: in the strip, stage units
 };
+std::optional<Command> command(const std::string& line);
+std::string encode(const Command& c);
+
+// The picture of a strip w x h stage units at `scale`, in whole pixels.
+int pixels_across(int units, double scale);
 
 struct Message {
-    enum Kind : char { Location = 'L', Failed = 'F', Ready = 'R', Picture = 'P' };
+    enum Kind : char { Location = 'L', Failed = 'F', Picture = 'P' };
     Kind kind = Failed;
     std::string text;  // Location: the new address; Failed: why
-    // Ready: the page, laid out.
-    int page_w = 0, page_h = 0, pictures = 0;
-    std::vector<LinkBox> links;
     // Picture: cairo RGB24 pixels, rows packed.
     int width = 0, height = 0;
     double scale = 0;
@@ -59,21 +64,24 @@ struct Message {
 
 std::string encode(const Message& m);
 
-// What the main program accepts from the view.
-constexpr std::size_t kMaxText = 16 * 1024;
-constexpr std::size_t kMaxLinks = 4096;
-constexpr int kMaxSide = 8192;
-constexpr std::uint64_t kMaxPixels = 16u << 20;
+constexpr std::size_t kMaxText = 8 * 1024;
 
-// Bytes in, whole messages out; once it has failed it stays failed.
+// Bytes in, whole messages out; once it has failed it stays failed. A
+// picture larger than `max_pixels`, or a message longer than any the view
+// may send, fails as soon as its header is in: it is never buffered.
 class Decoder {
 public:
+    explicit Decoder(std::uint64_t max_pixels) : max_pixels_(max_pixels) {}
+    void allow_pixels(std::uint64_t n) { max_pixels_ = n; }
     void feed(const char* data, std::size_t n) { buf_.append(data, n); }
     // The next whole message, nothing while one is still arriving, or a
     // failure saying what was wrong.
     base::Result<std::optional<Message>> next();
+    // Bytes held for a message still arriving.
+    std::size_t buffered() const { return buf_.size() - at_; }
 
 private:
+    std::uint64_t max_pixels_;
     std::string buf_;
     std::size_t at_ = 0;
     std::string failed_;

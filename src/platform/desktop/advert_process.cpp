@@ -17,6 +17,10 @@ namespace platform::desktop {
 
 namespace {
 
+// Pictures the view may send in a second, and in a burst: an animated page
+// at the view's own pace stays well within them.
+constexpr double kPicturesPerSecond = 30, kPictureBurst = 10;
+
 bool send_all(int fd, const std::string& s) {
     std::size_t at = 0;
     while (at < s.size()) {
@@ -52,9 +56,13 @@ base::Result<std::unique_ptr<AdvertProcess>> AdvertProcess::start(const std::str
         ::close(sv[0]), ::close(sv[1]);
         return fail(std::string("cannot make a channel: ") + std::strerror(e));
     }
+    // The channel on 3; standard input, output and error on /dev/null (so
+    // that nothing the engine prints reaches the channel); nothing else, in
+    // a session of its own (no controlling terminal), with no environment.
     posix::SpawnRequest spawn;
     spawn.argv = {program};
-    spawn.input = spawn.output = sv[1];
+    spawn.descriptor3 = sv[1];
+    spawn.own_session = spawn.empty_environment = true;
     pid_t pid = -1;
     int rc = posix::spawn(spawn, pid);
     ::close(sv[1]);
@@ -68,6 +76,9 @@ base::Result<std::unique_ptr<AdvertProcess>> AdvertProcess::start(const std::str
     p->wake_r_ = wake[0], p->wake_w_ = wake[1];
     p->deliver_ = std::move(deliver);
     p->deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline_ms);
+    p->largest_ = std::uint64_t(advert_channel::pixels_across(request.width, request.scale)) *
+                  std::uint64_t(advert_channel::pixels_across(request.height, request.scale));
+    p->width_ = request.width, p->height_ = request.height;
     bool sent = send_all(sv[0], advert_channel::encode(request));
     try {
         p->reader_ = std::thread([raw = p.get()] { raw->read_loop(); });
@@ -100,10 +111,31 @@ void AdvertProcess::paint(double scale, long deadline_ms) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline_ms);
+        largest_ = std::max(largest_, std::uint64_t(advert_channel::pixels_across(width_, scale)) *
+                                          std::uint64_t(advert_channel::pixels_across(height_, scale)));
     }
-    send_all(to_child_, advert_channel::encode_paint(scale));  // a dead view is the reader's to report
-    char c = 1;
-    [[maybe_unused]] auto n = ::write(wake_w_, &c, 1);  // the reader takes up the new deadline
+    advert_channel::Command c;
+    c.kind = advert_channel::Command::Scale, c.scale = scale;
+    send(advert_channel::encode(c));
+    char b = 1;
+    [[maybe_unused]] auto n = ::write(wake_w_, &b, 1);  // the reader takes up the new deadline
+}
+
+void AdvertProcess::tap(double x, double y) {
+    advert_channel::Command c;
+    c.kind = advert_channel::Command::Tap, c.x = x, c.y = y;
+    send(advert_channel::encode(c));
+}
+
+void AdvertProcess::send(const std::string& line) {
+    send_all(to_child_, line);  // a dead or stuck view is the reader's to report
+}
+
+std::optional<advert_channel::Message> AdvertProcess::take_picture() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto p = std::move(picture_);
+    picture_.reset();
+    return p;
 }
 
 std::string AdvertProcess::end(const std::string& why) {
@@ -133,9 +165,11 @@ std::string AdvertProcess::end(const std::string& why) {
 
 void AdvertProcess::read_loop() {
     using clock = std::chrono::steady_clock;
-    advert_channel::Decoder decoder;
+    advert_channel::Decoder decoder(0);
     bool finished = false;  // it said its last word (a location or a failure)
     std::vector<char> buf(1 << 16);
+    double tokens = kPictureBurst;
+    auto last_picture = clock::now();
     for (;;) {
         int timeout = -1;
         {
@@ -167,6 +201,10 @@ void AdvertProcess::read_loop() {
                 if (!finished) deliver_({std::nullopt, why});
                 return;
             }
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                decoder.allow_pixels(largest_);
+            }
             decoder.feed(buf.data(), std::size_t(got));
             for (;;) {
                 auto m = decoder.next();
@@ -176,11 +214,32 @@ void AdvertProcess::read_loop() {
                 }
                 if (!m.value()) break;
                 auto kind = m.value()->kind;
-                if (kind == advert_channel::Message::Picture) {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    deadline_.reset();
+                if (finished) {
+                    deliver_({std::nullopt, end("the view process spoke after its last word")});
+                    return;
                 }
-                if (kind == advert_channel::Message::Location || kind == advert_channel::Message::Failed) finished = true;
+                if (kind == advert_channel::Message::Picture) {
+                    auto now = clock::now();
+                    tokens = std::min(kPictureBurst, tokens + kPicturesPerSecond *
+                                                                  std::chrono::duration<double>(now - last_picture).count());
+                    last_picture = now;
+                    if (tokens < 1) {
+                        deliver_({std::nullopt, end("the view process sent pictures too fast")});
+                        return;
+                    }
+                    tokens -= 1;
+                    bool waiting;
+                    {
+                        std::lock_guard<std::mutex> lock(mutex_);
+                        deadline_.reset();
+                        waiting = picture_.has_value();
+                        picture_ = std::move(m.value());
+                    }
+                    // One notice for however many pictures came meanwhile.
+                    if (!waiting) deliver_({std::nullopt, "", true});
+                    continue;
+                }
+                finished = true;  // a location or a failure
                 deliver_({std::move(m.value()), ""});
             }
             continue;
