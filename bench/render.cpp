@@ -253,7 +253,7 @@ void BM_ResizeFrame(benchmark::State& state) {
         cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
         cairo_t* cr = cairo_create(target);
         painter.set_device_size(w, h);
-        auto drawn = frames.draw(cr, painter, s->stage().root(), info.width, info.height, 0, 0, scale, resizing,
+        auto drawn = frames.draw(cr, painter, s->stage().root(), stage::Rect{0, 0, double(info.width), double(info.height)}, 0, 0, scale, resizing,
                                  s->stage().revision());
         cairo_destroy(cr);
         cairo_surface_destroy(target);
@@ -302,7 +302,7 @@ void BM_TapAfterSettle(benchmark::State& state) {
         cairo_t* cr = cairo_create(canvas);
         render::Damage::clip_to(cr, rects);
         painter.set_new_rasters(making);
-        benchmark::DoNotOptimize(frames.draw(cr, painter, s->stage().root(), info.width, info.height, 0, 0, scale,
+        benchmark::DoNotOptimize(frames.draw(cr, painter, s->stage().root(), stage::Rect{0, 0, double(info.width), double(info.height)}, 0, 0, scale,
                                              resizing, s->stage().revision()));
         painter.set_new_rasters(true);
         cairo_destroy(cr);

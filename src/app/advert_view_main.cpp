@@ -2,6 +2,8 @@
 // first shown, with the channel on descriptor 3. It links no web engine:
 // it puts the view into namespaces of its own (viewjail/namespaces.hpp)
 // and starts the engine's host there, avatar-advert-host beside it.
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,11 @@
 #include "platform/desktop/viewjail/namespaces.hpp"
 
 int main(int argc, char**) {
+    // Gone with the main program, however it ends (the processes below
+    // hang on this one).
+    pid_t parent = ::getppid();
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) return 1;
     constexpr int kChannel = 3;
     struct stat channel;
     if (::fstat(kChannel, &channel) != 0 || !S_ISSOCK(channel.st_mode) || argc != 1) {

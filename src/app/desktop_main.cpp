@@ -15,25 +15,12 @@
 #include "app/desktop_handoff.hpp"
 #include "app/desktop_options.hpp"
 #include "app/pack_location.hpp"
-#include "shell/access.hpp"
-#include "editor/navigation_tables.hpp"
-#include "platform/desktop/advert.hpp"
-#include "platform/desktop/application.hpp"
-#include "platform/desktop/audio.hpp"
-#include "platform/desktop/gallery.hpp"
-#include "platform/desktop/inbox.hpp"
-#include "platform/desktop/save_dialog.hpp"
-#include "platform/desktop/stderr_log.hpp"
+#include "host/desktop/run_app.hpp"
 #include "platform/desktop/stop_signals.hpp"
-#include "platform/desktop/urls.hpp"
 #include "platform/desktop/window.hpp"
-#include "host/app_host.hpp"
 #include "render/fonts.hpp"
-#include "render/painter.hpp"
-#include "render/png_encoder.hpp"
 #include "shell/reach.hpp"
 #include "stage/loader.hpp"
-#include "stage/stage.hpp"
 
 extern "C" __attribute__((visibility("default"))) int avatar_desktop_main(const app::DesktopHandoff* h) {
     if (!h || h->size != sizeof(app::DesktopHandoff)) {
@@ -98,42 +85,12 @@ extern "C" __attribute__((visibility("default"))) int avatar_desktop_main(const 
         window = std::move(opened.value());
     }
 
-    {
-        stage::Stage stage(pack);
-        platform::desktop::Inbox inbox(stage);
-        platform::Post post = inbox.poster();
-        platform::desktop::StderrLog log;
-        platform::desktop::DesktopApplication application;
-        platform::desktop::MixerAudio audio(pack, log);
-        platform::desktop::DesktopAdverts adverts(post, log);
-        platform::desktop::SdlUrlOpener urls(log);
-        platform::desktop::XdgGallery gallery(post);
-        platform::desktop::FileSaveDialog dialog(post);
-        render::PngWriter png;
-        platform::SystemRandom random;
-        render::CairoPainter painter(pack);
-        platform::AppHost host(stage, {application, audio, adverts, urls, gallery, dialog, png, random, log, painter, post});
-        stage::Focus focus(stage, [&stage](const stage::Clip& c) { return shell::control_aria(stage, c); });
-        platform::desktop::LoopOptions lo;
-        lo.focus = &focus;
-        // What the figure wears, and each change to it, as log lines.
-        shell::FigureWords words(stage);
-        lo.wears_key = [&words, &log] {
-            words.update();
-            log.log("wears: " + (words.description().empty() ? std::string("nothing yet") : words.description()));
-        };
-        lo.after_frame = [&words, &log] {
-            if (std::string said = words.update(); !said.empty()) log.log("worn: " + said);
-        };
-        lo.report_first_frame = opt.report_first_frame;
-        lo.title_shown = h->title_shown;
-        lo.started = started;
-        lo.after_first_frame = [&audio] { audio.start_loading(); };
-        lo.at_rest = [&audio] { return audio.rest(); };
-        for (auto& panel : editor::item_panels()) lo.loupe_panels.insert(panel);
-        if (std::string why = window->run(stage, inbox, painter, application, adverts, lo); !why.empty())
-            std::cerr << "avatar-creator: " << why << "\n";
-    }
+    platform::desktop::LoopOptions lo;
+    lo.report_first_frame = opt.report_first_frame;
+    lo.title_shown = h->title_shown;
+    lo.started = started;
+    if (std::string why = host::desktop::run_app(pack, *window, lo); !why.empty())
+        std::cerr << "avatar-creator: " << why << "\n";
     window.reset();
     SDL_Quit();
     return platform::desktop::stop_status();

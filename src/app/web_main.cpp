@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/web/session.hpp"
-#include "platform/web/warm.hpp"
+#include "host/web/session.hpp"
+#include "host/web/warm.hpp"
 
 namespace {
 
-std::unique_ptr<platform::web::WebSession> session;
+std::unique_ptr<host::web::WebSession> session;
 
 }  // namespace
 
@@ -22,7 +22,7 @@ extern "C" {
 // 0 once the app runs; 2 with the loader's problems on standard error.
 EMSCRIPTEN_KEEPALIVE int web_start(const char* pack_dir) {
     std::string error;
-    session = platform::web::WebSession::open(pack_dir, error);
+    session = host::web::WebSession::open(pack_dir, error);
     if (!session) {
         while (!error.empty() && error.back() == '\n') error.pop_back();
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -36,7 +36,7 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* pack_dir) {
 // A warm-up that fails costs the start nothing: the real load follows.
 EMSCRIPTEN_KEEPALIVE int web_warm() {
     try {
-        return platform::web::warm_loader() ? 1 : 0;
+        return host::web::warm_loader() ? 1 : 0;
     } catch (...) {
         return 0;
     }
@@ -56,8 +56,17 @@ EMSCRIPTEN_KEEPALIVE void web_redraw() {
     if (session) session->redraw();
 }
 
-EMSCRIPTEN_KEEPALIVE void web_resize(double w, double h, double ratio) {
-    if (session) session->resize(w, h, ratio);
+// The canvas in device pixels, the device ratio, and the safe-area insets
+// (device pixels).
+EMSCRIPTEN_KEEPALIVE void web_resize(double w, double h, double ratio, double left, double top, double right,
+                                     double bottom) {
+    if (session) session->resize(w, h, ratio, {left, top, right, bottom});
+}
+
+// A test drives one arrangement ("" for the canvas's shape); 0 for a name
+// the pack lacks.
+EMSCRIPTEN_KEEPALIVE int web_arrange(const char* name) {
+    return session && name && session->arrange(name) ? 1 : 0;
 }
 
 // kind: 0 down, 1 up, 2 cancel, 3 move; touch: 1 for a finger or a pen;

@@ -157,6 +157,7 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
     {"snapshot", "snapshot FILE", 1, 1, &ScriptRunner::snapshot, false},
     {"picture", "picture FILE", 1, 1, &ScriptRunner::picture, false},
     {"png", "png FILE", 1, 1, &ScriptRunner::png, false},
+    {"arrange", "arrange NAME|none", 1, 1, &ScriptRunner::arrange, false},
 };
 
 std::string ScriptRunner::run(const std::string& raw, std::ostream& out) {
@@ -170,6 +171,7 @@ std::string ScriptRunner::run(const std::string& raw, std::ostream& out) {
     if (args.size() < cmd->min_args || args.size() > cmd->max_args) return std::string("usage: ") + cmd->usage;
     std::string problem = (this->*cmd->run)(args, out);
     if (problem.empty() && cmd->delivers) s_.stage().deliver_queued();
+    s_.arranger().frame();
     return problem;
 }
 
@@ -218,7 +220,10 @@ std::string ScriptRunner::tick(const Words& w, std::ostream&) {
     double n = 1;
     if (!w.empty() && (!parse_number(w[0], n) || n < 0 || n > kMaxTicks || n != std::floor(n)))
         return "usage: tick [N], N a whole number from 0 to " + format_number(kMaxTicks);
-    for (long i = 0; i < static_cast<long>(n); ++i) s_.stage().tick();
+    for (long i = 0; i < static_cast<long>(n); ++i) {
+        s_.stage().tick();
+        s_.arranger().frame();
+    }
     return {};
 }
 
@@ -309,6 +314,20 @@ std::string ScriptRunner::picture(const Words& w, std::ostream&) {
 std::string ScriptRunner::png(const Words& w, std::ostream&) {
     if (!s_.save_dialog().has_bytes()) return "no PNG has been offered to a file save dialog yet";
     return write_output(s_, w[0], s_.save_dialog().latest_bytes()).error();
+}
+
+std::string ScriptRunner::arrange(const Words& w, std::ostream&) {
+    if (w[0] == "none") {
+        s_.arranger().set(nullptr);
+        return {};
+    }
+    if (const stage::Arrangement* a = stage::find_arrangement(s_.stage().pack(), w[0])) {
+        s_.arranger().set(a);
+        return {};
+    }
+    std::string known;
+    for (auto& a : s_.stage().pack().arrangements) known += " " + a.name;
+    return "no arrangement " + shown(w[0]) + " in the pack (it has:" + (known.empty() ? " none" : known) + ")";
 }
 
 namespace {

@@ -42,6 +42,7 @@ private:
     std::string snapshot(const Words& w, std::ostream& out);
     std::string picture(const Words& w, std::ostream& out);
     std::string png(const Words& w, std::ostream& out);
+    std::string arrange(const Words& w, std::ostream& out);
 
     void tap_point(double x, double y, std::ostream& out);
     // The clip at PATH, or null after printing "PATH missing".

@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "host/app_host.hpp"
 #include "platform/headless/headless.hpp"
 #include "base/result.hpp"
 #include "shell/app.hpp"
+#include "stage/arrangement.hpp"
 #include "stage/content.hpp"
 #include "stage/stage.hpp"
 
@@ -27,7 +29,7 @@ public:
     ~Session();
 
     stage::Stage& stage() { return *stage_; }
-    shell::App& app() { return *app_; }
+    shell::App& app() { return host_->app(); }
     shell::Root& root();
     hl::EventLog& events() { return events_; }
     hl::HeadlessApplication& application() { return application_; }
@@ -41,7 +43,12 @@ public:
     base::PngEncoder& png() { return *png_; }
     const stage::Pack& pack() const { return *pack_; }
 
-    // What the screen shows now, the advert strip included.
+    // The screen's arrangement (none at first: the stage as the pack
+    // places it); once a frame and after each event the driver applies it.
+    stage::Arranger& arranger() { return *arranger_; }
+
+    // What the screen shows now, the advert strip included: the stage, or
+    // the arrangement's screen at scale 1.
     base::Result<base::Bitmap> screen();
 
 private:
@@ -51,6 +58,7 @@ private:
     std::unique_ptr<stage::Pack> owned_;
     const stage::Pack* pack_ = nullptr;
     std::unique_ptr<stage::Stage> stage_;
+    std::unique_ptr<stage::Arranger> arranger_;
     hl::EventLog events_;
     hl::HeadlessApplication application_{events_};
     hl::HeadlessAudio audio_{events_};
@@ -63,8 +71,7 @@ private:
     hl::HeadlessLog log_{events_};
     std::unique_ptr<stage::Painter> painter_;
     std::unique_ptr<base::PngEncoder> png_;
-    std::unique_ptr<platform::Services> services_;
-    std::unique_ptr<shell::App> app_;
+    std::unique_ptr<host::AppHost> host_;
 };
 
 }  // namespace driver

@@ -1,6 +1,6 @@
-// What the desktop window's loop and the browser's loop both do to host the
-// app: a random source from the system, and the app wired to the services
-// and started. The pointer tracking they share is stage::Pointers.
+// What every host does with the app (the desktop window, the browser page,
+// the headless driver): the app wired to a platform's services and started,
+// and a random source from the system for the hosts that have one.
 #pragma once
 
 #include <random>
@@ -9,9 +9,9 @@
 #include "shell/app.hpp"
 #include "stage/stage.hpp"
 
-namespace platform {
+namespace host {
 
-class SystemRandom : public Random {
+class SystemRandom : public platform::Random {
 public:
     double fraction() override { return std::uniform_real_distribution<double>(0.0, 1.0)(gen_); }
 
@@ -23,18 +23,18 @@ private:
 // stage it references.
 class AppHost {
 public:
-    AppHost(stage::Stage& stage, const Services& services) : services_(services), app_(stage, services_) {
+    AppHost(stage::Stage& stage, const platform::Services& services) : services_(services), app_(stage, services_) {
         app_.start();
     }
     AppHost(const AppHost&) = delete;
     AppHost& operator=(const AppHost&) = delete;
 
     shell::App& app() { return app_; }
-    Services& services() { return services_; }
+    platform::Services& services() { return services_; }
 
 private:
-    Services services_;
+    platform::Services services_;
     shell::App app_;
 };
 
-}  // namespace platform
+}  // namespace host

@@ -11,6 +11,10 @@ extern char** environ;
 
 namespace posix {
 
+#ifdef __EMSCRIPTEN__
+// A page starts no programs.
+int spawn(const SpawnRequest&, pid_t&) { return ENOSYS; }
+#else
 int spawn(const SpawnRequest& request, pid_t& pid) {
     if (request.argv.empty()) return EINVAL;
     std::vector<char*> args;
@@ -56,6 +60,7 @@ int spawn(const SpawnRequest& request, pid_t& pid) {
     posix_spawn_file_actions_destroy(&actions);
     return err;
 }
+#endif
 
 int reap(pid_t pid) {
     int status = 0;

@@ -10,9 +10,9 @@ ResizeFrames::~ResizeFrames() {
     if (held_) cairo_surface_destroy(held_);
 }
 
-base::Result<> ResizeFrames::draw(cairo_t* cr, CairoPainter& painter, const stage::Clip& root, int width,
-                                      int height, double x, double y, double scale, bool resizing,
-                                      std::uint64_t revision) {
+base::Result<> ResizeFrames::draw(cairo_t* cr, CairoPainter& painter, const stage::Clip& root,
+                                  const stage::Rect& shown, double x, double y, double scale, bool resizing,
+                                  std::uint64_t revision) {
     if (!resizing || !(settled_ > 0) || settled_ == scale) {
         if (held_) cairo_surface_destroy(held_);
         held_ = nullptr;
@@ -29,7 +29,7 @@ base::Result<> ResizeFrames::draw(cairo_t* cr, CairoPainter& painter, const stag
         if (settling) painter.set_new_rasters(true);
         return drawn;
     }
-    int w = int(std::ceil(width * settled_)), h = int(std::ceil(height * settled_));
+    int w = int(std::ceil(shown.w * settled_)), h = int(std::ceil(shown.h * settled_));
     if (held_ && (cairo_image_surface_get_width(held_) != w || cairo_image_surface_get_height(held_) != h)) {
         cairo_surface_destroy(held_);
         held_ = nullptr;
@@ -51,7 +51,8 @@ base::Result<> ResizeFrames::draw(cairo_t* cr, CairoPainter& painter, const stag
         cairo_set_operator(sub, CAIRO_OPERATOR_CLEAR);
         cairo_paint(sub);
         cairo_set_operator(sub, CAIRO_OPERATOR_OVER);
-        drawn = painter.draw_to(sub, root, stage::Matrix::place(0, 0, settled_, settled_, 0));
+        drawn = painter.draw_to(sub, root,
+                                stage::Matrix::place(-shown.x * settled_, -shown.y * settled_, settled_, settled_, 0));
         cairo_destroy(sub);
         cairo_surface_mark_dirty(held_);
         held_valid_ = drawn.ok();
@@ -59,11 +60,11 @@ base::Result<> ResizeFrames::draw(cairo_t* cr, CairoPainter& painter, const stag
     }
 
     cairo_save(cr);
-    cairo_translate(cr, x, y);
+    cairo_translate(cr, x + shown.x * scale, y + shown.y * scale);
     cairo_scale(cr, scale / settled_, scale / settled_);
     cairo_set_source_surface(cr, held_, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-    cairo_rectangle(cr, 0, 0, width * settled_, height * settled_);
+    cairo_rectangle(cr, 0, 0, shown.w * settled_, shown.h * settled_);
     cairo_fill(cr);
     cairo_restore(cr);
     stretched_ = true;

@@ -21,12 +21,13 @@ public:
     ResizeFrames(const ResizeFrames&) = delete;
     ResizeFrames& operator=(const ResizeFrames&) = delete;
 
-    // Draws `root` (a stage of width x height) into cr at `scale`, its
-    // corner at (x, y) in device pixels: exactly, or while `resizing`
-    // stretched from the last exact scale. `revision` tells whether the
-    // stage changed since the last frame; if not, its held drawing serves.
-    base::Result<> draw(cairo_t* cr, CairoPainter& painter, const stage::Clip& root, int width, int height,
-                            double x, double y, double scale, bool resizing, std::uint64_t revision);
+    // Draws `root` into cr at `scale`, the stage's origin at (x, y) in
+    // device pixels: exactly, or while `resizing` stretched from the last
+    // exact scale. `shown` is the stage rectangle the screen shows (what a
+    // stretched frame holds). `revision` tells whether the stage changed
+    // since the last frame; if not, its held drawing serves.
+    base::Result<> draw(cairo_t* cr, CairoPainter& painter, const stage::Clip& root, const stage::Rect& shown,
+                        double x, double y, double scale, bool resizing, std::uint64_t revision);
 
     // Whether the last frame was a stretched one, to be drawn exactly soon.
     bool stretched() const { return stretched_; }

@@ -15,7 +15,7 @@ constexpr int kMaxActionDepth = 32;
 Clip::Clip(Stage& stage, const Symbol& symbol, std::string name, const Matrix& transform,
            Clip* parent)
     : stage_(stage), symbol_(&symbol), name_(std::move(name)), transform_(transform),
-      parent_(parent) {
+      placed_(transform), parent_(parent) {
     slots_.resize(symbol_->children.size());
     if (symbol_->frame_count() == 0) return;  // the loader rejects such packs
     if (symbol_->plays) set_playing(true);
@@ -49,6 +49,13 @@ void Clip::set_cue(bool v) {
     if (v == cue_) return;
     cue_ = v;
     stage_.changed();
+}
+
+void Clip::set_transform(const Matrix& m) {
+    const Matrix& t = transform_;
+    if (t.a == m.a && t.b == m.b && t.c == m.c && t.d == m.d && t.tx == m.tx && t.ty == m.ty) return;
+    transform_ = m;
+    stage_.touch();
 }
 
 void Clip::set_visible(bool v) {

@@ -64,6 +64,10 @@ public:
     const std::vector<Clip*>& children() const { return live_; }
 
     const Matrix& transform() const { return transform_; }
+    // Moves the clip on its parent, for the screen's arrangement; the
+    // placement's own transform comes back with reset_transform().
+    void set_transform(const Matrix& m);
+    void reset_transform() { set_transform(placed_); }
     Matrix to_stage() const;  // local -> stage coordinates
 
     void add_tap_listener(std::string handler_name, TapHandler fn);
@@ -98,6 +102,7 @@ private:
     std::string name_;
     std::string label_;
     Matrix transform_;
+    Matrix placed_;
     Clip* parent_;
     int current_ = 1;
     bool playing_ = false;

@@ -116,8 +116,36 @@ struct StageInfo {
     Color background{255, 255, 255, 255};
 };
 
+// How the screen is arranged for a window of one shape (see
+// stage/arrangement.hpp): the screen's size in stage units, fitted into the
+// window; the stage point at its top-left per root frame; where the advert
+// strip shows (none: at its stage place); clips moved, and item panels
+// laid out in pages.
+struct Arrangement {
+    struct Origin {
+        int frame = 1;
+        double x = 0, y = 0;
+    };
+    struct Place {
+        std::string clip;  // a dotted path from the root
+        double x = 0, y = 0, scale = 1;
+    };
+    struct Pages {
+        std::string panel;  // a root-level clip whose children are buttons
+        int columns = 1, rows = 1;
+        double cell = 40, scale = 1;  // the pitch in the panel's units; the buttons' scale
+    };
+    std::string name;
+    double width = 0, height = 0;
+    std::vector<Origin> origins;
+    std::optional<Rect> strip;
+    std::vector<Place> places;
+    std::vector<Pages> pages;
+};
+
 struct Pack {
     StageInfo stage;
+    std::vector<Arrangement> arrangements;
     std::map<std::string, std::filesystem::path> fonts;   // family -> file, relative to dir ("fonts/x.ttf")
     std::map<std::string, std::filesystem::path> sounds;  // asset -> file, relative to dir ("sounds/x.wav")
     std::unordered_map<std::string, Symbol> symbols;

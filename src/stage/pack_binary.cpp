@@ -13,7 +13,7 @@ namespace stage {
 namespace {
 
 constexpr char kMagic[4] = {'A', 'V', 'P', 'K'};
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
 constexpr std::size_t kHeader = 16;  // magic, version, the digest made from
 constexpr double kScale = 100;
 
@@ -363,9 +363,42 @@ void files(IO& io, std::map<std::string, std::filesystem::path>& m) {
 }
 
 template <class IO>
+void visit(IO& io, Arrangement::Origin& o) {
+    io.num(o.frame), io.num(o.x), io.num(o.y);
+}
+
+template <class IO>
+void visit(IO& io, Arrangement::Place& p) {
+    io.str(p.clip), io.num(p.x), io.num(p.y), io.num(p.scale);
+}
+
+template <class IO>
+void visit(IO& io, Arrangement::Pages& p) {
+    io.str(p.panel), io.num(p.columns), io.num(p.rows), io.num(p.cell), io.num(p.scale);
+    if (IO::reading && (p.columns < 1 || p.rows < 1 || p.columns > 1000 || p.rows > 1000 || !(p.cell > 0) || !(p.scale > 0)))
+        io.fail("pages of no size");
+}
+
+template <class IO>
+void visit(IO& io, Arrangement& a) {
+    io.str(a.name), io.num(a.width), io.num(a.height);
+    if (IO::reading && !(a.width > 0 && a.height > 0)) io.fail("an arrangement of no size");
+    list(io, a.origins);
+    bool strip = a.strip.has_value();
+    io.flag(strip);
+    if (IO::reading && strip) a.strip = Rect{};
+    if (strip) io.num(a.strip->x), io.num(a.strip->y), io.num(a.strip->w), io.num(a.strip->h);
+    list(io, a.places);
+    for (auto& p : a.places)
+        if (IO::reading && !(p.scale > 0)) io.fail("a place of no scale");
+    list(io, a.pages);
+}
+
+template <class IO>
 void visit(IO& io, Pack& p) {
     io.num(p.stage.width), io.num(p.stage.height), io.num(p.stage.frame_rate);
     visit(io, p.stage.background);
+    list(io, p.arrangements);
     files(io, p.fonts);
     files(io, p.sounds);
     io.str(p.root);

@@ -247,6 +247,75 @@ public:
         if (const Json* v = field(j, "background")) color_value(*v, path.field("background"), st.background);
     }
 
+    bool positive(const Json& obj, const char* key, const Where& path, double& out) {
+        if (!number(obj, key, path, out)) return false;
+        if (out > 0) return true;
+        bad(path.field(key), "must be more than 0");
+        return false;
+    }
+
+    template <class Row, class Read>
+    void rows(const Json& obj, const char* key, const Where& path, std::vector<Row>& out, Read read) {
+        const Json* list = field(obj, key);
+        if (!list) return;
+        const Where lp = path.field(key);
+        if (!list->is_array()) {
+            bad(lp, std::string("must be a list [ ... ], found ") + type_name(*list));
+            return;
+        }
+        std::size_t i = 0;
+        for (auto& m : *list) {
+            const Json& e = m.value;
+            const Where ep = lp.at(i++);
+            if (!object(e, ep)) continue;
+            Row r;
+            if (read(e, ep, r)) out.push_back(std::move(r));
+        }
+    }
+
+    void read_arrangement(const Json& j, const Where& path, Arrangement& a) {
+        fields(j, path, {"name", "width", "height", "origins", "strip", "places", "pages"});
+        if (!string(j, "name", path, a.name) || a.name.empty()) bad(path.field("name"), "missing: an arrangement needs a name");
+        if (!positive(j, "width", path, a.width) || !positive(j, "height", path, a.height))
+            bad(path, "needs a width and a height more than 0");
+        rows(j, "origins", path, a.origins, [&](const Json& e, const Where& ep, Arrangement::Origin& o) {
+            fields(e, ep, {"frame", "x", "y"});
+            integer(e, "frame", ep, o.frame);
+            number(e, "x", ep, o.x), number(e, "y", ep, o.y);
+            return true;
+        });
+        if (const Json* s = field(j, "strip")) {
+            const Where sp = path.field("strip");
+            if (object(*s, sp)) {
+                fields(*s, sp, {"x", "y", "width", "height"});
+                Rect r;
+                number(*s, "x", sp, r.x), number(*s, "y", sp, r.y);
+                if (positive(*s, "width", sp, r.w) && positive(*s, "height", sp, r.h)) a.strip = r;
+            }
+        }
+        rows(j, "places", path, a.places, [&](const Json& e, const Where& ep, Arrangement::Place& p) {
+            fields(e, ep, {"clip", "x", "y", "scale"});
+            bool named = string(e, "clip", ep, p.clip) && !p.clip.empty();
+            if (!named) bad(ep.field("clip"), "missing: a place names the clip it moves");
+            number(e, "x", ep, p.x), number(e, "y", ep, p.y);
+            if (field(e, "scale")) positive(e, "scale", ep, p.scale);
+            return named;
+        });
+        rows(j, "pages", path, a.pages, [&](const Json& e, const Where& ep, Arrangement::Pages& p) {
+            fields(e, ep, {"panel", "columns", "rows", "cell", "scale"});
+            bool named = string(e, "panel", ep, p.panel) && !p.panel.empty();
+            if (!named) bad(ep.field("panel"), "missing: pages name their panel");
+            integer(e, "columns", ep, p.columns), integer(e, "rows", ep, p.rows);
+            if (p.columns < 1 || p.rows < 1 || p.columns > 1000 || p.rows > 1000) {
+                bad(ep, "columns and rows must be 1 to 1000");
+                return false;
+            }
+            positive(e, "cell", ep, p.cell);
+            if (field(e, "scale")) positive(e, "scale", ep, p.scale);
+            return named;
+        });
+    }
+
     void read_files(const Json& j, const Where& path, const std::filesystem::path& folder,
                     std::map<std::string, std::filesystem::path>& out) {
         if (!object(j, path)) return;
@@ -485,8 +554,12 @@ public:
     void read_pack(const Json& doc, Pack& pack) {
         const Where top, file{nullptr, "pack.json"};
         if (!object(doc, file)) return;
-        fields(doc, top, {"stage", "root", "fonts", "sounds", "symbols"});
+        fields(doc, top, {"stage", "arrangements", "root", "fonts", "sounds", "symbols"});
         if (const Json* s = field(doc, "stage")) read_stage(*s, pack.stage);
+        rows(doc, "arrangements", top, pack.arrangements, [&](const Json& e, const Where& ep, Arrangement& a) {
+            read_arrangement(e, ep, a);
+            return !a.name.empty() && a.width > 0 && a.height > 0;
+        });
         string(doc, "root", top, pack.root);
         if (const Json* f = field(doc, "fonts")) read_files(*f, top.field("fonts"), "fonts", pack.fonts);
         if (const Json* s = field(doc, "sounds")) read_files(*s, top.field("sounds"), "sounds", pack.sounds);

@@ -52,6 +52,19 @@ public:
         events();
     }
 
+    // "none" (the stage as the pack places it), then each arrangement of the pack.
+    std::vector<std::string> arrangements() {
+        std::vector<std::string> names{"none"};
+        for (auto& a : session_->stage().pack().arrangements) names.push_back(a.name);
+        return names;
+    }
+    // Turns the open panel's pages until `path` shows (at most `turns`
+    // taps on the page button); whether it shows.
+    bool page_to(const std::string& path, int turns = 60) {
+        for (int i = 0; i < turns && !visible(path); ++i) run("tap pager.pagenext");
+        return visible(path);
+    }
+
     stage::Clip* clip(const std::string& path) { return session_->stage().find(path); }
     bool visible(const std::string& path) {
         auto* c = clip(path);

@@ -82,15 +82,18 @@ TEST(Navigation, WhatEachEventShowsAtOnceAndAfterOneTick) {
         {"remove-all twice", "tap catbtnglasses\ntap accessorybuttons.bagtab\ntap catbtnremoveall",
          "tap catbtnremoveall", set_of({"bodybuttons", "basebtns"}), set_of({"bodybuttons", "basebtns"})},
     };
-    for (auto& c : cases) {
-        AppHarness app;
-        app.to_dressup();
-        app.run(c.before);
-        app.run(c.tap);
-        EXPECT_EQ(shown(app), c.at_once) << c.story << ", at once";
-        app.run("tick");
-        EXPECT_EQ(shown(app), c.after_tick) << c.story << ", after a tick";
-    }
+    // The same in every arrangement of the screen: it moves controls only.
+    for (auto& arrangement : AppHarness().arrangements())
+        for (auto& c : cases) {
+            AppHarness app;
+            app.run("arrange " + arrangement);
+            app.to_dressup();
+            app.run(c.before);
+            app.run(c.tap);
+            EXPECT_EQ(shown(app), c.at_once) << c.story << ", at once, " << arrangement;
+            app.run("tick");
+            EXPECT_EQ(shown(app), c.after_tick) << c.story << ", after a tick, " << arrangement;
+        }
 }
 
 TEST(Navigation, PointerCuesFollowTheOpenCategoryAndTheShownPanel) {
@@ -147,9 +150,15 @@ TEST(Navigation, RemoveAllLeavesThemeMusicAndPatternRulesAsTheyAre) {
     EXPECT_EQ(app.root().themeswitch, 5);
 }
 
+// In every arrangement: where a panel has more buttons than fit, the page
+// buttons turn to the rest.
 TEST(Navigation, EveryItemButtonCanBeReachedByTaps) {
+  for (auto& arrangement : AppHarness().arrangements()) {
+    SCOPED_TRACE(arrangement);
     AppHarness app;
+    app.run("arrange " + arrangement);
     app.to_dressup();
+    int reached = 0;
     for (auto& t : editor::tabs()) {
         const auto& cat = editor::categories()[t.category];
         std::string bar_control = editor::bar()[t.category].control;
@@ -164,11 +173,15 @@ TEST(Navigation, EveryItemButtonCanBeReachedByTaps) {
             for (auto* b : p->children()) {
                 if (b->tap_listeners().empty()) continue;
                 std::string path = page + "." + b->name();
+                EXPECT_TRUE(app.page_to(path)) << path;
                 EXPECT_EQ(app.run("tap " + path), "hit " + path + "\n") << "under " << t.tab;
+                ++reached;
             }
         }
     }
+    EXPECT_EQ(reached, 846);
     // Every layer was changed by some tap; remove-all brings them back.
     app.run("tap catbtnremoveall");
     EXPECT_EQ(app.frame("dress"), 1);
+  }
 }

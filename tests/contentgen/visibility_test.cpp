@@ -111,10 +111,10 @@ TEST(Visibility, EveryButtonShowsItsItem) {
     EXPECT_GT(buttons, 800);
 }
 
-// Two items of a family look alike when fewer than a tenth of the pixels
+// Two items of a family look alike when fewer than a fifth of the pixels
 // either changes on the figure differ to the eye: the same outline in a near
-// colour, or outlines that differ only by a line. (Skins are near
-// neighbours by design.)
+// colour, outlines that differ only by a line, or two cuts alike but for a
+// fringe or a hem in one colour. (Skins are near neighbours by design.)
 TEST(Visibility, NoTwoItemsOfAFamilyLookAlike) {
     Figure f;
     ASSERT_TRUE(f.res.ok()) << f.res.message();
@@ -148,8 +148,8 @@ TEST(Visibility, NoTwoItemsOfAFamilyLookAlike) {
                     if (q < cj.size() && cj[q] == k) ++q;
                     differ += distance(a[k], b[k]) > 60;
                 }
-                EXPECT_GE(differ * 10, changed) << fam.stem << " " << i + 1 << " looks like " << fam.stem << " " << j + 1 << " ("
-                                                << differ << " of " << changed << " px differ)";
+                EXPECT_GE(differ * 5, changed) << fam.stem << " " << i + 1 << " looks like " << fam.stem << " " << j + 1 << " ("
+                                               << differ << " of " << changed << " px differ)";
             }
     }
 }
@@ -218,7 +218,7 @@ TEST(Visibility, HairDoesNotShowAboveABrim) {
     // Styles without tails, buns, a crest or a cloud of curls, which may rise
     // behind a hat.
     std::vector<int> styles = {1, 2, 3, 4, 5, 10, 11, 12, 13, 15, 17, 18, 19, 20, 23, 24,
-                               26, 27, 29, 30, 31, 32, 35, 37, 38, 40, 41, 43, 44};
+                               26, 27, 29, 31, 32, 35, 37, 38, 40, 41, 43, 44};
     std::vector<base::Bitmap> hairs;
     for (int n : styles) hairs.push_back(alone(*hair, n));
     for (int n : {1, 2, 3, 4, 5, 6, 9, 10, 15, 16, 17, 18, 19, 20}) {

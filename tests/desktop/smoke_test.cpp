@@ -68,11 +68,18 @@ protected:
 
     Geometry geometry() { return smoke::parse_window_geometry(xdo({"getwindowgeometry", "--shell", window_})); }
 
+    // The reference follows the window's arrangement, as the program does.
+    const stage::Arrangement* arranged(const Geometry& g) {
+        const stage::Arrangement* a = stage::choose_arrangement(ref_->stage().pack(), g.w, g.h, true);
+        ref_->arranger().set(a);
+        return a;
+    }
+
     // Where a stage point lies on the X screen now.
     std::pair<int, int> on_screen(stage::Point p) {
         Geometry g = geometry();
-        const auto& info = ref_->stage().pack().stage;
-        Letterbox fit = Letterbox::fit(info.width, info.height, g.w, g.h);
+        const stage::Arrangement* a = arranged(g);
+        Letterbox fit = stage::fit_screen(ref_->stage().pack(), a, ref_->stage().root().current_frame(), g.w, g.h).fit;
         return {g.x + int(std::floor(p.x * fit.scale + fit.x)), g.y + int(std::floor(p.y * fit.scale + fit.y))};
     }
 
@@ -95,9 +102,13 @@ protected:
     // Waits until the window shows, at each stage point, the colour the
     // headless drawing has there; reports the points that never matched.
     void expect_screen(const std::vector<stage::Point>& points) {
+        const stage::Arrangement* a = arranged(geometry());
         auto shown = ref_->screen();
         ASSERT_TRUE(shown) << shown.error();
         const base::Bitmap& want = shown.value();
+        const stage::Matrix on_want = stage::fit_screen(ref_->stage().pack(), a, ref_->stage().root().current_frame(),
+                                                        want.width(), want.height())
+                                          .fit.to_window();
         std::string misses;
         for (int attempt = 0; attempt < 50; ++attempt) {
             auto shot = smoke::screenshot(import_, server_->display(), work_ / "shot.ppm");
@@ -105,7 +116,8 @@ protected:
             misses.clear();
             for (auto p : points) {
                 auto [sx, sy] = on_screen(p);
-                std::uint32_t expect = want.at(int(p.x), int(p.y)) & 0xFFFFFFu;
+                stage::Point w = on_want.apply(p);
+                std::uint32_t expect = want.at(int(w.x), int(w.y)) & 0xFFFFFFu;
                 std::uint32_t got = shot->at(sx, sy);
                 if (channel_gap(expect, got) > 12) {
                     char buf[160];
@@ -149,6 +161,7 @@ TEST_F(DesktopSmoke, ClicksLeadFromTheTitleToTheDressUpScreen) {
     EXPECT_TRUE(app_->running()) << log();
 }
 
+// A wider window gets the wide arrangement, letterboxed.
 TEST_F(DesktopSmoke, AWiderWindowLetterboxesTheStage) {
     auto& st = ref_->stage();
     const auto& info = st.pack().stage;

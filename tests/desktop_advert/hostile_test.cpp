@@ -260,3 +260,42 @@ TEST_F(AdvertProgram, AViewKilledMidLoadLeavesTheStripWhite) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace advert_test;
+
+// The program killed outright while the strip shows: none of the view's
+// processes outlives it.
+TEST_F(AdvertProgram, TheViewGoesWithTheProgramHoweverItEnds) {
+    fs::remove_all(work_);
+    write_file(work_ / "site/mobileads/dressupbrisvelavatar.html", "<body style='background:#ff0000'>");
+    Server server(work_ / "site");
+    ASSERT_NO_FATAL_FAILURE(start(server.port()));
+    ASSERT_TRUE(wait_for(centre_of("startbtn"), kWhite, false));
+    click_at(centre_of("startbtn"));
+    ASSERT_TRUE(wait_for(kInStrip, 0xff0000)) << log();
+    std::vector<pid_t> all, todo = children_of(app_->pid());
+    while (!todo.empty()) {
+        pid_t p = todo.back();
+        todo.pop_back();
+        all.push_back(p);
+        for (pid_t c : children_of(p)) todo.push_back(c);
+    }
+    ASSERT_GE(all.size(), 4u) << "launcher, host, display, the engine's processes";
+    ::kill(app_->pid(), SIGKILL);
+    auto alive = [&] {  // not yet gone, zombies aside
+        std::size_t n = 0;
+        for (pid_t p : all) {
+            std::ifstream in("/proc/" + std::to_string(p) + "/stat");
+            std::string stat((std::istreambuf_iterator<char>(in)), {});
+            std::size_t close = stat.rfind(')');
+            n += close != std::string::npos && stat.size() > close + 2 && stat[close + 2] != 'Z';
+        }
+        return n;
+    };
+    for (int i = 0; i < 40 && alive(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(alive(), 0u) << "a view process outlived the program";
+}
+
+}  // namespace

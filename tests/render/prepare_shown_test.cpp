@@ -70,7 +70,7 @@ struct Window {
         cairo_paint(cr);
         const auto& info = s->stage().pack().stage;
         painter->set_new_rasters(making);
-        EXPECT_TRUE(frames.draw(cr, *painter, root(), info.width, info.height, 0, 0, scale, resizing, s->stage().revision()));
+        EXPECT_TRUE(frames.draw(cr, *painter, root(), stage::Rect{0, 0, double(info.width), double(info.height)}, 0, 0, scale, resizing, s->stage().revision()));
         painter->set_new_rasters(true);
         cairo_destroy(cr);
         cairo_surface_flush(surface);

@@ -34,7 +34,7 @@ TEST(ResizeFrames, StretchedWhileResizingExactOnceSettled) {
     auto draw = [&](double scale, bool resizing, double x = 0) {
         auto f = std::make_unique<Frame>(int(100 * scale + x), int(100 * scale));
         cairo_t* cr = cairo_create(f->s);
-        EXPECT_TRUE(frames.draw(cr, *s.painter, s.st->root(), 100, 100, x, 0, scale, resizing, s.st->revision()));
+        EXPECT_TRUE(frames.draw(cr, *s.painter, s.st->root(), stage::Rect{0, 0, 100, 100}, x, 0, scale, resizing, s.st->revision()));
         cairo_destroy(cr);
         return f;
     };

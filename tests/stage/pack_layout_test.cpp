@@ -243,7 +243,7 @@ TEST_F(GeneratedPack, EveryDressUpControlIsAFingersSize) {
         double w, h;
     };
     std::vector<Need> needs = {{"bar", {}, 0, 40}, {"tabs", {}, 0, 36}, {"item buttons", {}, 40, 40},
-                               {"save and hair pages", {"saveavi", "hairpgbtns.hairpg1", "hairpgbtns.hairpg2"}, 50, 50}};
+                               {"save and hair pages", {"saveavi", "hairpgbtns.hairpg1", "hairpgbtns.hairpg2"}, 44, 44}};
     for (auto& b : editor::bar()) needs[0].paths.push_back(b.control);
     needs[0].paths.push_back("sound_mc");
     for (auto& t : editor::tabs()) needs[1].paths.push_back(editor::categories()[t.category].panel + "." + t.tab);
@@ -294,7 +294,10 @@ TEST_F(GeneratedPack, BannerAndPromotionTexts) {
             EXPECT_EQ(items[0].font, "Arial Rounded MT Bold");
         }
     }
-    auto& promo = st.find("advertforapp")->frame_def().items;
+    // A see-through margin round the text makes it a finger's height.
+    std::vector<stage::DrawItem> promo;
+    for (auto& item : st.find("advertforapp")->frame_def().items)
+        if (item.kind == stage::ItemKind::Text) promo.push_back(item);
     ASSERT_EQ(promo.size(), 1u);
     EXPECT_DOUBLE_EQ(promo[0].w, 352.5);
     EXPECT_DOUBLE_EQ(promo[0].h, 46.75);

@@ -4,7 +4,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
-const { Site, pngSize } = require('./harness');
+const { Site, pngSize, SITE } = require('./harness');
 
 const site = new Site();
 test.before(() => site.open());
@@ -222,14 +222,24 @@ test('Escape is the back key and the page shows it closed', async () => {
   } finally { await app.close(); }
 });
 
-test('portrait phone: letterboxed stage and the landscape offer', async () => {
+// Portrait is an arrangement of its own: no offer to turn the phone, the
+// figure at least 45 % of the screen's height, the controls below it.
+test('portrait phone: its own arrangement, no rotate hint', async () => {
   const app = await site.app({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   try {
-    assert.equal(await app.page.isVisible('#turn'), true);
+    assert.equal(await app.page.locator('#turn').count(), 0);
     const size = await app.page.evaluate(() => [document.getElementById('stage').width, document.getElementById('stage').height]);
     assert.deepEqual(size, [390 * 3, 844 * 3]);
     await app.tap('startbtn', 'touch');
     assert.equal(await app.screen(), 2);
+    await app.tap('defaultbtn3', 'touch');
+    const scale = await app.page.evaluate(() => Module.avatar.placed.scale);
+    const space = await app.probe('space'), bar = await app.probe('catbtnbase'), tab = await app.probe('bodybuttons.facetab');
+    assert.ok(space.h * scale >= 0.45 * 844, `the figure is ${space.h * scale} of 844 px`);
+    assert.ok(tab.y >= space.y + space.h, 'the tabs are below the figure');
+    assert.ok(bar.x + bar.w <= space.x || bar.x >= space.x + space.w, 'the bar is beside the figure');
+    const manifest = JSON.parse(require('fs').readFileSync(require('path').join(SITE, 'manifest.webmanifest'), 'utf8'));
+    assert.notEqual(manifest.orientation, 'landscape');
   } finally { await app.close(); }
 });
 

@@ -71,19 +71,38 @@ class App {
     const now = await this.page.evaluate(() => Module.avatar.frames);
     await this.page.waitForFunction((t) => Module.avatar.frames >= t || Module.avatar.resting, now + n, { timeout: 10000 });
   }
-  // Where a stage point is on the page, in CSS pixels.
+  // Where a stage point is on the page, in CSS pixels: through the
+  // placement the app told the page (the arrangement's fit).
   async cssPoint(x, y) {
     const box = await this.page.evaluate(() => {
       const r = document.getElementById('stage').getBoundingClientRect();
-      return { left: r.left, top: r.top, w: r.width, h: r.height };
+      return { left: r.left, top: r.top, placed: Module.avatar.placed };
     });
-    const s = Math.min(box.w / STAGE.w, box.h / STAGE.h);
-    return [box.left + (box.w - STAGE.w * s) / 2 + x * s, box.top + (box.h - STAGE.h * s) / 2 + y * s];
+    const p = box.placed;
+    return [box.left + p.x + x * p.scale, box.top + p.y + y * p.scale];
   }
-  // A real tap at the centre of a clip's bounds, with the mouse or a finger.
+  // The arrangement the page shows ('' for the window's shape).
+  async arrange(name) {
+    const ok = await this.page.evaluate((n) => Module.ccall('web_arrange', 'number', ['string'], [n]), name);
+    if (!ok) throw new Error('no arrangement ' + name);
+    await this.frames(2);
+  }
+  // Turns the open panel's pages until the clip shows; whether it does.
+  async reveal(clipPath, how = 'mouse') {
+    for (let i = 0; i < 40; i++) {
+      if ((await this.probe(clipPath)).visible) return true;
+      const next = await this.probe('pager.pagenext');
+      if (!next.found || !next.visible) return false;
+      await this.tap('pager.pagenext', how);
+    }
+    return (await this.probe(clipPath)).visible;
+  }
+  // A real tap at the centre of a clip's bounds, with the mouse or a finger;
+  // a button on another page of its panel is turned to first.
   async tap(clipPath, how = 'mouse') {
-    const c = await this.probe(clipPath);
+    let c = await this.probe(clipPath);
     if (!c.found) throw new Error(clipPath + ' missing');
+    if (!c.visible && clipPath.includes('.buttonmask') && await this.reveal(clipPath, how)) c = await this.probe(clipPath);
     const [x, y] = await this.cssPoint(c.x + c.w / 2, c.y + c.h / 2);
     if (how === 'touch') await this.page.touchscreen.tap(x, y);
     else await this.page.mouse.click(x, y);

@@ -18,13 +18,14 @@ test('dress-up screen matches the native snapshot', async () => {
   assert.ok(fs.existsSync(native), 'build the native tree first (scripts/build.sh)');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'avatar-web-'));
   const shot = path.join(dir, 'native.png');
-  const script = TAPS.map((p) => 'tap ' + p).join('\ntick\n') + '\ntick\nsnapshot ' + shot + '\n';
+  // The phone's arrangement on both sides: the page picks it from its shape.
+  const script = 'arrange phone\n' + TAPS.map((p) => 'tap ' + p).join('\ntick\n') + '\ntick\nsnapshot ' + shot + '\n';
   execFileSync(native, ['-'], { input: script });
 
   const site = new Site();
   await site.open();
   try {
-    const app = await site.app({ viewport: { width: 854, height: 480 }, deviceScaleFactor: 1 });
+    const app = await site.app({ viewport: { width: 1040, height: 480 }, deviceScaleFactor: 1 });
     for (const p of TAPS) await app.tap(p);
     await app.frames(3);
     const result = await app.page.evaluate(async ({ png, advert }) => {

@@ -120,8 +120,10 @@ std::string item_button(Pack& pack, const avatar::FamilyRow& family, int n) {
 
 std::string promotion_panel(Pack& pack) {
     Symbol& s = add_symbol(pack, "promo/advertforapp");
-    const double w = 352.5, h = 46.75;
-    s.frames[0].items = {text(-w / 2, -h / 2, w, h, std::string(ads::kPromoLine1) + "\n" + ads::kPromoLine2, 20,
+    const double w = 352.5, h = 46.75, pad = 7;
+    // A see-through margin round the text: a finger's height to tap.
+    s.frames[0].items = {rect(-w / 2, -h / 2 - pad, w, h + 2 * pad, rgb(0xffffff, 0)),
+                         text(-w / 2, -h / 2, w, h, std::string(ads::kPromoLine1) + "\n" + ads::kPromoLine2, 20,
                               kBlueText, stage::TextAlign::Center)};
     return s.name;
 }

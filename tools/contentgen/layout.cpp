@@ -10,6 +10,7 @@
 
 #include "ads/advert.hpp"
 #include "art/scenes.hpp"
+#include "arrangements.hpp"
 #include "artwork.hpp"
 #include "avatar/catalogue.hpp"
 #include "controls.hpp"
@@ -17,6 +18,7 @@
 #include "editor/navigation_tables.hpp"
 #include "editor/shuffle.hpp"
 #include "shell/reach.hpp"
+#include "stage/arrangement.hpp"
 
 namespace gen {
 
@@ -35,28 +37,28 @@ constexpr double kBarY = 1, kBarH = 40, kBarMinW = 50;
 constexpr double kTabsY = 44, kTabH = 36, kTabPitchY = 38, kTabMinW = 50, kTabMaxW = 110;
 constexpr int kTabsOneRow = 6;  // more tabs than this take two rows
 
-// The hair page buttons stand right of the body tabs, as tall as both rows.
-constexpr double kPageW = 86, kPageH = kTabH + kTabPitchY;
+// The hair page buttons stand right of the body tabs.
+constexpr double kPageW = 70, kPageH = 44;
 constexpr double kPagesX = kColumnX + kColumnW - 2 * kPageW - kGap;
 
 constexpr double kItemsY = 121;
 constexpr int kItemColumns = 13;  // 6 rows hold the largest panel (78 hairs, 69 dresses)
 
-constexpr double kPromoX = kColumnX + 186, kPromoY = 392;  // centre; clears the strip's top
-constexpr double kShuffleW = 96, kShuffleH = 50, kShuffleY = 367;
+constexpr double kPromoX = kColumnX + 186, kPromoY = 388;  // centre; clears the strip's top
+constexpr double kShuffleW = 96, kShuffleH = 44, kShuffleY = 370;
+// The page buttons of a paged item panel (an arrangement's): one size.
+constexpr double kPagerW = 56, kPagerH = 44;
 // The save banner rests in the picture region's foot: the only free room as
 // wide as its longest line. It shows only after a save has been drawn.
 constexpr double kBannerX = 6, kBannerY = 462;
-constexpr double kSaveW = 50, kSaveH = 54;
+constexpr double kSaveW = 50, kSaveH = 44;
 
 const Color kScreen = rgb(0xf7f2fb);
 const Color kBarFace = rgb(0xffd6e8), kTabFace = rgb(0xfff3c4), kPageFace = rgb(0xdff5d8);
 
 std::string item_panel(Pack& pack, const std::string& panel, const std::vector<std::pair<std::string, std::string>>& buttons) {
+    // The buttons alone: an arrangement lays them out in grids of its own.
     Symbol& s = add_symbol(pack, "panel/" + panel);
-    int rows = (static_cast<int>(buttons.size()) + kItemColumns - 1) / kItemColumns;
-    double w = kItemColumns * kItemButton + 6, h = std::max(rows, 1) * kItemButton + 6;
-    s.frames[0].items = {round_rect(-3, -3, w, h, 8, rgb(0xe9e0f3), rgb(0xc8b8dc))};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         double x = (i % kItemColumns) * kItemButton, y = (i / kItemColumns) * kItemButton;
         place(s, buttons[i].first, buttons[i].second, x, y);
@@ -65,14 +67,15 @@ std::string item_panel(Pack& pack, const std::string& panel, const std::vector<s
 }
 
 // Controls in a row of `room`: each as wide as its label needs (at least
-// `min_w`), the room left over shared out evenly. Gives the widths.
+// `min_w`), no wider, so that an arrangement can lay them out in rows of
+// its own. Gives the widths.
 std::vector<double> row_widths(const std::vector<std::string>& controls, double room, double min_w, double h) {
     const bool two = h >= 2 * kLabel * 1.2 + 2;
     std::vector<double> w;
     double used = kGap * (controls.size() - 1);
     for (auto& c : controls) w.push_back(std::max(min_w, std::ceil(label_width(control_name(c), kLabel, two) + 4))), used += w.back();
-    double extra = std::max(0.0, (room - used) / controls.size());
-    for (auto& x : w) x = std::floor(x + extra);
+    (void)room;
+    for (auto& x : w) x = std::floor(x);
     return w;
 }
 
@@ -145,6 +148,18 @@ void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const
           kPageW + kGap, 0);
     put(hp.switcher, pages.name, kPagesX, kTabsY);
 
+    // The page buttons: nothing on frame 1 (as the pack places the panels,
+    // none has pages); an arrangement with pages shows frame 2.
+    Symbol& pager = add_symbol(pack, std::string("control/") + stage::kPager, 2);
+    auto pager_button = [&](const char* name, double x) {
+        place(pager, name, label_button(pack, std::string("control/") + name, control_name(name), kPagerW, kPagerH,
+                                        kPageFace, kLabel),
+              x, 0, 2, 2);
+    };
+    pager_button(stage::kPageBack, 0);
+    pager_button(stage::kPageNext, kPagerW + kGap);
+    put(stage::kPager, pager.name, kColumnX, kTabsY);
+
     put("saving", save_banner(pack), kBannerX, kBannerY);
     put("saveavi", label_button(pack, "control/saveavi", control_name("saveavi"), kSaveW, kSaveH, rgb(0xc8f0d0), kLabel),
         ads::kStripX + ads::kStripW + 2, ads::kStripY + 3);
@@ -178,19 +193,32 @@ void lay_out(Pack& pack) {
         rect(0, 0, kStageW, kStageH, rgb(0xeef3fb)),
         text(0, 36, kStageW, 48, "Choose a theme", 36, rgb(0x3a4a8a))};
     // Portrait previews of the scenes, seven then six, clear of the strip.
+    // Each card names its scene under the preview (the number alone says
+    // nothing, and at a phone's scale it was too small to read).
     const int cols = 7;
-    const double bw = 66, bh = 96, px = 78, py = 110;
+    const double bw = 88, preview_h = 96, name_h = 44, name_size = 18, bh = preview_h + name_h, px = 100, py = bh + 12;
     for (int n = 1; n <= shell::kThemes; ++n) {
         std::string name = shell::theme_button(n);
         int row = (n - 1) / cols, in_row = row ? shell::kThemes - cols : cols;
         double x0 = (kStageW - (in_row * px - (px - bw))) / 2;
-        place(root, name, art::theme_button(pack, "control/" + name, n, bw, bh), x0 + ((n - 1) % cols) * px,
-              96 + row * py, shell::kThemeScreen, shell::kThemeScreen);
+        std::string card = art::theme_button(pack, "control/" + name, n, bw, preview_h);
+        auto& items = pack.symbols[card].frames[0].items;
+        items.resize(3);  // the face, the preview and its rim; not the number's badge
+        items[0].h = bh;
+        std::string scene = theme_name(n);
+        if (text_width(scene, name_size) > bw - 8 && scene.find(' ') != std::string::npos) scene[scene.find(' ')] = '\n';
+        const double lines = scene.find('\n') == std::string::npos ? 1 : 2;
+        items.push_back(text(4, preview_h - 6 + (name_h - lines * name_size * 1.1) / 2, bw - 8, lines * name_size * 1.1,
+                             scene, name_size, rgb(0x3b2b55)));
+        items.back().line_height = 1.1;
+        place(root, name, card, x0 + ((n - 1) % cols) * px, 96 + row * py, shell::kThemeScreen, shell::kThemeScreen);
     }
 
     // Dress-up screen.
-    root.frames[shell::kDressUpScreen - 1].items = {rect(0, 0, kStageW, kStageH, kScreen)};
+    // Wider than the stage: arrangements show the stage beyond its edges.
+    root.frames[shell::kDressUpScreen - 1].items = {rect(-2 * kStageW, -2 * kStageH, 5 * kStageW, 5 * kStageH, kScreen)};
     dress_up(pack, pack.symbols["root"], shell::kDressUpScreen, bg, figure);
+    arrange(pack);
 }
 
 }  // namespace gen

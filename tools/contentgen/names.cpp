@@ -68,6 +68,8 @@ const std::vector<NameRow>& control_names() {
         // Hair pages, saving and the promotion.
         {"hairpg1", "Hair page 1"},
         {"hairpg2", "Hair page 2"},
+        {"pageback", "Back"},
+        {"pagenext", "More"},
         {"saveavi", "Save"},
         {"advertforapp", "Get the deluxe edition"},
         // Named but never tapped: a status line, read out as its messages show.

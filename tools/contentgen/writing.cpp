@@ -176,6 +176,31 @@ json files(const std::map<std::string, std::filesystem::path>& t, const std::fil
     return j;
 }
 
+json arrangement(const stage::Arrangement& a) {
+    json j = {{"name", a.name}, {"width", number(a.width)}, {"height", number(a.height)}};
+    if (!a.origins.empty()) {
+        json o = json::array();
+        for (auto& p : a.origins) o.push_back({{"frame", p.frame}, {"x", number(p.x)}, {"y", number(p.y)}});
+        j["origins"] = o;
+    }
+    if (a.strip)
+        j["strip"] = {{"x", number(a.strip->x)}, {"y", number(a.strip->y)}, {"width", number(a.strip->w)},
+                      {"height", number(a.strip->h)}};
+    json places = json::array();
+    for (auto& p : a.places) {
+        json e = {{"clip", p.clip}, {"x", number(p.x)}, {"y", number(p.y)}};
+        if (p.scale != 1) e["scale"] = number(p.scale);
+        places.push_back(e);
+    }
+    j["places"] = places;
+    json pages = json::array();
+    for (auto& p : a.pages)
+        pages.push_back({{"panel", p.panel}, {"columns", p.columns}, {"rows", p.rows}, {"cell", number(p.cell)},
+                         {"scale", number(p.scale)}});
+    j["pages"] = pages;
+    return j;
+}
+
 }  // namespace
 
 std::string pack_json(const stage::Pack& pack) {
@@ -184,6 +209,11 @@ std::string pack_json(const stage::Pack& pack) {
                     {"height", pack.stage.height},
                     {"frameRate", number(pack.stage.frame_rate)},
                     {"background", color(pack.stage.background)}};
+    if (!pack.arrangements.empty()) {
+        json list = json::array();
+        for (auto& a : pack.arrangements) list.push_back(arrangement(a));
+        doc["arrangements"] = list;
+    }
     doc["root"] = pack.root;
     doc["fonts"] = files(pack.fonts, "fonts");
     doc["sounds"] = files(pack.sounds, "sounds");

@@ -1,5 +1,5 @@
 // warmpack: writes the small pack that the web page loads while the real
-// one is still on its way (src/platform/web/warm.cpp embeds its bytes), so
+// one is still on its way (src/host/web/warm.cpp embeds its bytes), so
 // that the browser compiles the loader then. Its clip "spot", font "face"
 // and sound "tick" are what warm.cpp requires of it. usage: warmpack OUT_FILE
 #include <cstdio>

@@ -15,6 +15,7 @@
 #include "platform/desktop/frame_report.hpp"
 #include "platform/desktop/stop_signals.hpp"
 #include "platform/desktop/window_picture.hpp"
+#include "stage/arrangement.hpp"
 #include "stage/pointers.hpp"
 #include "render/damage.hpp"
 #include "render/resize_frames.hpp"
@@ -65,6 +66,11 @@ struct Window::Loop {
     render::PixelRect drawn_advert_rect;
     int pixels_w = 0, pixels_h = 0;
     stage::Letterbox fit;
+    // The screen arranged for the window's shape (a tall window gets the
+    // portrait arrangement); the stage is drawn and hit through `fit`, the
+    // advert strip where the arrangement shows it.
+    stage::Arranger arranger{stage};
+    stage::ScreenFit screen;
     std::uint64_t drawn_revision = 0;
     unsigned drawn_advert = ~0u;
     bool size_changed = true, present_again = false, quit = false;
@@ -94,11 +100,25 @@ struct Window::Loop {
         if (canvas) cairo_surface_destroy(canvas);
     }
 
-    stage::Point stage_point_from_window(double wx, double wy) {
+    stage::Point window_pixels(double wx, double wy) {
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window, &ww, &wh);
-        double px = wx * pixels_w / std::max(ww, 1), py = wy * pixels_h / std::max(wh, 1);
-        return fit.to_stage({px, py});
+        return {wx * pixels_w / std::max(ww, 1), wy * pixels_h / std::max(wh, 1)};
+    }
+
+    // Where the strip shows on the window (device pixels); empty when none.
+    stage::Rect strip_on_window() const {
+        auto* v = adverts.view();
+        if (!v || !v->attached()) return {};
+        return screen.strip_at(v->rect());
+    }
+    // A window point on the strip, in the strip's stage coordinates.
+    std::optional<stage::Point> on_strip(stage::Point px) const {
+        stage::Rect at = strip_on_window();
+        if (!at.contains(px)) return std::nullopt;
+        const stage::Rect& r = adverts.view()->rect();
+        const double k = screen.strip_scale(r);
+        return stage::Point{r.x + (px.x - at.x) / k, r.y + (px.y - at.y) / k};
     }
 
     void advert_tap(stage::Point p) {
@@ -107,13 +127,12 @@ struct Window::Loop {
         });
     }
 
-    stage::Point finger_point(const SDL_TouchFingerEvent& f) const {
-        return fit.to_stage({f.x * pixels_w, f.y * pixels_h});
-    }
+    stage::Point finger_pixels(const SDL_TouchFingerEvent& f) const { return {f.x * pixels_w, f.y * pixels_h}; }
+    stage::Point finger_point(const SDL_TouchFingerEvent& f) const { return fit.to_stage(finger_pixels(f)); }
 
     void finger_down(const SDL_TouchFingerEvent& f) {
         stage::Point p = finger_point(f);
-        if (adverts.covers(p)) {
+        if (on_strip(finger_pixels(f))) {
             advert_fingers.insert(f.fingerId);
             return;
         }
@@ -125,7 +144,7 @@ struct Window::Loop {
     void finger_up(const SDL_TouchFingerEvent& f) {
         stage::Point p = finger_point(f);
         if (advert_fingers.erase(f.fingerId)) {
-            if (adverts.covers(p)) advert_tap(p);
+            if (auto q = on_strip(finger_pixels(f))) advert_tap(*q);
             return;
         }
         auto it = fingers.find(f.fingerId);
@@ -227,18 +246,18 @@ struct Window::Loop {
             case SDL_MOUSEBUTTONDOWN:
                 pointer_used();
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                    stage::Point p = stage_point_from_window(e.button.x, e.button.y);
+                    stage::Point px = window_pixels(e.button.x, e.button.y);
                     mouse_down = true;
-                    mouse_advert = adverts.covers(p);
-                    if (!mouse_advert) pointers.down(0, stage::PointerKind::Mouse, p);
+                    mouse_advert = bool(on_strip(px));
+                    if (!mouse_advert) pointers.down(0, stage::PointerKind::Mouse, fit.to_stage(px));
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && mouse_down) {
-                    stage::Point p = stage_point_from_window(e.button.x, e.button.y);
+                    stage::Point px = window_pixels(e.button.x, e.button.y);
                     mouse_down = false;
-                    if (!mouse_advert) pointers.up(0, p);
-                    else if (adverts.covers(p)) advert_tap(p);
+                    if (!mouse_advert) pointers.up(0, fit.to_stage(px));
+                    else if (auto q = on_strip(px)) advert_tap(*q);
                 }
                 break;
             case SDL_FINGERDOWN:
@@ -269,8 +288,15 @@ struct Window::Loop {
             drawn_advert = ~0u;
             drawn_advert_rect = {};
         }
-        const auto& info = stage.pack().stage;
-        fit = stage::Letterbox::fit(info.width, info.height, pixels_w, pixels_h);
+        arranger.set(stage::choose_arrangement(stage.pack(), pixels_w, pixels_h, true));
+        stage::ScreenFit now = stage::fit_screen(stage.pack(), arranger.current(), stage.root().current_frame(),
+                                                 pixels_w, pixels_h);
+        // Another arrangement or screen of the root moves everything.
+        if (now.arrangement != screen.arrangement || now.fit.x != fit.x || now.fit.y != fit.y ||
+            now.fit.scale != fit.scale)
+            damage.invalidate();
+        screen = now;
+        fit = screen.fit;
     }
 
     // Each distinct failure once: a broken item fails again on every frame.
@@ -281,12 +307,11 @@ struct Window::Loop {
 
     // The device pixels the advert strip covers.
     render::PixelRect advert_rect() const {
-        auto* v = adverts.view();
-        if (!v || !v->attached()) return {};
-        const auto& r = v->rect();
-        int l = int(std::floor(fit.x + r.x * fit.scale)) - 1, t = int(std::floor(fit.y + r.y * fit.scale)) - 1;
-        int rr = int(std::ceil(fit.x + (r.x + r.w) * fit.scale)) + 1;
-        int b = int(std::ceil(fit.y + (r.y + r.h) * fit.scale)) + 1;
+        const stage::Rect r = strip_on_window();
+        if (r.empty()) return {};
+        int l = int(std::floor(r.x)) - 1, t = int(std::floor(r.y)) - 1;
+        int rr = int(std::ceil(r.x + r.w)) + 1;
+        int b = int(std::ceil(r.y + r.h)) + 1;
         l = std::max(l, 0), t = std::max(t, 0), rr = std::min(rr, pixels_w), b = std::min(b, pixels_h);
         return {l, t, rr - l, b - t};
     }
@@ -301,7 +326,8 @@ struct Window::Loop {
         if (resizing() || frames.stretched()) damage.invalidate();
         auto rects = damage.update(painter, stage.root(), stage::Matrix::place(fit.x, fit.y, fit.scale, fit.scale, 0),
                                    pixels_w, pixels_h);
-        adverts.set_scale(fit.scale);  // a page loaded now is drawn for this window
+        if (auto* v = adverts.view())  // a page loaded now is drawn for this window
+            adverts.set_scale(screen.strip_scale(v->rect()));
         if (adverts.revision() != drawn_advert) {
             // Where the strip was and where it is: it may have come or gone.
             rects.push_back(drawn_advert_rect);
@@ -336,15 +362,15 @@ struct Window::Loop {
         // them itself after a while.
         if (catching_up && ++catch_up_frames > kCatchUpFrames) catching_up = false;
         if (catching_up) painter.set_new_rasters(false);
-        report(paint_stage(cr, painter, frames, stage, fit, resizing()));
+        report(paint_stage(cr, painter, frames, stage, fit, screen.screen, resizing()));
         painter.set_new_rasters(true);
         if (frames.settled_anew()) catching_up = true, catch_up_frames = 0;
 
         draw_ring(cr, drawn_ring);
         draw_loupe(cr);
         if (auto* v = adverts.view(); v && v->attached()) {
-            const auto& r = v->rect();
-            v->draw(cr, fit.x + r.x * fit.scale, fit.y + r.y * fit.scale, fit.scale);
+            const stage::Rect at = strip_on_window();
+            v->draw(cr, at.x, at.y, screen.strip_scale(v->rect()));
         }
         cairo_destroy(cr);
         cairo_surface_flush(canvas);
@@ -456,7 +482,7 @@ constexpr int kSoundingMs = 100;
 std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painter,
                  DesktopApplication& app, DesktopAdverts& adverts, const LoopOptions& options) {
     Loop loop(stage, painter, app, adverts, window_, renderer_);
-    loop.pointers.set_blocked([&adverts](stage::Point p) { return adverts.covers(p); });
+    loop.pointers.set_blocked([&loop](stage::Point p) { return bool(loop.on_strip(loop.fit.to_window().apply(p))); });
     loop.pointers.set_loupe_panels(options.loupe_panels);
     loop.focus = options.focus;
     loop.wears_key = options.wears_key;
@@ -492,6 +518,7 @@ std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter&
         // A frame whose tick would change nothing is not ticked.
         if (first || stage.busy() || loop.pointers.busy()) {
             stage.tick();
+            loop.arranger.frame();
             loop.pointers.frame();
         }
         if (app.exit_requested()) return {};

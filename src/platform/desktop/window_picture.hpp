@@ -14,8 +14,10 @@ typedef struct _cairo cairo_t;
 
 namespace platform::desktop {
 
-// Paints within cr's clip and leaves cr clipped to the stage's rectangle.
+// Paints within cr's clip and leaves cr clipped to the screen's rectangle
+// (`screen`, device pixels: the arrangement's, or the stage's).
 base::Result<> paint_stage(cairo_t* cr, render::CairoPainter& painter, render::ResizeFrames& frames,
-                           const stage::Stage& stage, const stage::Letterbox& fit, bool resizing);
+                           const stage::Stage& stage, const stage::Letterbox& fit, const stage::Rect& screen,
+                           bool resizing);
 
 }  // namespace platform::desktop

@@ -57,8 +57,9 @@ void avatar_save_file(int request, const std::uint8_t* bytes, int len, const cha
 // The page asks for frames again: something came for the next one.
 void avatar_wake();
 
-// Where the stage lies on the page, in CSS pixels, for the advert frame.
-void avatar_stage_placed(double x, double y, double scale);
+// Where the stage lies on the page, in CSS pixels (stage point p shows at
+// p * scale + (x, y)), and the advert strip's own placement the same way.
+void avatar_stage_placed(double x, double y, double scale, double strip_x, double strip_y, double strip_scale);
 
 // The keyboard and screen readers: the controls of the screen as JSON for
 // the page's mirror, and a line to read out.

@@ -150,7 +150,7 @@ base::Result<> CanvasPainter::draw_card(const stage::Clip& c, const stage::Matri
     return drawn;
 }
 
-base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const stage::Letterbox& fit,
+base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const stage::Letterbox& fit, const stage::Rect& screen,
                                          const std::vector<stage::Overlay>& overlays) {
     auto drawn = collect(root, fit.to_window());
     for (const auto& o : overlays) {
@@ -160,7 +160,7 @@ base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const stage::
     const auto& info = pack_.stage;
     const auto& bg = info.background;
     double frame[10] = {0, 0, 0, double(bg.r), double(bg.g), double(bg.b),
-                        fit.x, fit.y, info.width * fit.scale, info.height * fit.scale};
+                        screen.x, screen.y, screen.w, screen.h};
     avatar_draw_screen(frame, list_.data(), int(list_.size()));
     return drawn;
 }

@@ -24,9 +24,9 @@ public:
     // Composites the clip over what the bitmap holds already.
     base::Result<> draw(const stage::Clip& clip, base::Bitmap& into, const stage::Matrix& to_bitmap) override;
 
-    // The whole screen: black bars, the stage's colour, the tree on top,
-    // then the overlays (canvas pixels).
-    base::Result<> draw_screen(const stage::Clip& root, const stage::Letterbox& fit,
+    // The whole screen: black bars round `screen` (canvas pixels), the
+    // stage's colour in it, the tree on top, then the overlays.
+    base::Result<> draw_screen(const stage::Clip& root, const stage::Letterbox& fit, const stage::Rect& screen,
                                const std::vector<stage::Overlay>& overlays = {});
 
     // Over the screen drawn last: `c` at `to_window` (stage to canvas

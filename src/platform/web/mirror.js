@@ -26,7 +26,7 @@ Module.avatar.mirror = (function () {
 
   var stagePlaced = A.stagePlaced;
   A.stagePlaced = function (x, y, scale) {
-    stagePlaced(x, y, scale);
+    stagePlaced.apply(A, arguments);
     placed = { x: x, y: y, scale: scale };
     layout();
   };

@@ -396,7 +396,7 @@ Module.avatar = (function () {
   };
 
   // ---- advert frames ----
-  var adverts = {}, placed = { x: 0, y: 0, scale: 1 };
+  var adverts = {}, placed = { x: 0, y: 0, scale: 1 }, strip = { x: 0, y: 0, scale: 1 };
   function advert(id) {
     var v = adverts[id];
     if (v) return v;
@@ -426,9 +426,9 @@ Module.avatar = (function () {
     Module.ccall('web_advert_location', null, ['number', 'string'], [id, url]);
   }
   function place(v) {
-    var r = v.rect, s = placed.scale, st = v.frame.style;
-    st.left = (placed.x + r[0] * s) + 'px';
-    st.top = (placed.y + r[1] * s) + 'px';
+    var r = v.rect, s = strip.scale, st = v.frame.style;
+    st.left = (strip.x + r[0] * s) + 'px';
+    st.top = (strip.y + r[1] * s) + 'px';
     st.width = (r[2] * s) + 'px';
     st.height = (r[3] * s) + 'px';
   }
@@ -474,8 +474,12 @@ Module.avatar = (function () {
     delete adverts[id];
     v.frame.remove();
   };
-  A.stagePlaced = function (x, y, scale) {
+  // The stage's placement on the page, and the strip's (its own where the
+  // arrangement shows it apart), in CSS px.
+  A.stagePlaced = function (x, y, scale, sx, sy, ss) {
     placed = { x: x, y: y, scale: scale };
+    strip = { x: sx, y: sy, scale: ss };
+    A.placed = { x: x, y: y, scale: scale, strip: strip };
     for (var id in adverts) place(adverts[id]);
   };
 

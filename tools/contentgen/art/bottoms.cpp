@@ -12,6 +12,27 @@ using namespace cloth;
 const std::vector<std::uint32_t> kBottoms = {0x3a5a9a, 0x2a2a38, 0xe84a6f, 0xc8a070, 0x5ab88a, 0x9a5ad0,
                                              0xf2c14e, 0x8a3a2a, 0xf29ac0, 0x4aa0c0, 0xe8e0d0};
 
+// A stripe down the outside of each leg, or a contrasting band at the hem,
+// so that two colourways of one cut never look the same.
+Items leg_trim(const Look& look, Color c, double hem, double widen) {
+    Color t = contrast(c, look.shape + 1);
+    if (trim_kind(look) == 1 && hem > 330) {
+        Outline o;
+        for (double y : {300.0, 330.0, 360.0, 392.0, 420.0})
+            if (y < hem - 8) o.push_back({leg_out(y) + widen - 2.2, y});
+        o.push_back({leg_out(hem - 4) + widen - 2.2, hem - 4});
+        std::string d = smooth(o, false) + " " + smooth(reflect(o), false);
+        return {line(d, 4.4, kInk), line(d, 3, t)};
+    }
+    if (trim_kind(look) == 2) {
+        double y = hem - 4;
+        return {path(both({{leg_in(y - 4) - widen * 0.15, y - 4, true}, {leg_out(y - 4) + widen, y - 4, true},
+                           {leg_out(y) + widen, y, true}, {leg_in(y) - widen * 0.15, y, true}}),
+                     t, kInk, 0.9)};
+    }
+    return {};
+}
+
 Items skirt_art(Pack& pack, const Look& look) {
     Color c = pick(kBottoms, look, 2);
     Outline o{{160, 224}, {trunk_x(224) + 2, 224, true}, {trunk_x(240) + 2, 240}};
@@ -30,15 +51,18 @@ Items skirt_art(Pack& pack, const Look& look) {
 
 Items pants_art(Pack& pack, const Look& look) {
     Color c = pick(kBottoms, look);
-    static const double hem[] = {432, 432, 296, 392, 430, 418};
-    static const double flare[] = {2, 16, 6, 3, 0, 6};
-    static const double widen[] = {3, 2, 4, 2.5, 1.2, 6};
+    // Straight, bell-bottoms, shorts, capris, joggers gathered at the ankle, wide.
+    static const double hem[] = {432, 432, 296, 392, 422, 418};
+    static const double flare[] = {2, 16, 6, 3, -3, 6};
+    static const double widen[] = {3, 2, 4, 2.5, 5, 6};
     int s = look.shape;
     Items v = fabric(pack, "pants/" + std::to_string(s), trousers(hem[s], widen[s], flare[s]), c, look.tone, s + 1);
+    for (DrawItem& it : leg_trim(look, c, hem[s], widen[s])) v.push_back(it);
     v.push_back(shared(pack, "pants/" + std::to_string(s), [s] {
         Color ink = rgb(0x000000, 70);
         Items d{line("M134 236q26 4 52 0M160 238v18", 1.2, ink)};
         if (s == 5) d.push_back(line("M130 404h22M168 404h22", 2, ink));  // cuffs
+        if (s == 4) d.push_back(flat(both({{leg_in(414) - 0.5, 414, true}, {leg_out(414) + 4, 414, true}, {leg_out(422) + 2, 422, true}, {leg_in(422), 422, true}}), rgb(0x000000, 70)));  // ribbed ankle bands
         if (s == 3 || s == 0) d.push_back(path("M192 292h8v16h-8zM120 292h8v16h-8z", rgb(0x000000, 0), ink, 1.2));
         return d;
     }));
@@ -47,9 +71,11 @@ Items pants_art(Pack& pack, const Look& look) {
 
 Items leggings_art(Pack& pack, const Look& look) {
     Color c = pick(kBottoms, look, 4);
-    static const double hem[] = {434, 398, 330, 364};  // full, cropped, to the knee, below the knee
+    static const double hem[] = {434, 408, 322, 370};  // full, cropped, above the knee, below the knee
     std::string d = trousers(hem[look.shape], 0.8, 0);
-    return fabric(pack, "leggings/" + std::to_string(look.shape), d, c, look.tone, look.shape);
+    Items v = fabric(pack, "leggings/" + std::to_string(look.shape), d, c, look.tone, look.shape);
+    for (DrawItem& it : leg_trim(look, c, hem[look.shape], 0.8)) v.push_back(it);
+    return v;
 }
 
 Items stocking_art(const Look& look) {
@@ -82,7 +108,7 @@ Items stocking_art(const Look& look) {
 Items sock_art(Pack& pack, const Look& look) {
     static const std::vector<std::uint32_t> c = {0xffffff, 0x202028, 0xe84a6f, 0xf29ac0, 0x4a7ae0, 0xf2c14e, 0x5ab88a};
     Color k = pick(c, look);
-    static const double top[] = {418, 392, 358, 324, 360, 376};
+    static const double top[] = {418, 392, 358, 324, 382, 340};  // ankle, crew, knee, over the knee, frilled, slouchy
     int s = look.shape;
     std::string d = leg_cover(top[s], s == 5 ? 3.5 : 1.4, true);
     Items v{look.tone % 2 ? banded(d, k, s == 1 ? rgb(0xf0f0f0) : dark(k, 0.35), 10, false) : piece(d, k)};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include "stage/path.hpp"
@@ -22,6 +23,24 @@ Outline neckline(int kind) {
         case 7: return {{160, 174, true}, {169, 152}, {170, 141, true}, {175, 142, true}, {193, 178, true}};
         default: return {{160, 170}, {182, 170}, {201, 172, true}};
     }
+}
+
+int trim_kind(const Look& look) { return (look.tone + look.shape) % 3; }
+
+Color contrast(Color c, int k) {
+    static const std::uint32_t kTrims[] = {0xffffff, 0x2a2a38, 0xf2c14e, 0xe84a6f, 0x4a7ae0};
+    for (int i = 0; i < 5; ++i) {
+        Color t = rgb(kTrims[(k + i) % 5]);
+        if (std::abs(t.r - c.r) + std::abs(t.g - c.g) + std::abs(t.b - c.b) >= 220) return t;
+    }
+    return rgb(0x2a2a38);
+}
+
+std::string neck_edge(int kind) {
+    Outline o = neckline(kind);
+    o.front().corner = true;
+    o.back().corner = true;
+    return smooth(o, false) + " " + smooth(reflect(o), false);
 }
 
 Outline skirt_profile(int kind) {
@@ -91,9 +110,12 @@ std::string trousers(double hem, double widen, double flare) {
     for (double y : {300.0, 330.0, 360.0, 392.0, 420.0})
         if (y < hem - 6) o.push_back({leg_out(y) + widen + flare * (y - 290) / (hem - 290), y});
     o.push_back({leg_out(hem) + widen + flare, hem, true});
-    o.push_back({leg_in(hem) - widen - flare * 0.4, hem, true});
+    // The inner edges keep to the legs below the crotch, so that the two
+    // legs stand apart with a gap between them rather than as one column.
+    auto inner = [widen](double y, double extra) { return std::max(161.0, leg_in(y) - widen * (y < 320 ? 0.5 : 0.15) - extra); };
+    o.push_back({inner(hem, flare * 0.2), hem, true});
     for (double y : {420.0, 392.0, 360.0, 330.0, 300.0})
-        if (y < hem - 6) o.push_back({leg_in(y) - widen, y});
+        if (y < hem - 6) o.push_back({inner(y, 0), y});
     o.push_back({160.5, 294, true});
     o.push_back({160, 294});
     return mirrored(o);
@@ -225,6 +247,15 @@ Items fabric(Pack& pack, const std::string& key, const std::string& d, Color c, 
     if (white && kind >= 4) kind = 0;
     switch (kind) {
         case 1: return {banded(d, c, light(c, 0.7), 10, false)};
+        case 2: {  // ombre: the colour fading to a pale tint toward the hem, like dyed satin
+            DrawItem it = path(d, c, kInk, kLineW);
+            stage::Gradient g;
+            g.y0 = std::floor(it.bounds.y), g.y1 = std::ceil(it.bounds.y + it.bounds.h);
+            g.stops = {{0, c}, {0.35, c}, {1, white ? rgb(0xb8c8e8) : light(c, 0.62)}};
+            it.paint.gradient = g;
+            it.paint.fill.reset();
+            return {it};
+        }
         case 3: return {banded(d, c, dark(c, 0.25), 8, true)};
         case 4: {  // gingham: bands one way, see-through white bands the other, kept once a shape
             return {banded(d, c, light(c, 0.45), 10, true), shared(pack, key + "/gingham", [&] {

@@ -43,4 +43,12 @@ Items fabric(Pack& pack, const std::string& key, const std::string& d, Color c, 
 // wholly inside `garment` (and the sleeves) is drawn.
 Items form(const DrawItem& garment, double neck_y, int sleeve);
 
+// Trim that tells colourways of one cut apart: which of none, a first or a
+// second trim a colourway wears, and a colour that stands out from `c`.
+int trim_kind(const Look& look);
+Color contrast(Color c, int k);
+
+// The right half of a neckline's edge as a piping line (both sides).
+std::string neck_edge(int kind);
+
 }  // namespace gen::art::cloth

@@ -125,8 +125,14 @@ std::string eye_outline(const EyeShape& e) {
 }
 
 Items eye_art(Pack& pack, const Look& look) {
-    const EyeShape& e = kEyes[look.shape];
-    std::string key = "eyes/" + std::to_string(look.shape);
+    // Each colourway of a shape also takes other brows and lashes, so the
+    // same eyes in a near iris colour never come round again.
+    EyeShape e = kEyes[look.shape];
+    const int v = look.tone % 4;
+    e.brow = (e.brow + v) % 4;
+    e.lashes = (e.lashes + v) % 4;
+    const std::string outline_key = "eyes/" + std::to_string(look.shape);
+    const std::string key = outline_key + (v ? "/" + std::to_string(v) : "");
     static const std::vector<std::uint32_t> irises = {0x6b4226, 0x3f7fbf, 0x4f9a5a, 0x8a6a3a, 0x5a6aa0,
                                                       0xb07a2a, 0x7a4aa0, 0x2a8a8a, 0x3a2a20, 0x9a5a7a, 0x5aa0c8};
     Color iris = pick(irises, look);
@@ -137,7 +143,7 @@ Items eye_art(Pack& pack, const Look& look) {
     g.y1 = kEyeY + e.iris;
     g.stops = {{0, dark(iris, 0.45)}, {0.6, iris}, {1, light(iris, 0.35)}};
     ir.paint.gradient = g;
-    return {shared(pack, key + "/white", [&] { return Items{path(eye_outline(e), kWhite, rgb(0x000000, 0), 0)}; }), ir,
+    return {shared(pack, outline_key + "/white", [&] { return Items{path(eye_outline(e), kWhite, rgb(0x000000, 0), 0)}; }), ir,
             shared(pack, key + "/top", [&] {
                 Items t;
                 double r = e.iris * 0.5;

@@ -27,8 +27,8 @@ const HairShape kShapes[] = {
     {0, 0, 2, 3}, {0, 0, 1, 4}, {5, 1, 1, 0}, {2, 2, 5, 0}, {1, 1, 0, 0}, {3, 0, 1, 0}, {1, 2, 5, 6},
     {4, 2, 2, 0}, {0, 0, 3, 5}, {2, 1, 3, 0}, {0, 1, 0, 0}, {3, 1, 2, 0}, {5, 2, 0, 0}, {0, 0, 5, 7},
     {2, 0, 1, 2}, {1, 2, 1, 0}, {4, 1, 5, 0}, {0, 1, 3, 5}, {3, 2, 3, 0}, {2, 1, 4, 0}, {0, 0, 4, 3},
-    {4, 0, 3, 0}, {0, 2, 1, 0}, {1, 0, 2, 0}, {5, 0, 2, 0}, {0, 1, 2, 4}, {3, 0, 5, 2}, {2, 2, 1, 0},
-    {0, 0, 0, 1}, {3, 1, 3, 0}, {1, 1, 5, 0}, {1, 2, 2, 6}, {4, 2, 1, 0}, {0, 0, 5, 0}, {0, 0, 1, 7},
+    {4, 0, 3, 0}, {0, 2, 4, 7}, {1, 0, 2, 0}, {5, 0, 2, 0}, {0, 1, 2, 4}, {3, 2, 5, 2}, {2, 2, 1, 0},
+    {0, 0, 0, 1}, {5, 1, 3, 7}, {1, 1, 5, 0}, {1, 2, 2, 6}, {4, 2, 1, 0}, {0, 0, 5, 0}, {0, 0, 1, 7},
     {3, 1, 4, 0}, {1, 0, 3, 0},
 };
 constexpr int kHairShapes = sizeof kShapes / sizeof kShapes[0];
@@ -96,9 +96,36 @@ Outline hairline(int fringe) {
     }
 }
 
+// The highest the hairline comes near x: strands and shine stay above it.
+double hairline_top(int fringe, double x) {
+    Outline k = hairline(fringe);
+    double top = 200;
+    for (std::size_t i = 0; i + 1 < k.size(); ++i) {
+        double x0 = std::min(k[i].x, k[i + 1].x) - 4, x1 = std::max(k[i].x, k[i + 1].x) + 4;
+        if (x >= x0 && x <= x1) top = std::min({top, k[i].y, k[i + 1].y});
+    }
+    return top;
+}
+
+// A second and third colourway of a style also wear a headband or a bow,
+// so that the same cut in a near colour never comes round looking the same.
+Items hair_trim(const Look& look) {
+    static const std::uint32_t kTrims[] = {0xffffff, 0xe04a7a, 0x4a7ae0, 0xf2c14e, 0x3aa08a};
+    Color t = rgb(kTrims[(look.shape + look.tone) % 5]);
+    if (look.tone % 3 == 1) return {line("M125 76Q130 48 160 44Q190 48 195 76", 5, kInk), line("M125 76Q130 48 160 44Q190 48 195 76", 3.4, t)};
+    if (look.tone % 3 == 2) {
+        Pen bow;
+        bow.M({194, 62}).C({184, 50}, {180, 68}, {194, 62}).C({206, 50}, {210, 68}, {194, 62}).Z();
+        return {path(bow.str() + " " + circle(194, 62, 2.6), t, kInk, 1.2)};
+    }
+    return {};
+}
+
 Items hair_art(Pack& pack, const Look& look) {
     const HairShape& h = kShapes[look.shape];
-    Color c = pick(kHairColours, look, look.shape / 7 * 4);
+    // Strides picked so that styles differing only in the fringe never come
+    // in near colours, and neighbours in the panel differ too.
+    Color c = rgb(kHairColours[(look.tone * 15 + look.shape * 12 + look.shape / 7 * 8) % kHairColours.size()]);
     const double v = h.volume == 1 ? 5 : h.volume == 2 ? 3 : 0;
     Items out;
 
@@ -109,7 +136,7 @@ Items hair_art(Pack& pack, const Look& look) {
         case 2: out.push_back(piece_v(both({{196, 76}, {208, 70}, {224, 84}, {234, 112}, {236, 150}, {229, 184, true},
                                             {222, 150}, {216, 118}, {203, 96}}), c)); break;
         case 3: out.push_back(piece_v(circle(187, 55, 12.5), c)); break;  // a bun at the back of the crown, under any hat
-        case 4: out.push_back(piece_v(circle(131, 50, 14) + " " + circle(189, 50, 14), c)); break;
+        case 4: out.push_back(piece_v(circle(127, 49, 15.5) + " " + circle(193, 49, 15.5), c)); break;
         case 7: out.push_back(piece_v(smooth({{126, 100}, {110, 112}, {97, 146}, {92, 186}, {97, 214, true}, {104, 186},
                                               {111, 150}, {121, 124}}), c)); break;
         default: break;
@@ -175,17 +202,22 @@ Items hair_art(Pack& pack, const Look& look) {
 
     // Strands and a shine, the same in every colour of the shape.
     out.push_back(shared(pack, "hair/" + std::to_string(look.shape), [&] {
-        // Clumps of strands from the crown toward the fringe, and a shine.
-        std::string strands = h.fringe == 1 || h.fringe == 3
-                                  ? "M150 58 Q146 70 146 78 M172 58 Q176 70 176 78 M138 64 Q134 74 134 82 M184 64 Q188 74 188 82 M161 56 Q162 68 160 78"
-                                  : "M160 48 Q150 60 144 76 M168 50 Q178 58 186 72 M150 52 Q138 62 133 80 M176 52 Q190 62 194 82 M156 50 Q152 60 156 74";
+        // Clumps of strands from the crown toward the fringe, each stopping
+        // short of the hairline so that no line runs over the forehead.
+        const double clumps[][4] = {{160, 48, 150, 60}, {168, 50, 178, 58}, {150, 52, 138, 62}, {176, 52, 190, 62}, {156, 50, 152, 60}};
+        std::string strands;
+        for (auto& k : clumps) {
+            double x1 = k[0] + (k[2] - k[0]) * 2, y_end = hairline_top(h.fringe, x1) - 4;
+            if (y_end <= k[1] + 6) continue;
+            strands += Pen().M({k[0], k[1]}).Q({k[2], k[3]}, {x1, y_end}).str();
+        }
         // A soft shadow the fringe casts on the forehead, just under its edge.
         Outline shade;
         for (const Knot& k : hairline(h.fringe))
             if (k.y < 96) shade.push_back({k.x, k.y + 3, k.corner});
         Items d;
         if (shade.size() > 1) d.push_back(line(smooth(shade, false), 4, rgb(0x3a1a10, 40)));
-        d.push_back(line(strands, 1.1, rgb(0x000000, 70)));
+        if (!strands.empty()) d.push_back(line(strands, 1.1, rgb(0x000000, 60)));
         d.push_back(line("M140 58 Q158 47 178 56", 3.5, rgb(0xffffff, 85)));
         Items more{
                 line("M146 62 Q160 54 172 60", 1.2, rgb(0xffffff, 70))};
@@ -194,6 +226,7 @@ Items hair_art(Pack& pack, const Look& look) {
         if (h.extra == 2) d.push_back(flat(oval(203, 80, 4, 4) + " " + oval(117, 80, 4, 4), rgb(0xe04a7a)));
         return d;
     }));
+    for (DrawItem& it : hair_trim(look)) out.push_back(it);
     return out;
 }
 

@@ -1,5 +1,7 @@
 // Shoes by kind, each kind in its own tab: heels, tennis shoes and boots,
 // six shapes each. They cover the feet and the ends of the legwear.
+#include <algorithm>
+
 #include "avatar/catalogue.hpp"
 #include "cloth.hpp"
 
@@ -26,12 +28,45 @@ Look shoe_look(int n) {
     return {kind * kPerKind + k % kPerKind, k / kPerKind};
 }
 
-const std::vector<std::uint32_t> kShoes = {0xd02a4a, 0x2a2a30, 0xf29ac0, 0x4a7ae0, 0xf2f0ea, 0x8a5a3a, 0x9a5ad0, 0xf2c14e, 0x3aa08a};
+// No white: a pale shoe on pale skin over the white button face vanishes.
+const std::vector<std::uint32_t> kShoes = {0xd02a4a, 0x2a2a30, 0xf29ac0, 0x4a7ae0, 0xc8b48a, 0x8a5a3a, 0x9a5ad0, 0xf2c14e, 0x3aa08a};
 
 // A low shoe round the right foot, turned a little outward: the toe points out.
 Outline foot(double w, double lift = 0) {
     return {{178 + w * 0.3, 436 - lift}, {186 + w, 445}, {191 + w, 453}, {194 + w, 460.5}, {190 + w * 0.5, 466 + w * 0.4},
             {176, 467 + w * 0.4}, {164 - w, 464}, {162 - w, 455}, {163 - w, 445}, {167 - w * 0.3, 436 - lift}};
+}
+
+// Two colourways in three of a shape wear a trim of its own in a
+// contrasting colour, so that two pairs of one cut in near colours still
+// tell themselves apart at a glance.
+Items shoe_trim(const Look& look, Color c) {
+    int kind = look.shape / kPerKind, s = look.shape % kPerKind, v = (look.tone + 2 * s + s / 3) % 3;
+    if (v == 0) return {};
+    bool pale = (0.3 * c.r + 0.59 * c.g + 0.11 * c.b) > 150;
+    Color t = v == 1 ? (pale ? rgb(0x2a2a30) : rgb(0xfff4e0)) : rgb(kShoes[(look.shape + look.tone + 3) % kShoes.size()]);
+    if (kind == 0) {
+        if (v == 1) {  // a bow on the toe
+            Pen bow;
+            bow.M({184, 456}).C({178, 450}, {176, 460}, {184, 456}).C({190, 450}, {192, 460}, {184, 456}).Z();
+            return {path(bow.str() + " " + Pen().M({136, 456}).C({142, 450}, {144, 460}, {136, 456}).C({130, 450}, {128, 460}, {136, 456}).Z().str(), t, kInk, 1)};
+        }
+        // a contrasting toe cap
+        return {path(both({{183, 452, true}, {191, 455}, {194.5, 461}, {191.5, 466}, {184, 467, true}, {186, 459}}), t, kInk, 1)};
+    }
+    if (kind == 1) {
+        if (v == 1) return {path(both({{162, 459, true}, {194, 458, true}, {195, 462, true}, {162, 463, true}}), t, kInk, 0.8)};  // a sole stripe
+        return {path(both({{182, 449, true}, {190, 452}, {195, 459}, {192, 462, true}, {182, 461}}), t, kInk, 1)};  // toe cap
+    }
+    static const double tops[] = {414, 356, 384, 372, 380, 318};
+    double y = tops[s];
+    if (v == 1) {  // a buckled strap across the shaft
+        double sy = std::min(y + 24, 430.0);
+        return {path(both({{leg_in(sy) - 2.5, sy, true}, {leg_out(sy) + 2.5, sy, true}, {leg_out(sy + 5) + 2.5, sy + 5, true}, {leg_in(sy + 5) - 2.5, sy + 5, true}}), t, kInk, 1),
+                path(both({{leg_out(sy) - 6, sy - 1, true}, {leg_out(sy) - 1, sy - 1, true}, {leg_out(sy) - 1, sy + 6, true}, {leg_out(sy) - 6, sy + 6, true}}), rgb(0xf2c14e), kInk, 0.8)};
+    }
+    // a turned-down cuff at the top
+    return {path(both({{leg_in(y) - 3.5, y - 1, true}, {leg_out(y) + 3.5, y - 1, true}, {leg_out(y + 9) + 3.5, y + 9, true}, {leg_in(y + 9) - 3.5, y + 9, true}}), t, kInk, 1.2)};
 }
 
 Items shoe_art(Pack& pack, const Look& look) {
@@ -54,12 +89,16 @@ Items shoe_art(Pack& pack, const Look& look) {
             v.push_back(piece(both({{172, 465, true}, {184, 465}, {195.5, 460.5, true}, {193.5, 467}, {183, 470.5}, {173, 469.5, true}}), dark(c, 0.45)));
         }
         if (s == 1) {  // a sandal: crossed straps over a footbed thick enough to read
-            v.push_back(line(both({{164, 446}, {191, 455}}) + " " + both({{164, 458}, {190, 450}}), 2.2, c));
+            std::string straps = both({{164, 446}, {191, 455}}) + " " + both({{164, 458}, {190, 450}});
+            v.push_back(line(straps, 3.6, kInk));
+            v.push_back(line(straps, 2.2, c));
             v.push_back(piece(both({{162.5, 459, true}, {178, 463}, {195, 458.5, true}, {196.5, 464}, {192.5, 469.5}, {178, 471},
                                     {166, 469.5}, {162, 465}}), c));
         } else if (s == 5) {  // open over the instep, held by the ankle strap: only the toe is covered
             Outline toe{{181, 447.5}, {188.5, 449}, {192, 455}, {194.5, 461}, {191.5, 466}, {181, 467.5}, {172, 466.5}, {169.5, 460}, {173.5, 451}};
             v.push_back(piece(smooth(toe) + " " + smooth(reflect(toe)), c));
+        } else if (s == 3) {  // an ankle bootie over a platform: the shaft hides the ankle
+            v.push_back(piece(cloth::leg_cover(424, 2.2, true, true), c));
         } else if (s == 2) {  // a strapped shoe with a round toe
             Outline round{{184, 446}, {190, 450}, {194, 456}, {195, 462}, {191, 467}, {181, 468}, {170, 466.5}, {163.5, 463},
                           {162, 455}, {164.5, 444.5, true}, {174.5, 448}};
@@ -69,8 +108,19 @@ Items shoe_art(Pack& pack, const Look& look) {
         }
         v.push_back(shared(pack, key, [s] {
             Items d;
-            if (s == 2) d.push_back(line("M165 444q10-4 20-1M155 444q-10-4-20-1", 2.4, kInk));
-            if (s == 5) d.push_back(line("M164 430q12 4 22 0M156 430q-12 4-22 0", 2.4, kInk));
+            // Straps wrap the ankle: no wider than the leg where they sit.
+            auto strap = [](double y, double sag) {
+                return both({{leg_in(y) + 0.5, y, true}, {leg_out(y) - 0.5, y + sag * 0.3, true}}) ;
+            };
+            if (s == 2) d.push_back(line(strap(443, 1), 2.4, kInk));
+            if (s == 5) d.push_back(line(strap(430, 1), 2.4, kInk));
+            if (s == 4) {  // ribbons laced up the ankle
+                std::string lace;
+                for (double y = 438; y > 404; y -= 9)
+                    lace += both({{leg_in(y) + 0.5, y, true}, {leg_out(y - 6) - 0.5, y - 6, true}}) + " " +
+                            both({{leg_out(y) - 0.5, y, true}, {leg_in(y - 6) + 0.5, y - 6, true}}) + " ";
+                d.push_back(line(lace, 1.8, kInk));
+            }
             if (s == 1) d.push_back(line("M164 462q14 4 30-2M156 462q-14 4-30-2", 1.4, rgb(0xffffff, 110)));  // the footbed's edge
             else d.push_back(line("M166 463q12 4 25-1M154 463q-12 4-25-1", 1, rgb(0x000000, 60)));  // the welt over the sole
             d.push_back(flat(oval(186, 455, 3.2, 1.6) + " " + oval(134, 455, 3.2, 1.6), rgb(0xffffff, 120)));
@@ -113,6 +163,7 @@ Items shoe_art(Pack& pack, const Look& look) {
             return d;
         }));
     }
+    for (DrawItem& it : shoe_trim(look, c)) v.push_back(it);
     return v;
 }
 

@@ -26,9 +26,25 @@ Items top_art(Pack& pack, const std::string& family, const TopShape& t, const Lo
     for (auto& it : fabric(pack, family + "/" + std::to_string(look.shape) + "/cloth", body_d, c, look.tone, look.shape)) v.push_back(it);
     std::string sl = sleeves(t.sleeve);
     if (!sl.empty()) v.push_back(piece(sl, c));
+    // Trim in a contrasting colour: piping round the neck, or buttons down
+    // the front with a pocket (a sash at the waist on a dress).
+    const Color tc = contrast(c, look.shape);
+    const double neck_y = neckline(t.neck).front().y;
+    if (trim_kind(look) == 1) {
+        v.push_back(line(neck_edge(t.neck), 4.6, kInk));
+        v.push_back(line(neck_edge(t.neck), 3, tc));
+    } else if (trim_kind(look) == 2) {
+        if (t.skirt >= 0) {
+            v.push_back(path(mirrored(trunk_band_half(221, 233, widen)), tc, kInk, 1));
+        } else {
+            std::string buttons;
+            for (double y = neck_y + 9; y < std::min(t.hem - 6, neck_y + 46); y += 12) buttons += circle(160, y, 2.6) + " ";
+            if (!buttons.empty()) v.push_back(path(buttons, tc, kInk, 0.9));
+            if (t.hem > 214) v.push_back(path("M134 196h14v11q-7 3-14 0z", tc, kInk, 1));
+        }
+    }
     v.push_back(shared(pack, family + "/" + std::to_string(look.shape), [&] {
         Color ink = rgb(0x000000, 70);
-        double neck_y = neckline(t.neck).front().y;
         Items d = form(piece(body_d, c), neck_y, t.sleeve);
         switch (t.detail) {
             case 1: {
@@ -62,7 +78,7 @@ const TopShape kDresses[] = {
 const TopShape kShirt1[] = {
     {0, 2, 240, 0, -1, 0}, {1, 0, 240, 0, -1, 0}, {2, 3, 244, 0, -1, 2}, {3, 1, 240, 0, -1, 0}, {4, 4, 246, 0, -1, 0},
     {6, 4, 244, 0, -1, 0}, {7, 0, 236, 0, -1, 0}, {8, 1, 240, 0, -1, 0}, {5, 0, 238, 0, -1, 0}, {0, 6, 244, 0, -1, 1},
-    {1, 4, 248, 0, -1, 4},
+    {1, 2, 248, 0, -1, 4},
 };
 const TopShape kShirt2[] = {
     {0, 0, 206, 0, -1, 0}, {5, 0, 204, 0, -1, 0}, {7, 0, 206, 0, -1, 0}, {2, 1, 208, 0, -1, 2}, {8, 2, 206, 0, -1, 0},
@@ -70,7 +86,7 @@ const TopShape kShirt2[] = {
 const TopShape kShirt3[] = {
     {0, 4, 268, 4, -1, 1}, {1, 2, 262, 0, -1, 0}, {2, 0, 276, 10, -1, 5}, {3, 3, 266, 2, -1, 4},
     {4, 1, 262, 12, -1, 0}, {6, 0, 270, 0, -1, 0}, {0, 5, 262, 6, -1, 0}, {2, 6, 268, 3, -1, 2},
-    {1, 4, 280, 2, -1, 1}, {4, 2, 272, 0, -1, 4}, {3, 0, 258, 14, -1, 5}, {8, 3, 266, 4, -1, 0},
+    {1, 5, 280, 2, -1, 1}, {4, 2, 272, 0, -1, 4}, {3, 0, 258, 14, -1, 5}, {8, 3, 266, 4, -1, 0},
     {7, 0, 262, 8, -1, 0},
 };
 
@@ -91,7 +107,7 @@ Items jacket_art(Pack& pack, const Look& look) {
     static const double hems[] = {200, 262, 350, 250, 276, 240};
     double hem = hems[look.shape];
     bool vest = look.shape == 3;
-    int sleeve = vest ? 0 : look.shape == 0 ? 3 : look.shape == 5 ? 6 : 4;
+    int sleeve = vest ? 0 : look.shape == 0 ? 3 : look.shape == 5 ? 6 : look.shape == 4 ? 2 : 4;
     double flare = look.shape == 2 ? 16 : look.shape == 4 ? 6 : 2;
     Outline right{{173, 146, true}, {186, 150}, {201, 156}};
     for (double y : {182.0, 228.0, 262.0}) if (y < hem - 4) right.push_back({trunk_x(y) + 3 + (y > 240 ? flare * 0.5 : 0), y});
@@ -101,6 +117,12 @@ Items jacket_art(Pack& pack, const Look& look) {
     right.push_back({look.shape == 5 ? 176.0 : 184.0, 170, true});  // lapel
     Items v{piece(both(right), k)};
     if (sleeve) v.push_back(piece(sleeves(sleeve), k));
+    // Contrasting piping down the lapels, or two buttons on each front.
+    if (trim_kind(look) == 1) v.push_back(line("M184 171l-8 29M136 171l8 29", 3, contrast(k, look.shape)));
+    if (trim_kind(look) == 2 && hem > 224)
+        v.push_back(path(circle(180, 212, 2.8) + " " + circle(180, std::min(hem - 8, 228.0), 2.8) + " " + circle(140, 212, 2.8) + " " +
+                             circle(140, std::min(hem - 8, 228.0), 2.8),
+                         contrast(k, look.shape + 2), kInk, 0.9));
     v.push_back(shared(pack, "jacket/" + std::to_string(look.shape), [&] {
         Items d{line("M184 170l-8 30M136 170l8 30", 1.1, rgb(0x000000, 80))};
         if (look.shape == 1 || look.shape == 2) d.push_back(line("M188 236h12M132 236h-12", 1.4, rgb(0x000000, 80)));

@@ -112,12 +112,16 @@ std::string enter_namespaces(const std::string& host) {
     uid_t uid = ::getuid();
     gid_t gid = ::getgid();
     if (uid == 0) {
+        pid_t parent = ::getppid();
         uid = gid = 65534;
         if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
             return errno_text("cannot leave root");
         // A change of user makes a process undumpable, its /proc files
-        // root's: the new namespaces' user maps could not be written.
+        // root's (the new namespaces' user maps could not be written), and
+        // clears its parent-death signal.
         ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(1);
     }
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWIPC | CLONE_NEWUTS | CLONE_NEWPID | CLONE_NEWCGROUP) != 0)
         return errno_text("no namespaces of its own here (the view runs without them)");

@@ -1,7 +1,7 @@
 // The page: puts the pack into the module's file system and its fonts into
 // the document, then drives the app: frames on requestAnimationFrame at the
 // pack's rate, pointer and key events, lifecycle notices, the canvas sized
-// to the viewport at the device's pixel ratio, and the portrait offer.
+// to the viewport at the device's pixel ratio and its safe area.
 // Until the app is ready the page shows a picture of its title screen,
 // fetches the script, the wasm and the pack side by side, and keeps the taps.
 (function () {
@@ -133,8 +133,11 @@
     var w = Math.max(1, Math.round(canvas.clientWidth * ratio)), h = Math.max(1, Math.round(canvas.clientHeight * ratio));
     if (canvas.width !== w) canvas.width = w;
     if (canvas.height !== h) canvas.height = h;
-    Module._web_resize(w, h, ratio);
-    portrait();
+    // Safe-area insets (notches, rounded corners) as the page's CSS reads them.
+    var st = getComputedStyle(document.documentElement), inset = function (side) {
+      return (parseFloat(st.getPropertyValue('--inset-' + side)) || 0) * ratio;
+    };
+    Module._web_resize(w, h, ratio, inset('left'), inset('top'), inset('right'), inset('bottom'));
   }
 
   // ---- frames ----
@@ -253,24 +256,8 @@
       document.getElementById('closed').style.display = 'block';
       canvas.style.display = 'none';
       document.getElementById('overlay').style.display = 'none';
-      document.getElementById('turn').style.display = 'none';
     }, 50);
   }
-
-  // ---- portrait phones: letterboxed, with an offer of landscape (the
-  // page's style shows it in portrait from the first paint) ----
-  function portrait() {
-    var canFull = document.documentElement.requestFullscreen && document.fullscreenEnabled !== false;
-    document.getElementById('landscape').style.display = canFull && !document.fullscreenElement ? '' : 'none';
-  }
-  document.getElementById('landscape').addEventListener('click', function () {
-    var hint = document.getElementById('turnhint');
-    document.documentElement.requestFullscreen().then(function () {
-      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
-      throw new Error('no orientation lock');
-    }).catch(function () { hint.textContent = 'Turn your phone sideways for a bigger picture.'; })
-      .then(portrait);
-  });
 
   // ---- start ----
   window.Module = {

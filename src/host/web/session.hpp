@@ -17,11 +17,14 @@
 #include "platform/web/saving.hpp"
 #include "shell/access.hpp"
 #include "shell/app.hpp"
+#include "stage/arrangement.hpp"
 #include "stage/focus.hpp"
 #include "stage/pointers.hpp"
 #include "stage/stage.hpp"
 
-namespace platform::web {
+namespace host::web {
+
+namespace pw = platform::web;
 
 class WebSession {
 public:
@@ -38,8 +41,13 @@ public:
     bool busy() const;
     // Draws now, whatever changed (for measuring).
     void redraw();
-    // The canvas's backing store in device pixels, and device pixels per CSS pixel.
-    void resize(double canvas_w, double canvas_h, double device_ratio);
+    // The canvas's backing store in device pixels, device pixels per CSS
+    // pixel, and what of it a finger cannot reach (notches, rounded
+    // corners; device pixels). Picks the arrangement for the shape.
+    void resize(double canvas_w, double canvas_h, double device_ratio, const stage::Insets& insets = {});
+    // Drives one arrangement whatever the canvas's shape (tests); an empty
+    // name goes back to the canvas's shape. False for a name the pack lacks.
+    bool arrange(const std::string& name);
 
     // A pointer (mouse, or a finger or pen: `touch`) goes down, moves, goes
     // up, or is cancelled, at a point in canvas pixels.
@@ -59,8 +67,8 @@ public:
     // a tap). Picks from an older list are dropped.
     void mirror_pick(int generation, int index, bool tap);
     void set_active(bool active);
-    WebSaveDialog& save_dialog() { return dialog_; }
-    WebAdverts& adverts() { return adverts_; }
+    pw::WebSaveDialog& save_dialog() { return dialog_; }
+    pw::WebAdverts& adverts() { return adverts_; }
     stage::Stage& stage() { return *stage_; }
 
 private:
@@ -68,25 +76,34 @@ private:
     void post(std::function<void()> ev);
     stage::Point to_stage(double x, double y) const { return fit_.to_stage({x, y}); }
     void draw();
+    // The fit for the canvas, the arrangement and the root's screen, told to
+    // the page when it changes.
+    void place();
     // Tells the page the controls when they changed, and what to read out.
     void report_controls();
     stage::Rect ring();  // the focus ring in canvas pixels; empty when none
 
     std::unique_ptr<stage::Pack> pack_;
     std::unique_ptr<stage::Stage> stage_;
-    WebApplication application_;
-    std::unique_ptr<WebAudio> audio_;
-    WebAdverts adverts_{[this](std::function<void()> ev) { post(std::move(ev)); }};
-    WebUrlOpener urls_;
-    WebGallery gallery_;
-    WebSaveDialog dialog_{[this](std::function<void()> ev) { post(std::move(ev)); }};
-    CanvasPngEncoder png_;
+    pw::WebApplication application_;
+    std::unique_ptr<pw::WebAudio> audio_;
+    pw::WebAdverts adverts_{[this](std::function<void()> ev) { post(std::move(ev)); }};
+    pw::WebUrlOpener urls_;
+    pw::WebGallery gallery_;
+    pw::WebSaveDialog dialog_{[this](std::function<void()> ev) { post(std::move(ev)); }};
+    pw::CanvasPngEncoder png_;
     SystemRandom random_;
-    ConsoleLog log_;
-    std::unique_ptr<CanvasPainter> painter_;
+    pw::ConsoleLog log_;
+    std::unique_ptr<pw::CanvasPainter> painter_;
     std::unique_ptr<AppHost> host_;
 
     stage::Letterbox fit_;
+    stage::ScreenFit screen_;
+    std::unique_ptr<stage::Arranger> arranger_;
+    std::string forced_;  // the arrangement a test drives, if any
+    double canvas_w_ = 1, canvas_h_ = 1, ratio_ = 1;
+    stage::Insets insets_;
+    int placed_frame_ = 0;
     std::uint64_t drawn_revision_ = 0;
     bool size_changed_ = true;
     bool in_frame_ = false;
@@ -101,4 +118,4 @@ private:
     stage::Rect drawn_ring_;
 };
 
-}  // namespace platform::web
+}  // namespace host::web

@@ -1,4 +1,4 @@
-#include "platform/web/session.hpp"
+#include "host/web/session.hpp"
 
 #include <emscripten/emscripten.h>
 
@@ -7,13 +7,17 @@
 #include <set>
 #include <utility>
 
+#include "ads/advert.hpp"
 #include "shell/access.hpp"
 #include "editor/navigation_tables.hpp"
 #include "platform/web/bridge.hpp"
-#include "platform/web/warm.hpp"
+#include "host/web/warm.hpp"
 #include "stage/loader.hpp"
 
-namespace platform::web {
+namespace host::web {
+
+using namespace platform;
+using namespace platform::web;
 
 std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_dir, std::string& error) {
     stage::FileChecks checks;
@@ -31,6 +35,7 @@ std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_d
     s->pack_ = std::move(loaded.pack);
     s->stage_ = std::make_unique<stage::Stage>(*s->pack_);
     s->pointers_ = std::make_unique<stage::Pointers>(*s->stage_);
+    s->arranger_ = std::make_unique<stage::Arranger>(*s->stage_);
     std::set<std::string> panels;
     for (auto& panel : editor::item_panels()) panels.insert(panel);
     s->pointers_->set_loupe_panels(std::move(panels));
@@ -55,6 +60,7 @@ WebSession::~WebSession() {
     words_.reset();
     focus_.reset();
     host_.reset();
+    arranger_.reset();
     stage_.reset();
 }
 
@@ -73,9 +79,11 @@ bool WebSession::frame() {
     in_frame_ = true;
     if (stage_->busy() || pointers_->busy()) {
         stage_->tick();
+        arranger_->frame();
         pointers_->frame();
     }
     in_frame_ = false;
+    if (stage_->root().current_frame() != placed_frame_) place();
     if (application_.exit_requested()) return false;
     stage::Rect r = ring();
     bool ring_moved = r.x != drawn_ring_.x || r.y != drawn_ring_.y || r.w != drawn_ring_.w || r.h != drawn_ring_.h;
@@ -188,7 +196,7 @@ void WebSession::draw() {
     drawn_ring_ = ring();
     std::vector<stage::Overlay> overlays;
     if (!drawn_ring_.empty()) overlays.push_back(stage::focus_ring(drawn_ring_, std::max(3.0, 2.5 * fit_.scale)));
-    auto drawn = painter_->draw_screen(stage_->root(), fit_, overlays);
+    auto drawn = painter_->draw_screen(stage_->root(), fit_, screen_.screen, overlays);
     const std::string& error = drawn.error();
     if (!drawn.ok() && error != reported_) {
         std::fprintf(stderr, "drawing: %s\n", error.c_str());
@@ -208,11 +216,32 @@ void WebSession::draw() {
 
 void WebSession::redraw() { draw(); }
 
-void WebSession::resize(double canvas_w, double canvas_h, double device_ratio) {
-    const auto& info = pack_->stage;
-    fit_ = stage::Letterbox::fit(info.width, info.height, canvas_w, canvas_h);
-    double r = device_ratio > 0 ? device_ratio : 1;
-    avatar_stage_placed(fit_.x / r, fit_.y / r, fit_.scale / r);
+void WebSession::resize(double canvas_w, double canvas_h, double device_ratio, const stage::Insets& insets) {
+    canvas_w_ = std::max(1.0, canvas_w), canvas_h_ = std::max(1.0, canvas_h);
+    ratio_ = device_ratio > 0 ? device_ratio : 1;
+    insets_ = insets;
+    place();
+}
+
+bool WebSession::arrange(const std::string& name) {
+    if (!name.empty() && !stage::find_arrangement(*pack_, name)) return false;
+    forced_ = name;
+    place();
+    return true;
+}
+
+void WebSession::place() {
+    const double w = canvas_w_ - insets_.left - insets_.right, h = canvas_h_ - insets_.top - insets_.bottom;
+    arranger_->set(forced_.empty() ? stage::choose_arrangement(*pack_, w, h) : stage::find_arrangement(*pack_, forced_));
+    placed_frame_ = stage_->root().current_frame();
+    screen_ = stage::fit_screen(*pack_, arranger_->current(), placed_frame_, canvas_w_, canvas_h_, insets_);
+    fit_ = screen_.fit;
+    // The strip's own placement: where it shows and at what scale, in CSS px.
+    const stage::Rect strip_stage{ads::kStripX, ads::kStripY, ads::kStripW, ads::kStripH};
+    const double k = screen_.strip_scale(strip_stage) / ratio_;
+    const stage::Rect at = screen_.strip_at(strip_stage);
+    avatar_stage_placed(fit_.x / ratio_, fit_.y / ratio_, fit_.scale / ratio_, at.x / ratio_ - strip_stage.x * k,
+                        at.y / ratio_ - strip_stage.y * k, k);
     size_changed_ = true;
     avatar_wake();
 }
@@ -253,4 +282,4 @@ void WebSession::set_active(bool active) {
     if (!in_frame_) stage_->deliver_queued();
 }
 
-}  // namespace platform::web
+}  // namespace host::web

@@ -1,4 +1,4 @@
-#include "platform/web/warm.hpp"
+#include "host/web/warm.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include "shell/reach.hpp"
 #include "stage/loader.hpp"
 
-namespace platform::web {
+namespace host::web {
 
 namespace {
 
@@ -72,4 +72,4 @@ bool warm_loader() {
     return ok;
 }
 
-}  // namespace platform::web
+}  // namespace host::web

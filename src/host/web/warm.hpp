@@ -5,7 +5,7 @@
 
 #include "stage/requirements.hpp"
 
-namespace platform::web {
+namespace host::web {
 
 // Loads a small pack made here, with every kind of item, child and check,
 // so that the real load finds the loader compiled; works out what the app
@@ -17,4 +17,4 @@ bool warm_loader();
 // the first start).
 const stage::Requirements& app_reaches();
 
-}  // namespace platform::web
+}  // namespace host::web
