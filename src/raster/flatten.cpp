@@ -16,12 +16,16 @@ using stage::Point;
 // differences.
 constexpr int kMostSteps = 1 << 12;
 
-void cubic(Point a, Point b, Point c, Point d, double tolerance, std::vector<Point>& out) {
+int steps(Point a, Point b, Point c, Point d, double tolerance) {
     double ddx = std::max(std::abs(a.x - 2 * b.x + c.x), std::abs(b.x - 2 * c.x + d.x));
     double ddy = std::max(std::abs(a.y - 2 * b.y + c.y), std::abs(b.y - 2 * c.y + d.y));
     double l = std::sqrt(ddx * ddx + ddy * ddy);
     double want = std::ceil(std::sqrt(l / tolerance));
-    int n = want >= kMostSteps ? kMostSteps : want >= 1 ? int(want) : 1;
+    return want >= kMostSteps ? kMostSteps : want >= 1 ? int(want) : 1;
+}
+
+void cubic(Point a, Point b, Point c, Point d, double tolerance, std::vector<Point>& out) {
+    const int n = steps(a, b, c, d, tolerance);
     if (n == 1) {
         out.push_back(d);
         return;
@@ -45,6 +49,31 @@ void cubic(Point a, Point b, Point c, Point d, double tolerance, std::vector<Poi
 }
 
 }  // namespace
+
+std::size_t flattened_segments(const stage::Path& path, const stage::Matrix& m, double tolerance) {
+    std::size_t n = 0;
+    Point at{}, start{};
+    for (const auto& c : path.cmds) {
+        switch (c.op) {
+            case stage::PathOp::Move: at = start = m.apply(c.p[0]); break;
+            case stage::PathOp::Line:
+                at = m.apply(c.p[0]);
+                ++n;
+                break;
+            case stage::PathOp::Cubic: {
+                Point b = m.apply(c.p[0]), cc = m.apply(c.p[1]), d = m.apply(c.p[2]);
+                n += std::size_t(steps(at, b, cc, d, tolerance));
+                at = d;
+                break;
+            }
+            case stage::PathOp::Close:
+                at = start;
+                ++n;
+                break;
+        }
+    }
+    return n;
+}
 
 void flatten(const stage::Path& path, const stage::Matrix& m, double tolerance, Outline& out) {
     std::size_t start = out.points.size();

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "raster/budget.hpp"
 #include "raster/rules.hpp"
 
 namespace raster {
@@ -22,6 +23,8 @@ struct Fx {
 };
 
 constexpr double kFxOne = 256;
+// Scratch points and commands kept between strokes.
+constexpr std::size_t kKeptScratch = std::size_t(1) << 16;
 constexpr double kPi = 3.14159265358979323846;
 
 // Rounded to the nearest 1/256, ties to even, by the sum's rounding: the
@@ -236,8 +239,11 @@ public:
     }
     bool ok() const { return ok_; }
 
-    void run(const std::vector<FxCmd>& cmds) {
+    // False when the outline would hold more than the drawing budget's
+    // points (told command by command: one makes a bounded number).
+    bool run(const std::vector<FxCmd>& cmds) {
         for (const auto& c : cmds) {
+            if (full()) return false;
             switch (c.op) {
                 case Op::Move: move_to(c.p[0]); break;
                 case Op::Line: line_to(c.p[0]); break;
@@ -246,9 +252,12 @@ public:
             }
         }
         caps();
+        return !full();
     }
 
 private:
+    bool full() const { return out_.points.size() + cw_.size() + ccw_.size() > kMostOutlinePoints; }
+
     Face face(Fx point, Fx slope) const {
         Face f;
         f.point = point;
@@ -655,9 +664,9 @@ void stroke_overlaps(const stage::Path& path, const stage::Matrix& m, double hal
     }
 }
 
-void stroke_outline(const stage::Path& path, double width, const stage::Matrix& m, double tolerance, Outline& out) {
+bool stroke_outline(const stage::Path& path, double width, const stage::Matrix& m, double tolerance, Outline& out) {
     out.clear();
-    if (!(width > 0) || !(tolerance > 0)) return;
+    if (!(width > 0) || !(tolerance > 0)) return true;
     thread_local Scratch scratch;
     FixedPath fixed(scratch.cmds);
     for (const auto& c : path.cmds) {
@@ -670,8 +679,15 @@ void stroke_outline(const stage::Path& path, double width, const stage::Matrix& 
             case stage::PathOp::Close: fixed.close(); break;
         }
     }
-    Stroker s(width, m, tolerance, scratch, out);
-    if (s.ok()) s.run(scratch.cmds);
+    bool within = true;
+    {
+        Stroker s(width, m, tolerance, scratch, out);
+        if (s.ok()) within = s.run(scratch.cmds);
+    }
+    // What a very large stroke made is not kept for the next.
+    if (scratch.cmds.capacity() + scratch.cw.capacity() + scratch.ccw.capacity() > kKeptScratch) scratch = Scratch{};
+    if (!within) out.clear();
+    return within;
 }
 
 }  // namespace raster

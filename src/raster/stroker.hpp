@@ -17,8 +17,9 @@ namespace raster {
 // Curves are flattened to `tolerance` device pixels. Points land on cairo's
 // 1/256 pixel grid. Each subpath gives one contour per side when closed
 // (left side forward, right side back) and one contour when open; `out` is
-// cleared first and its storage reused.
-void stroke_outline(const stage::Path& path, double width, const stage::Matrix& user_to_device, double tolerance,
+// cleared first and its storage reused. False, with `out` empty, when the
+// outline would hold more than kMostOutlinePoints (raster/budget.hpp).
+bool stroke_outline(const stage::Path& path, double width, const stage::Matrix& user_to_device, double tolerance,
                     Outline& out);
 
 // The device rows near `path`'s sharp turns, where a stroke `half` device

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "raster/budget.hpp"
 #include "raster/flatten.hpp"
 #include "raster/rules.hpp"
 #include "raster/stroker.hpp"
@@ -20,9 +21,6 @@ bool DirectFill::usable(cairo_t* cr) {
 }
 
 namespace {
-
-// Half widths past this many device pixels are left to cairo.
-constexpr double kWidest = 1 << 15;
 
 // Whether `path` at `m`, grown by `pad` device pixels, lies wholly outside
 // what `target` may draw: its control points hold it.
@@ -55,7 +53,7 @@ void DirectFill::trim() {
 
 // The spans of `outline` by `rule`; false when none are drawn.
 bool DirectFill::spans(const raster::Outline& outline, raster::FillRule rule, const std::vector<double>* overlaps) {
-    coverage_.spans(outline, rule, target_.bounds(), spans_, overlaps);
+    if (!coverage_.spans(outline, rule, target_.bounds(), spans_, overlaps)) refused_ = true;
     return !spans_.empty();
 }
 
@@ -113,15 +111,22 @@ bool DirectFill::stroke_with(cairo_t* cr, const stage::Path& path, double width,
     double half = raster::stroke_half_width(width, m);
     // The round pen's corners grow with its size: a stroke far wider than
     // any screen (a huge zoom) would take gigabytes of them. Cairo culls it.
-    if (!(half <= kWidest)) return false;
+    if (!(half <= raster::kWidestStroke)) return false;
     // Miters reach out up to the miter limit's half widths.
     if (outside(path, m, raster::kMiterLimit * half + 1, target_)) return true;
     double tolerance = cairo_get_tolerance(cr);
     const raster::Outline* outline = &outline_;
-    if (kept)
+    bool within = true;
+    if (kept) {
         outline = &kept->outline(*item, path, m, tolerance);
-    else
-        raster::stroke_outline(path, width, m, tolerance, outline_);
+        within = !kept->refused();
+    } else {
+        within = raster::stroke_outline(path, width, m, tolerance, outline_);
+    }
+    if (!within) {
+        refused_ = true;
+        return true;
+    }
     raster::stroke_overlaps(path, m, half, overlaps_);
     if (spans(*outline, raster::FillRule::NonZero, &overlaps_)) target_.fill(spans_, colour);
     trim();

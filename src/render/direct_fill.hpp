@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <utility>
 #include <vector>
 
 #include "raster/coverage.hpp"
@@ -34,6 +35,9 @@ public:
     bool stroke(cairo_t* cr, const stage::DrawItem& item, const stage::Path& path, StrokeOutlines& kept);
     // The context drawn into, or its clip, may have changed.
     void retarget() { checked_ = nullptr; }
+    // Whether a fill or stroke since the last call went past the drawing
+    // budget (raster/budget.hpp) and drew nothing.
+    bool take_refused() { return std::exchange(refused_, false); }
 
 private:
     bool usable(cairo_t* cr);
@@ -45,6 +49,7 @@ private:
                      const stage::DrawItem* item, StrokeOutlines* kept);
 
     cairo_t* checked_ = nullptr;  // the context `target_` was opened for
+    bool refused_ = false;
     SpanTarget target_;
     raster::Outline outline_;
     raster::Coverage coverage_;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "raster/budget.hpp"
 #include "raster/rules.hpp"
 #include "render/artwork_cache.hpp"
 #include "render/direct_fill.hpp"
@@ -208,8 +209,10 @@ struct CairoPainter::Impl : stage::DrawBackend {
     }
 
     base::Result<> shape(const stage::DrawItem& it, const stage::Path& outline, const stage::Matrix& m) override {
+        if (!raster::within_budget(outline, m)) return base::fail(raster::over_budget(outline));
         at(m);
         draw_shape(cr, it, outline, item_images, &direct, &stroke_outlines);
+        if (direct.take_refused()) return base::fail(raster::over_budget(outline));
         return base::done();
     }
     base::Result<> text(const stage::DrawItem& it, const stage::PlacedText& t, const stage::Matrix& m) override {
@@ -515,13 +518,25 @@ void CairoPainter::set_device_size(int width, int height) {
     impl_->stroke_outlines.set_budget(outline_budget(impl_->cache.budget()));
 }
 
+// Drawing ahead is a saving only: a failure in it (out of memory) leaves it
+// done, and the frame draws what it lacks.
 bool CairoPainter::prepare(const stage::Clip& root, int frame, const stage::Matrix& to_device, double budget_ms) {
-    return impl_->prepare(root, frame, to_device, budget_ms);
+    bool done = true;
+    (void)stage::guarded([&] {
+        done = impl_->prepare(root, frame, to_device, budget_ms);
+        return base::done();
+    });
+    return done;
 }
 
 bool CairoPainter::prepare_shown(const stage::Clip& root, const stage::Matrix& to_device, std::uint64_t revision,
                                  double budget_ms) {
-    return impl_->prepare_shown(root, to_device, revision, budget_ms);
+    bool done = true;
+    (void)stage::guarded([&] {
+        done = impl_->prepare_shown(root, to_device, revision, budget_ms);
+        return base::done();
+    });
+    return done;
 }
 
 CairoPainter::Ink CairoPainter::own_ink(const stage::Clip& clip) {
@@ -536,6 +551,10 @@ CairoPainter::CacheStats CairoPainter::cache_stats() const {
 }
 
 base::Result<> CairoPainter::draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device) {
+    return stage::guarded([&] { return draw_guarded(cr, clip, to_device); });
+}
+
+base::Result<> CairoPainter::draw_guarded(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device) {
     Impl& im = *impl_;
     im.status = {};
     cairo_save(cr);

@@ -74,6 +74,7 @@ public:
                        double budget_ms);
 
 private:
+    base::Result<> draw_guarded(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -104,7 +104,7 @@ const raster::Outline& StrokeOutlines::outline(const stage::DrawItem& item, cons
                                        double tolerance) {
     double wx = std::floor(m.tx), wy = std::floor(m.ty);
     if (!active_ || !std::isfinite(wx) || !std::isfinite(wy)) {
-        raster::stroke_outline(path, item.paint.stroke_width, m, tolerance, scratch_);
+        refused_ = !raster::stroke_outline(path, item.paint.stroke_width, m, tolerance, scratch_);
         return scratch_;
     }
     Key key{double(reinterpret_cast<std::uintptr_t>(&path)), m.a, m.b, m.c, m.d, m.tx - wx, m.ty - wy,
@@ -125,8 +125,10 @@ const raster::Outline& StrokeOutlines::outline(const stage::DrawItem& item, cons
     }
     std::uint64_t last = p->used;
     p->used = draw_;  // not dropped to make room for itself
+    refused_ = false;
     if (p->kept) return unpacked(*p->kept, wx, wy);
-    raster::stroke_outline(path, item.paint.stroke_width, m, tolerance, scratch_);
+    refused_ = !raster::stroke_outline(path, item.paint.stroke_width, m, tolerance, scratch_);
+    if (refused_) return scratch_;
     // Kept when stroked alike in the draw before (or earlier in this one).
     if (last != 0 && last + 1 >= draw_) keep(*p, key, wx, wy);
     return scratch_;

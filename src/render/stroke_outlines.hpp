@@ -31,6 +31,10 @@ public:
     const raster::Outline& outline(const stage::DrawItem& item, const stage::Path& path, const stage::Matrix& m,
                            double tolerance);
 
+    // Whether the last outline() went past the drawing budget (and is
+    // empty).
+    bool refused() const { return refused_; }
+
     // Off: nothing is kept or remembered (drawing ahead, or a frame at a
     // passing scale).
     void set_active(bool on) { active_ = on; }
@@ -75,6 +79,7 @@ private:
     std::uint64_t draw_ = 1;
     std::uint64_t full_in_draw_ = 0;  // the draw whose sweep found no room
     bool active_ = true;
+    bool refused_ = false;
 };
 
 }  // namespace render

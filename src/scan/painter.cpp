@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "raster/budget.hpp"
 #include "raster/composite.hpp"
 #include "raster/flatten.hpp"
 #include "raster/rules.hpp"
@@ -110,30 +111,34 @@ const ScanPainter::Image& ScanPainter::image_of(const std::filesystem::path& pat
 }
 
 bool ScanPainter::cover(FillRule rule, const std::vector<double>* overlaps) {
-    coverage_.spans(outline_, rule, windows_.back(), spans_, overlaps);
-    return !spans_.empty();
+    return coverage_.spans(outline_, rule, windows_.back(), spans_, overlaps);
 }
 
 base::Result<> ScanPainter::shape(const stage::DrawItem& it, const stage::Path& path, const stage::Matrix& m) {
     const auto& paint = it.paint;
     bool stroked = paint.stroke && paint.stroke_width > 0 && paint.stroke->a > 0;
     bool filled = paint.gradient || (paint.fill && paint.fill->a > 0);
+    const double half = stroked ? raster::stroke_half_width(paint.stroke_width, m) : 0;
+    if (!raster::within_budget(path, m) || !(half <= raster::kWidestStroke)) return base::fail(raster::over_budget(path));
+    bool within = true;
     if (filled) {
         outline_.clear();
         raster::flatten(path, m, raster::kTolerance, outline_);
-        if (cover(FillRule::EvenOdd)) {
+        within = cover(FillRule::EvenOdd);
+        if (within && !spans_.empty()) {
             if (paint.gradient)
                 raster::composite(*into_, spans_, gradient(*paint.gradient, m));
             else
                 raster::composite(*into_, spans_, raster::premultiplied(*paint.fill));
         }
     }
-    if (stroked) {
-        raster::stroke_outline(path, paint.stroke_width, m, raster::kTolerance, outline_);
-        raster::stroke_overlaps(path, m, raster::stroke_half_width(paint.stroke_width, m), overlaps_);
-        if (cover(FillRule::NonZero, &overlaps_)) raster::composite(*into_, spans_, raster::premultiplied(*paint.stroke));
+    if (stroked && within) {
+        within = raster::stroke_outline(path, paint.stroke_width, m, raster::kTolerance, outline_);
+        raster::stroke_overlaps(path, m, half, overlaps_);
+        within = within && cover(FillRule::NonZero, &overlaps_);
+        if (within && !spans_.empty()) raster::composite(*into_, spans_, raster::premultiplied(*paint.stroke));
     }
-    return base::done();
+    return within ? base::done() : base::fail(raster::over_budget(path));
 }
 
 base::Result<> ScanPainter::text(const stage::DrawItem& it, const stage::PlacedText& text, const stage::Matrix& m) {
@@ -146,8 +151,11 @@ base::Result<> ScanPainter::text(const stage::DrawItem& it, const stage::PlacedT
         stage::Point at = m.apply(g.origin);
         stage::Matrix gm{m.a, m.b, m.c, m.d, std::round(at.x), std::round(at.y)};
         raster::flatten(*g.path, gm, raster::kTolerance, outline_);
+        if (outline_.points.size() > raster::kMostOutlinePoints) break;
     }
-    if (cover(FillRule::NonZero)) raster::composite(*into_, spans_, raster::premultiplied(it.color));
+    if (!cover(FillRule::NonZero)) return base::fail("text of " + std::to_string(glyphs.value().size()) +
+                                                     " glyphs takes more than one drawing may; it is drawn as nothing");
+    raster::composite(*into_, spans_, raster::premultiplied(it.color));
     return base::done();
 }
 
@@ -172,7 +180,7 @@ base::Result<> ScanPainter::image(const stage::DrawItem& it, const std::filesyst
     box.kind = stage::ItemKind::Rect;
     outline_.clear();
     raster::flatten(stage::shape_outline(box), m, raster::kTolerance, outline_);
-    if (cover(FillRule::NonZero)) raster::composite(*into_, spans_, sample);
+    if (cover(FillRule::NonZero)) raster::composite(*into_, spans_, sample);  // four corners: never past the budget
     return base::done();
 }
 
@@ -209,14 +217,16 @@ void ScanPainter::ring(const stage::Rect& r, double width, const stage::Color& c
     };
     box(r.x - h, r.y - h, r.x + r.w + h, r.y + r.h + h);
     box(r.x + h, r.y + h, r.x + r.w - h, r.y + r.h - h);
-    if (cover(FillRule::EvenOdd)) raster::composite(*into_, spans_, raster::premultiplied(c));
+    if (cover(FillRule::EvenOdd)) raster::composite(*into_, spans_, raster::premultiplied(c));  // likewise
 }
 
 base::Result<> ScanPainter::within(base::Bitmap& into, const std::function<base::Result<>()>& body) {
     if (into.empty()) return base::done();
     into_ = &into;
-    windows_.assign(1, raster::PixelBox{0, 0, into.width(), into.height()});
-    auto drawn = body();
+    auto drawn = stage::guarded([&] {
+        windows_.assign(1, raster::PixelBox{0, 0, into.width(), into.height()});
+        return body();
+    });
     into_ = nullptr;
     return drawn;
 }

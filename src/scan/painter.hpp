@@ -44,7 +44,8 @@ private:
     void ring(const stage::Rect& device, double width, const stage::Color& colour) override;
     const Image& image_of(const std::filesystem::path& file);
     base::Result<> within(base::Bitmap& into, const std::function<base::Result<>()>& body);
-    // The spans of outline_ by `rule` within the clip; false when none.
+    // The spans of outline_ by `rule` within the clip; false past the
+    // drawing budget.
     bool cover(raster::FillRule rule, const std::vector<double>* overlaps = nullptr);
 
     stage::DrawWalk walk_;

@@ -127,18 +127,21 @@ struct DrawWalk::Run {
     }
 
     void item(const DrawItem& it, const Matrix& m) {
-        if (is_shape(it.kind)) {
-            note(backend.shape(it, walk.outline(it), m));
-        } else if (it.kind == ItemKind::Text) {
-            const PlacedText& t = walk.placed(it, backend);
-            if (!t.lines.empty()) note(backend.text(it, t, m));
-            if (!t.error.empty()) note(base::fail(t.error));
-        } else if (it.kind == ItemKind::Image) {
-            auto found = walk.images_.find(it.image);
-            if (found == walk.images_.end()) found = walk.images_.emplace(it.image, image_file(walk.pack_, it.image)).first;
-            if (!found->second) return note(base::fail(found->second.error()));
-            note(backend.image(it, found->second.value(), m));
-        }
+        note(guarded([&]() -> base::Result<> {
+            if (is_shape(it.kind)) return backend.shape(it, walk.outline(it), m);
+            if (it.kind == ItemKind::Text) {
+                const PlacedText& t = walk.placed(it, backend);
+                if (!t.lines.empty()) note(backend.text(it, t, m));
+                if (!t.error.empty()) return base::fail(t.error);
+            } else if (it.kind == ItemKind::Image) {
+                auto found = walk.images_.find(it.image);
+                if (found == walk.images_.end())
+                    found = walk.images_.emplace(it.image, image_file(walk.pack_, it.image)).first;
+                if (!found->second) return base::fail(found->second.error());
+                return backend.image(it, found->second.value(), m);
+            }
+            return base::done();
+        }));
     }
 
     // A frame as artwork, below a group entered at `m`.
@@ -206,41 +209,51 @@ struct DrawWalk::Run {
 };
 
 base::Result<> DrawWalk::draw(const Clip& clip, const Matrix& to_device, DrawBackend& backend) {
-    Run run{*this, backend, {}};
-    run.clip(clip, clip.parent() ? to_device * clip.parent()->to_stage() : to_device);
-    return std::move(run.status);
+    return guarded([&] {
+        Run run{*this, backend, {}};
+        run.clip(clip, clip.parent() ? to_device * clip.parent()->to_stage() : to_device);
+        return std::move(run.status);
+    });
 }
 
 base::Result<> DrawWalk::overlay(const Overlay& o, DrawBackend& backend) {
-    base::Result<> drawn;
-    if (o.clip && !o.window.empty()) {
-        backend.clip_to(o.window);
-        drawn = draw(*o.clip, o.to_device, backend);
-        backend.unclip();
-    }
-    for (const auto& r : o.rings) backend.ring(r.rect, r.width, r.colour);
-    return drawn;
+    return guarded([&] {
+        base::Result<> drawn;
+        if (o.clip && !o.window.empty()) {
+            backend.clip_to(o.window);
+            drawn = draw(*o.clip, o.to_device, backend);
+            backend.unclip();
+        }
+        for (const auto& r : o.rings) backend.ring(r.rect, r.width, r.colour);
+        return drawn;
+    });
 }
 
 base::Result<> DrawWalk::contents(const Group& g, const Matrix& to_device, DrawBackend& backend) {
-    Run run{*this, backend, {}};
-    if (g.kind == GroupKind::Clip && g.clip)
-        run.inside(*g.clip, to_device);
-    else
-        run.artwork(g.symbol, g.frame, to_device);
-    return std::move(run.status);
+    return guarded([&] {
+        Run run{*this, backend, {}};
+        if (g.kind == GroupKind::Clip && g.clip)
+            run.inside(*g.clip, to_device);
+        else
+            run.artwork(g.symbol, g.frame, to_device);
+        return std::move(run.status);
+    });
 }
 
 base::Result<> DrawWalk::frame_items(const Symbol& s, int frame, const Matrix& to_device, DrawBackend& backend) {
-    Run run{*this, backend, {}};
-    if (frame >= 1 && frame <= s.frame_count()) run.frame_items(s.frames[std::size_t(frame - 1)], to_device);
-    return std::move(run.status);
+    return guarded([&] {
+        Run run{*this, backend, {}};
+        if (frame >= 1 && frame <= s.frame_count()) run.frame_items(s.frames[std::size_t(frame - 1)], to_device);
+        return std::move(run.status);
+    });
 }
 
 base::Result<> DrawWalk::artwork(const Symbol& s, int frame, const Matrix& to_device, DrawBackend& backend) {
-    Run run{*this, backend, {}};
-    run.artwork(s, frame, to_device);
-    return std::move(run.status);
+    return guarded([&] {
+        Run run{*this, backend, {}};
+        run.artwork(s, frame, to_device);
+        return std::move(run.status);
+    });
 }
 
 }  // namespace stage

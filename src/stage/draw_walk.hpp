@@ -13,7 +13,9 @@
 // unclip() and ring().
 #pragma once
 
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +27,23 @@
 #include "stage/path.hpp"
 
 namespace stage {
+
+// No exception escapes a draw: what `body` throws (out of memory, above
+// all) becomes its failure, and the draw goes on without what it was
+// drawing. The walk guards each item and each of its own entries with it;
+// a painter guards what it does outside the walk.
+template <class Body>
+base::Result<> guarded(Body&& body) noexcept {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return base::fail("out of memory while drawing; what it was drawing is left out");
+    } catch (const std::exception& e) {
+        return base::fail(std::string("drawing failed: ") + e.what());
+    } catch (...) {
+        return base::fail("drawing failed");
+    }
+}
 
 // A line of a text item where it goes, in the item's coordinates.
 struct PlacedLine {

@@ -8,6 +8,34 @@ namespace stage {
 
 namespace {
 
+// A generous width for a line of text: wider than the fonts' average advance.
+constexpr double kAdvancePerSize = 0.62;
+
+// The box, widened where a line of a text of the control's own frame may
+// run past its text box (centred lines both ways, others to the right).
+Rect reach_of(const Clip& c, const Rect& box) {
+    Rect r = box;
+    const Matrix m = c.to_stage();
+    for (auto& it : c.frame_def().items) {
+        if (it.kind != ItemKind::Text) continue;
+        double widest = 0;
+        std::size_t start = 0;
+        for (std::size_t end; start <= it.text.size(); start = end + 1) {
+            end = it.text.find('\n', start);
+            if (end == std::string::npos) end = it.text.size();
+            std::size_t chars = 0;
+            for (std::size_t i = start; i < end; ++i)
+                if ((static_cast<unsigned char>(it.text[i]) & 0xC0) != 0x80) ++chars;
+            widest = std::max(widest, chars * it.size * kAdvancePerSize);
+        }
+        const double over = widest - it.w;
+        if (over <= 0) continue;
+        double left = it.align == TextAlign::Center ? over / 2 : it.align == TextAlign::Right ? over : 0;
+        r = r.united(m.map(Rect{it.x - left, it.y, it.w + over, it.h}));
+    }
+    return r;
+}
+
 void collect(const Stage& stage, Clip& c, const Focus::Describe& describe, std::vector<Control>& out) {
     if (!c.visible()) return;
     if (!c.tap_listeners().empty()) {
@@ -15,6 +43,7 @@ void collect(const Stage& stage, Clip& c, const Focus::Describe& describe, std::
         k.clip = &c;
         k.label = c.label().empty() ? c.name() : c.label();
         k.box = stage.bounds(c);
+        k.reach = reach_of(c, k.box);
         if (describe) k.aria = describe(c);
         if (k.aria.role == Role::Toggle) k.pressed = k.aria.on;
         out.push_back(std::move(k));
@@ -77,15 +106,36 @@ void status_of(const Clip& c, std::string& out) {
 
 }  // namespace
 
-Overlay focus_ring(const Rect& d, double w) {
+Rect focus_ring_bounds(const Rect& c, double w) {
+    const double out = ring_gap(w) + 2 * w;
+    return {c.x - out, c.y - out, c.w + 2 * out, c.h + 2 * out};
+}
+
+Overlay focus_ring(const Rect& c, double w) {
     Overlay o;
-    if (d.empty()) return o;
-    const double inner = std::max(1.5, w / 2);
-    o.window = d;
-    o.rings.push_back({{d.x + w / 2, d.y + w / 2, d.w - w, d.h - w}, w, Color{18, 51, 191, 255}});
-    o.rings.push_back({{d.x + w + inner / 2, d.y + w + inner / 2, d.w - 2 * w - inner, d.h - 2 * w - inner}, inner,
-                       Color{255, 255, 255, 255}});
+    if (c.empty()) return o;
+    o.window = focus_ring_bounds(c, w);
+    // Each band stroked along its middle: the light one just outside the
+    // gap, the dark one outside that.
+    auto band = [&](double from) {
+        const double m = from + w / 2;
+        return Rect{c.x - m, c.y - m, c.w + 2 * m, c.h + 2 * m};
+    };
+    o.rings.push_back({band(ring_gap(w) + w), w, kRingDark});
+    o.rings.push_back({band(ring_gap(w)), w, kRingLight});
     return o;
+}
+
+double contrast(Color a, Color b) {
+    auto lum = [](Color c) {
+        auto ch = [](int v) {
+            double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * ch(c.r) + 0.7152 * ch(c.g) + 0.0722 * ch(c.b);
+    };
+    double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
 }
 
 std::string status_text(const Clip& root) {

@@ -6,6 +6,7 @@
 // screen. Screen readers on the web read the same list.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -33,6 +34,10 @@ struct Control {
     Clip* clip = nullptr;
     std::string label;              // the plain name, or the instance name when the pack gives none
     Rect box;                       // on the stage
+    // Where its drawing may reach on the stage: the box, and the width a
+    // line of its text may take past its text box (lines do not wrap); the
+    // ring goes round this.
+    Rect reach;
     std::optional<bool> pressed;    // on/off controls (items worn)
     Aria aria;
 };
@@ -92,10 +97,22 @@ private:
     std::string status_;  // the status lines as last read
 };
 
-// The focus ring that every painter draws over the tree: a dark ring with a
-// light edge inside, clear on any backdrop, filling `device` (target
-// pixels, just outside the control); `width` is the dark ring's.
-Overlay focus_ring(const Rect& device, double width);
+// The focus ring that every painter draws over the tree, around a control
+// whose box on the target is `control` (target pixels). It lies wholly
+// outside the box, past a small gap, so it never covers the control's own
+// text or face; it is two bands `width` wide, light next to the control
+// and dark outside it, so that one of them has at least 3:1 against any
+// colour next to it (the dark one's luminance is low enough for that), and
+// they 9:1 against each other.
+Overlay focus_ring(const Rect& control, double width);
+// The target pixels the ring covers.
+Rect focus_ring_bounds(const Rect& control, double width);
+inline constexpr Color kRingDark{18, 51, 191, 255};
+inline constexpr Color kRingLight{255, 255, 255, 255};
+inline double ring_gap(double width) { return std::max(1.0, width / 2); }
+// The contrast ratio of two colours (1 to 21), as the accessibility
+// guidelines compute it.
+double contrast(Color a, Color b);
 
 // The texts that the visible named clips that take no taps draw now,
 // joined by newlines.

@@ -50,9 +50,12 @@ TEST(Focus, EachScreenListsItsNamedControlsInReadingOrder) {
     Keys k;
     EXPECT_EQ(k.labels(), std::vector<std::string>{"Start"});
     k.app.run("tap startbtn");
-    EXPECT_EQ(k.labels(), (std::vector<std::string>{"Bedroom", "Garden", "Beach", "Night sky", "City street", "Forest",
-                                                    "Snowy day", "Cafe", "Under the sea", "Stage", "Autumn park",
-                                                    "Palace hall", "Sweet land"}));
+    // The theme cards, each named as it reads and for its scene.
+    const char* scenes[] = {"Bedroom", "Garden", "Beach", "Night sky", "City street", "Forest", "Snowy day",
+                            "Cafe", "Under the sea", "Stage", "Autumn park", "Palace hall", "Sweet land"};
+    auto themes = k.labels();
+    ASSERT_EQ(themes.size(), 13u);
+    for (std::size_t i = 0; i < themes.size(); ++i) EXPECT_NE(themes[i].find(scenes[i]), std::string::npos) << themes[i];
     k.app.run("tap defaultbtn1\ntick");
     // The bar, the tabs (in the order they are laid out), the items, then Save.
     auto dress = k.labels();
@@ -65,7 +68,7 @@ TEST(Focus, EachScreenListsItsNamedControlsInReadingOrder) {
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(dress[15 + i].rfind("Skin tone " + std::to_string(i + 1) + ", ", 0), 0u) << dress[15 + i];
     // Below the panels, as they lie: the promotion, Shuffle beside it, then Save.
-    EXPECT_EQ(slice(dress, 31, 3), (std::vector<std::string>{"Get the deluxe edition", "Shuffle", "Save"}));
+    EXPECT_EQ(slice(dress, 31, 3), (std::vector<std::string>{"Want More Clothes & Tired of Ads? Get Brisvel Avatar Creator Deluxe!", "Shuffle", "Save"}));
     for (auto& c : k.focus.controls())
         EXPECT_EQ(c.pressed.has_value(), c.label.rfind("Skin tone", 0) == 0) << c.label;
     // Hair: its two page buttons sit above the styles, beside the tabs, and are read before them.
@@ -121,9 +124,9 @@ TEST(Focus, StartsOnStartThenTheFirstThemeThenTheBar) {
     EXPECT_FALSE(k.focus.ring_shown());
     k.enter();
     EXPECT_EQ(k.app.run("screen"), "screen 2\n");
-    EXPECT_EQ(k.focused(), "Bedroom");
+    EXPECT_EQ(k.focused(), k.labels()[0]);
     k.move(stage::FocusMove::Next, 2);
-    EXPECT_EQ(k.focused(), "Beach");
+    EXPECT_EQ(k.focused(), k.labels()[2]);
     EXPECT_TRUE(k.focus.ring_shown());
     k.enter();
     EXPECT_EQ(k.app.run("screen\nfield themeswitch"), "screen 3\nthemeswitch=3\n");

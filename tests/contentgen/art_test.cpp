@@ -184,9 +184,41 @@ TEST(Sounds, MusicSitsUnderTheChimeAndLoopsWithoutAStep) {
         for (std::size_t i = at; i < at + window; ++i) peak = std::max(peak, std::abs(int(music[i])));
         ASSERT_GT(peak, 300) << "a gap at " << double(at) / gen::kSampleRate << " s";
     }
-    // The click is short and soft.
+    // The click is short, heard over the music, and no louder than the chime.
     EXPECT_LE(click.size(), std::size_t(gen::kSampleRate * 0.03));
-    EXPECT_GE(gen::rms_db(chime) - gen::rms_db(click), 6);
+    EXPECT_GE(gen::rms_db(click) - gen::rms_db(music), 4);
+    EXPECT_GE(gen::rms_db(chime), gen::rms_db(click));
+    // The loop has dynamics: its loudest 4 s and its softest differ by 3 dB or more.
+    const std::size_t four = gen::kSampleRate * 4;
+    double lo = 0, hi = -200;
+    for (std::size_t at = 0; at + four <= music.size(); at += four) {
+        double d = gen::rms_db(std::vector<std::int16_t>(music.begin() + at, music.begin() + at + four));
+        hi = std::max(hi, d), lo = std::min(lo, d);
+    }
+    EXPECT_GE(hi - lo, 3);
+}
+
+// How strongly a sound holds one frequency (Goertzel), in dB.
+double level_at(const std::vector<std::int16_t>& s, double freq) {
+    const double w = 2 * M_PI * freq / gen::kSampleRate, k = 2 * std::cos(w);
+    double a = 0, b = 0;
+    for (std::int16_t x : s) {
+        double c = x / 32768.0 + k * a - b;
+        b = a, a = c;
+    }
+    return 10 * std::log10(std::max(a * a + b * b - k * a * b, 1e-12));
+}
+
+TEST(Sounds, TheChimeRingsLikeABell) {
+    // Above each note's fundamental, its bell partials sound too, and not
+    // just its plain octave: a pure tone is heard as a beep.
+    auto chime = gen::chime_sound();
+    for (double f : {987.77, 1318.51}) {
+        double fundamental = level_at(chime, f);
+        EXPECT_GE(level_at(chime, f * 2.76) - fundamental, -20) << f;
+        EXPECT_GE(level_at(chime, f * 5.4) - fundamental, -30) << f;
+        EXPECT_LE(level_at(chime, f * 2.76), fundamental) << f;
+    }
 }
 
 TEST(Sounds, ChimeNotesSwellInWithoutATick) {

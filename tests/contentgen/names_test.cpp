@@ -39,7 +39,9 @@ TEST(Names, EveryControlIsNamedInThePack) {
     std::set<std::string> themes;
     for (int n = 1; n <= shell::kThemes; ++n) themes.insert(labels[shell::theme_button(n)]);
     EXPECT_EQ(themes.size(), std::size_t(shell::kThemes)) << "theme names must differ";
-    EXPECT_EQ(labels["defaultbtn3"], "Beach");
+    // A theme card reads as its number and is named for it and its scene.
+    EXPECT_EQ(labels["defaultbtn3"].find("Beach"), labels["defaultbtn3"].size() - 5) << labels["defaultbtn3"];
+    EXPECT_EQ(labels["defaultbtn3"], gen::card_name(*res.pack, 3));
     // Each item by what it is and how it looks, no two of a panel alike.
     for (auto& fam : avatar::families()) {
         std::map<std::string, std::set<std::string>> seen;  // panel -> names

@@ -197,6 +197,9 @@ TEST(Confinement, TheRealViewAsProcShowsIt) {
     EXPECT_EQ(s["CapEff"], "0000000000000000");
     EXPECT_EQ(s["CapPrm"], "0000000000000000");
     EXPECT_EQ(s["CapAmb"], "0000000000000000");
+    if (user_namespaces_here()) {
+        EXPECT_EQ(s["CapBnd"], "0000000000000000");
+    }
     // Undumpable: its /proc files are root's, whoever it runs as.
     struct stat st;
     ASSERT_EQ(::stat((at + "/environ").c_str(), &st), 0);

@@ -39,17 +39,17 @@ test('each screen lists its named buttons in the accessibility tree', async () =
   try {
     const screens = [
       { at: 'title', go: null, first: ['Start'], count: 1 },
-      { at: 'theme', go: 'startbtn', first: ['Bedroom', 'Garden', 'Beach', 'Night sky'], last: 'Sweet land', count: 13 },
+      { at: 'theme', go: 'startbtn', first: [/Bedroom$/, /Garden$/, /Beach$/, /Night sky$/], last: /Sweet land$/, count: 13 },
       { at: 'dress-up', go: 'defaultbtn13',
         first: ['Body', 'Clothes', 'Shoes', 'Accessories', 'Remove all', 'Pattern', 'Theme', 'Music'],
-        has: ['Skin', 'Hair', 'Tattoos', 'Skin tone 1, fair [pressed]', 'Skin tone 16, deep', 'Save', 'Get the deluxe edition'] },
+        has: ['Skin', 'Hair', 'Tattoos', 'Skin tone 1, fair [pressed]', 'Skin tone 16, deep', 'Save', 'Want More Clothes & Tired of Ads? Get Brisvel Avatar Creator Deluxe!'] },
     ];
     for (const s of screens) {
       if (s.go) await app.tap(s.go, 'touch');
       const names = await buttons(app);
-      assert.deepEqual(names.slice(0, s.first.length), s.first, s.at);
+      s.first.forEach((f, i) => (f instanceof RegExp ? assert.match(names[i], f, s.at) : assert.equal(names[i], f, s.at)));
       if (s.count) assert.equal(names.length, s.count, s.at + ': ' + names.join(', '));
-      if (s.last) assert.equal(names[names.length - 1], s.last);
+      if (s.last) assert.match(names[names.length - 1], s.last);
       for (const n of s.has || []) assert.ok(names.includes(n), s.at + ' lacks ' + n + ' in ' + names.join(', '));
     }
     // A panel change is mirrored: the dress tab shows 69 dresses, none on,
@@ -79,9 +79,9 @@ test('Tab from the page start reaches Start; Enter, Tab and Enter pick a theme; 
     assert.equal(await focused(app), 'Start');
     await key(app, 'Enter');
     assert.equal(await app.screen(), 2);
-    assert.equal(await focused(app), 'Bedroom', 'focus starts on the first theme');
+    assert.match(await focused(app), /Bedroom$/, 'focus starts on the first theme');
     await key(app, 'Tab');
-    assert.equal(await focused(app), 'Garden');
+    assert.match(await focused(app), /Garden$/);
     await key(app, 'Enter');
     assert.equal(await app.screen(), 3);
     assert.equal((await app.probe('bg')).frame, 2);
@@ -248,7 +248,7 @@ test('with the accessibility tree only: headings, groups, states; dress the figu
     tree = await axTree(app);
     assert.ok(tree.some((n) => n.role === 'heading' && n.name === 'Choose a theme'), 'the visible heading is in the tree');
     assert.ok(tree.some((n) => n.role === 'group' && n.name === 'Themes'));
-    await activate(app, 'button', 'Garden');
+    await activate(app, 'button', /Garden$/);
     tree = await axTree(app);
     assert.ok(tree.some((n) => n.role === 'heading' && n.name === 'Dress up'));
     const wears = tree.find((n) => n.role === 'region' && n.name === 'What the figure wears');

@@ -279,6 +279,41 @@ test('advert strip: location changes', async (t) => {
       await app.page.waitForSelector('iframe.advert', { state: 'detached' });
     } finally { await app.close(); }
   });
+  await t.test('a followed link that opens a new browsing context opens outside the app and closes the strip', async () => {
+    const app = await advertApp('<base target="_blank"><body style="margin:0"><a href="https://shop.example/offer" ' +
+                                'style="display:block;height:60px;background:#f00">Offer</a>');
+    try {
+      await app.context.route('https://shop.example/**', (route) => route.fulfill({ status: 200, contentType: 'text/html', body: 'shop' }));
+      const opened = app.context.waitForEvent('page');
+      await app.page.frameLocator('iframe.advert').locator('a').click();
+      const shop = await opened;
+      await shop.waitForLoadState();
+      assert.equal(shop.url(), 'https://shop.example/offer');
+      // Free of the frame's sandbox: scripts of its own, and no way back to the app.
+      assert.equal(await shop.evaluate(() => window.opener), null);
+      // Out of sight as the new tab comes up (headless browsers leave it visible).
+      if (await app.page.evaluate(() => document.visibilityState) === 'visible') {
+        await app.page.evaluate(() => {
+          Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+          document.dispatchEvent(new Event('visibilitychange'));
+        });
+      }
+      await app.page.waitForSelector('iframe.advert', { state: 'detached' });
+      assert.deepEqual(await app.page.evaluate(() => window.__opened), [], 'opened a second time');
+      assert.equal(new URL(app.page.url()).hostname, '127.0.0.1');
+    } finally { await app.close(); }
+  });
+  await t.test('the page going out of sight with no tap on the strip leaves it', async () => {
+    const app = await advertApp('<p>ad</p>');
+    try {
+      await app.page.evaluate(() => {
+        Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      await app.page.waitForTimeout(300);
+      assert.equal(await app.page.locator('iframe.advert').count(), 1);
+    } finally { await app.close(); }
+  });
   await t.test('a load whose address cannot be read closes the strip and opens nothing', async () => {
     const app = await advertApp('<script>setTimeout(() => { location.href = "next.html" }, 300)</script>');
     try {

@@ -159,7 +159,7 @@ test('the advert strip is plain white while its host cannot be reached', async (
     });
     // Another origin keeps its own origin in its sandbox; it is not the site's.
     assert.deepEqual(strip, { src: null, shown: 'block', bg: 'rgb(255, 255, 255)',
-                              sandbox: 'allow-scripts allow-popups allow-same-origin' });
+                              sandbox: 'allow-scripts allow-popups allow-popups-to-escape-sandbox allow-same-origin' });
     if (SHOTS) await app.page.screenshot({ path: path.join(SHOTS, 'phone-themes-strip.png') });
   } finally { await app.close(); }
 });
@@ -172,7 +172,7 @@ test('an advert of the site\'s own origin gets no rights of the site', async () 
       Module.avatar.advertLoad(99, location.origin + '/index.html');
     });
     const sandbox = await app.page.evaluate(() => document.querySelectorAll('iframe.advert')[0].getAttribute('sandbox'));
-    assert.equal(sandbox, 'allow-scripts allow-popups');
+    assert.equal(sandbox, 'allow-scripts allow-popups allow-popups-to-escape-sandbox');
   } finally { await app.close(); }
 });
 

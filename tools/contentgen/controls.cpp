@@ -51,6 +51,29 @@ std::string label_form(const std::string& label, double size, double room) {
     return best;
 }
 
+// How light an item's picture is, 0 to 1: the paints' luminance weighted by
+// the area each covers (through the symbols it uses).
+void lightness(const Pack& pack, const Symbol& s, int frame, int depth, double& sum, double& weight) {
+    if (depth > 4 || frame < 1 || frame > s.frame_count()) return;
+    for (const DrawItem& it : s.frames[frame - 1].items) {
+        if (it.kind == stage::ItemKind::Use) {
+            if (const Symbol* u = pack.find(it.symbol)) lightness(pack, *u, it.frame, depth + 1, sum, weight);
+            continue;
+        }
+        Rect b = it.kind == stage::ItemKind::Path ? stage::path_bounds(it.path) : Rect{it.x, it.y, it.w, it.h};
+        std::vector<Color> paints;
+        if (it.paint.gradient)
+            for (auto& st : it.paint.gradient->stops) paints.push_back(st.color);
+        else if (it.paint.fill)
+            paints.push_back(*it.paint.fill);
+        for (const Color& c : paints) {
+            double w = b.w * b.h * c.a / 255.0 / paints.size();
+            sum += w * (0.3 * c.r + 0.59 * c.g + 0.11 * c.b) / 255;
+            weight += w;
+        }
+    }
+}
+
 }  // namespace
 
 double label_width(const std::string& label, double size, bool two_lines) {
@@ -99,20 +122,36 @@ std::string item_button(Pack& pack, const avatar::FamilyRow& family, int n) {
     // dozens of them: square and on whole pixels, the painter fills and
     // edges each as plain boxes, where rounded corners cost it a curve
     // fill and a curve stroke per button.
-    const std::string face = "ui/itemface";
+    // A pale item (white socks, a white sandal, pale make-up) sits on a
+    // deeper face so that it stands out from it.
+    double sum = 0, weight = 0;
+    if (const Symbol* a = pack.find(art)) lightness(pack, *a, frame, 0, sum, weight);
+    const bool pale = weight > 0 && sum / weight > 0.8;
+    const std::string face = pale ? "ui/itemface-deep" : "ui/itemface";
     // A see-through square under it fills the whole cell, so that a touch
     // between two faces still lands on a button.
     if (!pack.find(face)) {
         const double in = kItemInset;
-        DrawItem f = rect(in + 0.5, in + 0.5, kItemButton - 2 * in - 1, kItemButton - 2 * in - 1, rgb(0xffffff));
+        DrawItem f = rect(in + 0.5, in + 0.5, kItemButton - 2 * in - 1, kItemButton - 2 * in - 1, pale ? rgb(0xb4a8d0) : rgb(0xffffff));
         f.paint.stroke = kEdge;
         f.paint.stroke_width = 1;
         add_symbol(pack, face).frames[0].items = {rect(0, 0, kItemButton, kItemButton, rgb(0xffffff, 0)), f};
     }
     const double pad = kItemInset + 2.5;
-    Matrix m = fit(picture, {pad, pad, kItemButton - 2 * pad, kItemButton - 2 * pad});
+    const Rect box{pad, pad, kItemButton - 2 * pad, kItemButton - 2 * pad};
     auto r2 = [](double v) { return std::round(v * 100) / 100; };
-    m = {r2(m.a), 0, 0, r2(m.d), r2(m.tx), r2(m.ty)};
+    Matrix m;
+    if (picture.h > 2.6 * picture.w && picture.h > 60) {
+        // A long thin thing (a sword, a staff) lies across the face on its
+        // diagonal, where it shows longer and so thicker.
+        double side = (picture.w + picture.h) / std::sqrt(2.0), k = std::min(box.w, box.h) / side;
+        m = Matrix::translate(box.x + box.w / 2, box.y + box.h / 2) * Matrix::place(0, 0, k, k, 45) *
+            Matrix::translate(-(picture.x + picture.w / 2), -(picture.y + picture.h / 2));
+        m = {r2(m.a), r2(m.b), r2(m.c), r2(m.d), r2(m.tx), r2(m.ty)};
+    } else {
+        m = fit(picture, box);
+        m = {r2(m.a), 0, 0, r2(m.d), r2(m.tx), r2(m.ty)};
+    }
     Symbol& s = add_symbol(pack, "b/" + family.button_name(n).substr(10));
     s.frames[0].items = {use(face, 1, Matrix{}), use(art, frame, m)};
     return s.name;

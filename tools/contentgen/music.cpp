@@ -43,15 +43,23 @@ const Tone kTune[] = {
     // bars 13-16
     {48, .5, 77}, {48.5, .5, 76}, {49, 1, 77}, {50, 1, 81}, {51, 1, 86}, {52, 1, 84}, {53, 1, 83}, {54, 2, 79},
     {56, 1, 81}, {57, 1, 79}, {58, 1, 77}, {59, 1, 76}, {60, 2, 74}, {62, 1, 79}, {63, 1, 83},
-    // bars 17-20
-    {64, 1.5, 84}, {65.5, .5, 83}, {66, 1, 79}, {67, 1, 76}, {68, 1, 81}, {69, 1, 79}, {70, 2, 76},
-    {72, 1, 77}, {73, 1, 81}, {74, 1, 84}, {75, 1, 81}, {76, 2, 79}, {78, 1, 74}, {79, 1, 71}};
+    // bars 17-20: the hook of bars 1-3 comes back, then a turn down to G
+    {64, 1, 76}, {65, 1, 79}, {66, .5, 81}, {66.5, .5, 79}, {67, 1, 76}, {68, 1, 72}, {69, 1, 76}, {70, 2, 74},
+    {72, .5, 72}, {72.5, .5, 74}, {73, 1, 77}, {74, 1, 81}, {75, 1, 79}, {76, 2, 79}, {78, 1, 74}, {79, 1, 71}};
 
-// A small lift and fall of the velocity through the bar, the same every time.
+// The loudness of the strains: the first gentle, the second climbing to its
+// height in bar 14, falling back for the hook's return, which rises again.
+double swell(double beat) {
+    static const double bar_level[20] = {-8, -7, -6, -6, -5, -4, -4, -3, -2, 0, 2, 4, 6, 8, 6, 2, -4, -2, 0, -6};
+    return bar_level[std::clamp(static_cast<int>(beat / 4), 0, 19)];
+}
+
+// A small lift and fall of the velocity through the bar, the same every
+// time, on the strain's level.
 int accent(double beat, int base) {
     double in_bar = std::fmod(beat, 4.0);
     int lift = in_bar == 0 ? 10 : in_bar == 2 ? 5 : std::fmod(in_bar, 1.0) != 0 ? -6 : 0;
-    return std::clamp(base + lift, 1, 127);
+    return std::clamp(base + lift + static_cast<int>(std::lround(swell(beat) * 1.5)), 1, 127);
 }
 
 }  // namespace
@@ -77,7 +85,8 @@ Score tune() {
         double at = bar * 4.0;
         for (auto& h : comp)
             for (int k : c.keys) s.notes.push_back({at + h[0], h[1] * 0.85, k, accent(at + h[0], 62), kKeys});
-        for (int k : c.keys) s.notes.push_back({at, 3.95, k - 12, 60, kPad});
+        const int lift = static_cast<int>(std::lround(swell(at) * 2));
+        for (int k : c.keys) s.notes.push_back({at, 3.95, k - 12, 60 + lift, kPad});
         // Bass: root, its repeat, the fifth, the octave.
         const double bass[][3] = {{0, 1.4, 0}, {1.5, .45, 0}, {2, .9, 7}, {3, .9, 12}};
         for (auto& b : bass) s.notes.push_back({at + b[0], b[1], c.root + int(b[2]), accent(at + b[0], 88), kBass});
@@ -86,10 +95,10 @@ Score tune() {
         bool second = bar >= 8 && bar < 16;
         for (int e = 0; e < 8; ++e) {
             double b = at + e * 0.5;
-            if (e == 0 || e == 4 || (e == 5 && bar % 2)) s.notes.push_back({b, .25, 36, e == 5 ? 62 : 84, kDrums});
-            if (e == 2 || e == 6) s.notes.push_back({b, .25, 37, 66, kDrums});
+            if (e == 0 || e == 4 || (e == 5 && bar % 2)) s.notes.push_back({b, .25, 36, (e == 5 ? 62 : 84) + lift, kDrums});
+            if (e == 2 || e == 6) s.notes.push_back({b, .25, 37, 66 + lift, kDrums});
             bool open = second && e % 2;
-            s.notes.push_back({b, .25, open ? 46 : 42, e % 2 ? 34 : 48, kDrums});
+            s.notes.push_back({b, .25, open ? 46 : 42, (e % 2 ? 34 : 48) + lift / 2, kDrums});
         }
         if (bar % 4 == 3) s.notes.push_back({at + 3.5, .25, 39, 48, kDrums});  // a clap into the next phrase
     }

@@ -7,6 +7,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "ads/promotion.hpp"
 #include "art/scenes.hpp"
 #include "looks.hpp"
 #include "shell/reach.hpp"
@@ -71,7 +72,8 @@ const std::vector<NameRow>& control_names() {
         {"pageback", "Back"},
         {"pagenext", "More"},
         {"saveavi", "Save"},
-        {"advertforapp", "Get the deluxe edition"},
+        // Named as it reads: its two lines.
+        {ads::kPromoPanel, std::string(ads::kPromoLine1) + " " + ads::kPromoLine2},
         // Named but never tapped: a status line, read out as its messages show.
         {"saving", "Save status"},
     };
@@ -86,6 +88,38 @@ const std::string& control_name(const std::string& control) {
 }
 
 std::string theme_name(int theme) { return art::scene_name(theme); }
+
+namespace {
+
+// The texts a symbol's first frame draws, its children's included, in
+// drawing order.
+void texts_of(const stage::Pack& pack, const std::string& symbol, std::vector<std::string>& out, int depth = 0) {
+    const stage::Symbol* s = pack.find(symbol);
+    if (!s || s->frames.empty() || depth > 8) return;
+    for (auto& it : s->frames[0].items) {
+        if (it.kind == stage::ItemKind::Text && !it.text.empty()) out.push_back(it.text);
+        if (it.kind == stage::ItemKind::Use) texts_of(pack, it.symbol, out, depth + 1);
+    }
+    for (auto& pl : s->children) texts_of(pack, pl.symbol, out, depth + 1);
+}
+
+}  // namespace
+
+// A theme card is named as it reads: what is written on it first, then its
+// scene's name where the card does not say it.
+std::string card_name(const stage::Pack& pack, int theme) {
+    std::string scene = theme_name(theme), shown;
+    for (auto& [name, sym] : pack.symbols)
+        for (auto& pl : sym.children)
+            if (pl.name == shell::theme_button(theme)) {
+                std::vector<std::string> texts;
+                texts_of(pack, pl.symbol, texts);
+                for (auto& t : texts) shown += (shown.empty() ? "" : " ") + t;
+            }
+    if (shown.empty() || shown == scene) return scene;
+    if (shown.find(scene) != std::string::npos) return shown;
+    return shown + ", " + scene;
+}
 
 namespace {
 
@@ -173,7 +207,7 @@ double skin_lightness(const base::Bitmap& drawn) {
 void name_controls(stage::Pack& pack) {
     std::unordered_map<std::string, std::string> labels;
     for (auto& r : control_names()) labels[r.control] = r.label;
-    for (int n = 1; n <= shell::kThemes; ++n) labels[shell::theme_button(n)] = theme_name(n);
+    for (int n = 1; n <= shell::kThemes; ++n) labels[shell::theme_button(n)] = card_name(pack, n);
     // Item buttons are named from what they draw on the figure: its cut and
     // its colour, measured from the drawing.
     stage::link(pack);  // the figure is drawn from the pack as laid out so far

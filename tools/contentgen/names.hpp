@@ -24,8 +24,11 @@ const std::vector<NameRow>& control_names();
 // table lacks, so no control reaches the pack unnamed.
 const std::string& control_name(const std::string& control);
 
-// Theme button n: its scene's name.
+// Theme n's scene's name.
 std::string theme_name(int theme);
+// Theme button n's name: what its card shows ("1"), then its scene's name
+// unless the card shows it.
+std::string card_name(const stage::Pack& pack, int theme);
 
 // An item button's name from its cut and its colour ("Long dress with
 // long sleeves, navy").

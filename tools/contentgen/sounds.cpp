@@ -44,24 +44,39 @@ std::vector<std::int16_t> to_pcm(const std::vector<double>& v) {
 }  // namespace
 
 std::vector<std::int16_t> click_sound() {
-    // 25 ms: a low, soft tick with a breath of noise from a fixed seed.
+    // 25 ms: a bright wooden tick with a breath of noise from a fixed seed,
+    // at the level of the music's loudest bars, so that it is heard over it.
     std::vector<double> v;
-    tone(v, 0, 0.025, 1250, 0.16, 160);
+    tone(v, 0, 0.025, 1650, 0.42, 150, 0.002, 0.006);
+    tone(v, 0, 0.018, 3300, 0.12, 260, 0.001, 0.005);
     std::uint32_t seed = 12345;
     for (std::size_t i = 0; i < v.size(); ++i) {
         seed = seed * 1664525u + 1013904223u;
         double noise = ((seed >> 8) & 0xFFFF) / 32768.0 - 1.0;
-        v[i] += 0.04 * noise * std::exp(-double(i) / kSampleRate * 300);
+        v[i] += 0.08 * noise * std::exp(-double(i) / kSampleRate * 300);
     }
     return to_pcm(v);
 }
 
+namespace {
+
+// A struck bell: its partials at the ratios a small bell rings at, each
+// higher one quieter and shorter, over a soft attack.
+void bell(std::vector<double>& out, double start_s, double len_s, double freq, double amp, double decay, double attack_s,
+          double release_s) {
+    static const double partial[][3] = {{1, 1, 1}, {2.0, 0.42, 1.6}, {2.76, 0.3, 2.2}, {5.4, 0.14, 3.4}, {8.93, 0.06, 4.6}};
+    for (auto& p : partial)
+        if (freq * p[0] < kSampleRate / 2.2) tone(out, start_s, len_s, freq * p[0], amp * p[1], decay * p[2], attack_s, release_s);
+}
+
+}  // namespace
+
 std::vector<std::int16_t> chime_sound() {
-    // 0.4 s: two rising bell tones.
+    // 0.4 s: two rising bell tones with their overtones.
     std::vector<double> v;
     // The first rings on under the second instead of stopping as it starts.
-    tone(v, 0, 0.16, 987.77, 0.45, 12, 0.006, 0.05);
-    tone(v, 0.1, 0.3, 1318.51, 0.45, 9, 0.03, 0.04);
+    bell(v, 0, 0.16, 987.77, 0.3, 12, 0.006, 0.05);
+    bell(v, 0.1, 0.3, 1318.51, 0.3, 9, 0.03, 0.04);
     v.resize(static_cast<std::size_t>(0.4 * kSampleRate));
     return to_pcm(v);
 }

@@ -97,10 +97,9 @@ bool WebSession::frame() {
 stage::Rect WebSession::ring() {
     if (!focus_->ring_shown()) return {};
     auto c = focus_->current();
-    if (!c || c->box.empty()) return {};
-    const double pad = 3 * std::max(fit_.scale, 1.0);
-    return {fit_.x + c->box.x * fit_.scale - pad, fit_.y + c->box.y * fit_.scale - pad, c->box.w * fit_.scale + 2 * pad,
-            c->box.h * fit_.scale + 2 * pad};
+    if (!c || c->reach.empty()) return {};
+    const stage::Rect& r = c->reach;
+    return {fit_.x + r.x * fit_.scale, fit_.y + r.y * fit_.scale, r.w * fit_.scale, r.h * fit_.scale};
 }
 
 namespace {
@@ -195,7 +194,7 @@ void WebSession::mirror_pick(int generation, int index, bool tap) {
 void WebSession::draw() {
     drawn_ring_ = ring();
     std::vector<stage::Overlay> overlays;
-    if (!drawn_ring_.empty()) overlays.push_back(stage::focus_ring(drawn_ring_, std::max(3.0, 2.5 * fit_.scale)));
+    if (!drawn_ring_.empty()) overlays.push_back(stage::focus_ring(drawn_ring_, std::max(2.0, 1.25 * fit_.scale)));
     auto drawn = painter_->draw_screen(stage_->root(), fit_, screen_.screen, overlays);
     const std::string& error = drawn.error();
     if (!drawn.ok() && error != reported_) {

@@ -81,7 +81,7 @@ private:
     void place();
     // Tells the page the controls when they changed, and what to read out.
     void report_controls();
-    stage::Rect ring();  // the focus ring in canvas pixels; empty when none
+    stage::Rect ring();  // the focused control's box in canvas pixels, for its ring; empty when none
 
     std::unique_ptr<stage::Pack> pack_;
     std::unique_ptr<stage::Stage> stage_;

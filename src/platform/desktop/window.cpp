@@ -212,21 +212,27 @@ struct Window::Loop {
     render::PixelRect ring_rect() {
         if (!focus || !focus->ring_shown()) return {};
         auto c = focus->current();
-        if (!c || c->box.empty()) return {};
-        const double pad = kRingWidth + 1;
-        int l = int(std::floor(fit.x + c->box.x * fit.scale - pad)), t = int(std::floor(fit.y + c->box.y * fit.scale - pad));
-        int r = int(std::ceil(fit.x + (c->box.x + c->box.w) * fit.scale + pad));
-        int b = int(std::ceil(fit.y + (c->box.y + c->box.h) * fit.scale + pad));
+        if (!c || c->reach.empty()) return {};
+        stage::Rect d = stage::focus_ring_bounds(control_rect(*c), kRingWidth);
+        int l = int(std::floor(d.x)), t = int(std::floor(d.y));
+        int r = int(std::ceil(d.x + d.w)), b = int(std::ceil(d.y + d.h));
         l = std::max(l, 0), t = std::max(t, 0), r = std::min(r, pixels_w), b = std::min(b, pixels_h);
         if (r <= l || b <= t) return {};
         return {l, t, r - l, b - t};
     }
 
-    void draw_ring(cairo_t* cr, const render::PixelRect& r) {
-        if (r.empty()) return;
-        report(painter.draw_overlay(cr, stage::focus_ring({double(r.x), double(r.y), double(r.w), double(r.h)}, kRingWidth)));
+    // Where the focused control's drawing reaches, in device pixels.
+    stage::Rect control_rect(const stage::Control& c) const {
+        return {fit.x + c.reach.x * fit.scale, fit.y + c.reach.y * fit.scale, c.reach.w * fit.scale, c.reach.h * fit.scale};
     }
-    static constexpr double kRingWidth = 3;
+
+    void draw_ring(cairo_t* cr, const render::PixelRect& r) {
+        if (r.empty() || !focus) return;
+        auto c = focus->current();
+        if (!c) return;
+        report(painter.draw_overlay(cr, stage::focus_ring(control_rect(*c), kRingWidth)));
+    }
+    static constexpr double kRingWidth = 2;
 
     void on_event(const SDL_Event& e) {
         switch (e.type) {

@@ -99,7 +99,9 @@ Module.avatar.mirror = (function () {
   function heads(msg) {
     if (!heading) {
       heading = document.createElement('h2');
+      heading.className = 'sr';
       wears = document.createElement('section');
+      wears.className = 'sr';
       wears.id = 'wears';
       wears.setAttribute('aria-label', 'What the figure wears');
       wears.tabIndex = -1;

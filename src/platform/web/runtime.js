@@ -396,12 +396,16 @@ Module.avatar = (function () {
   };
 
   // ---- advert frames ----
+  // A link of the page that opens a new browsing context (target=_blank, a
+  // tap's window.open) opens outside the app, free of the frame's sandbox;
+  // the frame itself stays sandboxed and never navigates the app.
+  var SANDBOX = 'allow-scripts allow-popups allow-popups-to-escape-sandbox';
   var adverts = {}, placed = { x: 0, y: 0, scale: 1 }, strip = { x: 0, y: 0, scale: 1 };
   function advert(id) {
     var v = adverts[id];
     if (v) return v;
     var f = document.createElement('iframe');
-    f.setAttribute('sandbox', 'allow-scripts allow-popups');
+    f.setAttribute('sandbox', SANDBOX);
     f.setAttribute('referrerpolicy', 'no-referrer');
     f.className = 'advert';
     f.title = 'Advert';
@@ -432,6 +436,21 @@ Module.avatar = (function () {
     st.width = (r[2] * s) + 'px';
     st.height = (r[3] * s) + 'px';
   }
+  // A tap in a frame takes the focus from the app's window; the page going
+  // out of sight soon after is a link of the advert opened outside (the
+  // browser opened it, in a new tab): the strip closes, nothing more opens.
+  if (typeof window !== 'undefined') {
+    window.addEventListener('blur', function () {
+      setTimeout(function () {
+        for (var id in adverts) if (document.activeElement === adverts[id].frame) adverts[id].tapped = Date.now();
+      }, 0);
+    });
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState !== 'hidden') return;
+      for (var id in adverts)
+        if (adverts[id].tapped && Date.now() - adverts[id].tapped < 2000) report(Number(id), 'about:opened-outside');
+    });
+  }
   if (typeof window !== 'undefined') {
     window.addEventListener('message', function (e) {
       for (var id in adverts) {
@@ -454,7 +473,7 @@ Module.avatar = (function () {
       target = 'https:' + url.slice(5);
     var own = false;
     try { own = new URL(target, location.href).origin === location.origin; } catch (e) {}
-    f.setAttribute('sandbox', own ? 'allow-scripts allow-popups' : 'allow-scripts allow-popups allow-same-origin');
+    f.setAttribute('sandbox', own ? SANDBOX : SANDBOX + ' allow-same-origin');
     v.asked = url;
     v.fetched = target;
     v.loads = 0;

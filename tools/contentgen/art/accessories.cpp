@@ -71,7 +71,10 @@ Items accessory_art(int k) {
         case 18: return {piece("M92 290h14v24h-14z", kDark), flat("M94 293h10v17h-10z", rgb(0x8ad0f0))};                // phone
         case 19: return {piece("M78 290h24v30h-24z", kRed), flat("M100 292h3v26h-3z", kWhite)};                       // book
         case 20: return {line("M223 300l-10-40M223 300l2-42M223 300l12-38", 1.5, kGreen), flower(213, 258, 4, kPink), flower(225, 254, 4, kRed), flower(236, 260, 4, kPurple)};  // bouquet
-        case 21: return {piece("M206 154q8-12 18-4l10-2-8 6q0 10-12 10q-8 0-8-10z", kBlue), dot(216, 150, 1.2, kDark)};  // bird on the shoulder
+        case 21: return {line("M189 150l-1 5M195 150l1 5", 1.6, rgb(0xe0a040)),                                           // a bird perched on the shoulder
+                         piece("M180 150q-6 2-9 8l10-3zM182 146q2-12 14-12q8-6 13 1q3 4-1 8q-2 9-14 9q-9 0-12-6z", kBlue),
+                         path("M205 137l6 1-5 3z", rgb(0xf2c14e), kInk, 0.8), dot(203, 136, 1.4, kDark),
+                         line("M186 143q6 4 12-1", 1.2, rgb(0x2a3a8a))};
         case 22: return {path("M97 284q-12-12-12 0q0 10 12 2q12 8 12-2q0-12-12 0z", kPurple, kInk, 1), line("M97 280v10", 1.5, kDark)};  // butterfly on the left hand
         case 23: {  // watch on the right wrist
             Outline strap{{225.5, 273, true}, {238, 274.5, true}, {238.5, 281.5, true}, {226, 280.5, true}};

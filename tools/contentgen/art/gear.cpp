@@ -18,40 +18,40 @@ Items weapon_core(const Look& look) {
     const double x = 223;
     // The grip shows above and below the hand that closes round it.
     auto grip = [&](double top, double bottom, Color k) {
-        auto bar = [&](double a, double b) { return "M" + num(x - 2.5) + " " + num(a) + "h5V" + num(b) + "h-5z"; };
+        auto bar = [&](double a, double b) { return "M" + num(x - 3.5) + " " + num(a) + "h7V" + num(b) + "h-7z"; };
         std::string d = top < 297 ? bar(top, std::min(bottom, 297.0)) : "";
         if (bottom > 319) d += (d.empty() ? "" : " ") + bar(std::max(top, 319.0), bottom);
         return piece(d.empty() ? bar(top, bottom) : d, k);
     };
     switch (look.shape) {
-        case 0: return {grip(292, 322, c), piece("M219 292h8l-4-110z", kSteel), piece("M211 290h24v5h-24z", kGoldC)};          // sword
+        case 0: return {grip(292, 322, c), piece("M218 292h10v-96l-5-14-5 14z", kSteel), piece("M209 289h28v6h-28z", kGoldC)};          // sword
         case 1: return {grip(250, 330, kWood), path(star(x, 240, 14), kGoldC, kInk, kLineW)};                                   // wand
         case 2: return {grip(170, 340, kWood), path(circle(x, 164, 10), c, kInk, kLineW)};                                        // staff
-        case 3: return {line("M232 200q-40 106 0 212", 4, kWood), line("M232 200v212", 1, kInk)};                                // bow
-        case 4: return {grip(180, 350, kWood), piece("M217 182l6-30 6 30z", kSteel)};                                           // spear
+        case 3: return {line("M232 200q-40 106 0 212", 5, kWood), line("M232 200v212", 1.4, kInk)};                                // bow
+        case 4: return {grip(180, 350, kWood), piece("M215 184l8-34 8 34z", kSteel)};                                           // spear
         case 5: return {grip(230, 330, kWood), piece("M226 234q26-6 26 20q0 16-26 10z", kSteel)};                               // axe
         case 6: return {grip(252, 330, kWood), piece("M204 236q0-8 8-8h22q8 0 8 8v12q0 8-8 8h-22q-8 0-8-8z", c),
                         piece("M200 232h6v20h-6zM240 232h6v20h-6z", kSteel), line("M214 232v20M232 232v20", 1.2, dark(c, 0.4))};  // hammer
-        case 7: return {grip(298, 320, c), piece("M220 298h6l-3-36z", kSteel), piece("M215 296h16v4h-16z", kGoldC)};           // dagger
+        case 7: return {grip(298, 320, c), piece("M218.5 298h9l-4.5-40z", kSteel), piece("M213 295h20v5h-20z", kGoldC)};           // dagger
         case 8: return {grip(190, 340, kSteel), piece("M211 196h24v6h-24zM211 196l0-26 3 8 0 18zM235 196l0-26-3 8 0 18zM223 196l0-30 3 10-3 20z", kGoldC)};  // trident
         case 9: return {grip(180, 340, kWood), piece("M226 184q-40-20-56 10q26-14 56 0z", kSteel)};                             // scythe
-        case 10: return {grip(294, 330, rgb(0x2a2a38)), piece("M221 294l2-120q4 40 2 120z", kSteel)};                           // katana
+        case 10: return {grip(294, 330, rgb(0x2a2a38)), piece("M219 294l3-120q8 40 4 120z", kSteel)};                           // katana
         case 12: return {grip(240, 330, kWood), path(star(x, 230, 16, 8, 0.68), kSteel, kInk, kLineW), path(circle(x, 230, 7), c, kInk, 1)};  // mace
         case 13: return {grip(300, 330, kWood), piece("M219 298q-7-56-5-72q9-16 18 0q2 16-5 72z", kWood),
                          line("M217 246l4 2M227 236l-4 3M222 262l3 1", 1.2, kInk)};                                               // club
-        case 14: return {grip(296, 324, c), piece("M220.5 292h5l-2.5-124z", kSteel), piece(oval(x, 293, 10, 5), kGoldC), line("M218 292q-8 6 0 14", 2, kGoldC)};          // rapier
-        case 15: return {grip(296, 324, c), piece("M221.5 294h3l-1.5-76z", kSteel),
-                         line("M216 296q-8-8-2-26M230 296q8-8 2-26", 2.5, kSteel)};                                              // sai
+        case 14: return {grip(296, 324, c), piece("M219.5 292h7l-3.5-124z", kSteel), piece(oval(x, 293, 10, 5), kGoldC), line("M218 292q-8 6 0 14", 2, kGoldC)};          // rapier
+        case 15: return {grip(296, 324, c), piece("M220.5 294h5l-2.5-76z", kSteel),
+                         line("M216 296q-8-8-2-26M230 296q8-8 2-26", 3.5, kSteel)};                                              // sai
         case 16: return {grip(176, 340, kWood), path(circle(x, 160, 14), alpha(light(c, 0.5), 200), kInk, kLineW),
                          path(star(x - 3, 156, 6, 4, 0.35), rgb(0xffffff), kInk, 0.6)};                                        // orb staff
         case 17: return {grip(252, 330, light(c, 0.3)), path(heart(x, 240, 13), rgb(0xff6a9a), kInk, kLineW),
                          path(heart(x, 240, 6), rgb(0xffffff, 200))};                                                           // heart wand
         case 18: return {grip(294, 322, kWood), piece("M223 300L194 246Q223 228 252 246Z", c),
                          line("M223 300L206 238M223 300V232M223 300L240 238", 1, dark(c, 0.4))};                                  // fan
-        case 19: return {grip(296, 330, c), piece("M217 296l6-150 6 150z", kSteel), piece(oval(x, 298, 12, 5), c)};            // lance
-        case 20: return {grip(292, 330, kWood), line("M223 292q14-14 24-10", 1.5, kInk),
+        case 19: return {grip(296, 330, c), piece("M216 296l7-150 7 150z", kSteel), piece(oval(x, 298, 12, 5), c)};            // lance
+        case 20: return {grip(292, 330, kWood), line("M223 292q14-14 24-10", 2.5, kInk),
                          path(star(252, 282, 12, 8, 0.65), kSteel, kInk, kLineW)};                                               // flail
-        default: return {grip(294, 322, rgb(0x5a5a6a)), piece("M220 294h6v-110q-3-4-6 0z", alpha(light(c, 0.4), 220))};        // light blade
+        default: return {grip(294, 322, rgb(0x5a5a6a)), piece("M218.5 294h9v-110q-4.5-5-9 0z", alpha(light(c, 0.4), 220))};        // light blade
     }
 }
 

@@ -100,8 +100,12 @@ Items foreground(int k) {
             return {flat(tuft(30, 480, 1.6) + " " + tuft(290, 480, 1.8) + " " + tuft(80, 480, 1), rgb(0x1a1a3a)),
                     flat(circle(60, 400, 2) + " " + circle(250, 380, 2) + " " + circle(290, 420, 2), rgb(0xfff6a0, 220))};
         case 4:  // street: a lamp post and a kerb
-            return {piece("M18 480V250h8v230z", rgb(0x3a3a4a)), piece("M6 236h32l-6 16H12z", rgb(0x3a3a4a)),
-                    flat(circle(22, 258, 22), rgb(0xfff0a0, 60)), flat("M0 470h320v10H0z", rgb(0x6a6a78))};
+            // The lamp stands clear of the edge; its light falls in a soft cone to a pool on the pavement.
+            return {flat("M34 256L6 470h80L58 256z", rgb(0xfff0a0, 34)), flat(oval(46, 470, 42, 6), rgb(0xfff0a0, 70)),
+                    piece("M42 480V250h8v230z", rgb(0x3a3a4a)), piece("M36 474h20v6H36z", rgb(0x2a2a38)),
+                    piece("M30 236h32l-6 16H36z", rgb(0x3a3a4a)), piece("M40 230h12l-2-6h-8z", rgb(0x3a3a4a)),
+                    flat(circle(46, 256, 20), rgb(0xfff0a0, 70)), flat(circle(46, 254, 6), rgb(0xfffbe0, 230)),
+                    flat("M0 470h320v10H0z", rgb(0x6a6a78))};
         case 5:  // forest: ferns
             return {piece(tuft(20, 480, 2.2), rgb(0x2a7a3a)), piece(tuft(300, 480, 2.4), rgb(0x2a7a3a)),
                     piece(tuft(60, 480, 1.2), rgb(0x3a9a4a))};

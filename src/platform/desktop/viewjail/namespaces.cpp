@@ -29,10 +29,12 @@ bool write_text(const std::string& path, const std::string& text) {
     return ::close(fd) == 0 && ok;
 }
 
-// A file or folder of the system, seen read-only at the same place in `root`.
-bool show(const std::string& root, const std::string& path, bool needed) {
+// A file or folder of the system, seen read-only at the same place in `root`
+// (`from` names it when the place itself is hidden by now).
+bool show(const std::string& root, const std::string& path, bool needed, const std::string& from = "") {
+    const std::string& source = from.empty() ? path : from;
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return !needed;
+    if (::stat(source.c_str(), &st) != 0) return !needed;
     std::string at = root + path;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(at).parent_path(), ec);
@@ -42,7 +44,7 @@ bool show(const std::string& root, const std::string& path, bool needed) {
         int fd = ::open(at.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (fd >= 0) ::close(fd);
     }
-    if (::mount(path.c_str(), at.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) return false;
+    if (::mount(source.c_str(), at.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) return false;
     return ::mount(nullptr, at.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV | MS_REC,
                    nullptr) == 0;
 }
@@ -51,6 +53,11 @@ bool show(const std::string& root, const std::string& path, bool needed) {
 // the view reads, a private /tmp, a /proc of its own; or why not.
 std::string make_root(const std::string& host) {
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return errno_text("cannot make mounts private");
+    // The host may live under /tmp (a build there), which the root below
+    // hides: hold it open and show it by its descriptor.
+    int held = ::open(host.c_str(), O_PATH | O_CLOEXEC);
+    if (held < 0) return errno_text("cannot find the view's host");
+    const std::string host_source = "/proc/self/fd/" + std::to_string(held);
     // The old /tmp is a place to build in, hidden by what is built there.
     const std::string root = "/tmp";
     if (::mount("tmpfs", root.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64m,mode=0755") != 0)
@@ -61,7 +68,6 @@ std::string make_root(const std::string& host) {
                              "/etc/localtime", "/etc/mime.types", "/sys/block", "/sys/bus", "/sys/class", "/sys/dev",
                              "/sys/devices", "/sys/fs/cgroup"})
         ok = show(root, path, std::string(path) == "/usr") && ok;
-    ok = ok && show(root, host, true);
     for (const char* dev : {"/dev/null", "/dev/zero", "/dev/full", "/dev/random", "/dev/urandom"}) {
         ok = show(root, dev, true) && ok;
         // Devices need nodev off: remount this one alone.
@@ -83,6 +89,10 @@ std::string make_root(const std::string& host) {
     for (const char* dir : {"/tmp", "/dev/shm"})
         if (::mount("tmpfs", (root + dir).c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256m,mode=1777") != 0)
             return errno_text("cannot make the view's /tmp");
+    // After the private /tmp, which would hide a host built under /tmp.
+    bool shown = show(root, host, true, host_source);
+    ::close(held);
+    if (!shown) return errno_text("cannot show the view its host");
     if (::syscall(SYS_pivot_root, root.c_str(), (root + "/old").c_str()) != 0) return errno_text("cannot enter the view's root");
     if (::chdir("/") != 0 || ::umount2("/old", MNT_DETACH) != 0 || ::rmdir("/old") != 0)
         return errno_text("cannot leave the old root");
@@ -152,6 +162,9 @@ std::string enter_namespaces(const std::string& host) {
         wait_and_pass_on(view);
     }
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // No capability the host could ever regain (the engine's own sandbox
+    // makes a namespace of its own, which starts with a full set anyway).
+    for (int cap = 0; cap <= 63; ++cap) ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
     return "";
 }
 

@@ -279,7 +279,16 @@ Page::Page(const advert_channel::Request& request, const std::string& proxy, Sen
         g_object_set(settings, sw.name, sw.on, nullptr);
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
-    s.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
+    // The strip cannot be scrolled: no scroll bars drawn over a page taller than it.
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    WebKitUserStyleSheet* no_bars = webkit_user_style_sheet_new(
+        "::-webkit-scrollbar{width:0;height:0}", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER,
+        nullptr, nullptr);
+    webkit_user_content_manager_add_style_sheet(content, no_bars);
+    webkit_user_style_sheet_unref(no_bars);
+    s.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
+                                          "user-content-manager", content, nullptr));
+    g_object_unref(content);
     g_object_unref(settings);
     g_object_unref(context);  // the view holds it
     g_signal_connect(s.view, "decide-policy", G_CALLBACK(State::on_decide), &s);
