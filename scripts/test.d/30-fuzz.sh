@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${FUZZ_BUILD:-$root/build-fuzz}"
 seconds="${FUZZ_SECONDS:-45}"
-targets=(${FUZZ_TARGETS:-png pack script channel})
+targets=(${FUZZ_TARGETS:-png pack draw script channel})
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 pack=()
 [ -f "$root/build/content/pack.json" ] && pack=(-DAVATAR_FUZZ_PACK_DIR="$root/build/content")

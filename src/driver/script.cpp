@@ -176,8 +176,13 @@ std::string ScriptRunner::run(const std::string& raw, std::ostream& out) {
 }
 
 void ScriptRunner::tap_point(double x, double y, std::ostream& out) {
+    // The strip takes the point where the screen shows it: at its stage
+    // place, or where the arrangement shows it apart.
     auto* view = s_.adverts().view();
-    if (view && view->attached() && view->rect().contains({x, y})) {
+    const stage::Arrangement* a = s_.arranger().current();
+    const double w = a ? a->width : s_.stage().pack().stage.width, h = a ? a->height : s_.stage().pack().stage.height;
+    const stage::ScreenFit fit = stage::fit_screen(s_.stage().pack(), a, s_.stage().root().current_frame(), w, h);
+    if (view && view->attached() && fit.strip_at(view->rect()).contains(fit.fit.to_window().apply({x, y}))) {
         out << "hit advert\n";
         return;
     }

@@ -184,6 +184,10 @@ std::string check_font_file(const std::filesystem::path& file) {
     return why;
 }
 
-stage::FileChecks pack_file_checks() { return {check_font_file}; }
+stage::FileChecks pack_file_checks() {
+    stage::FileChecks checks;
+    checks.font = check_font_file;
+    return checks;
+}
 
 }  // namespace render

@@ -1,9 +1,9 @@
-// Pictures from the pack's images/ folder, decoded once and kept.
+// The pack's pictures as cairo surfaces, made once from what the loader
+// decoded while it checked them: no file is opened again at draw time.
 #pragma once
 
 #include <cairo.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -14,21 +14,22 @@ namespace render {
 
 class Images {
 public:
-    Images() = default;
+    explicit Images(const stage::Pack& pack) : pack_(pack) {}
     ~Images();
     Images(const Images&) = delete;
     Images& operator=(const Images&) = delete;
 
-    // Draws an image item scaled into its box, from the file the walk found.
-    base::Result<> draw(cairo_t* cr, const stage::DrawItem& item, const std::filesystem::path& file);
+    // Draws an image item scaled into its box.
+    base::Result<> draw(cairo_t* cr, const stage::DrawItem& item);
 
 private:
     struct Entry {
         cairo_surface_t* surface = nullptr;
         std::string error;
     };
-    const Entry& get(const std::filesystem::path& file);
+    const Entry& get(const std::string& name);
 
+    const stage::Pack& pack_;
     std::map<std::string, Entry> entries_;
 };
 

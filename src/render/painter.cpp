@@ -123,7 +123,7 @@ constexpr std::uint64_t kForgetAfterDraws = 64;
 // The cairo backend of the draw walk: fills, strokes, glyphs and pictures
 // at the walk's matrices, and groups drawn through the raster cache.
 struct CairoPainter::Impl : stage::DrawBackend {
-    explicit Impl(const stage::Pack& p) : pack(p), walk(p) {}
+    explicit Impl(const stage::Pack& p) : pack(p), walk(p), images(p) {}
 
     const stage::Pack& pack;
     stage::DrawWalk walk;
@@ -219,9 +219,9 @@ struct CairoPainter::Impl : stage::DrawBackend {
         at(m);
         return fonts.draw(cr, it, t);
     }
-    base::Result<> image(const stage::DrawItem& it, const std::filesystem::path& file, const stage::Matrix& m) override {
+    base::Result<> image(const stage::DrawItem& it, const std::filesystem::path&, const stage::Matrix& m) override {
         at(m);
-        return images.draw(cr, it, file);
+        return images.draw(cr, it);
     }
     base::Result<stage::FontExtents> extents(const std::filesystem::path& font, double size) override {
         return fonts.extents(font, size);

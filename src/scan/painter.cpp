@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "raster/budget.hpp"
@@ -11,15 +10,6 @@
 #include "raster/flatten.hpp"
 #include "raster/rules.hpp"
 #include "raster/stroker.hpp"
-
-// Decoding is held to a budget: a pack's picture is checked by its header
-// when the pack loads, and its data may not inflate past what that allows.
-#include "base/decode_budget.hpp"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#include <stb_image.h>
 
 namespace scan {
 
@@ -81,32 +71,28 @@ struct ScanPainter::Image {
     std::string error;
 };
 
-ScanPainter::ScanPainter(const stage::Pack& pack) : walk_(pack) {}
+ScanPainter::ScanPainter(const stage::Pack& pack) : pack_(pack), walk_(pack) {}
 ScanPainter::~ScanPainter() = default;
 
-const ScanPainter::Image& ScanPainter::image_of(const std::filesystem::path& path) {
-    std::string file = path.string();
-    auto& slot = images_[file];
+// From the picture the loader decoded while it checked it: the file is
+// not opened again.
+const ScanPainter::Image& ScanPainter::image_of(const std::string& name) {
+    auto& slot = images_[name];
     if (slot) return *slot;
     slot = std::make_unique<Image>();
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int w = 0, h = 0, n = 0;
-    base::decode_budget::left = base::decode_budget::kHeader;
-    bool sized = !bytes.empty() && stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n) && w > 0 && h > 0;
-    if (sized) base::decode_budget::left = base::decode_budget::for_picture(std::uint64_t(w), std::uint64_t(h));
-    unsigned char* px = sized ? stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4) : nullptr;
-    if (!px) {
-        slot->error = "image " + file + ": cannot be read";
+    auto found = pack_.pictures.find(name);
+    if (found == pack_.pictures.end()) {
+        slot->error = "image " + name + ": not among the pictures the pack loaded";
         return *slot;
     }
-    slot->w = w, slot->h = h;
-    slot->pixels.resize(std::size_t(w) * std::size_t(h));
+    const stage::Picture& pic = found->second;
+    const std::uint8_t* px = pic.rgba.data();
+    slot->w = pic.w, slot->h = pic.h;
+    slot->pixels.resize(std::size_t(pic.w) * std::size_t(pic.h));
     for (std::size_t i = 0; i < slot->pixels.size(); ++i) {
         double a = px[i * 4 + 3] / 255.0;
         slot->pixels[i] = {px[i * 4] / 255.0 * a, px[i * 4 + 1] / 255.0 * a, px[i * 4 + 2] / 255.0 * a, a};
     }
-    stbi_image_free(px);
     return *slot;
 }
 
@@ -161,8 +147,8 @@ base::Result<> ScanPainter::text(const stage::DrawItem& it, const stage::PlacedT
 
 // Bilinear samples of the picture stretched over the item's box, its edge
 // pixels repeated past it.
-base::Result<> ScanPainter::image(const stage::DrawItem& it, const std::filesystem::path& file, const stage::Matrix& m) {
-    const Image& img = image_of(file);
+base::Result<> ScanPainter::image(const stage::DrawItem& it, const std::filesystem::path&, const stage::Matrix& m) {
+    const Image& img = image_of(it.image);
     if (!img.error.empty()) return base::fail(img.error);
     if (img.w <= 0 || img.h <= 0 || it.w <= 0 || it.h <= 0) return base::done();
     stage::Matrix inv = m.inverted();

@@ -42,12 +42,13 @@ private:
     void clip_to(const stage::Rect& device) override;
     void unclip() override;
     void ring(const stage::Rect& device, double width, const stage::Color& colour) override;
-    const Image& image_of(const std::filesystem::path& file);
+    const Image& image_of(const std::string& name);
     base::Result<> within(base::Bitmap& into, const std::function<base::Result<>()>& body);
     // The spans of outline_ by `rule` within the clip; false past the
     // drawing budget.
     bool cover(raster::FillRule rule, const std::vector<double>* overlaps = nullptr);
 
+    const stage::Pack& pack_;
     stage::DrawWalk walk_;
     Glyphs glyphs_;
     std::map<std::string, std::unique_ptr<Image>> images_;

@@ -13,6 +13,7 @@
 
 #include "stage/geometry.hpp"
 #include "stage/path.hpp"
+#include "stage/pictures.hpp"
 
 namespace stage {
 
@@ -149,6 +150,9 @@ struct Pack {
     std::map<std::string, std::filesystem::path> fonts;   // family -> file, relative to dir ("fonts/x.ttf")
     std::map<std::string, std::filesystem::path> sounds;  // asset -> file, relative to dir ("sounds/x.wav")
     std::unordered_map<std::string, Symbol> symbols;
+    // Image items' pictures by file name under images/, decoded at load
+    // (by the loader; a pack made in memory holds none).
+    std::map<std::string, Picture> pictures;
     std::string root = "root";
     std::filesystem::path dir;
 

@@ -42,7 +42,7 @@ void check_sounds(const Pack& pack, const FileChecks& checks, std::vector<std::s
     for (auto& [name, file] : pack.sounds) {
         auto real = resolve_pack_file(pack.dir, file);
         if (!real) continue;  // reported by validate
-        if (std::string too = sound_problem(real.value()); !too.empty())
+        if (std::string too = sound_problem(real.value(), checks.media); !too.empty())
             problems.push_back("sounds." + name + ": file " + file.filename().string() + " " + too);
     }
 }
@@ -88,7 +88,7 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached, c
         return res;
     // Checked before anything walks the artwork: a loop or an endless tree
     // is refused before bounds are computed.
-    auto more = validate(*pack, reached);
+    auto more = validate(*pack, reached, &pack->pictures, checks.media);
     res.problems.insert(res.problems.end(), more.begin(), more.end());
     check_fonts(*pack, checks, res.problems);
     check_sounds(*pack, checks, res.problems);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "stage/content.hpp"
+#include "stage/media_check.hpp"
 #include "stage/requirements.hpp"
 
 namespace stage {
@@ -29,6 +30,8 @@ struct FileChecks {
     // False where the host fetches and decodes the sounds itself (the
     // browser's audio), so the pack's folder holds their names only.
     bool sound_bytes_in_pack = true;
+    // What pictures and sounds may cost (tests make them small).
+    MediaLimits media;
 };
 
 LoadResult load_pack(const std::filesystem::path& dir, const Requirements& reached,
@@ -36,5 +39,10 @@ LoadResult load_pack(const std::filesystem::path& dir, const Requirements& reach
 
 // The same checks on a pack already in memory (the generator uses this).
 std::vector<std::string> validate(const Pack& pack, const Requirements& reached);
+// The same, decoding each image item's picture into `decoded` as it is
+// checked, within `limits` (the loader's way; without it, pictures are
+// judged by their headers).
+std::vector<std::string> validate(const Pack& pack, const Requirements& reached,
+                                  std::map<std::string, Picture>* decoded, const MediaLimits& limits = {});
 
 }  // namespace stage

@@ -21,8 +21,9 @@ std::uint32_t be32(const unsigned char* p) { return std::uint32_t(p[0]) << 24 | 
 std::uint32_t le32(const unsigned char* p) { return std::uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]; }
 std::uint16_t le16(const unsigned char* p) { return std::uint16_t(p[1] << 8 | p[0]); }
 
-// The whole file, refused past the byte limit before it is read.
-std::string read_file(const std::filesystem::path& file, const MediaLimits& limits, std::vector<unsigned char>& out) {
+}  // namespace
+
+std::string read_media_file(const std::filesystem::path& file, const MediaLimits& limits, std::vector<unsigned char>& out) {
     std::error_code ec;
     auto size = std::filesystem::file_size(file, ec);
     if (ec) return "cannot be read (" + ec.message() + ")";
@@ -48,6 +49,8 @@ std::string length_problem(double seconds, std::uint64_t decoded, const MediaLim
                std::to_string(limits.sound_decoded_bytes);
     return "";
 }
+
+namespace {
 
 std::string wav_problem(const std::vector<unsigned char>& b, const MediaLimits& limits, std::uint64_t& decoded) {
     std::size_t at = 12;
@@ -128,9 +131,7 @@ std::string mp3_problem(const std::vector<unsigned char>& b, const MediaLimits& 
 
 }  // namespace
 
-std::string picture_problem(const std::filesystem::path& file, const MediaLimits& limits) {
-    std::vector<unsigned char> b;
-    if (std::string why = read_file(file, limits, b); !why.empty()) return why;
+std::string picture_problem(const std::vector<unsigned char>& b, const MediaLimits& limits) {
     static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (b.size() < 33 || std::memcmp(b.data(), kSig, 8) != 0 || std::memcmp(&b[12], "IHDR", 4) != 0)
         return "is not a PNG file";
@@ -140,6 +141,12 @@ std::string picture_problem(const std::filesystem::path& file, const MediaLimits
         return "is " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " +
                std::to_string(limits.picture_pixels) + " (or a side over " + std::to_string(limits.picture_side) + ")";
     return "";
+}
+
+std::string picture_problem(const std::filesystem::path& file, const MediaLimits& limits) {
+    std::vector<unsigned char> b;
+    if (std::string why = read_media_file(file, limits, b); !why.empty()) return why;
+    return picture_problem(b, limits);
 }
 
 std::string sound_problem(const std::vector<unsigned char>& b, const MediaLimits& limits, std::uint64_t* decoded) {
@@ -153,7 +160,7 @@ std::string sound_problem(const std::vector<unsigned char>& b, const MediaLimits
 
 std::string sound_problem(const std::filesystem::path& file, const MediaLimits& limits) {
     std::vector<unsigned char> b;
-    if (std::string why = read_file(file, limits, b); !why.empty()) return why;
+    if (std::string why = read_media_file(file, limits, b); !why.empty()) return why;
     return sound_problem(b, limits);
 }
 

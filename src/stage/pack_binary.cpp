@@ -362,6 +362,8 @@ void files(IO& io, std::map<std::string, std::filesystem::path>& m) {
     }
 }
 
+// The pictures are not written: the loader decodes them from their files
+// after reading, as for pack.json.
 template <class IO>
 void visit(IO& io, Arrangement::Origin& o) {
     io.num(o.frame), io.num(o.x), io.num(o.y);

@@ -148,7 +148,9 @@ std::string file_problem(const std::filesystem::path& dir, const std::filesystem
 
 class Checker {
 public:
-    Checker(const Pack& pack, std::vector<std::string>& out) : pack_(pack), out_(out) {}
+    Checker(const Pack& pack, std::vector<std::string>& out, std::map<std::string, Picture>* decoded,
+            const MediaLimits& limits)
+        : pack_(pack), out_(out), decoded_(decoded), limits_(limits) {}
 
     void all(const Requirements& reached) {
         stage_info();
@@ -261,9 +263,7 @@ private:
                             add(why);
                         } else if (checked_pictures_.insert(file.generic_string()).second) {
                             auto resolved = resolve_pack_file(pack_.dir, file);
-                            if (std::string too = resolved ? picture_problem(resolved.value()) : std::string();
-                                !too.empty())
-                                add("file " + it.image + " " + too);
+                            if (resolved) add_if(picture(it.image, resolved.value()));
                         }
                     }
                     break;
@@ -486,8 +486,31 @@ private:
             out_.push_back(r.path + ": draws nothing on its frame 1, so it cannot be tapped");
     }
 
+    // What is wrong with a picture file, or "". Decoded when asked for, so
+    // that what is drawn is what was checked, within a total for the pack.
+    std::string picture(const std::string& name, const std::filesystem::path& real) {
+        const MediaLimits& limits = limits_;
+        if (!decoded_) {
+            std::string too = picture_problem(real, limits);
+            return too.empty() ? too : "file " + name + " " + too;
+        }
+        std::vector<unsigned char> bytes;
+        if (std::string why = read_media_file(real, limits, bytes); !why.empty()) return "file " + name + " " + why;
+        auto pic = decode_picture(bytes, limits);
+        if (!pic) return "file " + name + " " + pic.error();
+        if (pictures_held_ + pic.value().bytes() > limits.pictures_bytes)
+            return "file " + name + " would take the pack's pictures past " + std::to_string(limits.pictures_bytes) +
+                   " bytes decoded (" + std::to_string(pictures_held_ + pic.value().bytes()) + ")";
+        pictures_held_ += pic.value().bytes();
+        (*decoded_)[name] = std::move(pic.value());
+        return {};
+    }
+
     const Pack& pack_;
     std::vector<std::string>& out_;
+    std::map<std::string, Picture>* decoded_;
+    const MediaLimits limits_;
+    std::uint64_t pictures_held_ = 0;
     std::set<std::string, std::less<>> failed_;
     std::set<std::string> cyclic_;
     std::set<std::string> checked_pictures_;  // each picture file read once
@@ -499,8 +522,13 @@ private:
 }  // namespace
 
 std::vector<std::string> validate(const Pack& pack, const Requirements& reached) {
+    return validate(pack, reached, nullptr);
+}
+
+std::vector<std::string> validate(const Pack& pack, const Requirements& reached,
+                                  std::map<std::string, Picture>* decoded, const MediaLimits& limits) {
     std::vector<std::string> out;
-    Checker(pack, out).all(reached);
+    Checker(pack, out, decoded, limits).all(reached);
     return out;
 }
 

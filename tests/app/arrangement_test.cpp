@@ -143,3 +143,32 @@ TEST(Arrangements, ATurnOfThePhoneKeepsEverything) {
     EXPECT_TRUE(app.visible("saveavi"));
     EXPECT_GT(app.frame("saving"), 1);  // the banner's message
 }
+
+// The saved picture is the root's region at 0,0 at scale 1, whatever the
+// arrangement; a save made while the last one's message shows does not
+// draw the message (its plate lies outside the picture region).
+TEST(Arrangements, TheSavedPictureIsTheSameInEveryArrangement) {
+    std::vector<std::uint32_t> first;
+    for (auto& arrangement : AppHarness().arrangements()) {
+        SCOPED_TRACE(arrangement);
+        AppHarness app;
+        app.run("arrange " + arrangement);
+        app.to_dressup(4);
+        app.run("tap catbtnclothes\ntick\ntap clothingbuttons.dresstab\ntick\ntap dressbtns.buttonmaskdress5\n"
+                "random 0.5\ngallery off\ntap saveavi\noutcome complete\ntick 3");
+        ASSERT_GT(app.frame("saving"), 1);
+        const base::Bitmap a = app.root().latest_picture;
+        app.run("random 0.5\ntap saveavi");
+        const base::Bitmap b = app.root().latest_picture;
+        ASSERT_EQ(a.width(), 320);
+        ASSERT_EQ(a.height(), 480);
+        std::vector<std::uint32_t> pa, pb;
+        for (int y = 0; y < a.height(); ++y) {
+            pa.insert(pa.end(), a.row(y).begin(), a.row(y).end());
+            pb.insert(pb.end(), b.row(y).begin(), b.row(y).end());
+        }
+        EXPECT_TRUE(pa == pb) << "the message went into the second picture";
+        if (first.empty()) first = pa;
+        EXPECT_TRUE(pa == first) << "the picture differs from the stage's own";
+    }
+}

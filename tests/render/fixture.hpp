@@ -75,6 +75,7 @@ struct Scene {
     }
     // Links the pack and builds the stage; call after the pack is complete.
     stage::Stage& build() {
+        (void)stage::decode_pictures(pack);  // as the loader does
         stage::link(pack);
         st = std::make_unique<stage::Stage>(pack);
         if (painter_kind() == PainterKind::Cairo) {

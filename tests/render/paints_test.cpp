@@ -98,9 +98,14 @@ TEST_P(Images, ScaledIntoTheBox) {
     EXPECT_EQ(b.at(87, 30), argb(kBlue));
     EXPECT_EQ(b.at(50, 5), kClear);
     EXPECT_EQ(b.at(50, 52), kClear);
-    // A second draw comes from the decoded picture kept in memory.
+    // A second draw comes from the decoded picture kept in memory, and no
+    // draw opens the file again: another put in its place is not seen.
     std::filesystem::remove(dir / "images" / "pair.png");
     EXPECT_EQ(s.draw().at(12, 30), argb(kRed));
+    std::filesystem::create_symlink("/etc/passwd", dir / "images" / "pair.png");
+    s.build();  // a fresh painter on the same pack
+    EXPECT_EQ(s.draw({}, 1, &error).at(12, 30), argb(kRed));
+    EXPECT_EQ(error, "");
 }
 
 TEST_P(Images, MissingOrOutsideNamesDrawNothingAndSayWhy) {

@@ -100,6 +100,7 @@ struct TinyPack {
     }
     std::vector<stage::DrawItem>& items() { return pack.symbols["root"].frames[0].items; }
     stage::Stage& build() {
+        (void)stage::decode_pictures(pack);  // as the loader does; what cannot be decoded is not drawn
         stage::link(pack);
         st = std::make_unique<stage::Stage>(pack);
         return *st;
@@ -200,8 +201,8 @@ TEST(ScanPainter, ReportsWhatItCannotDraw) {
     text.text = "hi";
     auto inflating = box(stage::ItemKind::Image, 0, 0, 10, 10);
     inflating.image = "bomb.png";
-    Case cases[] = {{"missing picture", missing, "cannot be read"},
-                    {"a picture whose data inflates past its header", inflating, "cannot be read",
+    Case cases[] = {{"missing picture", missing, "not among the pictures the pack loaded"},
+                    {"a picture whose data inflates past its header", inflating, "not among the pictures the pack loaded",
                      inflating_png(std::size_t(16) << 20)},
                     {"picture outside images/", outside, "not a name inside images/"},
                     {"use of no symbol", use, "no such symbol"},

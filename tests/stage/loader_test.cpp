@@ -117,6 +117,40 @@ std::string png_claiming(std::uint32_t w, std::uint32_t h) {
            std::string("\x08\x06\x00\x00\x00", 5) + be(0);
 }
 
+std::string be32(std::uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16 & 255), char(v >> 8 & 255), char(v & 255)};
+}
+
+// A PNG of RGBA pixels whose image data is `raw` as it inflates (rows with
+// their filter bytes), in stored deflate blocks: no compressor needed.
+std::string png_with(std::uint32_t w, std::uint32_t h, const std::string& raw) {
+    std::string z = "\x78\x01";
+    for (std::size_t at = 0;;) {
+        std::size_t n = std::min<std::size_t>(raw.size() - at, 65535);
+        bool last = at + n == raw.size();
+        z += char(last ? 1 : 0);
+        z += char(n & 255), z += char(n >> 8), z += char(~n & 255), z += char((~n >> 8) & 255);
+        z += raw.substr(at, n);
+        at += n;
+        if (last) break;
+    }
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
+    z += be32(b << 16 | a);
+    auto chunk = [](const char* type, const std::string& body) { return be32(std::uint32_t(body.size())) + type + body + be32(0); };
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", be32(w) + be32(h) + std::string("\x08\x06\x00\x00\x00", 5)) +
+           chunk("IDAT", z) + chunk("IEND", "");
+}
+
+// Rows of grey: what a w x h picture's data should inflate to.
+std::string rows(std::uint32_t w, std::uint32_t h) {
+    std::string r;
+    for (std::uint32_t y = 0; y < h; ++y) r += '\0' + std::string(std::size_t(w) * 4, '\x80');
+    return r;
+}
+
+std::string png_of(std::uint32_t w, std::uint32_t h) { return png_with(w, h, rows(w, h)); }
+
 class PackDir {
 public:
     PackDir() {
@@ -328,7 +362,19 @@ TEST(Loader, PicturesAndSoundsPastTheirLimitsNameTheFile) {
          "sounds.click: file click.wav is not an MP3 or WAV file"},
         {"a WAV without its data", "sounds/click.wav", wav(1, 8000, 1).substr(0, 36),
          "sounds.click: file click.wav is a WAV file without sound data"},
-        {"a picture of ordinary size", "images/p.png", png_claiming(640, 480), ""},
+        {"a picture of ordinary size", "images/p.png", png_of(640, 480), ""},
+        // Refused at load with the file, not at the first draw as "out of memory".
+        {"a 1x1 picture whose data inflates to a megabyte", "images/p.png", png_with(1, 1, rows(1, 1) + std::string(1 << 20, '\0')),
+         "symbols.dot, frame 1, items[1] (image): file p.png is damaged: its picture data does not inflate within the 5 "
+         "bytes its header says"},
+        {"a picture whose data stops short", "images/p.png", png_with(4, 4, rows(4, 3)),
+         "symbols.dot, frame 1, items[1] (image): file p.png is damaged: its picture data inflates to 51 bytes, not the "
+         "68 its header says"},
+        {"a picture cut off in its data", "images/p.png", png_of(4, 4).substr(0, 60),
+         "symbols.dot, frame 1, items[1] (image): file p.png is cut short (a chunk runs past the end of the file)"},
+        {"a picture of corrupt data", "images/p.png",
+         [] { std::string p = png_of(4, 4); p[43] = '\x07'; return p; }(),  // the first block's type: reserved
+         "symbols.dot, frame 1, items[1] (image): file p.png is damaged: its picture data does not inflate within"},
         {"a picture that says it is 30000 x 30000", "images/p.png", png_claiming(30000, 30000),
          "symbols.dot, frame 1, items[1] (image): file p.png is 30000x30000 pixels, more than 16777216"},
         {"a picture that is not a PNG", "images/p.png", "GIF89a" + std::string(40, '\0'),
@@ -341,7 +387,7 @@ TEST(Loader, PicturesAndSoundsPastTheirLimitsNameTheFile) {
         p["symbols"]["dot"]["frames"][0]["items"].push_back(
             {{"kind", "image"}, {"x", 0}, {"y", 0}, {"w", 4}, {"h", 4}, {"file", "p.png"}});
         fs::create_directories(d.dir() / "images");
-        d.write("images/p.png", png_claiming(4, 4));
+        d.write("images/p.png", png_of(4, 4));
         d.write(c.file, c.bytes);
         d.write("pack.json", p.dump(2));
         auto res = stage::load_pack(d.dir(), reached());
@@ -352,6 +398,31 @@ TEST(Loader, PicturesAndSoundsPastTheirLimitsNameTheFile) {
         ASSERT_EQ(res.problems.size(), 1u) << joined(res.problems);
         EXPECT_EQ(res.problems[0].substr(0, c.line.size()), c.line) << res.problems[0];
     }
+}
+
+// Pictures are decoded while they are checked and held in the pack, within
+// a total for all of them: the one that would pass it is refused by name.
+TEST(Loader, PicturesAreDecodedAtLoadWithinATotal) {
+    PackDir d;
+    json p = good_pack();
+    fs::create_directories(d.dir() / "images");
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        d.write(std::string("images/") + name, png_of(4, 4));
+        p["symbols"]["dot"]["frames"][0]["items"].push_back(
+            {{"kind", "image"}, {"x", 0}, {"y", 0}, {"w", 4}, {"h", 4}, {"file", name}});
+    }
+    d.write("pack.json", p.dump());
+    auto res = stage::load_pack(d.dir(), reached());
+    ASSERT_TRUE(res.ok()) << res.message();
+    ASSERT_EQ(res.pack->pictures.size(), 3u);
+    EXPECT_EQ(res.pack->pictures.at("b.png").w, 4);
+    EXPECT_EQ(res.pack->pictures.at("b.png").rgba, std::vector<std::uint8_t>(64, 0x80));
+    stage::FileChecks small;
+    small.media.pictures_bytes = 150;  // two of them
+    res = stage::load_pack(d.dir(), reached(), small);
+    ASSERT_EQ(res.problems.size(), 1u) << joined(res.problems);
+    EXPECT_EQ(res.problems[0], "symbols.dot, frame 1, items[3] (image): file c.png would take the pack's pictures past "
+                               "150 bytes decoded (192)");
 }
 
 // What a sound costs decoded is counted at the mixer's format, 44.1 kHz

@@ -24,7 +24,7 @@ static_assert(sizeof(void*) != 8 || sizeof(stage::FrameDef) == 32, "a frame fiel
 static_assert(sizeof(void*) != 8 || sizeof(stage::Paint) == 104, "a paint field: tell pack_binary.cpp");
 static_assert(sizeof(void*) != 8 || sizeof(stage::Gradient) == 72, "a gradient field: tell pack_binary.cpp");
 static_assert(sizeof(void*) != 8 || sizeof(stage::StageInfo) == 24, "a stage field: tell pack_binary.cpp");
-static_assert(sizeof(void*) != 8 || sizeof(stage::Pack) == 272, "a pack field: tell pack_binary.cpp");
+static_assert(sizeof(void*) != 8 || sizeof(stage::Pack) == 320, "a pack field: tell pack_binary.cpp");
 static_assert(sizeof(void*) != 8 || sizeof(stage::Arrangement) == 160, "an arrangement field: tell pack_binary.cpp");
 
 const stage::Pack& real_pack() {

@@ -283,7 +283,10 @@ TEST_F(GeneratedPack, BannerAndPromotionTexts) {
     Clip* banner = st.find("saving");
     for (auto& seg : exporting::banner_segments()) {
         for (int f = seg.start; f <= seg.start + exporting::kMessageFrames; ++f) {
-            auto& items = banner->symbol().frames[f - 1].items;
+            // The message on its plate.
+            std::vector<stage::DrawItem> items;
+            for (auto& item : banner->symbol().frames[f - 1].items)
+                if (item.kind == stage::ItemKind::Text) items.push_back(item);
             ASSERT_EQ(items.size(), 1u);
             bool back = f == seg.start + exporting::kMessageFrames;
             EXPECT_EQ(items[0].text, back ? std::string(exporting::kReturnLine) : seg.message) << f;

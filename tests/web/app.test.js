@@ -257,6 +257,23 @@ test('offline start from the service worker', async () => {
   } finally { await app.close(); }
 });
 
+// Storage too small for the site (as a full disk leaves it): the page says
+// the offline copy could not be stored, instead of a later offline start
+// failing unannounced.
+test('the page says when the offline copy could not be stored', async () => {
+  const app = await site.app({}, null, undefined, {
+    onPage: async (page) => {
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(site.server.url).origin, quotaSize: 4096 });
+    },
+  });
+  try {
+    await app.page.waitForSelector('#offline', { state: 'visible', timeout: 20000 });
+    assert.match(await app.page.textContent('#offline'), /The offline copy could not be stored \(.+\): the next start needs the network\./);
+    assert.equal(await app.screen(), 1, 'the app runs on');
+  } finally { await app.close(); }
+});
+
 // The advert page is outside input: routed here to pages of our own.
 async function advertApp(page) {
   const app = await site.app();

@@ -43,7 +43,7 @@ class Site {
 
   // A fresh context with the app on its title screen. `init` runs in the
   // page before its scripts (with `arg`); `before` gets the context first.
-  async app(options = {}, init = null, arg = undefined, { before = null, started = true } = {}) {
+  async app(options = {}, init = null, arg = undefined, { before = null, started = true, onPage = null } = {}) {
     const context = await this.browser.newContext({ viewport: { width: 854, height: 480 }, acceptDownloads: true, ...options });
     if (before) await before(context);
     const page = await context.newPage();
@@ -52,6 +52,7 @@ class Site {
     page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
     await page.addInitScript(spies);
     if (init) await page.addInitScript(init, arg);
+    if (onPage) await onPage(page);
     await page.goto(this.server.url);
     if (started) await page.waitForFunction(() => window.Module && Module.avatar && Module.avatar.frames > 0, null, { timeout: 20000 });
     return new App(context, page, log);

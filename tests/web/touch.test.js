@@ -31,45 +31,84 @@ async function finger(app) {
   };
 }
 
-test('every control is a finger\'s size, and every label 14 or more', async () => {
-  const app = await site.app(PHONE);
-  try {
-    await app.dressUp('touch');
-    const scale = await app.page.evaluate(() => Math.min(innerWidth / 854, innerHeight / 480));
-    const sizes = {};
-    const need = async (name, paths, w, h) => {
-      for (const p of paths) {
-        const c = await app.probe(p);
-        assert.ok(c.found, p);
-        assert.ok(c.w >= w - 1e-6 && c.h >= h - 1e-6, `${p}: ${c.w} x ${c.h} is under ${w} x ${h}`);
-        sizes[name] = sizes[name] || { min: [Infinity, Infinity] };
-        sizes[name].min = [Math.min(sizes[name].min[0], c.w), Math.min(sizes[name].min[1], c.h)];
+// Per phone, through the page's mirror rectangles (one per control, laid
+// over it in CSS px): every control a finger taps at least 44 px (48 on the
+// tablet), none within 8 px of the advert strip, all inside the viewport; and
+// the labels 14 px, a text's size in the pack times its scale on the page.
+const PROFILES = [
+  { phone: '844x390', viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, finger: 44 },
+  { phone: '640x360', viewport: { width: 640, height: 360 }, deviceScaleFactor: 2, finger: 44 },
+  { phone: '390x844', viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, finger: 44 },
+  { phone: '1024x768 tablet', viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2, finger: 48 },
+];
+
+async function mirrorRects(app) {
+  return app.page.evaluate(() => [...document.querySelectorAll('#mirror button')].map((b) => {
+    const r = b.getBoundingClientRect();
+    return { name: b.textContent, x: r.left, y: r.top, w: r.width, h: r.height };
+  }));
+}
+
+function apart(a, b) {
+  const dx = Math.max(0, b.x - (a.x + a.w), a.x - (b.x + b.w)), dy = Math.max(0, b.y - (a.y + a.h), a.y - (b.y + b.h));
+  return Math.hypot(dx, dy);
+}
+
+test('every control is a finger\'s size and every label 14 px, on each phone', async () => {
+  const pack = JSON.parse(require('fs').readFileSync(path.join(ROOT, 'build', 'content', 'pack.json'), 'utf8'));
+  const table = [];
+  for (const p of PROFILES) {
+    const app = await site.app({ viewport: p.viewport, deviceScaleFactor: p.deviceScaleFactor, isMobile: true, hasTouch: true });
+    try {
+      let smallest = { name: '', w: Infinity, h: Infinity }, nearest = Infinity;
+      const check = async (where) => {
+        const strip = await app.page.evaluate(() => {
+          const f = document.querySelector('iframe.advert');
+          if (!f || f.style.display === 'none') return null;
+          const r = f.getBoundingClientRect();
+          return { x: r.left, y: r.top, w: r.width, h: r.height };
+        });
+        for (const c of await mirrorRects(app)) {
+          assert.ok(c.w >= p.finger - 0.05 && c.h >= p.finger - 0.05, `${p.phone}, ${where}: ${c.name} is ${c.w} x ${c.h}`);
+          assert.ok(c.x >= -0.5 && c.y >= -0.5 && c.x + c.w <= p.viewport.width + 0.5 && c.y + c.h <= p.viewport.height + 0.5,
+                    `${p.phone}, ${where}: ${c.name} leaves the screen`);
+          if (strip) {
+            nearest = Math.min(nearest, apart(c, strip));
+            assert.ok(apart(c, strip) >= 8, `${p.phone}, ${where}: ${c.name} is ${apart(c, strip)} px from the strip`);
+          }
+          if (Math.min(c.w, c.h) < Math.min(smallest.w, smallest.h)) smallest = c;
+        }
+      };
+      await check('title');
+      await app.tap('startbtn', 'touch');
+      await check('themes');
+      await app.tap('defaultbtn13', 'touch');
+      await check('dress-up');
+      await app.tap('catbtnclothes', 'touch');
+      await app.tap('clothingbuttons.dresstab', 'touch');
+      await check('dresses');
+      await app.tap('catbtnbase', 'touch');
+      await app.tap('bodybuttons.hairtab', 'touch');
+      await check('hair');
+      // Labels: each label control's text size times its scale on the page.
+      const scale = await app.page.evaluate(() => Module.avatar.placed.scale);
+      let label = Infinity;
+      for (const path of ['catbtnbase', 'catbtnremoveall', 'sound_mc', 'bodybuttons.hairtab', 'hairpgbtns.hairpg2',
+                          'pager.pagenext', 'saveavi', 'shufflebtn']) {
+        const c = await app.probe(path);
+        const sym = pack.symbols[`${path.includes('.') ? (path.startsWith('bodybuttons') ? 'tab' : 'control') : 'control'}/${path.split('.').pop()}`];
+        assert.ok(sym, path);
+        const size = Math.min(...sym.frames[0].items.filter((it) => it.kind === 'text').map((it) => it.size));
+        const k = scale * c.w / (sym.frames[0].items[0].w);  // the control's scale on the page
+        label = Math.min(label, size * k);
+        assert.ok(size * k >= 14 - 1e-6, `${p.phone}: ${path}'s label is ${size * k} px`);
       }
-    };
-    await need('item button', ['basebtns.buttonmaskbase1', 'dressbtns.buttonmaskdress69', 'hairbtns.buttonmaskhair78'], 40, 40);
-    await need('tab', ['bodybuttons.hairtab', 'clothingbuttons.kneehighstab', 'accessorybuttons.glassestab'], 0, 36);
-    await need('bar', ['catbtnbase', 'catbtnremoveall', 'themeswitchbtn', 'sound_mc'], 0, 40);
-    await need('save and hair pages', ['saveavi', 'hairpgbtns.hairpg1', 'hairpgbtns.hairpg2'], 50, 50);
-    // Whole cells: neighbours in a row touch, with no gap between them.
-    const a = await app.probe('dressbtns.buttonmaskdress1'), b = await app.probe('dressbtns.buttonmaskdress2');
-    assert.equal(b.x, a.x + a.w);
-    // The largest panels fit on the stage above the strip, without paging.
-    for (const p of ['dressbtns', 'hairbtns']) {
-      const c = await app.probe(p);
-      assert.ok(c.y + c.h <= 420, `${p} ends at ${c.y + c.h}`);
-    }
-    // The site serves the pack's binary form; its pack.json is the native build's.
-    const pack = JSON.parse(require('fs').readFileSync(path.join(ROOT, 'build', 'content', 'pack.json'), 'utf8'));
-    let smallest = Infinity;
-    for (const [name, sym] of Object.entries(pack.symbols))
-      if (/^(control|tab)\//.test(name) && !/^control\/(startbtn|defaultbtn)/.test(name))
-        for (const f of sym.frames || []) for (const it of f.items || []) if (it.kind === 'text') smallest = Math.min(smallest, it.size);
-    assert.ok(Number.isFinite(smallest) && smallest >= 14, `a label is ${smallest}`);
-    console.log('sizes (stage units; CSS px at ' + scale.toFixed(4) + '):',
-                JSON.stringify(Object.fromEntries(Object.entries(sizes).map(([k, v]) =>
-                  [k, v.min.map((n) => `${n} (${(n * scale).toFixed(1)})`).join(' x ')]))), 'label', smallest,
-                `(${(smallest * scale).toFixed(1)})`);
-  } finally { await app.close(); }
+      table.push(`${p.phone}: smallest control ${smallest.name} ${smallest.w.toFixed(1)} x ${smallest.h.toFixed(1)} px, ` +
+                 `nearest the strip ${nearest.toFixed(1)} px, smallest label ${label.toFixed(1)} px`);
+      if (SHOTS) await app.page.screenshot({ path: path.join(SHOTS, `phone-${p.phone.replace(/ .*/, '')}.png`) });
+    } finally { await app.close(); }
+  }
+  console.log(table.join('\n'));
 });
 
 test('a finger just outside the outermost button wears it; the mouse there wears nothing', async () => {

@@ -158,6 +158,8 @@ std::vector<Box> tool_boxes(Builder& b, bool shuffle) {
     std::vector<Box> out = {b.root_box("saveavi", kLabelSize)};
     if (shuffle) out.push_back(b.root_box(editor::kShuffleButton, kLabelSize));
     out.push_back(b.root_box("advertforapp", kPromoSize));
+    // Its lines may reach past their box by a glyph's edge: room round them.
+    out.back().size.x -= 6, out.back().size.w += 12;
     return out;
 }
 
@@ -221,6 +223,12 @@ void lay_items(Builder& b, double x0, double x1, double y0, double y1) {
     const double pager_w = back.w() + next.w() + 2 * kGap;
     b.put(next, x1 - next.w(), y0);
     b.put(back, x1 - pager_w + kGap, y0);
+    // The save banner over the grid's top, outside the picture region.
+    Box banner;
+    banner.clip = "saving";
+    banner.size = {-8, -18, 16, 36};  // its plate's corner, for put()
+    banner.k = std::ceil(kLabelPx / (22 * b.shape.scale) * 100) / 100;
+    b.put(banner, x0 + kGap, y0 + kGap);
     const double cell = std::ceil(b.shape.finger / b.shape.scale);
     const int columns = std::max(1, int((x1 - pager_w - x0) / cell)), rows = std::max(1, int((y1 - y0) / cell));
     for (auto& panel : editor::buttonslots_order()) {
@@ -295,6 +303,7 @@ Arrangement build(Pack& pack, const Shape& s) {
         side_boxes.insert(side_boxes.end(), tools.begin(), tools.end() - 1);
         tools = fill(b, side_boxes, {-side - kGap, -kGap, 2, kPictureH - 2}, false, edge);
         tools.push_back(b.root_box("advertforapp", kPromoSize));
+    tools.back().size.x -= 6, tools.back().size.w += 12;
         const double x0 = -side - kGap, x1 = kPictureW - kGap;
         double y = lay_tabs(b, x0, x1, kPictureH + kGap) + kGap;
         double bottom = s.height - strip_h - clear;

@@ -169,15 +169,19 @@ std::string promotion_panel(Pack& pack) {
 
 std::string save_banner(Pack& pack) {
     Symbol& s = add_symbol(pack, "banner/saving", exporting::kBannerFrames);
+    // Each message on a white plate: the blue reads at 7:1 on it, whatever
+    // backdrop or control lies behind.
     auto line = [](const std::string& msg) {
-        return text(0, -12.3, text_width(msg, 22), 24.6, msg, 22, kBlueText, stage::TextAlign::Center);
+        const double w = text_width(msg, 22);
+        return std::vector<DrawItem>{round_rect(-8, -18, w + 16, 36, 10, rgb(0xffffff), kEdge, 1.5),
+                                     text(0, -12.3, w, 24.6, msg, 22, kBlueText, stage::TextAlign::Center)};
     };
     s.frames[0].action = {stage::ActionKind::Stop, 0};
     for (auto& seg : exporting::banner_segments()) {
         for (int f = seg.start; f < seg.start + exporting::kMessageFrames; ++f)
-            s.frames[f - 1].items = {line(seg.message)};
+            s.frames[f - 1].items = line(seg.message);
         auto& back = s.frames[seg.start + exporting::kMessageFrames - 1];
-        back.items = {line(exporting::kReturnLine)};
+        back.items = line(exporting::kReturnLine);
         back.action = {stage::ActionKind::GotoStop, 1};
     }
     return s.name;

@@ -48,9 +48,9 @@ constexpr double kPromoX = kColumnX + 186, kPromoY = 388;  // centre; clears the
 constexpr double kShuffleW = 96, kShuffleH = 44, kShuffleY = 370;
 // The page buttons of a paged item panel (an arrangement's): one size.
 constexpr double kPagerW = 56, kPagerH = 44;
-// The save banner rests in the picture region's foot: the only free room as
-// wide as its longest line. It shows only after a save has been drawn.
-constexpr double kBannerX = 6, kBannerY = 462;
+// The save banner shows over the item panel's top, outside the picture
+// region: a save made while a message shows does not draw the message.
+constexpr double kBannerX = kColumnX + 14, kBannerY = kItemsY + 24;
 constexpr double kSaveW = 50, kSaveH = 44;
 
 const Color kScreen = rgb(0xf7f2fb);
@@ -184,13 +184,17 @@ void lay_out(Pack& pack) {
     // The backdrop and the figure's layers come first: the title shows them.
     std::vector<Placed> figure = add_figure(pack);
     std::string bg = add_backdrop(pack, shell::kThemes, "bgbackground");
+    // Under the title's art, its sky's colour where an arrangement shows more.
     root.frames[shell::kTitleScreen - 1].items = art::title_art(pack, kStageW, kStageH);
+    root.frames[shell::kTitleScreen - 1].items.insert(root.frames[shell::kTitleScreen - 1].items.begin(),
+                                                      rect(-2 * kStageW, -2 * kStageH, 5 * kStageW, 5 * kStageH,
+                                                           rgb(0xe6dcff)));
     place(root, shell::kStartButton, art::start_button(pack, "control/startbtn", control_name(shell::kStartButton), 200, 70),
           (kStageW - 200) / 2.0 + 4, 250, shell::kTitleScreen, shell::kTitleScreen);
 
     // Theme screen: a grid of theme swatches, clear of the advert strip.
     root.frames[shell::kThemeScreen - 1].items = {
-        rect(0, 0, kStageW, kStageH, rgb(0xeef3fb)),
+        rect(-2 * kStageW, -2 * kStageH, 5 * kStageW, 5 * kStageH, rgb(0xeef3fb)),
         text(0, 36, kStageW, 48, "Choose a theme", 36, rgb(0x3a4a8a))};
     // Portrait previews of the scenes, seven then six, clear of the strip.
     // Each card names its scene under the preview (the number alone says

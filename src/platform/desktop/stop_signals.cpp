@@ -57,6 +57,8 @@ int stop_signal() { return g_signal; }
 
 int stop_status() { return g_signal ? 128 + g_signal : 0; }
 
+void stop_answered() { alarm(0); }
+
 void wake_on_stop_signal(void (*wake)()) {
     if (g_wake_pipe[0] >= 0 || ::pipe(g_wake_pipe) != 0) return;
     // Signals go to another thread than this one: it must not take them itself.

@@ -16,6 +16,9 @@ void watch_stop_signals();
 int stop_signal();
 // The exit status for it: 128 + the signal, or 0 when none came.
 int stop_status();
+// The main loop has ended: the shutdown after it (pictures still being
+// written) runs to its end, with no deadline.
+void stop_answered();
 // "SIGTERM from pid N (its command line)", or "" before any signal.
 std::string stop_signal_text();
 // Calls `wake` from a thread of its own when a stop signal comes, so that

@@ -518,7 +518,10 @@ std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter&
         if (first) SDL_SetHintWithPriority(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1", SDL_HINT_NORMAL);
         while (SDL_PollEvent(&e)) loop.on_event(e);
         if (first) SDL_ResetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
-        if (stop_signal()) return "stopped by " + stop_signal_text();
+        if (stop_signal()) {
+            stop_answered();  // what follows (pictures still being written) runs to its end
+            return "stopped by " + stop_signal_text();
+        }
         if (loop.quit) return "the window was closed";
         inbox.drain();
         // A frame whose tick would change nothing is not ticked.

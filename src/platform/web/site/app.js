@@ -315,11 +315,31 @@
     resume();
   }
 
+  // Said when the offline copy could not be stored (the browser's storage
+  // full, say): the next start without the network would fail unannounced.
+  function offlineFailed(why) {
+    console.warn('no offline copy: ' + why);
+    var box = document.getElementById('offline');
+    box.textContent = 'The offline copy could not be stored (' + why + '): the next start needs the network.';
+    box.style.display = 'block';
+    setTimeout(function () { box.style.display = 'none'; }, 10000);
+  }
+
   // The offline copy is fetched once the app runs, not beside what it needs to start.
   function keepOffline() {
     if (!('serviceWorker' in navigator && /^https?:$/.test(location.protocol))) return;
+    navigator.serviceWorker.addEventListener('message', function (e) {
+      if (e.data && typeof e.data.offlineFailed === 'string') offlineFailed(e.data.offlineFailed);
+    });
     var register = function () {
-      navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('no offline copy: ' + e.message); });
+      navigator.serviceWorker.register('sw.js').then(function (reg) {
+        // A worker that cannot store the site ends redundant before it is installed.
+        var w = reg.installing;
+        if (!w) return;
+        w.addEventListener('statechange', function () {
+          if (w.state === 'redundant' && !reg.active) offlineFailed('storing the site failed');
+        });
+      }).catch(function (e) { offlineFailed(e.message); });
     };
     if (document.readyState === 'complete') register();
     else window.addEventListener('load', register);

@@ -5,8 +5,15 @@ const FILES = [
   @FILES@
 ];
 
+// Says to the pages why the offline copy could not be stored.
+function tell(err) {
+  const why = (err && err.name === 'QuotaExceededError') ? 'the browser\'s storage is full' : String(err && err.message || err);
+  return self.clients.matchAll({ includeUncontrolled: true }).then((all) => all.forEach((c) => c.postMessage({ offlineFailed: why })));
+}
+
 self.addEventListener('install', (e) => {
-  e.waitUntil(caches.open(VERSION).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
+  e.waitUntil(caches.open(VERSION).then((c) => c.addAll(FILES)).then(() => self.skipWaiting())
+    .catch((err) => tell(err).then(() => { throw err; })));
 });
 
 self.addEventListener('activate', (e) => {
@@ -26,7 +33,7 @@ self.addEventListener('fetch', (e) => {
   const key = url.href.split(/[?#]/)[0] === PAGE + 'index.html' ? PAGE : req;
   e.respondWith(caches.open(VERSION).then((c) =>
     c.match(key, { ignoreSearch: true }).then((hit) => hit || fetch(req).then((resp) => {
-      if (resp.ok && resp.type === 'basic') c.put(key, resp.clone());
+      if (resp.ok && resp.type === 'basic') c.put(key, resp.clone()).catch(tell);
       return resp;
     }))));
 });
