@@ -496,11 +496,17 @@ private:
         }
         std::vector<unsigned char> bytes;
         if (std::string why = read_media_file(real, limits, bytes); !why.empty()) return "file " + name + " " + why;
+        // Past the total by its header: refused before it is decoded.
+        auto past_total = [&](std::uint64_t more) {
+            return "file " + name + " would take the pack's pictures past " + std::to_string(limits.pictures_bytes) +
+                   " bytes decoded (" + std::to_string(pictures_held_ + more) + ")";
+        };
+        if (std::uint64_t more = decoded_bytes(bytes); picture_problem(bytes, limits).empty() &&
+                                                        pictures_held_ + more > limits.pictures_bytes)
+            return past_total(more);
         auto pic = decode_picture(bytes, limits);
         if (!pic) return "file " + name + " " + pic.error();
-        if (pictures_held_ + pic.value().bytes() > limits.pictures_bytes)
-            return "file " + name + " would take the pack's pictures past " + std::to_string(limits.pictures_bytes) +
-                   " bytes decoded (" + std::to_string(pictures_held_ + pic.value().bytes()) + ")";
+        if (pictures_held_ + pic.value().bytes() > limits.pictures_bytes) return past_total(pic.value().bytes());
         pictures_held_ += pic.value().bytes();
         (*decoded_)[name] = std::move(pic.value());
         return {};

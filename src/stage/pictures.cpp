@@ -64,6 +64,11 @@ std::string data_problem(const std::vector<unsigned char>& b, std::uint64_t expe
 
 }  // namespace
 
+std::uint64_t decoded_bytes(const std::vector<unsigned char>& b) {
+    if (b.size() < 24 || std::memcmp(&b[12], "IHDR", 4) != 0) return 0;
+    return std::uint64_t(be32(&b[16])) * be32(&b[20]) * 4;
+}
+
 base::Result<Picture> decode_picture(const std::vector<unsigned char>& b, const MediaLimits& limits) {
     static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (b.size() < 33 || std::memcmp(b.data(), kSig, 8) != 0 || std::memcmp(&b[12], "IHDR", 4) != 0)

@@ -23,6 +23,9 @@ struct Picture {
 // says (a cut or damaged file), or data the decoder refuses.
 base::Result<Picture> decode_picture(const std::vector<unsigned char>& png, const MediaLimits& limits = {});
 
+// What the PNG holds decoded, by its header (0 for no PNG header).
+std::uint64_t decoded_bytes(const std::vector<unsigned char>& png);
+
 struct Pack;
 // For a pack made in memory (the loader does this itself while it checks):
 // decodes the picture of every image item into `pack.pictures`; one line

@@ -7,7 +7,9 @@
 #include <functional>
 #include <random>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -423,6 +425,128 @@ TEST(Loader, PicturesAreDecodedAtLoadWithinATotal) {
     ASSERT_EQ(res.problems.size(), 1u) << joined(res.problems);
     EXPECT_EQ(res.problems[0], "symbols.dot, frame 1, items[3] (image): file c.png would take the pack's pictures past "
                                "150 bytes decoded (192)");
+}
+
+// Zeros that inflate to `size` bytes from a stream of about size / 160:
+// one fixed-Huffman block of a literal 0, then copies of the byte before.
+std::string deflated_zeros(std::uint64_t size) {
+    std::string out = "\x78\x01";
+    std::uint32_t acc = 0;
+    int bits = 0;
+    auto put = [&](std::uint32_t v, int n) {  // LSB first: headers
+        acc |= v << bits, bits += n;
+        for (; bits >= 8; bits -= 8, acc >>= 8) out += char(acc & 255);
+    };
+    auto code = [&](std::uint32_t c, int n) {  // Huffman codes, most significant bit first
+        for (int i = n - 1; i >= 0; --i) put((c >> i) & 1, 1);
+    };
+    put(1, 1), put(1, 2);  // the last block, fixed codes
+    code(0x30, 8);         // a literal 0
+    std::uint64_t left = size - 1;
+    for (; left >= 258; left -= 258) code(0xC5, 8), code(0, 5);  // 258 bytes at distance 1
+    for (; left > 0; --left) code(0x30, 8);
+    code(0, 7);  // end of block
+    if (bits) put(0, 8 - bits);
+    return out + be32(1);
+}
+
+std::string png_chunked(std::uint32_t w, std::uint32_t h, const std::string& z) {
+    auto chunk = [](const char* type, const std::string& body) { return be32(std::uint32_t(body.size())) + type + body + be32(0); };
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", be32(w) + be32(h) + std::string("\x08\x06\x00\x00\x00", 5)) +
+           chunk("IDAT", z) + chunk("IEND", "");
+}
+
+// The loader in a child held to a gigabyte of address space and 60 s of
+// CPU (generous bounds: a refusal takes a fraction of either): its
+// problems, or why the child did not finish.
+std::string load_bounded(const fs::path& dir) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory needs more address space than any limit here
+        rlimit mem{rlim_t(1) << 30, rlim_t(1) << 30};
+        ::setrlimit(RLIMIT_AS, &mem);
+#endif
+        rlimit cpu{60, 60};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        std::string text;
+        for (auto& p : stage::load_pack(dir, reached()).problems) text += p + "\n";
+        if (::write(fds[1], text.data(), text.size()) < 0) ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, std::size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the load did not finish (status " + std::to_string(status) + ")";
+    return got;
+}
+
+// What once took gigabytes or minutes is refused at load, within a bound.
+TEST(Loader, HostilePacksAreRefusedWithinBoundsOfTimeAndMemory) {
+    struct Case {
+        const char* what;
+        std::function<void(const PackDir&, json&)> make;
+        std::string line;  // the start of the first problem
+        long lines = 1;    // how many there are
+    } cases[] = {
+        {"a frame of 2000 rects repeated 9999 times (8.6 GB once)",
+         [](const PackDir&, json& p) {
+             json& f = p["symbols"]["hair"]["frames"][1];
+             f["repeat"] = 9999;
+             for (int i = 0; i < 2000; ++i) f["items"].push_back({{"kind", "rect"}, {"w", 1}, {"h", 1}});
+         },
+         "symbols.hair.frames[1]: the pack would hold", 2},  // and the frames it then lacks
+        {"a 1x1 picture whose data inflates to 2 GB",
+         [](const PackDir& d, json& p) {
+             fs::create_directories(d.dir() / "images");
+             d.write("images/bomb.png", png_chunked(1, 1, deflated_zeros(std::uint64_t(2) << 30)));
+             p["symbols"]["dot"]["frames"][0]["items"].push_back(
+                 {{"kind", "image"}, {"w", 4}, {"h", 4}, {"file", "bomb.png"}});
+         },
+         "symbols.dot, frame 1, items[1] (image): file bomb.png is damaged: its picture data does not inflate within "
+         "the 5 bytes its header says"},
+        {"forty different 4096 x 4096 pictures (2.6 GB once)",
+         [](const PackDir& d, json& p) {
+             fs::create_directories(d.dir() / "images");
+             const std::string z = deflated_zeros(std::uint64_t(4096) * (1 + 4096 * 4));
+             for (int i = 0; i < 40; ++i) {
+                 std::string name = "big" + std::to_string(i) + ".png";
+                 d.write("images/" + name, png_chunked(4096, 4096, z + std::string(1, char(i))));
+                 p["symbols"]["dot"]["frames"][0]["items"].push_back(
+                     {{"kind", "image"}, {"w", 4}, {"h", 4}, {"file", name}});
+             }
+         },
+         "symbols.dot, frame 1, items[5] (image): file big4.png would take the pack's pictures past 268435456 bytes", 36},
+        {"a text of 50 MB (2.9 GB once)",
+         [](const PackDir&, json& p) { p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = std::string(50u << 20, 'x'); },
+         "symbols.btn, frame 1, items[1] (text): text is 52428800 bytes long"},
+        {"a sound of eight hours behind a gap (5.6 GB once)",
+         [](const PackDir& d, json&) {
+             std::string frame = std::string("\xff\xe3\x18\xc0", 4) + std::string(68, '\0');
+             std::string bytes = frame + std::string(4, '\0');
+             bytes.reserve(400001 * 72 + 4);
+             for (int i = 0; i < 400000; ++i) bytes += frame;
+             d.write("sounds/click.wav", bytes);
+         },
+         "sounds.click: file click.wav lasts 28800.1 s, more than 600"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackDir d;
+        json p = good_pack();
+        c.make(d, p);
+        d.write("pack.json", p.dump());
+        std::string got = load_bounded(d.dir());
+        EXPECT_EQ(got.substr(0, c.line.size()), c.line) << got.substr(0, 400);
+        EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), c.lines) << got.substr(0, 400);
+    }
 }
 
 // What a sound costs decoded is counted at the mixer's format, 44.1 kHz
