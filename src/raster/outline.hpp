@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "stage/geometry.hpp"
+#include "stage/path.hpp"
 
 namespace raster {
 
@@ -21,7 +22,7 @@ struct Outline {
     bool empty() const { return ends.empty(); }
 };
 
-enum class FillRule { NonZero, EvenOdd };
+using FillRule = stage::FillRule;  // the walk's contract says which fills by which
 
 // Device pixels [x0, x1) x [y0, y1).
 struct PixelBox {

@@ -26,6 +26,10 @@ namespace render {
 
 namespace {
 
+// Shapes fill by the walk's rule (strokes are cairo's own, or nonzero outlines).
+constexpr cairo_fill_rule_t kShapeFill =
+    stage::kShapeFill == stage::FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
+
 // Where a symbol's frame drawn as artwork puts ink, in its own coordinates:
 // the bounds of its items and frame-1 children, and how far strokes reach
 // past them.
@@ -434,7 +438,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
         cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         cr = cairo_create(scratch);
         direct.retarget();
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_fill_rule(cr, kShapeFill);
         cairo_set_tolerance(cr, raster::kTolerance);
         cache.begin_draw(false);
         const bool making = cache.making();
@@ -558,8 +562,7 @@ base::Result<> CairoPainter::draw_guarded(cairo_t* cr, const stage::Clip& clip, 
     Impl& im = *impl_;
     im.status = {};
     cairo_save(cr);
-    // Even-odd, as the hit test decides what a path covers.
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_fill_rule(cr, kShapeFill);
     cairo_set_tolerance(cr, raster::kTolerance);
     if (im.cache_on) {
         im.surveys.clear();
@@ -586,7 +589,7 @@ base::Result<> CairoPainter::draw_guarded(cairo_t* cr, const stage::Clip& clip, 
 base::Result<> CairoPainter::draw_overlay(cairo_t* cr, const stage::Overlay& overlay) {
     Impl& im = *impl_;
     cairo_save(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_fill_rule(cr, kShapeFill);
     cairo_t* outer = std::exchange(im.cr, cr);
     im.direct.retarget();
     // Another matrix than the tree's: its rasters are made for it and kept.

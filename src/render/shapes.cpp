@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "render/direct_fill.hpp"
+#include "stage/draw_walk.hpp"
 
 namespace render {
 
@@ -102,9 +103,8 @@ void add_path(cairo_t* cr, const stage::Path& p) {
 
 void draw_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outline, ItemImages& images,
                 DirectFill* direct, StrokeOutlines* strokes) {
-    const auto& paint = it.paint;
-    bool stroke = paint.stroke && paint.stroke_width > 0 && paint.stroke->a > 0;
-    bool filled = paint.gradient || (paint.fill && paint.fill->a > 0);
+    const stage::ShownPaint shown = stage::shown(it.paint);
+    const bool filled = shown.fill, stroke = shown.stroke;
     if (!stroke && !filled) return;
     bool built = false;
     auto build = [&] {

@@ -102,15 +102,15 @@ bool ScanPainter::cover(FillRule rule, const std::vector<double>* overlaps) {
 
 base::Result<> ScanPainter::shape(const stage::DrawItem& it, const stage::Path& path, const stage::Matrix& m) {
     const auto& paint = it.paint;
-    bool stroked = paint.stroke && paint.stroke_width > 0 && paint.stroke->a > 0;
-    bool filled = paint.gradient || (paint.fill && paint.fill->a > 0);
+    const stage::ShownPaint shown = stage::shown(paint);
+    const bool filled = shown.fill, stroked = shown.stroke;
     const double half = stroked ? raster::stroke_half_width(paint.stroke_width, m) : 0;
     if (!raster::within_budget(path, m) || !(half <= raster::kWidestStroke)) return base::fail(raster::over_budget(path));
     bool within = true;
     if (filled) {
         outline_.clear();
         raster::flatten(path, m, raster::kTolerance, outline_);
-        within = cover(FillRule::EvenOdd);
+        within = cover(stage::kShapeFill);
         if (within && !spans_.empty()) {
             if (paint.gradient)
                 raster::composite(*into_, spans_, gradient(*paint.gradient, m));
@@ -121,7 +121,7 @@ base::Result<> ScanPainter::shape(const stage::DrawItem& it, const stage::Path& 
     if (stroked && within) {
         within = raster::stroke_outline(path, paint.stroke_width, m, raster::kTolerance, outline_);
         raster::stroke_overlaps(path, m, half, overlaps_);
-        within = within && cover(FillRule::NonZero, &overlaps_);
+        within = within && cover(stage::kStrokeFill, &overlaps_);
         if (within && !spans_.empty()) raster::composite(*into_, spans_, raster::premultiplied(*paint.stroke));
     }
     return within ? base::done() : base::fail(raster::over_budget(path));

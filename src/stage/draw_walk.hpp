@@ -10,7 +10,7 @@
 // clip again at another matrix inside a rectangle and strokes rings; every
 // painter draws them (CairoPainter::draw_overlay, ScanPainter::draw_overlay,
 // CanvasPainter::draw_screen's overlays) through the backend's clip_to(),
-// unclip() and ring().
+// unclip() and ring(). What a backend must do is docs/painters.md.
 #pragma once
 
 #include <exception>
@@ -27,6 +27,18 @@
 #include "stage/path.hpp"
 
 namespace stage {
+
+// What of a shape's paint shows: its gradient, or a fill colour not wholly
+// clear; a stroke of some width in a colour not wholly clear. A painter
+// draws just these (a shape showing neither draws nothing), filling by
+// kShapeFill and stroking by kStrokeFill (stage/path.hpp).
+struct ShownPaint {
+    bool fill = false, stroke = false;
+};
+inline ShownPaint shown(const Paint& paint) {
+    return {paint.gradient || (paint.fill && paint.fill->a > 0),
+            paint.stroke && paint.stroke_width > 0 && paint.stroke->a > 0};
+}
 
 // No exception escapes a draw: what `body` throws (out of memory, above
 // all) becomes its failure, and the draw goes on without what it was

@@ -285,6 +285,8 @@ Rect path_bounds(const Path& path) {
     return any ? Rect{l, t, r - l, b - t} : Rect{};
 }
 
+static_assert(kShapeFill == FillRule::EvenOdd, "path_contains counts crossings by parity");
+
 bool path_contains(const Path& path, Point p) {
     bool inside = false;
     flatten(path, [&](Point a, Point b) {

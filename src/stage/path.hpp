@@ -28,7 +28,14 @@ base::Result<Path> parse_path(std::string_view data);
 
 Rect path_bounds(const Path& path);
 
-// Even-odd fill test against the flattened path.
+// How an outline covers the plane. A shape fills by the even-odd rule, for
+// the hit test and every painter alike; the outline a stroke's pen sweeps
+// along its path fills by nonzero.
+enum class FillRule { NonZero, EvenOdd };
+constexpr FillRule kShapeFill = FillRule::EvenOdd;
+constexpr FillRule kStrokeFill = FillRule::NonZero;
+
+// The hit test: kShapeFill against the flattened path.
 bool path_contains(const Path& path, Point p);
 
 }  // namespace stage

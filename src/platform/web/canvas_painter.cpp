@@ -17,9 +17,13 @@ void colour(std::vector<double>& out, const stage::Color& c) {
 }
 
 // [fill code, its numbers..., stroke flag, r g b a width]
+static_assert((kShapeFillEvenOdd == 1) == (stage::kShapeFill == stage::FillRule::EvenOdd),
+              "the page fills shapes by the walk's rule");
+
 std::vector<double> paint_numbers(const stage::Paint& p) {
     std::vector<double> out;
-    if (p.gradient) {
+    const stage::ShownPaint shown = stage::shown(p);
+    if (shown.fill && p.gradient) {
         const auto& g = *p.gradient;
         out.insert(out.end(), {double(g.radial ? kFillRadial : kFillLinear), g.x0, g.y0, g.x1, g.y1, g.r,
                                double(g.stops.size())});
@@ -27,15 +31,14 @@ std::vector<double> paint_numbers(const stage::Paint& p) {
             out.push_back(std::clamp(s.offset, 0.0, 1.0));
             colour(out, s.color);
         }
-    } else if (p.fill && p.fill->a > 0) {
+    } else if (shown.fill) {
         out.push_back(kFillColour);
         colour(out, *p.fill);
     } else {
         out.push_back(kFillNone);
     }
-    bool stroke = p.stroke && p.stroke_width > 0 && p.stroke->a > 0;
-    out.push_back(stroke ? 1 : 0);
-    if (stroke) {
+    out.push_back(shown.stroke ? 1 : 0);
+    if (shown.stroke) {
         colour(out, *p.stroke);
         out.push_back(p.stroke_width);
     }

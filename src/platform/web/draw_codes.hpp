@@ -9,6 +9,8 @@
     X(PathMove, 0) X(PathLine, 1) X(PathCubic, 2) X(PathClose, 3)                    \
     /* a shape's fill */                                                             \
     X(FillNone, 0) X(FillColour, 1) X(FillLinear, 2) X(FillRadial, 3)                 \
+    /* the rule shapes fill by: 1 even-odd, 0 nonzero (stage::kShapeFill) */         \
+    X(ShapeFillEvenOdd, 1)                                                           \
     /* records of a draw's list other than an item id (ids are from 1) */            \
     X(ListClip, -1) X(ListUnclip, -2) X(ListRing, -3)                               \
     /* numbers a record of the list takes: a code or an item id, then six */     \

@@ -122,7 +122,7 @@ Module.avatar = (function () {
       var p = it.paint;
       if (p.gradient || p.fill) {
         ctx.fillStyle = p.gradient ? gradientFor(ctx, it) : p.fill;
-        ctx.fill(it.path, 'evenodd');
+        ctx.fill(it.path, C.ShapeFillEvenOdd ? 'evenodd' : 'nonzero');
       }
       if (p.stroke) {
         ctx.strokeStyle = p.stroke;

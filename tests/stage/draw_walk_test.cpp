@@ -1,0 +1,186 @@
+// The draw walk itself, as a painter sees it: which groups it enters and
+// leaves, at what artwork depth and matrix, which items it hands over, and
+// what a backend's Skip leaves out; no pixels.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "stage/draw_walk.hpp"
+#include "stage/fixture.hpp"
+
+using namespace fixture;
+
+namespace {
+
+const char* kind_name(stage::GroupKind k) {
+    switch (k) {
+        case stage::GroupKind::Clip: return "clip";
+        case stage::GroupKind::Use: return "use";
+        case stage::GroupKind::Nested: return "nested";
+    }
+    return "?";
+}
+
+// Writes each call as a line; items are told by their width, groups by
+// symbol, frame and depth, matrices by their translation.
+class Recorder : public stage::DrawBackend {
+public:
+    std::vector<std::string> events;
+    stage::Visit on_use = stage::Visit::Descend;
+
+    stage::Visit enter(const stage::Group& g) override {
+        events.push_back(line("enter", g));
+        return g.kind == stage::GroupKind::Use ? on_use : stage::Visit::Descend;
+    }
+    void leave(const stage::Group& g) override { events.push_back(line("leave", g)); }
+    base::Result<> shape(const stage::DrawItem& it, const stage::Path&, const stage::Matrix& m) override {
+        std::ostringstream o;
+        o << "shape " << it.w << " at " << m.tx << "," << m.ty;
+        events.push_back(o.str());
+        return base::done();
+    }
+    base::Result<> text(const stage::DrawItem&, const stage::PlacedText&, const stage::Matrix&) override {
+        events.push_back("text");
+        return base::done();
+    }
+    base::Result<> image(const stage::DrawItem&, const std::filesystem::path&, const stage::Matrix&) override {
+        events.push_back("image");
+        return base::done();
+    }
+    base::Result<stage::FontExtents> extents(const std::filesystem::path&, double) override {
+        return stage::FontExtents{};
+    }
+    base::Result<double> advance(const std::filesystem::path&, double, const std::string&) override { return 0.0; }
+    void clip_to(const stage::Rect& r) override { events.push_back("clip_to " + std::to_string(int(r.w))); }
+    void unclip() override { events.push_back("unclip"); }
+    void ring(const stage::Rect& r, double, const stage::Color&) override {
+        events.push_back("ring " + std::to_string(int(r.w)));
+    }
+
+private:
+    static std::string line(const char* what, const stage::Group& g) {
+        std::ostringstream o;
+        o << what << " " << kind_name(g.kind) << " " << g.symbol.name << "@" << g.frame << " depth " << g.depth
+          << " at " << g.to_device.tx << "," << g.to_device.ty;
+        return o.str();
+    }
+};
+
+// root (frame 1): a rect 11 wide; `use` of mark's frame 2 at (100, 0);
+// children "shown" at (0, 50) and "hidden" (not visible).
+// mark: frame 2 has a rect 22 wide and "dot" placed at (5, 5) (a rect 33
+// wide); frame 1 has a rect 99 wide, which no walk reaches.
+// box: a rect 44 wide.
+struct WalkFixture {
+    stage::Pack pack;
+    WalkFixture() {
+        auto& root = symbol(pack, "root", 1);
+        root.frames[0].items.push_back(rect(0, 0, 11, 1));
+        stage::DrawItem use;
+        use.kind = stage::ItemKind::Use;
+        use.symbol = "mark";
+        use.frame = 2;
+        use.transform = stage::Matrix::translate(100, 0);
+        root.frames[0].items.push_back(use);
+        auto& mark = symbol(pack, "mark", 2);
+        mark.frames[0].items.push_back(rect(0, 0, 99, 1));
+        mark.frames[1].items.push_back(rect(0, 0, 22, 1));
+        symbol(pack, "dot", 1).frames[0].items.push_back(rect(0, 0, 33, 1));
+        support::place(mark, "dot", "dot", stage::Matrix::translate(5, 5), 2, 2);
+        symbol(pack, "box", 1).frames[0].items.push_back(rect(0, 0, 44, 1));
+        place(root, "shown", "box", 1, 1, 0, 50);
+        place(root, "hidden", "box", 1, 1);
+        stage::link(pack);
+    }
+};
+
+TEST(DrawWalk, EntersEachShownGroupInDrawingOrderWithItsDepthAndMatrix) {
+    WalkFixture f;
+    stage::Stage st(f.pack);
+    st.root().child("hidden")->set_visible(false);
+    stage::DrawWalk walk(f.pack);
+    Recorder r;
+    ASSERT_TRUE(walk.draw(st.root(), stage::Matrix::translate(1000, 0), r).ok());
+    const std::vector<std::string> expected = {
+        "enter clip root@1 depth 0 at 1000,0",
+        "shape 11 at 1000,0",
+        "enter use mark@2 depth 0 at 1100,0",
+        "shape 22 at 1100,0",
+        "enter nested dot@1 depth 1 at 1105,5",
+        "shape 33 at 1105,5",
+        "leave nested dot@1 depth 1 at 1105,5",
+        "leave use mark@2 depth 0 at 1100,0",
+        "enter clip box@1 depth 0 at 1000,50",
+        "shape 44 at 1000,50",
+        "leave clip box@1 depth 0 at 1000,50",
+        "leave clip root@1 depth 0 at 1000,0",
+    };
+    EXPECT_EQ(r.events, expected);
+}
+
+TEST(DrawWalk, AGroupTheBackendDrawsItselfIsNotEnteredNorLeft) {
+    WalkFixture f;
+    stage::Stage st(f.pack);
+    stage::DrawWalk walk(f.pack);
+    Recorder r;
+    r.on_use = stage::Visit::Skip;
+    ASSERT_TRUE(walk.draw(st.root(), stage::Matrix{}, r).ok());
+    const std::vector<std::string> expected = {
+        "enter clip root@1 depth 0 at 0,0", "shape 11 at 0,0", "enter use mark@2 depth 0 at 100,0",
+        "enter clip box@1 depth 0 at 0,50", "shape 44 at 0,50", "leave clip box@1 depth 0 at 0,50",
+        "enter clip box@1 depth 0 at 0,0",  "shape 44 at 0,0", "leave clip box@1 depth 0 at 0,0",
+        "leave clip root@1 depth 0 at 0,0",
+    };
+    EXPECT_EQ(r.events, expected);
+}
+
+TEST(DrawWalk, AnOverlayDrawsItsClipInsideItsWindowThenItsRings) {
+    WalkFixture f;
+    stage::Stage st(f.pack);
+    stage::DrawWalk walk(f.pack);
+    Recorder r;
+    stage::Overlay o;
+    o.clip = st.root().child("shown");
+    o.to_device = stage::Matrix::translate(0, 0);
+    o.window = {0, 0, 64, 64};
+    o.rings.push_back({{0, 0, 70, 70}, 2, {0, 0, 0, 255}});
+    ASSERT_TRUE(walk.overlay(o, r).ok());
+    const std::vector<std::string> expected = {
+        "clip_to 64", "enter clip box@1 depth 0 at 0,50", "shape 44 at 0,50", "leave clip box@1 depth 0 at 0,50",
+        "unclip",     "ring 70",
+    };
+    EXPECT_EQ(r.events, expected);
+}
+
+TEST(ShownPaint, EachPartShowsOnlyWithColourAndWidth) {
+    struct Case {
+        const char* what;
+        stage::Paint paint;
+        bool fill, stroke;
+    };
+    stage::Color clear{1, 2, 3, 0}, ink{1, 2, 3, 255};
+    auto paint = [](std::optional<stage::Color> fill, std::optional<stage::Color> stroke, double width) {
+        stage::Paint p;
+        p.fill = fill, p.stroke = stroke, p.stroke_width = width;
+        return p;
+    };
+    stage::Paint gradient = paint(clear, std::nullopt, 1);
+    gradient.gradient = stage::Gradient{};
+    const Case cases[] = {
+        {"nothing", paint(std::nullopt, std::nullopt, 1), false, false},
+        {"a clear fill and stroke", paint(clear, clear, 3), false, false},
+        {"an inked fill", paint(ink, std::nullopt, 1), true, false},
+        {"a gradient over a clear fill", gradient, true, false},
+        {"an inked stroke", paint(std::nullopt, ink, 2), false, true},
+        {"an inked stroke of no width", paint(ink, ink, 0), true, false},
+    };
+    for (const Case& c : cases) {
+        stage::ShownPaint s = stage::shown(c.paint);
+        EXPECT_EQ(s.fill, c.fill) << c.what;
+        EXPECT_EQ(s.stroke, c.stroke) << c.what;
+    }
+}
+
+}  // namespace
