@@ -4,36 +4,18 @@
 // drawn, or refused by the drawing budget, in bounded time.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 #include "render/painter.hpp"
 #include "scan/painter.hpp"
-#include "stage/stage.hpp"
 #include "support/hostile_paths.hpp"
 
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 
-struct Scene {
-    stage::Pack pack;
-    std::unique_ptr<stage::Stage> st;
-    explicit Scene(const support::HostilePath& c) {
-        pack.stage.width = kWidth;
-        pack.stage.height = kHeight;
-        auto& root = pack.symbols["root"];
-        root.name = "root";
-        root.frames.resize(1);
-        root.frames[0].items.push_back(support::hostile_item(c, kWidth, kHeight));
-        stage::link(pack);
-        st = std::make_unique<stage::Stage>(pack);
-    }
-};
-
 template <class Painter>
 void BM_HostilePath(benchmark::State& state) {
     const support::HostilePath& c = support::kHostilePaths[state.range(0)];
-    Scene scene(c);
+    support::ItemsStage scene(kWidth, kHeight, {support::hostile_item(c, kWidth, kHeight)});
     Painter painter(scene.pack);
     auto b = base::Bitmap::make(kWidth, kHeight, 0xFFFFFFFFu).value();
     bool drawn = false;

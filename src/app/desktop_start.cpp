@@ -17,8 +17,8 @@
 #include "app/desktop_handoff.hpp"
 #include "app/desktop_options.hpp"
 #include "platform/desktop/frame_report.hpp"
-#include "platform/desktop/title_picture.hpp"
-#include "platform/desktop/video.hpp"
+#include "platform/desktop/start/title_picture.hpp"
+#include "platform/desktop/start/video.hpp"
 
 namespace {
 

@@ -6,9 +6,11 @@
 namespace raster {
 
 bool within_budget(const stage::Path& path, const stage::Matrix& m) {
-    // Told from the commands alone first: no curve flattens to more than
-    // flatten()'s most steps.
+    // Told from the commands alone where they tell it: more commands than
+    // segments are refused outright, and a curve flattens to no more than
+    // kMostCurveSteps.
     if (path.cmds.size() > kMostSegments) return false;
+    if (path.cmds.size() <= kMostSegments / kMostCurveSteps) return true;
     return flattened_segments(path, m, kTolerance) <= kMostSegments;
 }
 

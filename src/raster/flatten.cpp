@@ -14,14 +14,12 @@ using stage::Point;
 // tolerance (Wang's bound). Cut by control points, a curve strays by at
 // most three quarters of the tolerance: the same here. Points by forward
 // differences.
-constexpr int kMostSteps = 1 << 12;
-
 int steps(Point a, Point b, Point c, Point d, double tolerance) {
     double ddx = std::max(std::abs(a.x - 2 * b.x + c.x), std::abs(b.x - 2 * c.x + d.x));
     double ddy = std::max(std::abs(a.y - 2 * b.y + c.y), std::abs(b.y - 2 * c.y + d.y));
     double l = std::sqrt(ddx * ddx + ddy * ddy);
     double want = std::ceil(std::sqrt(l / tolerance));
-    return want >= kMostSteps ? kMostSteps : want >= 1 ? int(want) : 1;
+    return want >= kMostCurveSteps ? kMostCurveSteps : want >= 1 ? int(want) : 1;
 }
 
 void cubic(Point a, Point b, Point c, Point d, double tolerance, std::vector<Point>& out) {

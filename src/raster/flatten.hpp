@@ -11,6 +11,9 @@
 
 namespace raster {
 
+// The most lines flatten() cuts one curve into.
+inline constexpr int kMostCurveSteps = 1 << 12;
+
 // Appends `path` under `user_to_device` to `out` (contours of fewer than
 // two points are left out: they cover nothing).
 void flatten(const stage::Path& path, const stage::Matrix& user_to_device, double tolerance, Outline& out);

@@ -13,7 +13,7 @@
 
 #include "driver/script.hpp"
 #include "driver/session.hpp"
-#include "platform/desktop/title_picture.hpp"
+#include "platform/desktop/start/title_picture.hpp"
 #include "stage/letterbox.hpp"
 #include "x_fixture.hpp"
 

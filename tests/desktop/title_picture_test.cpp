@@ -9,7 +9,7 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/desktop/title_picture.hpp"
+#include "platform/desktop/start/title_picture.hpp"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <cairo.h>
 
 #include <cstdlib>
-#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -15,7 +14,6 @@
 #include "render/shapes.hpp"
 #include "scan/painter.hpp"
 #include "stage/draw_walk.hpp"
-#include "stage/stage.hpp"
 #include "support/hostile_paths.hpp"
 #include "support/pack.hpp"
 
@@ -23,20 +21,6 @@ namespace {
 
 constexpr int kWidth = 400, kHeight = 300;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
-
-// The hostile item, then a small rect after it.
-struct Scene {
-    stage::Pack pack;
-    std::unique_ptr<stage::Stage> st;
-    explicit Scene(const stage::DrawItem& hostile) {
-        pack.stage.width = kWidth;
-        pack.stage.height = kHeight;
-        auto& root = support::symbol(pack, "root", 1);
-        root.frames[0].items = {hostile, support::rect(kWidth - 20, kHeight - 20, 10, 10)};
-        stage::link(pack);
-        st = std::make_unique<stage::Stage>(pack);
-    }
-};
 
 // The item stroked by cairo itself, as the painter sets it up.
 base::Bitmap cairo_stroked(const stage::DrawItem& it) {
@@ -74,7 +58,8 @@ bool untouched(const base::Bitmap& b) {
 template <class Painter>
 void check(const support::HostilePath& c) {
     const stage::DrawItem hostile = support::hostile_item(c, kWidth, kHeight);
-    Scene scene(hostile);
+    // The hostile item, then a small rect after it.
+    support::ItemsStage scene(kWidth, kHeight, {hostile, support::rect(kWidth - 20, kHeight - 20, 10, 10)});
     Painter painter(scene.pack);
     auto b = base::Bitmap::make(kWidth, kHeight, kWhite).value();
     auto drawn = painter.draw(scene.st->root(), b, stage::Matrix{});

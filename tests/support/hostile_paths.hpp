@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "stage/content.hpp"
 #include "stage/path.hpp"
+#include "stage/stage.hpp"
 
 namespace support {
 
@@ -53,5 +56,21 @@ inline stage::DrawItem hostile_item(const HostilePath& c, double w, double h) {
     }
     return it;
 }
+
+// A stage of one frame with `items` on it.
+struct ItemsStage {
+    stage::Pack pack;
+    std::unique_ptr<stage::Stage> st;
+    ItemsStage(int w, int h, std::vector<stage::DrawItem> items) {
+        pack.stage.width = w;
+        pack.stage.height = h;
+        auto& root = pack.symbols["root"];
+        root.name = "root";
+        root.frames.resize(1);
+        root.frames[0].items = std::move(items);
+        stage::link(pack);
+        st = std::make_unique<stage::Stage>(pack);
+    }
+};
 
 }  // namespace support

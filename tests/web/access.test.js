@@ -141,6 +141,8 @@ test("a save's banner message reaches the live region", async () => {
     await key(app, 'Enter');
     await download;
     await app.page.waitForFunction(() => /Saved to SD Card\.\.\./.test(document.getElementById('said').textContent), null, { timeout: 10000 });
+    // Beside the banner's own words, what the browser did with the picture.
+    assert.match(await app.page.locator('#said').innerText(), /The picture is downloaded as \d+\.png\./);
     assert.equal(await app.page.locator('#said').getAttribute('aria-live'), 'polite');
   } finally { await app.close(); }
 });
@@ -315,6 +317,8 @@ test('the mirror keeps its nodes across updates; W reads what the figure wears; 
     assert.deepEqual(await app.page.evaluate(() => window.__sounds.filter((s) => s[1] > 5).map((s) => s[0])), ['start']);
     await app.tap('shufflebtn', 'touch');
     await app.page.waitForFunction(() => /Now: /.test(document.getElementById('said').textContent), null, { timeout: 5000 });
+    // Shuffle shows the body's skin tones again, and says so.
+    await app.page.waitForFunction(() => /Body, Skin showing/.test(document.getElementById('said').textContent), null, { timeout: 5000 });
     // Escape closes the app: no dead buttons stay, and the closing is said.
     await app.page.keyboard.press('Escape');
     await app.page.waitForFunction(() => document.querySelectorAll('#mirror button').length === 0, null, { timeout: 5000 });

@@ -116,7 +116,8 @@ test('save through a download', async () => {
     assert.match(d.suggestedFilename(), /^\d+\.png$/);
     const bytes = fs.readFileSync(await d.path());
     assert.deepEqual(pngSize(bytes), expected);
-    await app.waitForLog('completeHandler: complete');
+    // What happened, in the report (and read out): a download, by its name.
+    await app.waitForLog('completeHandler: The picture is downloaded as ' + d.suggestedFilename() + '.');
   } finally { await app.close(); }
 });
 
@@ -164,7 +165,7 @@ test('the audio context rests while nothing plays and wakes for the next sound',
 
 test('save through the save picker', async (t) => {
   const cases = [
-    { name: 'written', pick: 'write', log: 'completeHandler: complete', written: true },
+    { name: 'written', pick: 'write', log: 'completeHandler: The picture is saved as ', written: true },
     { name: 'dismissed', pick: 'abort', log: 'cancelHandler: cancel', written: false },
     { name: 'refused', pick: 'refuse', log: 'securityErrorHandler', written: false },
     { name: 'write fails', pick: 'fail-write', log: 'ioErrorHandler', written: false },
@@ -425,7 +426,7 @@ test('no audio in the browser is silence, never a failure', async () => {
 });
 
 test('save through the share sheet on phones that offer it', async (t) => {
-  for (const c of [{ name: 'shared', fails: null, log: 'completeHandler: complete' },
+  for (const c of [{ name: 'shared', fails: null, log: 'went to the share sheet.' },
                    { name: 'dismissed', fails: 'AbortError', log: 'cancelHandler: cancel' }]) {
     await t.test(c.name, async () => {
       const app = await site.app(PHONE, (fails) => {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ads/promotion.hpp"
+#include "art/pen.hpp"
 #include "artwork.hpp"
 #include "export/banner.hpp"
 
@@ -91,8 +92,13 @@ std::string label_button(Pack& pack, const std::string& symbol, const std::strin
     double need = widest_line(shown, text_size);
     if (need > room) text_size = std::max(7.0, std::floor(text_size * room / need));
     double th = text_size * 1.2 * (shown.find('\n') == std::string::npos ? 1 : 2);
-    s.frames[0].items = {round_rect(0, 0, w, h, 7, face, kEdge, 1.5),
-                         text(2, (h - th) / 2, w - 4, th, shown, text_size, kInk)};
+    // A pressable key: a deeper lip along the bottom, the face over it with
+    // a glossy upper half, all in flat paint (a panel draws dozens of them).
+    const double lip = 2.5;
+    s.frames[0].items = {round_rect(0, 0, w, h, 7, mix(face, kEdge, 0.6)),
+                         round_rect(0, 0, w, h - lip, 7, face, kEdge, 1.5),
+                         round_rect(3, 2, w - 6, (h - lip) / 2 - 1, 5, rgb(0xffffff, 90)),
+                         text(2, (h - lip - th) / 2, w - 4, th, shown, text_size, kInk)};
     return s.name;
 }
 
@@ -161,7 +167,12 @@ std::string promotion_panel(Pack& pack) {
     Symbol& s = add_symbol(pack, "promo/advertforapp");
     const double w = 352.5, h = 46.75, pad = 7;
     // A see-through margin round the text: a finger's height to tap.
+    // The text sits on a card of its own, a warm note pinned to the panel,
+    // within the box the arrangements keep clear of the picture.
+    const double cw = w, ch = h + 2 * pad - 4;
     s.frames[0].items = {rect(-w / 2, -h / 2 - pad, w, h + 2 * pad, rgb(0xffffff, 0)),
+                         round_rect(-cw / 2 + 2, -ch / 2 + 2, cw, ch, 12, rgb(0xe8c870, 120)),
+                         round_rect(-cw / 2, -ch / 2, cw, ch, 12, rgb(0xfff6d6), rgb(0xf2c14e), 2),
                          text(-w / 2, -h / 2, w, h, std::string(ads::kPromoLine1) + "\n" + ads::kPromoLine2, 20,
                               kBlueText, stage::TextAlign::Center)};
     return s.name;

@@ -97,7 +97,12 @@ void texts_of(const stage::Pack& pack, const std::string& symbol, std::vector<st
     const stage::Symbol* s = pack.find(symbol);
     if (!s || s->frames.empty() || depth > 8) return;
     for (auto& it : s->frames[0].items) {
-        if (it.kind == stage::ItemKind::Text && !it.text.empty()) out.push_back(it.text);
+        if (it.kind == stage::ItemKind::Text && !it.text.empty()) {
+            // Lines broken to fit the card read as one.
+            std::string t = it.text;
+            std::replace(t.begin(), t.end(), '\n', ' ');
+            out.push_back(t);
+        }
         if (it.kind == stage::ItemKind::Use) texts_of(pack, it.symbol, out, depth + 1);
     }
     for (auto& pl : s->children) texts_of(pack, pl.symbol, out, depth + 1);

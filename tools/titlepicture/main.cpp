@@ -10,7 +10,7 @@
 #include <string>
 
 #include "driver/session.hpp"
-#include "platform/desktop/title_picture.hpp"
+#include "platform/desktop/start/title_picture.hpp"
 #include "platform/desktop/window_picture.hpp"
 #include "render/damage.hpp"
 

@@ -160,6 +160,20 @@ void WebSession::report_controls() {
         avatar_controls(msg.c_str());
     }
     if (!said.empty()) avatar_announce(said.c_str());
+    // The panel showing changed without its tab being pressed (Shuffle, a
+    // category): say which it is now.
+    std::string shown;
+    const stage::Clip* shown_tab = nullptr;
+    for (auto& c : cs)
+        if (c.aria.role == stage::Role::Tab && c.aria.on) shown = c.aria.group + ", " + c.label, shown_tab = c.clip;
+    const int on_screen = stage_->root().current_frame();
+    if (shown != shown_panel_) {
+        // Not as the screen first shows it, nor when its own tab was pressed.
+        if (!shown.empty() && panel_screen_ == on_screen && !(cur && cur->clip == shown_tab))
+            avatar_announce((shown + " showing").c_str());
+        shown_panel_ = shown;
+    }
+    panel_screen_ = on_screen;
     for (auto& line : focus_->take_announcements()) avatar_announce(line.c_str());
 }
 

@@ -14,7 +14,7 @@
 #include "platform/desktop/advert.hpp"
 #include "platform/desktop/application.hpp"
 #include "platform/desktop/inbox.hpp"
-#include "platform/desktop/video.hpp"
+#include "platform/desktop/start/video.hpp"
 #include "render/painter.hpp"
 #include "stage/focus.hpp"
 #include "stage/stage.hpp"

@@ -7,6 +7,7 @@
 #include "base/colour.hpp"
 #include "platform/web/bridge.hpp"
 #include "platform/web/draw_codes.hpp"
+#include "raster/budget.hpp"
 
 namespace platform::web {
 
@@ -71,6 +72,9 @@ void CanvasPainter::place(int id, const stage::Matrix& m) {
 }
 
 base::Result<> CanvasPainter::shape(const stage::DrawItem& it, const stage::Path& outline, const stage::Matrix& m) {
+    // The same budget as our own painters', so that no pack draws here
+    // what they refuse (or hangs the page's canvas).
+    if (!raster::within_budget(outline, m)) return base::fail(raster::over_budget(outline));
     auto found = ids_.find(&it);
     if (found == ids_.end()) {
         auto path = path_numbers(outline);

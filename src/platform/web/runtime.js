@@ -505,8 +505,11 @@ Module.avatar = (function () {
   A.openUrl = function (url, win) { window.open(url, win || '_blank', 'noopener'); };
 
   // ---- saving ----
-  // Outcomes go by name; the app tells which names there are.
+  // Outcomes go by name; the app tells which names there are. What the
+  // browser did with the picture is the report's text, and is read out
+  // beside the banner's own message.
   function outcome(request, kind, text) {
+    if (kind === 'complete' && text && Module.avatar.mirror) Module.avatar.mirror.announce(text);
     Module.ccall('web_save_outcome', null, ['number', 'string', 'string'], [request, kind, text || kind]);
   }
   function failure(e) {
@@ -531,20 +534,20 @@ Module.avatar = (function () {
         .then(function (handle) {
           return handle.createWritable().then(function (w) {
             return w.write(blob).then(function () { return w.close(); });
-          }).then(function () { outcome(request, 'complete'); },
+          }).then(function () { outcome(request, 'complete', 'The picture is saved as ' + (handle.name || name) + ', where you chose.'); },
                   function (e) { var k = failure(e); outcome(request, k === 'cancel' ? 'io-error' : k, String(e && e.message || e)); });
         }, function (e) { var k = failure(e); outcome(request, k, k === 'cancel' ? 'cancel' : String(e && e.message || e)); });
       return;
     }
     var file = typeof File !== 'undefined' ? new File([blob], name, { type: 'image/png' }) : null;
     if (file && navigator.canShare && navigator.share && navigator.canShare({ files: [file] })) {
-      navigator.share({ files: [file] }).then(function () { outcome(request, 'complete'); },
+      navigator.share({ files: [file] }).then(function () { outcome(request, 'complete', 'The picture ' + name + ' went to the share sheet.'); },
         function (e) { var k = failure(e); outcome(request, k, k === 'cancel' ? 'cancel' : String(e && e.message || e)); });
       return;
     }
     try {
       download(blob, name);
-      setTimeout(function () { outcome(request, 'complete'); }, 0);
+      setTimeout(function () { outcome(request, 'complete', 'The picture is downloaded as ' + name + '.'); }, 0);
     } catch (e) {
       setTimeout(function () { outcome(request, 'io-error', String(e && e.message || e)); }, 0);
     }

@@ -1,4 +1,4 @@
-#include "platform/desktop/title_picture.hpp"
+#include "platform/desktop/start/title_picture.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/desktop/video.hpp"
+#include "platform/desktop/start/video.hpp"
 
 #include <SDL.h>
 
