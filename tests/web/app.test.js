@@ -139,7 +139,7 @@ test('at rest the page asks for no frames; the save banner plays to its end', as
     const download = app.page.waitForEvent('download');
     await app.tap('saveavi');
     await download;
-    await app.waitForLog('completeHandler: complete');
+    await app.waitForLog('completeHandler: The picture is downloaded as ');
     await app.page.waitForFunction(() => Module.avatar.resting, null, { timeout: 5000 });
     const banner = await app.probe('saving');
     assert.equal(banner.frame, 1, 'the banner went back to its idle frame by itself');
