@@ -194,26 +194,74 @@ struct Window::Loop {
             default: return false;
         }
         if (move) {
-            stage.post([this, m = *move] { focus->move(m); });
+            stage.post([this, m = *move] { move_focus(m); });
         } else if (tap && !k.repeat) {
             stage.post([this] {
                 focus->show_ring(true);
-                focus->activate();
+                if (!on_advert) focus->activate();
+                else if (advert_shown()) advert_tap(advert_stage_rect().centre());
             });
         }
         return true;
     }
 
+    // The advert strip, when shown, is a Tab stop after the stage's last
+    // control: Enter taps its middle (its link). The stage's focus stays
+    // on that last control meanwhile.
+    bool on_advert = false;
+    bool advert_shown() const { return adverts.view() && adverts.view()->attached(); }
+    stage::Rect advert_stage_rect() const { return adverts.view()->rect(); }
+
+    void move_focus(stage::FocusMove m) {
+        using M = stage::FocusMove;
+        if (on_advert && !advert_shown()) on_advert = false;
+        if (m != M::Next && m != M::Previous) {
+            if (!on_advert) focus->move(m);
+            return;
+        }
+        if (on_advert) {
+            on_advert = false;
+            focus->show_ring(true);
+            if (m == M::Next) focus->move(M::Next);  // from the last control round to the first
+            return;
+        }
+        auto cs = focus->controls();
+        auto cur = focus->current();
+        const bool last = cur && !cs.empty() && cs.back().clip == cur->clip;
+        const bool first = cur && !cs.empty() && cs.front().clip == cur->clip;
+        if (advert_shown() && ((m == M::Next && last) || (m == M::Previous && first))) {
+            if (m == M::Previous) focus->move(M::Previous);  // the strip comes after the last
+            focus->show_ring(true);
+            on_advert = true;
+            return;
+        }
+        focus->move(m);
+    }
+
     void pointer_used() {
-        if (focus) stage.post([this] { focus->show_ring(false); });
+        if (focus) stage.post([this] {
+            on_advert = false;
+            focus->show_ring(false);
+        });
+    }
+
+    // What the ring goes round, in device pixels: the focused control, or the strip.
+    std::optional<stage::Rect> ring_target() {
+        if (!focus || !focus->ring_shown()) return std::nullopt;
+        if (on_advert && advert_shown()) {
+            const stage::Rect r = advert_stage_rect();
+            return stage::Rect{fit.x + r.x * fit.scale, fit.y + r.y * fit.scale, r.w * fit.scale, r.h * fit.scale};
+        }
+        auto c = focus->current();
+        if (!c || c->reach.empty()) return std::nullopt;
+        return control_rect(*c);
     }
 
     // Where the ring goes now, in device pixels: just outside the control.
     render::PixelRect ring_rect() {
-        if (!focus || !focus->ring_shown()) return {};
-        auto c = focus->current();
-        if (!c || c->reach.empty()) return {};
-        stage::Rect d = stage::focus_ring_bounds(control_rect(*c), kRingWidth);
+        auto target = ring_target();
+        if (!target) return {};
+        stage::Rect d = stage::focus_ring_bounds(*target, kRingWidth);
         int l = int(std::floor(d.x)), t = int(std::floor(d.y));
         int r = int(std::ceil(d.x + d.w)), b = int(std::ceil(d.y + d.h));
         l = std::max(l, 0), t = std::max(t, 0), r = std::min(r, pixels_w), b = std::min(b, pixels_h);
@@ -227,10 +275,8 @@ struct Window::Loop {
     }
 
     void draw_ring(cairo_t* cr, const render::PixelRect& r) {
-        if (r.empty() || !focus) return;
-        auto c = focus->current();
-        if (!c) return;
-        report(painter.draw_overlay(cr, stage::focus_ring(control_rect(*c), kRingWidth)));
+        if (r.empty()) return;
+        if (auto target = ring_target()) report(painter.draw_overlay(cr, stage::focus_ring(*target, kRingWidth)));
     }
     static constexpr double kRingWidth = 2;
 
