@@ -83,10 +83,10 @@ const fs::path& pack_dir() {
 }
 
 // Path commands in all of a pack's frames. Packs with more are loaded but
-// not drawn: the scan painter's coverage sweep is still quadratic in a
-// row's edges, so a long stroked path under the sanitizers runs past the
-// fuzzer's timeout (a known fault of the sweep, not a new finding).
-constexpr std::size_t kMaxPathCommands = 80;
+// not drawn, so that one input stays well inside the fuzzer's timeout
+// under the sanitizers on a slow machine (the sweep is n log n in a row's
+// edges; the draw budget bounds the rest).
+constexpr std::size_t kMaxPathCommands = 600;
 
 std::size_t path_commands(const stage::Pack& pack) {
     std::size_t n = 0;

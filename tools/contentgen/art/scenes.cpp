@@ -288,7 +288,7 @@ Items title_art(Pack& pack, double w, double h) {
     // The figure, dressed, on the left and right as on a shop window.
     struct Worn { const char* symbol; int frame; };
     const Worn looks[2][7] = {{{"layer/hairs", 3}, {"layer/bases", 4}, {"layer/eyes", 3}, {"layer/mouths", 2}, {"layer/dress", 3}, {"layer/shoes", 2}, {"layer/hats", 1}},
-                              {{"layer/hairs", 7}, {"layer/bases", 12}, {"layer/eyes", 6}, {"layer/mouths", 6}, {"layer/dress", 10}, {"layer/shoes", 27}, {"layer/hats", 1}}};
+                              {{"layer/hairs", 7}, {"layer/bases", 12}, {"layer/eyes", 6}, {"layer/mouths", 1}, {"layer/dress", 10}, {"layer/shoes", 27}, {"layer/hats", 1}}};
     const char* order[] = {"layer/bases", "layer/eyes", "layer/mouths", "layer/hairs", "layer/shoes", "layer/dress", "layer/hats"};
     for (int side = 0; side < 2; ++side) {
         Matrix m = Matrix::place(side ? w - 250 : 10, 40, 0.82, 0.82, 0);
@@ -306,6 +306,8 @@ Items title_art(Pack& pack, double w, double h) {
         cloud.push_back({cx + 205 * r * std::cos(a), cy + 58 * r * std::sin(a)});
     }
     v.push_back(flat(smooth(moved_outline(cloud, 0, 6)), rgb(0x7a3a6a, 70)));
+    // The hanger's hook rises out of the badge: drawn under it, its foot hidden.
+    v.push_back(line("M" + num(cx) + " " + num(cy - 44) + "v-24q0-11 10-11t10 10", 4.5, kInk));
     DrawItem badge = path(smooth(cloud), rgb(0xff8ab4), kInk, 2.5);
     stage::Gradient g;
     g.y0 = cy - 64;
@@ -314,7 +316,6 @@ Items title_art(Pack& pack, double w, double h) {
     badge.paint.gradient = g;
     v.push_back(badge);
     v.push_back(line("M" + num(cx - 150) + " " + num(cy - 30) + "q150-36 300 0", 5, rgb(0xffffff, 110)));
-    v.push_back(line("M" + num(cx) + " " + num(cy - 62) + "v-8q0-10 9-10t9 9", 3, kInk));  // the hanger's hook
     const char* name = "Avatar Creator";
     const double tx = cx - 200, ty = cy - 30, tw = 400, th = 60, size = 46;
     v.push_back(text(tx + 2, ty + 4, tw, th, name, size, rgb(0x7a2a5a, 160)));
