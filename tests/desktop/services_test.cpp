@@ -5,11 +5,17 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
 
 #include "platform/desktop/advert.hpp"
 #include "platform/desktop/application.hpp"
 #include "platform/desktop/audio.hpp"
+#include "platform/desktop/stop_signals.hpp"
 #include "stage/letterbox.hpp"
 
 namespace {
@@ -239,6 +245,26 @@ TEST(Sounds, EachPlayIsAChannelOfItsOwn) {
     ::unsetenv("SDL_AUDIODRIVER");
     std::filesystem::remove_all(dir);
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+// The programs the desktop starts (a save dialog, the URL opener and the
+// browser it starts) inherit what is not closed on exec.
+TEST(StopSignals, TheWakePipeIsNotHandedToStartedPrograms) {
+    auto open_now = [] {
+        std::set<int> fds;
+        for (auto& e : std::filesystem::directory_iterator("/proc/self/fd")) fds.insert(std::stoi(e.path().filename()));
+        std::erase_if(fds, [](int fd) { return ::fcntl(fd, F_GETFD) < 0; });  // the listing's own
+        return fds;
+    };
+    const std::set<int> before = open_now();
+    wake_on_stop_signal([] {});
+    int added = 0;
+    for (int fd : open_now()) {
+        if (before.count(fd)) continue;
+        ++added;
+        EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd << " is inherited";
+    }
+    EXPECT_EQ(added, 2);  // both ends of the pipe
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/desktop/stop_signals.hpp"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -60,7 +61,9 @@ int stop_status() { return g_signal ? 128 + g_signal : 0; }
 void stop_answered() { alarm(0); }
 
 void wake_on_stop_signal(void (*wake)()) {
-    if (g_wake_pipe[0] >= 0 || ::pipe(g_wake_pipe) != 0) return;
+    // Closed on exec: the programs the desktop starts (a save dialog, the
+    // URL opener and the browser it starts) would hold it open otherwise.
+    if (g_wake_pipe[0] >= 0 || ::pipe2(g_wake_pipe, O_CLOEXEC) != 0) return;
     // Signals go to another thread than this one: it must not take them itself.
     sigset_t all, old;
     sigemptyset(&all);
