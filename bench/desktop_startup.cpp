@@ -10,11 +10,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <sstream>
 
 #include "../tests/desktop/processes.hpp"
 #include "driver/script.hpp"
 #include "driver/session.hpp"
+#include "editor/navigation_tables.hpp"
+#include "shell/root.hpp"
 #include "stage/letterbox.hpp"
 
 namespace {
@@ -143,12 +147,14 @@ void BM_StartBesideBareWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_StartBesideBareWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-long peak_kib(pid_t pid) {
+long status_kib(pid_t pid, const char* field) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
     return -1;
 }
+long peak_kib(pid_t pid) { return status_kib(pid, "VmHWM:"); }
+long resident_kib(pid_t pid) { return status_kib(pid, "VmRSS:"); }
 
 void BM_SessionPeakMemory(benchmark::State& state) {
     auto* x = server();
@@ -241,6 +247,94 @@ void click_through(smoke::Xvfb& x, const std::string& xdotool, driver::Session& 
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
 }
+
+// A screen that holds the window at four times the stage.
+smoke::Xvfb* large_server() {
+    static auto xvfb = smoke::find_program("Xvfb");
+    static std::unique_ptr<smoke::Xvfb> s = xvfb ? std::make_unique<smoke::Xvfb>(*xvfb, "3600x2000x24") : nullptr;
+    return s && !s->display().empty() ? s.get() : nullptr;
+}
+
+// The process's peak resident memory over a session at a window scale
+// (range(0): the window resized to that many times the stage): to the
+// dress-up screen, then 500 taps (AVATAR_TAPS) on controls and on the item buttons shown,
+// followed by a reference session so that each lands where the last one
+// left the screen. Resident memory, not the heap: the rasters, the
+// window's picture and texture and the libraries all count.
+void BM_TapsPeakResident(benchmark::State& state) {
+    auto* x = large_server();
+    auto xdotool = smoke::find_program("xdotool");
+    if (!x || !xdotool) return state.SkipWithError("Xvfb or xdotool is not installed");
+    auto opened = driver::Session::open(AVATAR_PACK_DIR);
+    std::string error = opened.error();
+    std::unique_ptr<driver::Session> ref = opened ? std::move(opened.value()) : nullptr;
+    if (!ref) return state.SkipWithError(error.c_str());
+    const int scale = int(state.range(0));
+    const auto& info = ref->stage().pack().stage;
+    const std::string display = "DISPLAY=" + x->display();
+    auto xdo = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), *xdotool);
+        return smoke::run(args, {display});
+    };
+    long peak = 0, settled = 0;
+    for (auto _ : state) {
+        smoke::Process p({kProgram, "--report-first-frame", "--content", AVATAR_PACK_DIR}, {display, "SDL_AUDIODRIVER=dummy"},
+                         true, "");
+        if (!wait_first_frame(p.out_fd(), 5000)) return state.SkipWithError("no first frame");
+        std::istringstream ids(xdo({"search", "--onlyvisible", "--name", "^Avatar Creator$"}));
+        std::string wid;
+        ids >> wid;
+        xdo({"windowmove", "--sync", wid, "0", "0"});
+        xdo({"windowsize", "--sync", wid, std::to_string(int(info.width) * scale), std::to_string(int(info.height) * scale)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::istringstream geo(xdo({"getwindowgeometry", "--shell", wid}));
+        int gx = 0, gy = 0, gw = 1, gh = 1;
+        for (std::string line; std::getline(geo, line);) {
+            if (line.rfind("X=", 0) == 0) gx = std::atoi(line.c_str() + 2);
+            if (line.rfind("Y=", 0) == 0) gy = std::atoi(line.c_str() + 2);
+            if (line.rfind("WIDTH=", 0) == 0) gw = std::atoi(line.c_str() + 6);
+            if (line.rfind("HEIGHT=", 0) == 0) gh = std::atoi(line.c_str() + 7);
+        }
+        const auto fit = stage::Letterbox::fit(info.width, info.height, gw, gh);
+        driver::ScriptRunner script(*ref);
+        std::ostringstream out;
+        auto click = [&](const std::string& path) {
+            stage::Clip* c = ref->stage().find(path);
+            if (!c) return;
+            auto centre = fit.to_window().apply(ref->stage().bounds(*c, true).centre());
+            xdo({"mousemove", "--sync", std::to_string(gx + int(centre.x)), std::to_string(gy + int(centre.y)), "click",
+                 "1"});
+            script.run("tap " + path, out);
+            script.run("tick 2", out);
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        };
+        click("startbtn");
+        click("defaultbtn5");
+        std::vector<std::string> controls;
+        for (auto& b : editor::bar())
+            if (b.control != "catbtnremoveall") controls.push_back(b.control);
+        for (auto& t : editor::tabs()) controls.push_back(editor::categories()[t.category].panel + "." + t.tab);
+        std::mt19937 rng(7);
+        const char* taps_env = std::getenv("AVATAR_TAPS");
+        const int taps = taps_env && std::atoi(taps_env) > 0 ? std::atoi(taps_env) : 500;
+        for (int tap = 0; tap < taps; ++tap) {
+            std::vector<std::string> items;
+            for (auto* panel : ref->root().buttonslots)
+                if (panel->visible())
+                    for (auto* b : panel->children())
+                        if (!b->tap_listeners().empty()) items.push_back(panel->name() + "." + b->name());
+            bool item = !items.empty() && rng() % 3 != 0;
+            click(item ? items[rng() % items.size()] : controls[rng() % controls.size()]);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        peak = std::max(peak, peak_kib(p.pid()));
+        settled = resident_kib(p.pid());
+        p.stop();
+    }
+    state.counters["peak_resident_MiB"] = double(peak) / 1024.0;
+    state.counters["end_resident_MiB"] = double(settled) / 1024.0;
+}
+BENCHMARK(BM_TapsPeakResident)->ArgName("scale")->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Seconds of rest, from AVATAR_REST_SECONDS (30 unless told).
 double rest_seconds() {

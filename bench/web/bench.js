@@ -133,7 +133,7 @@ async function drawing(site) {
   return r;
 }
 
-if (require.main !== module) module.exports = { slowPhone, titleTimes };
+if (require.main !== module) module.exports = { slowPhone, titleTimes, firstVisit };
 else (async () => {
   const site = new Site();
   await site.open();

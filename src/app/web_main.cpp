@@ -42,8 +42,13 @@ EMSCRIPTEN_KEEPALIVE int web_warm() {
     }
 }
 
-// 1 while the app runs, 0 once it has asked to exit.
-EMSCRIPTEN_KEEPALIVE int web_frame() { return session && session->frame() ? 1 : 0; }
+// 0 once the app has asked to exit; while it runs, 2 when the next frame
+// has something to do, 1 when it has not (the page stops asking for frames
+// until the session wakes it).
+EMSCRIPTEN_KEEPALIVE int web_frame() {
+    if (!session || !session->frame()) return 0;
+    return session->busy() ? 2 : 1;
+}
 
 EMSCRIPTEN_KEEPALIVE double web_frame_rate() { return session ? session->stage().pack().stage.frame_rate : 0; }
 

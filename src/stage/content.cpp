@@ -1,7 +1,10 @@
 #include "stage/content.hpp"
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,9 +14,54 @@ namespace stage {
 
 namespace {
 
-Rect own_bounds(const DrawItem& it) {
+// Most paths are drawn more than once (a shape in many frames and
+// buttons): each distinct one is bounded once, found by a digest of its
+// commands and then compared whole.
+class PathBounds {
+public:
+    Rect of(const Path& path) {
+        auto& same = seen_[digest(path)];
+        for (const auto& [p, r] : same)
+            if (equal(*p, path)) return r;
+        Rect r = path_bounds(path);
+        same.emplace_back(&path, r);
+        return r;
+    }
+
+private:
+    static std::uint64_t digest(const Path& path) {
+        std::uint64_t h = path.cmds.size();
+        auto mix = [&h](std::uint64_t w) {
+            h = (h ^ w) * 0xff51afd7ed558ccdull;
+            h ^= h >> 32;
+        };
+        for (const auto& c : path.cmds) {
+            mix(std::uint64_t(c.op));
+            for (const auto& p : c.p)
+                for (double v : {p.x, p.y}) {
+                    std::uint64_t u;
+                    std::memcpy(&u, &v, 8);
+                    mix(u);
+                }
+        }
+        return h;
+    }
+    static bool equal(const Path& a, const Path& b) {
+        if (a.cmds.size() != b.cmds.size()) return false;
+        for (std::size_t i = 0; i < a.cmds.size(); ++i) {
+            const PathCmd &x = a.cmds[i], &y = b.cmds[i];
+            if (x.op != y.op) return false;
+            for (int k = 0; k < 3; ++k)
+                if (x.p[k].x != y.p[k].x || x.p[k].y != y.p[k].y) return false;
+        }
+        return true;
+    }
+    std::unordered_map<std::uint64_t, std::vector<std::pair<const Path*, Rect>>> seen_;
+};
+
+Rect own_bounds(const DrawItem& it, PathBounds& paths) {
     switch (it.kind) {
-        case ItemKind::Path: return path_bounds(it.path);
+        case ItemKind::Path: return paths.of(it.path);
         case ItemKind::Use: return {};  // filled in once the used symbol is known
         default: return {it.x, it.y, it.w, it.h};
     }
@@ -57,6 +105,7 @@ struct UseBounds {
 
 std::vector<std::string> link(Pack& pack) {
     std::set<std::string> unknown;
+    PathBounds paths;
     for (auto& [name, sym] : pack.symbols) {
         sym.by_name.clear();
         for (int i = 0; i < static_cast<int>(sym.children.size()); ++i) {
@@ -67,7 +116,7 @@ std::vector<std::string> link(Pack& pack) {
         }
         for (auto& f : sym.frames)
             for (auto& it : f.items) {
-                it.bounds = own_bounds(it);
+                it.bounds = own_bounds(it, paths);
                 if (it.kind == ItemKind::Use && !pack.find(it.symbol)) unknown.insert(it.symbol);
             }
     }

@@ -57,11 +57,15 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached, c
     }
     auto pack = std::make_unique<Pack>();
     pack->dir = dir;
-    // pack.json is the pack; a folder that has only the binary form made
-    // from it (the web site's) is read from that, with the same checks after.
-    const bool binary = !std::filesystem::exists(std::filesystem::symlink_status(dir / "pack.json", ec)) &&
-                        std::filesystem::exists(std::filesystem::symlink_status(dir / kPackBinaryName, ec));
-    const std::string name = binary ? kPackBinaryName : "pack.json";
+    // pack.json is the pack. Its binary form, quicker to read, is read in its
+    // place while it was made from these very bytes (the desktop's build
+    // ships both), or when it is all the folder has (the web site's); the
+    // same checks follow either way.
+    auto there = [&](const std::string& name) {
+        return std::filesystem::exists(std::filesystem::symlink_status(dir / name, ec));
+    };
+    const bool has_json = there("pack.json"), has_binary = there(kPackBinaryName);
+    std::string name = has_json || !has_binary ? "pack.json" : kPackBinaryName;
     // Only the escape is said here; what else is wrong with it, the reader says.
     if (auto real = resolve_pack_file(dir, name); real.error().rfind("leads outside", 0) == 0) {
         res.problems.push_back(name + ": " + real.error());
@@ -72,6 +76,14 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached, c
         res.problems.push_back(text.error());
         return res;
     }
+    if (has_json && has_binary && resolve_pack_file(dir, kPackBinaryName)) {
+        if (auto bin = read_pack_file(dir / kPackBinaryName);
+            bin && pack_binary_made_from(bin.value()) == pack_text_digest(text.value())) {
+            name = kPackBinaryName;
+            text = std::move(bin);
+        }
+    }
+    const bool binary = name == kPackBinaryName;
     if (!(binary ? read_pack_binary(text.value(), *pack, res.problems) : read_pack_json(text.value(), *pack, res.problems)))
         return res;
     // Checked before anything walks the artwork: a loop or an endless tree

@@ -13,7 +13,8 @@ namespace stage {
 namespace {
 
 constexpr char kMagic[4] = {'A', 'V', 'P', 'K'};
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
+constexpr std::size_t kHeader = 16;  // magic, version, the digest made from
 constexpr double kScale = 100;
 
 std::uint64_t zigzag(std::int64_t v) { return (std::uint64_t(v) << 1) ^ std::uint64_t(v >> 63); }
@@ -430,10 +431,40 @@ void visit(IO& io, Pack& p) {
 
 }  // namespace
 
-std::string write_pack_binary(const Pack& pack) {
+std::uint64_t pack_text_digest(std::string_view text) {
+    // Eight bytes a step: the desktop digests pack.json on every start.
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ text.size();
+    auto mix = [&h](std::uint64_t w) {
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        mix(w);
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, text.data() + i, text.size() - i);
+    mix(tail);
+    return h ? h : 1;
+}
+
+std::uint64_t pack_binary_made_from(std::string_view bytes) {
+    if (bytes.size() < kHeader || std::memcmp(bytes.data(), kMagic, 4) != 0) return 0;
+    auto le = [&bytes](std::size_t at, int n) {
+        std::uint64_t v = 0;
+        for (int k = n - 1; k >= 0; --k) v = v << 8 | std::uint8_t(bytes[at + std::size_t(k)]);
+        return v;
+    };
+    return le(4, 4) == kVersion ? le(8, 8) : 0;
+}
+
+std::string write_pack_binary(const Pack& pack, std::uint64_t made_from) {
     Out out;
     out.raw(kMagic, 4);
     out.u32(kVersion);
+    out.u32(std::uint32_t(made_from)), out.u32(std::uint32_t(made_from >> 32));
     visit(out, const_cast<Pack&>(pack));  // the writer only reads
     return std::move(out.bytes);
 }
@@ -451,6 +482,7 @@ bool read_pack_binary(std::string_view bytes, Pack& pack, std::vector<std::strin
                            std::to_string(kVersion));
         return false;
     }
+    in.u32(), in.u32();  // the digest it was made from: the loader's
     visit(in, pack);
     if (in.ok() && !in.at_end()) in.fail("bytes after the end of the pack");
     if (!in.ok()) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <unordered_map>
 
 #include "stage/json.hpp"
 
@@ -413,12 +414,18 @@ public:
             if (!string(j, "d", path, it.path_data)) {
                 if (!field(j, "d")) bad(path, "a path needs \"d\", its SVG path data");
             } else {
-                auto parsed = parse_path(it.path_data);
-                if (!parsed) {
-                    bad(path.field("d"), "bad path data: " + parsed.error());
-                    return false;
+                // Most path data is a repeat (a shape in many frames and
+                // buttons): each text is parsed once.
+                if (auto seen = parsed_paths_.find(it.path_data); seen != parsed_paths_.end()) {
+                    it.path = seen->second;
+                } else {
+                    auto parsed = parse_path(it.path_data);
+                    if (!parsed) {
+                        bad(path.field("d"), "bad path data: " + parsed.error());
+                        return false;
+                    }
+                    it.path = parsed_paths_.emplace(it.path_data, std::move(parsed.value())).first->second;
                 }
-                it.path = std::move(parsed.value());
             }
             read_paint(j, path, it.paint);
         } else if (kind == "text") {
@@ -575,6 +582,7 @@ public:
 private:
     std::vector<std::string>& problems_;
     double items_held_ = 0;  // drawing items in every frame read so far
+    std::unordered_map<std::string, Path> parsed_paths_;
 };
 
 }  // namespace

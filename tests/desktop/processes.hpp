@@ -177,11 +177,11 @@ inline WindowGeometry parse_window_geometry(const std::string& shell) {
 // An X server of its own on a display number it picks itself.
 class Xvfb {
 public:
-    explicit Xvfb(const std::string& program) {
+    explicit Xvfb(const std::string& program, const std::string& screen = "1280x800x24") {
         int fds[2];
         if (::pipe(fds) != 0) return;
         std::string fd = std::to_string(fds[1]);
-        server_.emplace(std::vector<std::string>{program, "-displayfd", fd, "-screen", "0", "1280x800x24",
+        server_.emplace(std::vector<std::string>{program, "-displayfd", fd, "-screen", "0", screen,
                                                  "-nolisten", "tcp"},
                         std::vector<std::string>{}, false);
         ::close(fds[1]);

@@ -56,6 +56,46 @@ TEST(PackBinary, TheRealPackComesBackTheSameAndLoadsWithoutItsJson) {
     ASSERT_NE(root, nullptr);
 }
 
+// Beside pack.json the binary form is read only while it was made from
+// those very bytes: told apart here by a binary form of another stage size.
+TEST(PackBinary, BesidePackJsonTheBinaryFormIsReadOnlyWhileItIsCurrent) {
+    fs::path dir = fs::temp_directory_path() / ("pack-current-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(AVATAR_PACK_DIR, dir, fs::copy_options::recursive);
+    std::ifstream in(dir / "pack.json", std::ios::binary);
+    std::string json{std::istreambuf_iterator<char>(in), {}};
+    in.close();
+    stage::Pack marked = real_pack();
+    marked.stage.frame_rate = 12.5;
+    auto write = [&](const std::string& file, const std::string& bytes) {
+        std::ofstream(dir / file, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    auto rate = [&] {
+        auto loaded = stage::load_pack(dir, shell::reached());
+        EXPECT_TRUE(loaded.ok()) << loaded.message();
+        return loaded.ok() ? loaded.pack->stage.frame_rate : -1;
+    };
+    const double json_rate = real_pack().stage.frame_rate;
+    ASSERT_NE(json_rate, 12.5);
+
+    write(stage::kPackBinaryName, stage::write_pack_binary(marked, stage::pack_text_digest(json)));
+    EXPECT_EQ(rate(), 12.5) << "made from this pack.json: read";
+    write("pack.json", json + " ");
+    EXPECT_EQ(rate(), json_rate) << "pack.json changed since: the JSON is read";
+    write("pack.json", json);
+    write(stage::kPackBinaryName, stage::write_pack_binary(marked));
+    EXPECT_EQ(rate(), json_rate) << "a binary form that says nothing of its source";
+    write(stage::kPackBinaryName, "damaged");
+    EXPECT_EQ(rate(), json_rate) << "no binary pack at all";
+    fs::remove(dir / "pack.json");
+    write(stage::kPackBinaryName, stage::write_pack_binary(marked, 42));
+    EXPECT_EQ(rate(), 12.5) << "alone, as on the web site";
+    fs::remove_all(dir);
+
+    EXPECT_NE(stage::pack_text_digest(json), stage::pack_text_digest(json.substr(1)));
+    EXPECT_NE(stage::pack_text_digest(""), 0u);
+}
+
 TEST(PackBinary, BytesThatAreNoWholePackAreRefusedWithOneLine) {
     std::string good = stage::write_pack_binary(real_pack());
     struct Case {
@@ -65,7 +105,7 @@ TEST(PackBinary, BytesThatAreNoWholePackAreRefusedWithOneLine) {
     } cases[] = {
         {"empty", "", "not a binary pack"},
         {"JSON", "{\"stage\": {}}", "not a binary pack"},
-        {"another version", good.substr(0, 4) + std::string("\x03\0\0\0", 4) + good.substr(8), "version 3"},
+        {"another version", good.substr(0, 4) + std::string("\x09\0\0\0", 4) + good.substr(8), "version 9"},
         {"cut in the middle", good.substr(0, good.size() / 2), "cut short"},
         {"one byte short", good.substr(0, good.size() - 1), "cut short"},
         {"more after the end", good + "x", "bytes after the end"},

@@ -165,7 +165,10 @@ TEST_F(GeneratedPack, PictureRegionStartsAtTheOriginAndHoldsTheFigure) {
 std::string signature(const stage::FrameDef& f) {
     std::string s;
     for (auto& it : f.items) {
-        s += std::to_string(static_cast<int>(it.kind)) + it.path_data + std::to_string(it.x) + std::to_string(it.w);
+        s += std::to_string(static_cast<int>(it.kind)) + std::to_string(it.x) + std::to_string(it.w);
+        // The path as drawn (the pack may come from its binary form, which keeps no path text).
+        for (auto& c : it.path.cmds)
+            for (auto& p : c.p) s += std::to_string(static_cast<int>(c.op)) + std::to_string(p.x) + "," + std::to_string(p.y);
         for (auto& c : {it.paint.fill, it.paint.stroke})
             if (c) s += "/" + std::to_string(c->r * 65536 + c->g * 256 + c->b);
         if (it.paint.gradient)

@@ -121,6 +121,48 @@ test('save through a download', async () => {
   } finally { await app.close(); }
 });
 
+test('at rest the page asks for no frames; the save banner plays to its end', async () => {
+  const app = await site.app({}, () => {
+    delete window.showSaveFilePicker;
+    window.__frameAsks = 0;
+    const ask = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (f) => { window.__frameAsks++; return ask(f); };
+  });
+  try {
+    await app.dressUp();
+    await app.page.waitForFunction(() => Module.avatar.resting, null, { timeout: 5000 });
+    const asks = await app.page.evaluate(() => window.__frameAsks);
+    await app.page.waitForTimeout(1000);
+    assert.equal(await app.page.evaluate(() => window.__frameAsks), asks, 'no frame asked for at rest');
+
+    const start = await app.page.evaluate(() => Module.avatar.frames);
+    const download = app.page.waitForEvent('download');
+    await app.tap('saveavi');
+    await download;
+    await app.waitForLog('completeHandler: The picture is downloaded as ');
+    await app.page.waitForFunction(() => Module.avatar.resting, null, { timeout: 5000 });
+    const banner = await app.probe('saving');
+    assert.equal(banner.frame, 1, 'the banner went back to its idle frame by itself');
+    assert.equal(banner.playing, false);
+    assert.ok(await app.page.evaluate(() => Module.avatar.frames) - start >= 22, 'its frames ran');
+  } finally { await app.close(); }
+});
+
+test('the audio context rests while nothing plays and wakes for the next sound', async () => {
+  const app = await site.app();
+  try {
+    await app.dressUp();
+    await app.page.waitForFunction(() => Module.avatar.audioState() === 'suspended', null, { timeout: 5000 });
+    await app.tap('sound_mc');
+    await app.page.waitForFunction(() => window.__sounds.some((s) => s[0] === 'start' && s[1] > 5), null, { timeout: 10000 });
+    assert.equal(await app.page.evaluate(() => Module.avatar.audioState()), 'running');
+    await app.page.waitForTimeout(1500);
+    assert.equal(await app.page.evaluate(() => Module.avatar.audioState()), 'running', 'the music plays on');
+    await app.tap('sound_mc');
+    await app.page.waitForFunction(() => Module.avatar.audioState() === 'suspended', null, { timeout: 5000 });
+  } finally { await app.close(); }
+});
+
 test('save through the save picker', async (t) => {
   const cases = [
     { name: 'written', pick: 'write', log: 'completeHandler: The picture is saved as ', written: true },

@@ -66,10 +66,11 @@ class App {
   probe(clipPath) {
     return this.page.evaluate((p) => JSON.parse(Module.ccall('web_probe', 'string', ['string'], [p])), clipPath);
   }
-  // Waits for n more displayed frames.
+  // Waits for n more displayed frames, or until the page rests (a page
+  // with nothing left to do asks for no frames).
   async frames(n = 2) {
     const now = await this.page.evaluate(() => Module.avatar.frames);
-    await this.page.waitForFunction((t) => Module.avatar.frames >= t, now + n, { timeout: 10000 });
+    await this.page.waitForFunction((t) => Module.avatar.frames >= t || Module.avatar.resting, now + n, { timeout: 10000 });
   }
   // Where a stage point is on the page, in CSS pixels: through the
   // placement the app told the page (the arrangement's fit).

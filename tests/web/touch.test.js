@@ -224,19 +224,25 @@ test('the first tap resumes audio and is heard', async () => {
   } finally { await app.close(); }
 });
 
-test('music plays after an offline reload that follows a visit which stopped at the title', async () => {
+test('a first visit fetches what the first screens need, once; the music comes when the app asks for it', async () => {
+  // What came over the network: a revalidation that costs a 304 is no fetch.
+  const seen = () => site.server.served.requests.filter((r) => r.bytes > 0).map((r) => r.url);
+  const before = seen().length;
   const app = await site.app(PHONE);
   try {
     await app.page.evaluate(() => navigator.serviceWorker.ready);
     await app.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
-    // Every sound reaches the offline copy in idle time, the music among them.
+    await app.page.waitForTimeout(500);
+    const title = seen().slice(before);
+    assert.ok(!title.some((u) => /superjump|screenshot-/.test(u)), 'not on the title: ' + title.join(' '));
+    const pages = title.filter((u) => /^\/(index\.html)?(\?|$)/.test(u));
+    assert.equal(pages.length, 1, 'the page once: ' + title.join(' '));
+    // The dress-up screen makes the music: fetched then, and kept for offline.
+    await app.dressUp('touch');
     await app.page.waitForFunction(async () => {
-      const files = await (await fetch('pack/files.json')).json();
       const keys = await caches.keys();
       const c = await caches.open(keys[0]);
-      const sounds = files.filter((f) => /^sounds\//.test(f.file));
-      const held = await Promise.all(sounds.map((f) => c.match(new URL('pack/' + f.file, location.href).href)));
-      return sounds.length > 0 && held.every(Boolean);
+      return !!(await c.match(new URL('pack/sounds/superjump.mp3', location.href).href));
     }, null, { timeout: 20000, polling: 250 });
     await app.context.setOffline(true);
     await app.page.reload();
@@ -244,6 +250,8 @@ test('music plays after an offline reload that follows a visit which stopped at 
     await app.dressUp('touch');
     await app.tap('sound_mc', 'touch');
     await app.page.waitForFunction(() => window.__sounds.some((s) => s[0] === 'start' && s[1] > 5), null, { timeout: 10000 });
+    // The page by name is the page the worker holds.
+    assert.equal((await app.page.goto(site.server.url + 'index.html')).ok(), true);
   } finally { await app.close(); }
 });
 

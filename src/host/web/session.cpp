@@ -64,12 +64,24 @@ WebSession::~WebSession() {
     stage_.reset();
 }
 
+void WebSession::post(std::function<void()> ev) {
+    stage_->post(std::move(ev));
+    avatar_wake();
+}
+
+bool WebSession::busy() const {
+    return stage_->busy() || pointers_->busy() || size_changed_ || stage_->revision() != drawn_revision_ ||
+           pointers_->loupe_revision() != drawn_loupe_;
+}
+
 bool WebSession::frame() {
     if (application_.exit_requested()) return false;
     in_frame_ = true;
-    stage_->tick();
-    arranger_->frame();
-    pointers_->frame();
+    if (stage_->busy() || pointers_->busy()) {
+        stage_->tick();
+        arranger_->frame();
+        pointers_->frame();
+    }
     in_frame_ = false;
     if (stage_->root().current_frame() != placed_frame_) place();
     if (application_.exit_requested()) return false;
@@ -244,6 +256,7 @@ void WebSession::place() {
     avatar_stage_placed(fit_.x / ratio_, fit_.y / ratio_, fit_.scale / ratio_, at.x / ratio_ - strip_stage.x * k,
                         at.y / ratio_ - strip_stage.y * k, k);
     size_changed_ = true;
+    avatar_wake();
 }
 
 void WebSession::pointer_down(int id, bool touch, double x, double y) {
@@ -251,11 +264,21 @@ void WebSession::pointer_down(int id, bool touch, double x, double y) {
     post([this] { focus_->show_ring(false); });
 }
 
-void WebSession::pointer_move(int id, double x, double y) { pointers_->move(id, to_stage(x, y)); }
+void WebSession::pointer_move(int id, double x, double y) {
+    pointers_->move(id, to_stage(x, y));
+    avatar_wake();
+}
 
-void WebSession::pointer_up(int id, double x, double y) { pointers_->up(id, to_stage(x, y)); }
+// A press ends in a queued tap, or a loupe to take away.
+void WebSession::pointer_up(int id, double x, double y) {
+    pointers_->up(id, to_stage(x, y));
+    avatar_wake();
+}
 
-void WebSession::pointer_cancel(int id) { pointers_->cancel(id); }
+void WebSession::pointer_cancel(int id) {
+    pointers_->cancel(id);
+    avatar_wake();
+}
 
 void WebSession::key(const std::string& key) {
     if (WebApplication::quiet_key(key)) return;

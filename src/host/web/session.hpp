@@ -33,8 +33,12 @@ public:
     ~WebSession();
 
     // One displayed frame; draws when something drawn changed. False once
-    // the app has asked to exit.
+    // the app has asked to exit. The tick is left out when it would change nothing.
     bool frame();
+    // Whether the next frame has anything to do; the page asks for frames
+    // only while it has, and the session wakes it (avatar_wake) when an
+    // event, a press or a new size comes.
+    bool busy() const;
     // Draws now, whatever changed (for measuring).
     void redraw();
     // The canvas's backing store in device pixels, device pixels per CSS
@@ -69,7 +73,7 @@ public:
 
 private:
     WebSession() = default;
-    void post(std::function<void()> ev) { stage_->post(std::move(ev)); }
+    void post(std::function<void()> ev);
     stage::Point to_stage(double x, double y) const { return fit_.to_stage({x, y}); }
     void draw();
     // The fit for the canvas, the arrangement and the root's screen, told to

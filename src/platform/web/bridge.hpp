@@ -54,6 +54,9 @@ void avatar_open_url(const char* url, const char* window);
 // Saving: the outcome comes back through web_save_outcome.
 void avatar_save_file(int request, const std::uint8_t* bytes, int len, const char* name);
 
+// The page asks for frames again: something came for the next one.
+void avatar_wake();
+
 // Where the stage lies on the page, in CSS pixels (stage point p shows at
 // p * scale + (x, y)), and the advert strip's own placement the same way.
 void avatar_stage_placed(double x, double y, double scale, double strip_x, double strip_y, double strip_scale);

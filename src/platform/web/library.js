@@ -65,6 +65,7 @@ mergeInto(LibraryManager.library, {
   avatar_save_file: function (request, bytes, len, name) {
     Module.avatar.saveFile(request, HEAPU8.slice(bytes, bytes + len), UTF8ToString(name));
   },
+  avatar_wake: function () { Module.avatar.wake(); },
   avatar_stage_placed: function (x, y, scale, sx, sy, ss) { Module.avatar.stagePlaced(x, y, scale, sx, sy, ss); },
   avatar_controls: function (json) { Module.avatar.mirror.update(JSON.parse(UTF8ToString(json))); },
   avatar_announce: function (text) { Module.avatar.mirror.announce(UTF8ToString(text)); },

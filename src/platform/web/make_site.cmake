@@ -50,8 +50,10 @@ endforeach()
 string(APPEND index "]")
 file(WRITE "${SITE}/pack/files.json" "${index}\n")
 
-# Cached at install: everything but large sounds, which are cached when
-# first fetched (the app fetches them on the dress-up screen).
+# Cached at install: what the first screens need. Large sounds (the app
+# fetches them on the dress-up screen) and the manifest's screenshots (for
+# an install dialog) are cached when first fetched; the page itself once, as
+# "./" (the worker answers "index.html" with it).
 file(GLOB_RECURSE all RELATIVE "${SITE}" "${SITE}/*")
 list(FILTER all EXCLUDE REGEX "^sw\\.js$")
 list(SORT all)
@@ -61,7 +63,7 @@ foreach(f ${all})
   file(SIZE "${SITE}/${f}" size)
   file(SHA256 "${SITE}/${f}" h)
   string(APPEND hashes "${f}${h}")
-  if(f MATCHES "^pack/sounds/" AND size GREATER 262144)
+  if((f MATCHES "^pack/sounds/" AND size GREATER 262144) OR f MATCHES "^icons/screenshot-" OR f STREQUAL "index.html")
     continue()
   endif()
   string(APPEND list ",\n  \"${f}\"")

@@ -11,6 +11,7 @@ Module.avatar = (function () {
     urlOf: function (file) { return file.replace(/^\/+/, ''); },  // pack file -> its address
     onExit: null,        // the page's handler once the app asked to exit
     dirty: false,        // something arrived late (an image): draw again
+    wake: function () {},  // the page's: ask for frames again
     sent: 0,             // bytes the painter has handed over for drawing (for measuring)
   };
 
@@ -66,7 +67,7 @@ Module.avatar = (function () {
     items[id] = it;
     try {
       var bytes = FS.readFile(file);
-      createImageBitmap(new Blob([bytes])).then(function (b) { it.bitmap = b; A.dirty = true; },
+      createImageBitmap(new Blob([bytes])).then(function (b) { it.bitmap = b; A.dirty = true; A.wake(); },
                                                 function () { A.log('image ' + file + ': cannot be decoded'); });
     } catch (e) {
       A.log('image ' + file + ': cannot be read');
@@ -291,9 +292,25 @@ Module.avatar = (function () {
       var Ctx = typeof AudioContext !== 'undefined' ? AudioContext : (typeof webkitAudioContext !== 'undefined' ? webkitAudioContext : null);
       try { audio = Ctx ? new Ctx() : false; } catch (e) { audio = false; }
       decodeAll();
+      restSoon();
     }
     return audio || null;
   }
+  // A running context renders silence on the audio thread all the time:
+  // once nothing has played for a moment it is suspended, and the next
+  // sound resumes it (the page was allowed sound before, so it may).
+  var sounding = 0, restTimer = 0, rested = false;
+  var kAudioRestMs = 1000;
+  function restSoon() {
+    if (restTimer) clearTimeout(restTimer);
+    restTimer = setTimeout(function () {
+      restTimer = 0;
+      if (!audio || sounding > 0 || audio.state !== 'running') return;
+      rested = true;
+      audio.suspend().catch(function () {});
+    }, kAudioRestMs);
+  }
+  A.audioState = function () { return audio ? audio.state : 'none'; };
   // Autoplay rules: the context may only start inside a tap.
   // A sound played while the tap's resume is under way starts once it is
   // done, so the first tap's click is heard.
@@ -301,7 +318,8 @@ Module.avatar = (function () {
   A.resumeAudio = function () {
     var c = context();
     if (!c || c.state !== 'suspended' || resuming) return;
-    resuming = c.resume().catch(function () {}).then(function () { resuming = null; });
+    rested = false;
+    resuming = c.resume().catch(function () {}).then(function () { resuming = null; restSoon(); });
   };
   // Making the context costs tens of milliseconds (the audio device), so it
   // is made after the first frame (A.warmAudio), or by the first tap or
@@ -340,6 +358,7 @@ Module.avatar = (function () {
     var s = sounds[id], c = context();
     var ch = { source: null, stopped: false };
     channels.push(ch);
+    if (c && rested && c.state === 'suspended') A.resumeAudio();
     if (!s || !c || s.failed || (c.state !== 'running' && !resuming)) return channels.length - 1;  // silence
     var start = function () {
       if (ch.stopped) return;
@@ -355,7 +374,11 @@ Module.avatar = (function () {
         src.start(0, offset);
       }
       ch.source = src;
-      src.onended = function () { ch.source = null; };
+      sounding++;
+      src.onended = function () {
+        ch.source = null;
+        if (--sounding === 0) restSoon();
+      };
     };
     var ready = function () {
       if (c.state !== 'running') return;

@@ -69,7 +69,6 @@
   // pack.json and its files into /pack. Sounds stay on the server: Web
   // Audio fetches them when the app makes them, so here they are only
   // names, for the pack's check that its files are there.
-  var soundFiles = [];
   var kPackWaitMs = 20000;
 
   // A pack that has not arrived in time, or cannot be fetched: say so, and
@@ -98,8 +97,6 @@
     // The pack's own text is read by the app's loader, which names every fault.
     packIn = get('pack/files.json').then(function (r) { return r.json(); })
       .then(function (files) {
-        soundFiles = files.filter(function (f) { return /^sounds\//.test(f.file); })
-          .map(function (f) { return new URL('pack/' + f.file, location.href).href; });
         var fonts = [];
         return Promise.all(files.map(function (f) {
           var path = '/pack/' + f.file, dir = path.slice(0, path.lastIndexOf('/'));
@@ -144,21 +141,29 @@
   }
 
   // ---- frames ----
+  // Frames only while something moves: a frame that says the next has
+  // nothing to do ends the requests until the session wakes the page.
   function frame(t) {
     raf = 0;
     if (!running) return;
-    raf = requestAnimationFrame(frame);
     var period = 1000 / frameRate;
-    if (t - last < period - 2) return;
+    if (t - last < period - 2) {
+      raf = requestAnimationFrame(frame);
+      return;
+    }
     last = t - last > 2 * period ? t : last + period;  // after a stall, pace afresh
-    if (!Module._web_frame()) return;
+    var more = Module._web_frame();
+    if (!more) return;
     Module.avatar.frames++;
     if (Module.avatar.dirty) Module._web_redraw();
+    if (more === 2 && !raf) raf = requestAnimationFrame(frame);
+    Module.avatar.resting = !raf;
   }
   function resume() {
     if (!running || exited || raf || document.hidden) return;
     last = -Infinity;
     raf = requestAnimationFrame(frame);
+    Module.avatar.resting = false;
   }
   function pause() {
     if (raf) cancelAnimationFrame(raf);
@@ -280,6 +285,7 @@
     M.avatar.canvas = canvas;
     M.avatar.overlay = document.getElementById('overlay');
     M.avatar.onExit = exitPage;
+    M.avatar.wake = resume;
     M.avatar.mirror.root = document.getElementById('mirror');
     M.avatar.mirror.said = document.getElementById('said');
     M.avatar.mirror.onPick = function () { M.avatar.resumeAudio(); };
@@ -307,20 +313,6 @@
     requestAnimationFrame(function () { setTimeout(function () { M.avatar.warmAudio(); }, 0); });
     keepOffline();
     resume();
-    keepSoundsOffline();
-  }
-
-  // Once the title shows, in idle time, the offline copy takes every sound
-  // (the music among them), so that it plays offline even after a visit
-  // that never left the title.
-  function keepSoundsOffline() {
-    if (!('serviceWorker' in navigator) || !soundFiles.length) return;
-    var idle = window.requestIdleCallback || function (f) { return setTimeout(f, 1000); };
-    idle(function () {
-      navigator.serviceWorker.ready.then(function (reg) {
-        if (reg.active) reg.active.postMessage({ keep: soundFiles });
-      }).catch(function () {});
-    });
   }
 
   // Said when the offline copy could not be stored (the browser's storage

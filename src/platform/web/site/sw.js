@@ -22,25 +22,18 @@ self.addEventListener('activate', (e) => {
     .then(() => self.clients.claim()));
 });
 
-// Our own files from the cache first; what is not there yet (a large sound)
-// is fetched and kept. Other origins (the advert) go to the network as is.
+// Our own files from the cache first; what is not there yet (the music,
+// once the app asks for it) is fetched and kept. The page by name is the
+// page at "./". Other origins (the advert) go to the network as is.
+const PAGE = new URL('./', self.location.href).href;
 self.addEventListener('fetch', (e) => {
   const req = e.request;
-  if (req.method !== 'GET' || new URL(req.url).origin !== self.location.origin) return;
+  const url = new URL(req.url);
+  if (req.method !== 'GET' || url.origin !== self.location.origin) return;
+  const key = url.href.split(/[?#]/)[0] === PAGE + 'index.html' ? PAGE : req;
   e.respondWith(caches.open(VERSION).then((c) =>
-    c.match(req, { ignoreSearch: true }).then((hit) => hit || fetch(req).then((resp) => {
-      if (resp.ok && resp.type === 'basic') c.put(req, resp.clone());
+    c.match(key, { ignoreSearch: true }).then((hit) => hit || fetch(req).then((resp) => {
+      if (resp.ok && resp.type === 'basic') c.put(key, resp.clone()).catch(tell);
       return resp;
     }))));
-});
-
-// The page names files to keep (the sounds, in idle time after the title):
-// each is fetched and cached unless it is there already.
-self.addEventListener('message', (e) => {
-  const urls = e.data && Array.isArray(e.data.keep) ? e.data.keep : [];
-  const ours = urls.filter((u) => typeof u === 'string' && new URL(u, self.location.href).origin === self.location.origin);
-  e.waitUntil(caches.open(VERSION).then((c) => Promise.all(ours.map((u) =>
-    c.match(u, { ignoreSearch: true }).then((hit) => hit || fetch(u).then((resp) => {
-      if (resp.ok && resp.type === 'basic') return c.put(u, resp).catch(tell);
-    }, () => {}))))));
 });
