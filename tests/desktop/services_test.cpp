@@ -258,13 +258,13 @@ TEST(StopSignals, TheWakePipeIsNotHandedToStartedPrograms) {
     };
     const std::set<int> before = open_now();
     wake_on_stop_signal([] {});
-    int added = 0;
-    for (int fd : open_now()) {
-        if (before.count(fd)) continue;
-        ++added;
-        EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd << " is inherited";
-    }
-    EXPECT_EQ(added, 2);  // both ends of the pipe
+    std::set<int> added;
+    for (int fd : open_now())
+        if (!before.count(fd)) added.insert(fd);
+    // Made once a process: a window run earlier in this process made it.
+    if (added.empty()) GTEST_SKIP() << "the wake pipe was made by an earlier test of this process";
+    EXPECT_EQ(added.size(), 2u);  // both ends of the pipe
+    for (int fd : added) EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd << " is inherited";
 }
 
 }  // namespace
