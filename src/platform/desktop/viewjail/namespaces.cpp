@@ -109,6 +109,9 @@ std::string make_root(const std::string& host) {
         if (got < 0 && errno != EINTR) ::_exit(1);
     }
     if (WIFSIGNALED(status)) {
+        // A namespace's first process ignores its own default-handled
+        // signals: there, the signal is told as 128 + its number.
+        if (::getpid() == 1) ::_exit(128 + WTERMSIG(status));
         ::signal(WTERMSIG(status), SIG_DFL);
         ::raise(WTERMSIG(status));
     }
