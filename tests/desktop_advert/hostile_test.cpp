@@ -189,7 +189,7 @@ TEST_P(HostilePage, TheProgramGoesOnAndNothingLeaks) {
     if (mode == "redirect-local") mode = "redirect=http://127.0.0.1:" + std::to_string(local.port()) + "/admin";
     Server server(work_ / "site", mode);
     ASSERT_NO_FATAL_FAILURE(start(server.port()));
-    ASSERT_TRUE(wait_for(centre_of("startbtn"), kWhite, false));
+    ASSERT_TRUE(wait_for(start_face(), kWhite, false));
     click_at(centre_of("startbtn"));
     // The page has had its time: its own sandbox is up, its scripts ran.
     std::this_thread::sleep_for(std::chrono::seconds(4));
@@ -235,7 +235,7 @@ TEST_F(AdvertProgram, AViewKilledMidLoadLeavesTheStripWhite) {
     fs::remove_all(work_);
     Server server(work_ / "site", true);
     ASSERT_NO_FATAL_FAILURE(start(server.port()));
-    ASSERT_TRUE(wait_for(centre_of("startbtn"), kWhite, false));
+    ASSERT_TRUE(wait_for(start_face(), kWhite, false));
     click_at(centre_of("startbtn"));
     std::vector<pid_t> views;
     for (int i = 0; i < 100 && views.empty(); ++i) {
@@ -272,7 +272,7 @@ TEST_F(AdvertProgram, TheViewGoesWithTheProgramHoweverItEnds) {
     write_file(work_ / "site/mobileads/dressupbrisvelavatar.html", "<body style='background:#ff0000'>");
     Server server(work_ / "site");
     ASSERT_NO_FATAL_FAILURE(start(server.port()));
-    ASSERT_TRUE(wait_for(centre_of("startbtn"), kWhite, false));
+    ASSERT_TRUE(wait_for(start_face(), kWhite, false));
     click_at(centre_of("startbtn"));
     ASSERT_TRUE(wait_for(kInStrip, 0xff0000)) << log();
     std::vector<pid_t> all, todo = children_of(app_->pid());

@@ -78,6 +78,15 @@ protected:
         EXPECT_NE(c, nullptr) << path;
         return c ? ref_->stage().bounds(*c, true).centre() : stage::Point{};
     }
+    // A point of the Start button's face clear of its label and icon (both
+    // near white): where the title shows that it has drawn.
+    stage::Point start_face() {
+        stage::Clip* c = ref_->stage().find("startbtn");
+        EXPECT_NE(c, nullptr);
+        if (!c) return {};
+        auto b = ref_->stage().bounds(*c, true);
+        return {b.x + b.w - 14, b.centre().y};
+    }
     std::uint32_t colour_at(stage::Point p) {
         auto shot = smoke::screenshot(import_, server_->display(), work_ / "shot.ppm");
         if (!shot) return 0x01000000;

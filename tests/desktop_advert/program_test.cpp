@@ -30,7 +30,7 @@ TEST_F(AdvertProgram, TheStripShowsThePageAndALinkClosesIt) {
                    "height:60px;background:#ff0000'></a></body>");
         Server server(work_ / "site", run.silent);
         ASSERT_NO_FATAL_FAILURE(start(server.port()));
-        ASSERT_TRUE(wait_for(centre_of("startbtn"), kWhite, false));
+        ASSERT_TRUE(wait_for(start_face(), kWhite, false));
         click_at(centre_of("startbtn"));
         ASSERT_TRUE(wait_for(kInStrip, run.strip)) << std::hex << colour_at(kInStrip) << "\n" << log();
         if (run.silent) {

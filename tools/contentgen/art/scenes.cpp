@@ -333,17 +333,18 @@ Items title_art(Pack& pack, double w, double h) {
 
 std::string start_button(Pack& pack, const std::string& symbol, const std::string& label, double w, double h) {
     Symbol& s = add_symbol(pack, symbol);
-    DrawItem face = round_rect(0, 0, w, h - 6, (h - 6) / 2, rgb(0xff6aa0), kInk, 2);
+    // A deep berry face under near-white letters: at least 4.5:1 under the gloss too.
+    DrawItem face = round_rect(0, 0, w, h - 6, (h - 6) / 2, rgb(0xc2185b), kInk, 2);
     stage::Gradient g;
     g.y1 = h - 6;
-    g.stops = {{0, rgb(0xff9ac0)}, {1, rgb(0xe8407a)}};
+    g.stops = {{0, rgb(0xb0154f)}, {1, rgb(0x880e4f)}};
     face.paint.gradient = g;
     double r = (h - 6) / 2 - 10;
-    s.frames[0].items = {round_rect(0, 6, w, h - 6, (h - 6) / 2, rgb(0xb02a5a)), face,
-                         round_rect(14, 6, w - 28, (h - 6) / 2 - 6, 10, rgb(0xffffff, 70)),
+    s.frames[0].items = {round_rect(0, 6, w, h - 6, (h - 6) / 2, rgb(0x5e0a36)), face,
+                         round_rect(14, 6, w - 28, (h - 6) / 2 - 6, 10, rgb(0xffffff, 40)),
                          path(circle(32, (h - 6) / 2, r), rgb(0xffffff), kInk, 1.5),
-                         path(Pen().M({27, (h - 6) / 2 - r * 0.55}).L({40, (h - 6) / 2}).L({27, (h - 6) / 2 + r * 0.55}).Z().str(), rgb(0xe8407a)),
-                         text(52, (h - 6) / 2 - 17, w - 62, 34, label, 28, rgb(0xffe4ef))};
+                         path(Pen().M({27, (h - 6) / 2 - r * 0.55}).L({40, (h - 6) / 2}).L({27, (h - 6) / 2 + r * 0.55}).Z().str(), rgb(0xc2185b)),
+                         text(52, (h - 6) / 2 - 17, w - 62, 34, label, 28, rgb(0xfdf6f9))};
     return s.name;
 }
 
