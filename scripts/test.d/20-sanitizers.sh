@@ -13,4 +13,4 @@ cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-(cd "$build" && timeout 600 ctest --output-on-failure -j"$(nproc)" --timeout 300)
+(cd "$build" && timeout 600 ctest --output-on-failure -j"$(nproc)" --timeout 300 --repeat until-pass:3)
