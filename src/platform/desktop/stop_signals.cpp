@@ -8,6 +8,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
 namespace platform::desktop {
@@ -16,6 +17,8 @@ namespace {
 volatile std::sig_atomic_t g_signal = 0;
 volatile std::sig_atomic_t g_sender = 0;
 int g_wake_pipe[2] = {-1, -1};
+std::mutex g_wake_mutex;
+void (*g_wake)() = nullptr;
 
 // The main loop answers a stop within a frame; a program stuck before the
 // loop, or in a frame, is ended by this a few seconds later all the same.
@@ -69,14 +72,25 @@ void wake_on_stop_signal(void (*wake)()) {
     sigemptyset(&all);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&all, sig);
     pthread_sigmask(SIG_BLOCK, &all, &old);
-    std::thread([wake, fd = g_wake_pipe[0]] {
+    {
+        std::lock_guard<std::mutex> lock(g_wake_mutex);
+        g_wake = wake;
+    }
+    std::thread([fd = g_wake_pipe[0]] {
         char c;
         while (::read(fd, &c, 1) < 0) {
         }
-        wake();
+        // Not after the loop has ended: what wake() reaches may be gone.
+        std::lock_guard<std::mutex> lock(g_wake_mutex);
+        if (g_wake) g_wake();
     }).detach();
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     if (g_signal) wake();  // one came before the pipe was there
+}
+
+void stop_waking() {
+    std::lock_guard<std::mutex> lock(g_wake_mutex);
+    g_wake = nullptr;
 }
 
 std::string stop_signal_text() {

@@ -25,5 +25,7 @@ std::string stop_signal_text();
 // a main loop asleep until its next event hears of it (a handler may call
 // almost nothing itself). Once per run.
 void wake_on_stop_signal(void (*wake)());
+// After this, a stop signal wakes nothing (the loop that took the wake is over).
+void stop_waking();
 
 }  // namespace platform::desktop

@@ -549,6 +549,9 @@ std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter&
         wake.type = SDL_USEREVENT;
         SDL_PushEvent(&wake);
     });
+    struct StopWaking {
+        ~StopWaking() { stop_waking(); }
+    } stop_waking_at_end;
     SDL_DisableScreenSaver();
     double rate = stage.pack().stage.frame_rate;
     if (!(rate > 0) || rate > 240) rate = 30;
