@@ -83,8 +83,17 @@ void BM_DressUpSetup(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto b = std::make_unique<Bare>(*loaded.pack);
-        platform::Services services{b->app, b->audio, b->adverts, b->urls, b->gallery, b->dialog,
-                                    b->png, b->random, b->dlog, painter, [](std::function<void()>) {}};
+        platform::Services services{b->app,
+                                    b->audio,
+                                    b->adverts,
+                                    b->urls,
+                                    b->gallery,
+                                    b->dialog,
+                                    b->png,
+                                    b->random,
+                                    b->dlog,
+                                    painter,
+                                    [](std::function<void()>) {}};
         b->stage.root().goto_and_stop(3);
         auto root = std::make_unique<shell::Root>(b->stage, services);
         root->themeswitch = 4;

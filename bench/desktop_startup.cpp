@@ -94,7 +94,9 @@ struct Lines {
 Lines start_once(const std::vector<std::string>& argv, smoke::Xvfb& x, int live_wait_ms) {
     auto t0 = std::chrono::steady_clock::now();
     smoke::Process p(argv, {"DISPLAY=" + x.display()}, true, "");
-    auto since = [t0] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); };
+    auto since = [t0] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
     Lines got;
     std::string seen;
     while (since() < 5000 && (got.first < 0 || (got.live < 0 && since() < got.first + live_wait_ms))) {
@@ -184,14 +186,14 @@ void BM_SessionPeakMemory(benchmark::State& state) {
         }
         driver::ScriptRunner script(*ref);
         std::ostringstream out;
-        for (const char* path : {"startbtn", "defaultbtn5", "catbtnclothes", "clothingbuttons.dresstab",
-                                 "catbtnshoes", "catbtnglasses", "catbtnbase", "bodybuttons.hairtab", "catbtnbg",
-                                 "themeswitchbtn", "catbtnremoveall"}) {
+        for (const char* path :
+             {"startbtn", "defaultbtn5", "catbtnclothes", "clothingbuttons.dresstab", "catbtnshoes", "catbtnglasses",
+              "catbtnbase", "bodybuttons.hairtab", "catbtnbg", "themeswitchbtn", "catbtnremoveall"}) {
             stage::Clip* c = ref->stage().find(path);
             if (!c) continue;
             auto centre = ref->stage().bounds(*c, true).centre();
-            xdo({"mousemove", "--sync", std::to_string(gx + int(centre.x)), std::to_string(gy + int(centre.y)),
-                 "click", "1"});
+            xdo({"mousemove", "--sync", std::to_string(gx + int(centre.x)), std::to_string(gy + int(centre.y)), "click",
+                 "1"});
             script.run(std::string("tap ") + path, out);
             script.run("tick 2", out);
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -278,14 +280,15 @@ void BM_TapsPeakResident(benchmark::State& state) {
     };
     long peak = 0, settled = 0;
     for (auto _ : state) {
-        smoke::Process p({kProgram, "--report-first-frame", "--content", AVATAR_PACK_DIR}, {display, "SDL_AUDIODRIVER=dummy"},
-                         true, "");
+        smoke::Process p({kProgram, "--report-first-frame", "--content", AVATAR_PACK_DIR},
+                         {display, "SDL_AUDIODRIVER=dummy"}, true, "");
         if (!wait_first_frame(p.out_fd(), 5000)) return state.SkipWithError("no first frame");
         std::istringstream ids(xdo({"search", "--onlyvisible", "--name", "^Avatar Creator$"}));
         std::string wid;
         ids >> wid;
         xdo({"windowmove", "--sync", wid, "0", "0"});
-        xdo({"windowsize", "--sync", wid, std::to_string(int(info.width) * scale), std::to_string(int(info.height) * scale)});
+        xdo({"windowsize", "--sync", wid, std::to_string(int(info.width) * scale),
+             std::to_string(int(info.height) * scale)});
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         std::istringstream geo(xdo({"getwindowgeometry", "--shell", wid}));
         int gx = 0, gy = 0, gw = 1, gh = 1;

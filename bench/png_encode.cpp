@@ -218,9 +218,8 @@ std::vector<std::uint8_t> encode_libpng(const Bitmap& b) {
         return {};
     }
     png_set_write_fn(png, &out, png_to_vector, nullptr);
-    png_set_IHDR(png, info, b.width(), b.height(), 8,
-                 s.channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, b.width(), b.height(), 8, s.channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::size_t stride = std::size_t(b.width()) * s.channels;
     for (int y = 0; y < b.height(); ++y) png_write_row(png, s.data.data() + stride * y);
@@ -341,6 +340,13 @@ void BM_Save_Threads(benchmark::State& state) {
     o.threads = int(state.range(0));
     save_with(state, o);
 }
-BENCHMARK(BM_Save_Threads)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save_Threads)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

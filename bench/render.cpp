@@ -35,8 +35,8 @@ std::unique_ptr<Session> dressed() {
     if (!s) return nullptr;
     std::ostringstream out;
     driver::ScriptRunner run(*s);
-    for (const char* line : {"tap startbtn", "tap defaultbtn3", "tap catbtnclothes", "tap clothingbuttons.dresstab",
-                             "tick 2"})
+    for (const char* line :
+         {"tap startbtn", "tap defaultbtn3", "tap catbtnclothes", "tap clothingbuttons.dresstab", "tick 2"})
         run.run(line, out);
     // Every layer on a picture other than its reset one, every slot shown.
     for (auto& e : s->root().layerslots) {
@@ -253,7 +253,8 @@ void BM_ResizeFrame(benchmark::State& state) {
         cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
         cairo_t* cr = cairo_create(target);
         painter.set_device_size(w, h);
-        auto drawn = frames.draw(cr, painter, s->stage().root(), stage::Rect{0, 0, double(info.width), double(info.height)}, 0, 0, scale, resizing,
+        auto drawn = frames.draw(cr, painter, s->stage().root(),
+                                 stage::Rect{0, 0, double(info.width), double(info.height)}, 0, 0, scale, resizing,
                                  s->stage().revision());
         cairo_destroy(cr);
         cairo_surface_destroy(target);
@@ -302,7 +303,8 @@ void BM_TapAfterSettle(benchmark::State& state) {
         cairo_t* cr = cairo_create(canvas);
         render::Damage::clip_to(cr, rects);
         painter.set_new_rasters(making);
-        benchmark::DoNotOptimize(frames.draw(cr, painter, s->stage().root(), stage::Rect{0, 0, double(info.width), double(info.height)}, 0, 0, scale,
+        benchmark::DoNotOptimize(frames.draw(cr, painter, s->stage().root(),
+                                             stage::Rect{0, 0, double(info.width), double(info.height)}, 0, 0, scale,
                                              resizing, s->stage().revision()));
         painter.set_new_rasters(true);
         cairo_destroy(cr);
@@ -409,7 +411,8 @@ void BM_LongSession(benchmark::State& state) {
                 cairo_surface_flush(canvas);
             }
             if (tapped && step > 0) {
-                redraws.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+                redraws.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
                 for (const auto& r : rects) painted += double(r.w) * r.h;
                 pixels += double(w) * h;
             }

@@ -62,10 +62,8 @@ void onLocationChange(shell::Root& r, const std::string& location) {
     if (r.advert->location() == r.myAdvertURL) return;
     destroyAd(r);
     // The page is outside input: only web addresses leave the app from it.
-    if (is_web_address(location))
-        r.platform.urls.open(location);
-    else
-        r.platform.log.log("advert: not opening " + location);
+    if (is_web_address(location)) r.platform.urls.open(location);
+    else r.platform.log.log("advert: not opening " + location);
 }
 
 void promo(shell::Root& r, const stage::TapEvent&) { r.platform.urls.open(kStoreURL, kStoreWindow); }

@@ -33,7 +33,8 @@ constexpr int kChannel = 3;
 
 bool send(const Message& m) {
     std::string bytes = advert_channel::encode(m);
-    if (posix::write_all(kChannel, bytes.data(), bytes.size()) != 0) std::_Exit(1);  // the main program is gone: so are we
+    if (posix::write_all(kChannel, bytes.data(), bytes.size()) != 0)
+        std::_Exit(1);  // the main program is gone: so are we
     return true;
 }
 

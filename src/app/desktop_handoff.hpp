@@ -14,10 +14,10 @@ struct DesktopHandoff {
     std::uint32_t size = sizeof(DesktopHandoff);  // a starter and module from different builds do not mix
     int argc = 0;
     char** argv = nullptr;
-    std::int64_t started_ns = 0;      // steady clock
-    SDL_Window* window = nullptr;     // null: the module opens one
-    SDL_Renderer* renderer = nullptr; // null: the module makes the window's renderer
-    bool title_shown = false;         // the window shows the title's first frame
+    std::int64_t started_ns = 0;       // steady clock
+    SDL_Window* window = nullptr;      // null: the module opens one
+    SDL_Renderer* renderer = nullptr;  // null: the module makes the window's renderer
+    bool title_shown = false;          // the window shows the title's first frame
 };
 
 // The module's entry point; gives the exit status.

@@ -60,8 +60,8 @@ bool show_title(const pd::TitlePicture* pic, int stage_width, int stage_height, 
     const auto& s = pic->size();
     SDL_Surface* surface = SDL_GetWindowSurface(h.window);
     if (!surface || surface->w != s.width || surface->h != s.height || !surface->format ||
-        surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0xFF0000 ||
-        surface->format->Gmask != 0xFF00 || surface->format->Bmask != 0xFF)
+        surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0xFF0000 || surface->format->Gmask != 0xFF00 ||
+        surface->format->Bmask != 0xFF)
         return false;
     if (SDL_LockSurface(surface) != 0) return false;
     bool read = pic->read_pixels(surface->pixels, surface->pitch).ok();

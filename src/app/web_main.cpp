@@ -65,9 +65,7 @@ EMSCRIPTEN_KEEPALIVE void web_resize(double w, double h, double ratio, double le
 
 // A test drives one arrangement ("" for the canvas's shape); 0 for a name
 // the pack lacks.
-EMSCRIPTEN_KEEPALIVE int web_arrange(const char* name) {
-    return session && name && session->arrange(name) ? 1 : 0;
-}
+EMSCRIPTEN_KEEPALIVE int web_arrange(const char* name) { return session && name && session->arrange(name) ? 1 : 0; }
 
 // kind: 0 down, 1 up, 2 cancel, 3 move; touch: 1 for a finger or a pen;
 // the point in canvas pixels.

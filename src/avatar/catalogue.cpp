@@ -26,40 +26,33 @@ const SlotGroupRow* slot_group(const std::string& field) {
 
 const std::vector<LayerRow>& layer_rows() {
     static const std::vector<LayerRow> rows = {
-        {"bases", false, 16},      {"facemarks", false, 5},  {"makeups", false, 11},
-        {"mouths", false, 34},     {"eyes", false, 30},      {"hairs", false, 109},
-        {"stockings", false, 19},  {"kneehighs", false, 37}, {"undershirt", false, 2},
-        {"body", false, 7},        {"bodybottom", false, 4}, {"leggings", false, 27},
-        {"shoes", false, 76},      {"pants", false, 24},     {"skirts", false, 45},
-        {"arms", false, 8},        {"shirt1", false, 29},    {"shirt2", false, 10},
-        {"shirt3", false, 49},     {"dress", false, 70},     {"belt", false, 10},
-        {"jacket", false, 13},     {"necklace", false, 37},  {"bracelet", false, 14},
-        {"masksss", false, 10},    {"hats", false, 53},      {"acslots", true, 42},
-        {"backsslots", true, 14},  {"ears", false, 18},      {"weapons", false, 22},
-        {"shields", false, 11},    {"bags", false, 8},       {"tattooslots", true, 9},
+        {"bases", false, 16},     {"facemarks", false, 5}, {"makeups", false, 11},   {"mouths", false, 34},
+        {"eyes", false, 30},      {"hairs", false, 109},   {"stockings", false, 19}, {"kneehighs", false, 37},
+        {"undershirt", false, 2}, {"body", false, 7},      {"bodybottom", false, 4}, {"leggings", false, 27},
+        {"shoes", false, 76},     {"pants", false, 24},    {"skirts", false, 45},    {"arms", false, 8},
+        {"shirt1", false, 29},    {"shirt2", false, 10},   {"shirt3", false, 49},    {"dress", false, 70},
+        {"belt", false, 10},      {"jacket", false, 13},   {"necklace", false, 37},  {"bracelet", false, 14},
+        {"masksss", false, 10},   {"hats", false, 53},     {"acslots", true, 42},    {"backsslots", true, 14},
+        {"ears", false, 18},      {"weapons", false, 22},  {"shields", false, 11},   {"bags", false, 8},
+        {"tattooslots", true, 9},
     };
     return rows;
 }
 
 const std::vector<FamilyRow>& families() {
     using B = Behaviour;
-    auto one = [](const char* panel, int count) {
-        return std::vector<PanelPart>{{panel, {{1, count}}}};
-    };
+    auto one = [](const char* panel, int count) { return std::vector<PanelPart>{{panel, {{1, count}}}}; };
     static const std::vector<FamilyRow> rows = {
         {"base", one("basebtns", 16), "buttonmaskbase", 16, "bases", B::Pick},
         {"face", one("facebtns", 4), "buttonmaskface", 4, "facemarks", B::FrameToggle},
         {"makeup", one("makeupbtns", 10), "buttonmaskmakeup", 10, "makeups", B::FrameToggle},
         {"mouth", one("mouthbtns", 33), "buttonmaskmouth", 33, "mouths", B::FrameToggle},
-        {"hair", {{"hairbtns", {{1, 78}}}, {"hairbtns2", {{79, 109}}}}, "buttonmaskhair", 109,
-         "hairs", B::Pick},
+        {"hair", {{"hairbtns", {{1, 78}}}, {"hairbtns2", {{79, 109}}}}, "buttonmaskhair", 109, "hairs", B::Pick},
         {"eye", one("eyebtns", 30), "buttonmaskeyes", 30, "eyes", B::Pick},
         {"tattoo", one("tattoobtns", 9), "buttonmasktattoo", 9, "tattooslots", B::SlotToggle},
         {"stock", one("stockbtns", 18), "buttonmaskstock", 18, "stockings", B::FrameToggle},
-        {"kneehigh", one("kneehighbtns", 36), "buttonmaskkneehi", 36, "kneehighs",
-         B::FrameToggle},
-        {"undershirt", one("undershirtbtns", 1), "buttonmaskundershirt", 1, "undershirt",
-         B::FrameToggle},
+        {"kneehigh", one("kneehighbtns", 36), "buttonmaskkneehi", 36, "kneehighs", B::FrameToggle},
+        {"undershirt", one("undershirtbtns", 1), "buttonmaskundershirt", 1, "undershirt", B::FrameToggle},
         {"bodytop", one("bodytopbtns", 6), "buttonmaskbodytop", 6, "body", B::FrameToggle},
         {"bodybot", one("bodybotbtns", 3), "buttonmaskbodybot", 3, "bodybottom", B::FrameToggle},
         {"leggings", one("leggingsbtns", 26), "buttonmasklegg", 26, "leggings", B::FrameToggle},
@@ -71,11 +64,13 @@ const std::vector<FamilyRow>& families() {
         {"dress", one("dressbtns", 69), "buttonmaskdress", 69, "dress", B::FrameToggle},
         {"jacket", one("jacketbtns", 12), "buttonmaskjack", 12, "jacket", B::FrameToggle},
         {"shoes",
-         {{"shoes1btns",
-           {{1, 20}, {23, 24}, {31, 36}, {40, 57}, {62, 64}, {67, 67}, {69, 71}}},
+         {{"shoes1btns", {{1, 20}, {23, 24}, {31, 36}, {40, 57}, {62, 64}, {67, 67}, {69, 71}}},
           {"shoes2btns", {{21, 22}, {37, 39}, {75, 75}}},
           {"shoes3btns", {{25, 30}, {58, 61}, {65, 66}, {68, 68}, {72, 74}}}},
-         "buttonmaskshoe", 75, "shoes", B::FrameToggle},
+         "buttonmaskshoe",
+         75,
+         "shoes",
+         B::FrameToggle},
         {"arms", one("armsbtns", 7), "buttonmaskarm", 7, "arms", B::FrameToggle},
         {"belt", one("beltbtns", 9), "buttonmaskbelt", 9, "belt", B::FrameToggle},
         {"necklace", one("necklacebtns", 36), "buttonmaskneck", 36, "necklace", B::FrameToggle},

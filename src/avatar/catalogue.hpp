@@ -33,11 +33,11 @@ struct PanelPart {
 };
 
 struct FamilyRow {
-    std::string stem;         // hair
+    std::string stem;  // hair
     std::vector<PanelPart> panels;
     std::string button_stem;  // buttonmaskhair
     int count;
-    std::string target;       // layer clip name or slot group field
+    std::string target;  // layer clip name or slot group field
     Behaviour behaviour;
 
     std::string array_name() const { return stem + "btnscat"; }
@@ -48,8 +48,8 @@ struct FamilyRow {
 };
 
 const std::vector<SlotGroupRow>& slot_groups();
-const std::vector<LayerRow>& layer_rows();      // layerslots order, 33 rows
-const std::vector<FamilyRow>& families();       // button-array build order, 33 rows
+const std::vector<LayerRow>& layer_rows();  // layerslots order, 33 rows
+const std::vector<FamilyRow>& families();   // button-array build order, 33 rows
 const SlotGroupRow* slot_group(const std::string& field);
 
 inline const char* kUntouchedLayer = "brapanties";

@@ -18,10 +18,8 @@ void build_slot_groups(shell::Root& r) {
 void build_layerslots(shell::Root& r) {
     r.layerslots.clear();
     for (auto& row : layer_rows()) {
-        if (row.slot_group)
-            r.layerslots.push_back({nullptr, r.slot_group(row.name)});
-        else
-            r.layerslots.push_back({r.clip(row.name), nullptr});
+        if (row.slot_group) r.layerslots.push_back({nullptr, r.slot_group(row.name)});
+        else r.layerslots.push_back({r.clip(row.name), nullptr});
     }
 }
 

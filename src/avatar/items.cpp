@@ -19,10 +19,8 @@ namespace {
 void pick(Clip& layer, int n) { layer.goto_and_stop(n); }
 
 void frame_toggle(Clip& layer, int n) {
-    if (layer.current_frame() != n + 1)
-        layer.goto_and_stop(n + 1);
-    else
-        layer.goto_and_stop(1);
+    if (layer.current_frame() != n + 1) layer.goto_and_stop(n + 1);
+    else layer.goto_and_stop(1);
 }
 
 void slot_toggle(shell::ClipList& group, int n) {
@@ -40,10 +38,8 @@ void apply_item(shell::Root& r, const FamilyRow& fam, int n) {
     }
     Clip* layer = r.clip(fam.target);
     if (!layer) return;
-    if (fam.behaviour == Behaviour::Pick)
-        pick(*layer, n);
-    else
-        frame_toggle(*layer, n);
+    if (fam.behaviour == Behaviour::Pick) pick(*layer, n);
+    else frame_toggle(*layer, n);
 }
 
 void wire_item_buttons(shell::Root& r) {

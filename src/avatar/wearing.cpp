@@ -14,11 +14,10 @@ namespace {
 // worn from the head down, then what is carried.
 const std::vector<std::string>& saying_order() {
     static const std::vector<std::string> rows = {
-        "base",   "hair",     "eye",      "mouth",    "face",     "makeup", "tattoo",
-        "hats",   "mask",     "earrings", "necklace", "jacket",   "dress",  "shirt3",
-        "shirt2", "shirt1",   "bodytop",  "undershirt", "arms",   "bracelet", "belt",
-        "skirts", "pants",    "bodybot",  "leggings", "stock",    "kneehigh", "shoes",
-        "bags",   "back",     "weapons",  "shield",   "other",
+        "base",     "hair",     "eye",    "mouth",   "face",   "makeup",  "tattoo",   "hats",    "mask",
+        "earrings", "necklace", "jacket", "dress",   "shirt3", "shirt2",  "shirt1",   "bodytop", "undershirt",
+        "arms",     "bracelet", "belt",   "skirts",  "pants",  "bodybot", "leggings", "stock",   "kneehigh",
+        "shoes",    "bags",     "back",   "weapons", "shield", "other",
     };
     return rows;
 }

@@ -47,8 +47,7 @@ public:
     static Result<Bitmap> make(int width, int height, std::uint32_t fill = 0) {
         std::string size = std::to_string(width) + " x " + std::to_string(height);
         if (width < 1 || height < 1) return fail("a picture of " + size + " pixels has no size");
-        if (width > kMaxSide || height > kMaxSide ||
-            std::size_t(width) * std::size_t(height) > kMaxPixels)
+        if (width > kMaxSide || height > kMaxSide || std::size_t(width) * std::size_t(height) > kMaxPixels)
             return fail("a picture of " + size + " pixels is too large");
         Bitmap b;
         try {
@@ -71,8 +70,7 @@ public:
         // A colour of four equal bytes (clear, opaque white) is one memset.
         if (colour == (colour & 0xFFu) * 0x01010101u)
             std::memset(pixels_.data(), int(colour & 0xFFu), pixels_.size() * sizeof(std::uint32_t));
-        else
-            std::fill(pixels_.begin(), pixels_.end(), colour);
+        else std::fill(pixels_.begin(), pixels_.end(), colour);
     }
 
     // Bytes from one row to the next.

@@ -18,8 +18,7 @@ inline const std::array<std::uint8_t, 256 * 256>& unpremultiply_table() {
     static const auto table = [] {
         std::array<std::uint8_t, 256 * 256> t{};
         for (unsigned a = 1; a < 256; ++a)
-            for (unsigned c = 0; c < 256; ++c)
-                t[a * 256 + c] = std::uint8_t(std::min(255u, (c * 255 + a / 2) / a));
+            for (unsigned c = 0; c < 256; ++c) t[a * 256 + c] = std::uint8_t(std::min(255u, (c * 255 + a / 2) / a));
         return t;
     }();
     return table;

@@ -66,7 +66,9 @@ base::Result<> output_allowed(Session& s, const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
         return base::fail("cannot write " + path + ": it is not a regular file (" +
-                          (S_ISFIFO(st.st_mode) ? "a pipe" : S_ISSOCK(st.st_mode) ? "a socket" : "a device") +
+                          (S_ISFIFO(st.st_mode)   ? "a pipe"
+                           : S_ISSOCK(st.st_mode) ? "a socket"
+                                                  : "a device") +
                           "), so it is not replaced");
     fs::path pack = fs::canonical(s.pack().dir, ec);
     if (ec) return base::done();  // no pack folder on disk: nothing of it to overwrite

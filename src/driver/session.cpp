@@ -52,8 +52,7 @@ base::Result<base::Bitmap> Session::screen() {
     if (!made) return made;
     base::Bitmap& b = made.value();
     const stage::ScreenFit fit = stage::fit_screen(*pack_, a, stage_->root().current_frame(), w, h);
-    if (auto drawn = painter_->draw(stage_->root(), b, fit.fit.to_window()); !drawn)
-        return base::fail(drawn.error());
+    if (auto drawn = painter_->draw(stage_->root(), b, fit.fit.to_window()); !drawn) return base::fail(drawn.error());
     // The strip lies over the stage; headless it shows as a plain grey band.
     if (auto* v = adverts_.view(); v && v->attached()) {
         const auto r = fit.strip_at(v->rect());

@@ -43,9 +43,7 @@ void build_categoryslots(shell::Root& r) {
     r.categoryslots = by_name(r, names);
 }
 
-void build_buttonslots(shell::Root& r) {
-    r.buttonslots = by_name(r, buttonslots_order());
-}
+void build_buttonslots(shell::Root& r) { r.buttonslots = by_name(r, buttonslots_order()); }
 
 void cue_bar(shell::Root& r) {
     for (Clip* c : r.categorytopslots)
@@ -58,8 +56,7 @@ void wire_category_bar(shell::Root& r) {
                                        accessorycategoryclick, removeallcategoryclick};
     for (int i = 0; i < 5; ++i) {
         Handler h = handlers[i];
-        shell::listen(r.categorytopslots[i], bar()[i].handler,
-                      [&r, h](const stage::TapEvent& e) { h(r, e); });
+        shell::listen(r.categorytopslots[i], bar()[i].handler, [&r, h](const stage::TapEvent& e) { h(r, e); });
     }
 }
 

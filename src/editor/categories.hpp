@@ -10,8 +10,8 @@ using shell::Clip;
 void build_categorytopslots(shell::Root& r);
 void build_categoryslots(shell::Root& r);
 void build_buttonslots(shell::Root& r);
-void cue_bar(shell::Root& r);           // pointer cue on all seven bar controls
-void wire_category_bar(shell::Root& r); // controls 0 to 4, through the list
+void cue_bar(shell::Root& r);            // pointer cue on all seven bar controls
+void wire_category_bar(shell::Root& r);  // controls 0 to 4, through the list
 
 void bodycategoryclick(shell::Root& r, const stage::TapEvent& e);
 void clothingcategoryclick(shell::Root& r, const stage::TapEvent& e);

@@ -4,12 +4,9 @@ namespace editor {
 
 const std::vector<BarRow>& bar() {
     static const std::vector<BarRow> rows = {
-        {"catbtnbase", "bodycategoryclick"},
-        {"catbtnclothes", "clothingcategoryclick"},
-        {"catbtnshoes", "shoescategoryclick"},
-        {"catbtnglasses", "accessorycategoryclick"},
-        {"catbtnremoveall", "removeallcategoryclick"},
-        {"catbtnbg", "changebg"},
+        {"catbtnbase", "bodycategoryclick"},           {"catbtnclothes", "clothingcategoryclick"},
+        {"catbtnshoes", "shoescategoryclick"},         {"catbtnglasses", "accessorycategoryclick"},
+        {"catbtnremoveall", "removeallcategoryclick"}, {"catbtnbg", "changebg"},
         {"themeswitchbtn", "themecategoryclick"},
     };
     return rows;
@@ -17,17 +14,18 @@ const std::vector<BarRow>& bar() {
 
 const std::vector<CategoryRow>& categories() {
     static const std::vector<CategoryRow> rows = {
-        {"bodybuttons", "bodysubcat",
-         {"basebtns", "facebtns", "makeupbtns", "mouthbtns", "hairbtns", "eyebtns",
-          "tattoobtns"}},
-        {"clothingbuttons", "clothingsubcat",
-         {"stockbtns", "kneehighbtns", "undershirtbtns", "bodytopbtns", "bodybotbtns",
-          "leggingsbtns", "pantsbtns", "skirtsbtns", "shirt1btns", "shirt2btns", "shirt3btns",
-          "dressbtns", "jacketbtns"}},
+        {"bodybuttons",
+         "bodysubcat",
+         {"basebtns", "facebtns", "makeupbtns", "mouthbtns", "hairbtns", "eyebtns", "tattoobtns"}},
+        {"clothingbuttons",
+         "clothingsubcat",
+         {"stockbtns", "kneehighbtns", "undershirtbtns", "bodytopbtns", "bodybotbtns", "leggingsbtns", "pantsbtns",
+          "skirtsbtns", "shirt1btns", "shirt2btns", "shirt3btns", "dressbtns", "jacketbtns"}},
         {"shoebuttons", "shoessubcat", {"shoes1btns", "shoes2btns", "shoes3btns"}},
-        {"accessorybuttons", "accessorysubcat",
-         {"armsbtns", "beltbtns", "necklacebtns", "braceletbtns", "maskbtns", "hatsbtns",
-          "otherbtns", "earringsbtns", "weaponsbtns", "shieldbtns", "backbtns", "bagsbtns"}},
+        {"accessorybuttons",
+         "accessorysubcat",
+         {"armsbtns", "beltbtns", "necklacebtns", "braceletbtns", "maskbtns", "hatsbtns", "otherbtns", "earringsbtns",
+          "weaponsbtns", "shieldbtns", "backbtns", "bagsbtns"}},
     };
     return rows;
 }
@@ -77,14 +75,12 @@ const std::vector<TabRow>& tabs() {
 
 const std::vector<std::string>& buttonslots_order() {
     static const std::vector<std::string> rows = {
-        "basebtns",     "facebtns",     "makeupbtns",   "mouthbtns",      "hairbtns",
-        "hairbtns2",    "hairpgbtns",   "eyebtns",      "stockbtns",      "kneehighbtns",
-        "undershirtbtns", "bodytopbtns", "bodybotbtns", "leggingsbtns",   "pantsbtns",
-        "skirtsbtns",   "shirt1btns",   "shirt2btns",   "shirt3btns",     "dressbtns",
-        "jacketbtns",   "shoes1btns",   "shoes2btns",   "shoes3btns",     "armsbtns",
-        "beltbtns",     "necklacebtns", "braceletbtns", "maskbtns",       "hatsbtns",
-        "otherbtns",    "earringsbtns", "weaponsbtns",  "shieldbtns",     "backbtns",
-        "bagsbtns",     "tattoobtns",
+        "basebtns",   "facebtns",   "makeupbtns",   "mouthbtns",      "hairbtns",    "hairbtns2",    "hairpgbtns",
+        "eyebtns",    "stockbtns",  "kneehighbtns", "undershirtbtns", "bodytopbtns", "bodybotbtns",  "leggingsbtns",
+        "pantsbtns",  "skirtsbtns", "shirt1btns",   "shirt2btns",     "shirt3btns",  "dressbtns",    "jacketbtns",
+        "shoes1btns", "shoes2btns", "shoes3btns",   "armsbtns",       "beltbtns",    "necklacebtns", "braceletbtns",
+        "maskbtns",   "hatsbtns",   "otherbtns",    "earringsbtns",   "weaponsbtns", "shieldbtns",   "backbtns",
+        "bagsbtns",   "tattoobtns",
     };
     return rows;
 }
@@ -94,9 +90,7 @@ const HairPages& hair_pages() {
     return pages;
 }
 
-const std::string& item_panel(int category, int index) {
-    return categories()[category].items[index];
-}
+const std::string& item_panel(int category, int index) { return categories()[category].items[index]; }
 
 std::vector<std::string> item_panels() {
     std::vector<std::string> out;

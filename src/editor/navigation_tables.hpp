@@ -17,8 +17,8 @@ struct BarRow {
 
 // categoryslots, in order, with each category's list of item panels.
 struct CategoryRow {
-    std::string panel;        // bodybuttons
-    std::string list;         // bodysubcat
+    std::string panel;               // bodybuttons
+    std::string list;                // bodysubcat
     std::vector<std::string> items;  // item panels by index
 };
 

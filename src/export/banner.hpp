@@ -10,8 +10,8 @@ namespace exporting {
 
 struct BannerSegment {
     platform::SaveOutcome outcome;
-    std::string handler;   // cancelHandler...
-    int start;             // first message frame
+    std::string handler;  // cancelHandler...
+    int start;            // first message frame
     std::string message;
 };
 

@@ -50,9 +50,7 @@ std::int64_t random_number(double fraction) {
     return static_cast<std::int64_t>(std::floor(fraction * 1000000.0 + 0.5));
 }
 
-std::string suggested_name(double randomnum) {
-    return std::to_string(static_cast<std::int64_t>(randomnum)) + ".png";
-}
+std::string suggested_name(double randomnum) { return std::to_string(static_cast<std::int64_t>(randomnum)) + ".png"; }
 
 void saveaviclick(shell::Root& r, const stage::TapEvent&) {
     if (r.saveswitchclick != 0) return;
@@ -69,7 +67,7 @@ void createJPG(shell::Root& r, Clip* clip) {
     stage::Rect size = clip ? r.stage.bounds(*clip) : stage::Rect{};
     auto made = base::Bitmap::make(picture_side(size.w), picture_side(size.h), 0xFFFFFFFFu);
     base::Result<> drawn = made ? r.platform.painter.draw(r.timeline, made.value(), stage::Matrix{})
-                                    : base::fail(made.error());
+                                : base::fail(made.error());
     r.latest_picture = made ? std::move(made.value()) : base::Bitmap();
 
     std::shared_ptr<platform::SaveTarget> target;
@@ -98,15 +96,9 @@ void configureListeners(shell::Root& r, platform::SaveTarget& target) {
     target.on(O::SecurityError, [&r](const platform::SaveReport& e) { securityErrorHandler(r, e); });
 }
 
-void cancelHandler(shell::Root& r, const platform::SaveReport& e) {
-    outcome(r, platform::SaveOutcome::Cancel, e);
-}
-void completeHandler(shell::Root& r, const platform::SaveReport& e) {
-    outcome(r, platform::SaveOutcome::Complete, e);
-}
-void ioErrorHandler(shell::Root& r, const platform::SaveReport& e) {
-    outcome(r, platform::SaveOutcome::IoError, e);
-}
+void cancelHandler(shell::Root& r, const platform::SaveReport& e) { outcome(r, platform::SaveOutcome::Cancel, e); }
+void completeHandler(shell::Root& r, const platform::SaveReport& e) { outcome(r, platform::SaveOutcome::Complete, e); }
+void ioErrorHandler(shell::Root& r, const platform::SaveReport& e) { outcome(r, platform::SaveOutcome::IoError, e); }
 void securityErrorHandler(shell::Root& r, const platform::SaveReport& e) {
     outcome(r, platform::SaveOutcome::SecurityError, e);
 }

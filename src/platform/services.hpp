@@ -47,9 +47,15 @@ public:
     void on_key(std::function<void(const KeyPress&)> fn) { keys_.push_back(std::move(fn)); }
 
     // Called by the platform's event source, on the event thread.
-    void notify_activate() { for (auto& f : activate_) f(); }
-    void notify_deactivate() { for (auto& f : deactivate_) f(); }
-    void notify_key(const KeyPress& k) { for (auto& f : keys_) f(k); }
+    void notify_activate() {
+        for (auto& f : activate_) f();
+    }
+    void notify_deactivate() {
+        for (auto& f : deactivate_) f();
+    }
+    void notify_key(const KeyPress& k) {
+        for (auto& f : keys_) f(k);
+    }
 
 private:
     std::vector<std::function<void()>> activate_, deactivate_;
@@ -151,8 +157,7 @@ public:
 class SaveDialog {
 public:
     virtual ~SaveDialog() = default;
-    virtual std::shared_ptr<SaveTarget> save(std::vector<std::uint8_t> bytes,
-                                             const std::string& suggested_name) = 0;
+    virtual std::shared_ptr<SaveTarget> save(std::vector<std::uint8_t> bytes, const std::string& suggested_name) = 0;
 };
 
 class Random {

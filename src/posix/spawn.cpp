@@ -23,14 +23,10 @@ int spawn(const SpawnRequest& request, pid_t& pid) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (request.input >= 0)
-        posix_spawn_file_actions_adddup2(&actions, request.input, 0);
-    else
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (request.output >= 0)
-        posix_spawn_file_actions_adddup2(&actions, request.output, 1);
-    else
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (request.input >= 0) posix_spawn_file_actions_adddup2(&actions, request.input, 0);
+    else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (request.output >= 0) posix_spawn_file_actions_adddup2(&actions, request.output, 1);
+    else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     if (request.descriptor3 >= 0) {
         posix_spawn_file_actions_adddup2(&actions, request.descriptor3, 3);

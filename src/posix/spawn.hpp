@@ -17,7 +17,7 @@ struct SpawnRequest {
     bool own_group = false;         // a process group of its own, ended as one
     // A descriptor the child gets as its 3, and then none above it; -1: none given.
     int descriptor3 = -1;
-    bool own_session = false;      // a session of its own: no controlling terminal
+    bool own_session = false;  // a session of its own: no controlling terminal
     bool empty_environment = false;
 };
 

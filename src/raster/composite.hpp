@@ -68,7 +68,8 @@ template <class Source>
 void composite(base::Bitmap& into, const std::vector<Span>& spans, const Source& source) {
     for (const Span& s : spans) {
         auto row = into.row(s.y);
-        for (int x = s.x; x < s.x + s.len; ++x) row[std::size_t(x)] = over(source(x, s.y), s.alpha, row[std::size_t(x)]);
+        for (int x = s.x; x < s.x + s.len; ++x)
+            row[std::size_t(x)] = over(source(x, s.y), s.alpha, row[std::size_t(x)]);
     }
 }
 

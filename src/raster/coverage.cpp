@@ -100,10 +100,8 @@ bool Coverage::sweep_within(const Outline& outline, FillRule rule, const PixelBo
     for (int r = top_; r < bottom_ && within; ++r) {
         row(r);
         within = cells_ <= kMostCells;
-        if (within)
-            sweep_row(r, rule, out);
-        else
-            clear_row();
+        if (within) sweep_row(r, rule, out);
+        else clear_row();
     }
     // A very large fill's lines are not kept for the next.
     if (lines_.capacity() > kKeptLines) {
@@ -120,7 +118,8 @@ void Coverage::order_lines() {
     for (const Line& l : lines_) ++row_start_[std::size_t(l.first - clip_.y0) + 1];
     for (std::size_t r = 0; r < height; ++r) row_start_[r + 1] += row_start_[r];
     by_row_.resize(lines_.size());
-    for (std::uint32_t i = 0; i < lines_.size(); ++i) by_row_[row_start_[std::size_t(lines_[i].first - clip_.y0)]++] = i;
+    for (std::uint32_t i = 0; i < lines_.size(); ++i)
+        by_row_[row_start_[std::size_t(lines_[i].first - clip_.y0)]++] = i;
     // Each row's start moved to the next row's: shift back.
     for (std::size_t r = height; r > 0; --r) row_start_[r] = row_start_[r - 1];
     row_start_[0] = 0;
@@ -145,10 +144,8 @@ void Coverage::row(int r) {
         std::size_t i = 0;
         while (i < active_.size() || fresh != fresh_end) {
             std::uint32_t k;
-            if (fresh == fresh_end || (i < active_.size() && active_[i] < *fresh))
-                k = active_[i++];
-            else
-                k = *fresh++;
+            if (fresh == fresh_end || (i < active_.size() && active_[i] < *fresh)) k = active_[i++];
+            else k = *fresh++;
             if (lines_[k].last >= r) next_active_.push_back(k);
         }
         active_.swap(next_active_);

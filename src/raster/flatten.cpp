@@ -78,10 +78,8 @@ void flatten(const stage::Path& path, const stage::Matrix& m, double tolerance, 
     bool open = false;  // a contour has its first point
     Point first{}, last{};
     auto end_contour = [&] {
-        if (open && out.points.size() - start >= 2)
-            out.ends.push_back(std::uint32_t(out.points.size()));
-        else
-            out.points.resize(start);
+        if (open && out.points.size() - start >= 2) out.ends.push_back(std::uint32_t(out.points.size()));
+        else out.points.resize(start);
         start = out.points.size();
         open = false;
     };

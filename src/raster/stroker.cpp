@@ -180,7 +180,7 @@ private:
 // The two offset points across the path at one place along it.
 struct Face {
     Fx point, cw, ccw;
-    Fx dev_vector;           // direction, unnormalised
+    Fx dev_vector;          // direction, unnormalised
     double sx = 0, sy = 0;  // direction, unit
 };
 
@@ -274,10 +274,8 @@ private:
             // Square to the path in user space, where the pen is round.
             distance(inverse_, sx, sy);
             normalize(sx, sy);
-            if (det_positive_)
-                fx = -sy * half_, fy = sx * half_;
-            else
-                fx = sy * half_, fy = -sx * half_;
+            if (det_positive_) fx = -sy * half_, fy = sx * half_;
+            else fx = sy * half_, fy = -sx * half_;
             distance(m_, fx, fy);
         } else {
             fx = -sy * half_, fy = sx * half_;
@@ -481,10 +479,8 @@ private:
         auto first = [&](auto&& before) {
             int lo = 0, hi = n, i = n >> 1;
             do {
-                if (before(i))
-                    lo = i;
-                else
-                    hi = i;
+                if (before(i)) lo = i;
+                else hi = i;
                 i = (lo + hi) >> 1;
             } while (hi - lo > 1);
             if (before(i) && ++i == n) i = 0;
@@ -494,10 +490,8 @@ private:
             int lo = i, hi = i + n;
             i = (lo + hi) >> 1;
             do {
-                if (after(i % n))
-                    hi = i;
-                else
-                    lo = i;
+                if (after(i % n)) hi = i;
+                else lo = i;
                 i = (lo + hi) >> 1;
             } while (hi - lo > 1);
             return i % n;
@@ -562,7 +556,8 @@ private:
         if (has_current_ && cw_.size() + ccw_.size() > 0) {
             std::uint32_t begin = std::uint32_t(out_.points.size());
             for (const Fx& p : cw_) out_.points.push_back({from_fx(p.x), from_fx(p.y)});
-            for (auto it = ccw_.rbegin(); it != ccw_.rend(); ++it) out_.points.push_back({from_fx(it->x), from_fx(it->y)});
+            for (auto it = ccw_.rbegin(); it != ccw_.rend(); ++it)
+                out_.points.push_back({from_fx(it->x), from_fx(it->y)});
             if (out_.points.size() - begin > 2) {
                 out_.ends.push_back(std::uint32_t(out_.points.size()));
             } else {
@@ -576,7 +571,8 @@ private:
     void emit(const std::vector<Fx>& side, bool reversed) {
         if (side.size() < 3) return;
         if (reversed)
-            for (auto it = side.rbegin(); it != side.rend(); ++it) out_.points.push_back({from_fx(it->x), from_fx(it->y)});
+            for (auto it = side.rbegin(); it != side.rend(); ++it)
+                out_.points.push_back({from_fx(it->x), from_fx(it->y)});
         else
             for (const Fx& p : side) out_.points.push_back({from_fx(p.x), from_fx(p.y)});
         out_.ends.push_back(std::uint32_t(out_.points.size()));
@@ -639,9 +635,7 @@ void stroke_overlaps(const stage::Path& path, const stage::Matrix& m, double hal
     auto sub = [](stage::Point a, stage::Point b) { return stage::Point{b.x - a.x, b.y - a.y}; };
     for (const auto& c : path.cmds) {
         switch (c.op) {
-            case stage::PathOp::Move:
-                start = at = c.p[0], have_first = have_last = false;
-                break;
+            case stage::PathOp::Move: start = at = c.p[0], have_first = have_last = false; break;
             case stage::PathOp::Line:
                 segment(sub(at, c.p[0]), sub(at, c.p[0]));
                 at = c.p[0];

@@ -52,7 +52,7 @@ static bool unseen(cairo_t* cr, double x, double y, int w, int h) {
 }
 
 std::optional<base::Result<>> ArtworkCache::draw(cairo_t* cr, const void* owner, std::uint64_t variant,
-                                                     const stage::Rect& local, double pad, const DrawFn& fn) {
+                                                 const stage::Rect& local, double pad, const DrawFn& fn) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return std::nullopt;

@@ -47,8 +47,8 @@ public:
     // coordinates, `pad` how far ink may reach beyond them. `owner` and
     // `variant` name the artwork (a symbol and its frame; a clip and the
     // signature of its subtree).
-    std::optional<base::Result<>> draw(cairo_t* cr, const void* owner, std::uint64_t variant,
-                                           const stage::Rect& local, double pad, const DrawFn& fn);
+    std::optional<base::Result<>> draw(cairo_t* cr, const void* owner, std::uint64_t variant, const stage::Rect& local,
+                                       double pad, const DrawFn& fn);
     // Drops every raster of that owner.
     void forget(const void* owner);
 
@@ -77,8 +77,8 @@ private:
         int left = 0, top = 0;               // device offset from the snapped origin
         base::Result<> drawn;
         std::size_t bytes = 0;
-        std::list<Key>::iterator use;        // place in the use order
-        std::uint64_t draw = 0;              // the last draw that used it
+        std::list<Key>::iterator use;  // place in the use order
+        std::uint64_t draw = 0;        // the last draw that used it
     };
     // A whole backdrop at 4x is 3416 pixels wide; the budget still bounds it.
     static constexpr int kMaxSide = 8192;

@@ -45,8 +45,8 @@ void Damage::gather(CairoPainter& painter, const stage::Clip& c, std::size_t ind
     for (const stage::Clip* k : c.children()) gather(painter, *k, i++, here, out);
 }
 
-std::vector<PixelRect> Damage::update(CairoPainter& painter, const stage::Clip& root,
-                                      const stage::Matrix& to_device, int width, int height) {
+std::vector<PixelRect> Damage::update(CairoPainter& painter, const stage::Clip& root, const stage::Matrix& to_device,
+                                      int width, int height) {
     bool whole = !valid_ || width != width_ || height != height_;
     width_ = width, height_ = height;
     Frame now;
@@ -72,8 +72,7 @@ std::vector<PixelRect> Damage::update(CairoPainter& painter, const stage::Clip& 
 }
 
 std::vector<PixelRect> Damage::merged(std::vector<PixelRect> rects) {
-    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return r.empty(); }),
-                rects.end());
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return r.empty(); }), rects.end());
     for (bool again = true; again;) {
         again = false;
         for (std::size_t i = 0; i < rects.size() && !again; ++i)

@@ -67,8 +67,8 @@ bool DirectFill::cover(cairo_t* cr, const stage::Path& path) {
     if (outside(path, m, 1, target_)) return true;
     outline_.clear();
     raster::flatten(path, m, cairo_get_tolerance(cr), outline_);
-    spans(outline_, cairo_get_fill_rule(cr) == CAIRO_FILL_RULE_EVEN_ODD ? raster::FillRule::EvenOdd
-                                                                        : raster::FillRule::NonZero);
+    spans(outline_,
+          cairo_get_fill_rule(cr) == CAIRO_FILL_RULE_EVEN_ODD ? raster::FillRule::EvenOdd : raster::FillRule::NonZero);
     return true;
 }
 
@@ -103,8 +103,9 @@ bool DirectFill::stroke(cairo_t* cr, const stage::DrawItem& item, const stage::P
 
 bool DirectFill::stroke_with(cairo_t* cr, const stage::Path& path, double width, const stage::Color& colour,
                              const stage::DrawItem* item, StrokeOutlines* kept) {
-    if (!usable(cr) || cairo_get_line_join(cr) != CAIRO_LINE_JOIN_MITER || cairo_get_line_cap(cr) != CAIRO_LINE_CAP_BUTT ||
-        cairo_get_miter_limit(cr) != raster::kMiterLimit || cairo_get_dash_count(cr) != 0)
+    if (!usable(cr) || cairo_get_line_join(cr) != CAIRO_LINE_JOIN_MITER ||
+        cairo_get_line_cap(cr) != CAIRO_LINE_CAP_BUTT || cairo_get_miter_limit(cr) != raster::kMiterLimit ||
+        cairo_get_dash_count(cr) != 0)
         return false;
     if (target_.bounds().empty()) return true;
     const stage::Matrix m = matrix_of(cr);

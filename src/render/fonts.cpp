@@ -114,8 +114,8 @@ Fonts::Glyphs Fonts::glyphs(const stage::DrawItem& item, const stage::PlacedText
     for (const auto& line : text.lines) {
         cairo_glyph_t* glyphs = nullptr;
         int n = 0;
-        if (cairo_scaled_font_text_to_glyphs(sf, 0, line.baseline, line.text.data(), int(line.text.size()), &glyphs,
-                                             &n, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
+        if (cairo_scaled_font_text_to_glyphs(sf, 0, line.baseline, line.text.data(), int(line.text.size()), &glyphs, &n,
+                                             nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
             out.error = "text \"" + line.text + "\": not valid UTF-8";
             continue;
         }
@@ -160,10 +160,12 @@ const char* freetype_error(FT_Error e) {
 #undef FTERRORS_H_
 #define FT_ERRORDEF(e, v, s) {v, s},
 #define FT_ERROR_START_LIST {
-#define FT_ERROR_END_LIST {0, nullptr}};
+#define FT_ERROR_END_LIST \
+    { 0, nullptr }        \
+    }                     \
+    ;
 #include FT_ERRORS_H
-    for (auto& t : texts)
-        if (t.text && t.code == e) return t.text;
+        for (auto& t : texts) if (t.text && t.code == e) return t.text;
     return "unknown error";
 }
 
@@ -176,10 +178,8 @@ std::string check_font_file(const std::filesystem::path& file) {
         return std::string("FreeType: ") + freetype_error(e);
     }
     std::string why;
-    if (!FT_IS_SCALABLE(ft) || ft->num_glyphs < 1)
-        why = "FreeType: not a scalable font with glyphs";
-    else if (FT_Select_Charmap(ft, FT_ENCODING_UNICODE) != 0)
-        why = "FreeType: no Unicode character map";
+    if (!FT_IS_SCALABLE(ft) || ft->num_glyphs < 1) why = "FreeType: not a scalable font with glyphs";
+    else if (FT_Select_Charmap(ft, FT_ENCODING_UNICODE) != 0) why = "FreeType: no Unicode character map";
     FT_Done_Face(ft);
     return why;
 }

@@ -19,8 +19,8 @@ void set_gradient(cairo_t* cr, const stage::Gradient& g) {
     cairo_pattern_t* p = g.radial ? cairo_pattern_create_radial(g.x0, g.y0, 0, g.x0, g.y0, g.r)
                                   : cairo_pattern_create_linear(g.x0, g.y0, g.x1, g.y1);
     for (const auto& s : g.stops)
-        cairo_pattern_add_color_stop_rgba(p, s.offset, s.color.r / 255.0, s.color.g / 255.0,
-                                          s.color.b / 255.0, s.color.a / 255.0);
+        cairo_pattern_add_color_stop_rgba(p, s.offset, s.color.r / 255.0, s.color.g / 255.0, s.color.b / 255.0,
+                                          s.color.a / 255.0);
     cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
     cairo_set_source(cr, p);
     cairo_pattern_destroy(p);
@@ -48,7 +48,8 @@ void ItemImages::begin_draw() {
     bool crowded = images_.size() > kMostCounted;
     if (++draw_ % kForgetAfterDraws != 0 && !crowded) return;
     for (auto it = images_.begin(); it != images_.end();) {
-        if (draw_ - it->second.used >= kForgetAfterDraws || (crowded && !it->second.surface && it->second.used + 1 < draw_)) {
+        if (draw_ - it->second.used >= kForgetAfterDraws ||
+            (crowded && !it->second.surface && it->second.used + 1 < draw_)) {
             bytes_ -= it->second.bytes;
             if (it->second.surface) cairo_surface_destroy(it->second.surface);
             it = images_.erase(it);
@@ -103,8 +104,8 @@ static cairo_surface_t* unclear_image(int w, int h) {
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
     void* pixels = stride > 0 ? std::malloc(std::size_t(stride) * std::size_t(h)) : nullptr;
     if (!pixels) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_surface_t* s =
-        cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, w, h, stride);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32,
+                                                             w, h, stride);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
         cairo_surface_set_user_data(s, &pixels_key, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
@@ -125,9 +126,9 @@ static void spread(cairo_surface_t* strip, cairo_surface_t* to, Strip way) {
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(into + std::size_t(y) * std::size_t(stride));
         if (way == Strip::Column)
-            std::fill_n(row, w, *reinterpret_cast<const std::uint32_t*>(from + std::size_t(y) * std::size_t(from_stride)));
-        else
-            std::memcpy(row, from, std::size_t(w) * 4);
+            std::fill_n(row, w,
+                        *reinterpret_cast<const std::uint32_t*>(from + std::size_t(y) * std::size_t(from_stride)));
+        else std::memcpy(row, from, std::size_t(w) * 4);
     }
     cairo_surface_mark_dirty(to);
 }
@@ -149,9 +150,10 @@ cairo_surface_t* ItemImages::make(const cairo_matrix_t& m, double x0, double y0,
                                               : unclear_image(int(w), int(h));
     // A strip is painted as the whole would be at its pixels (the same
     // matrix), then copied along: every pixel is what painting it gives.
-    cairo_surface_t* painted = strip == Strip::None ? s
-                               : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, strip == Strip::Row ? int(w) : 1,
-                                                            strip == Strip::Column ? int(h) : 1);
+    cairo_surface_t* painted = strip == Strip::None
+                                   ? s
+                                   : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, strip == Strip::Row ? int(w) : 1,
+                                                                strip == Strip::Column ? int(h) : 1);
     cairo_t* sub = cairo_create(painted);
     cairo_set_fill_rule(sub, cairo_get_fill_rule(like));
     cairo_set_tolerance(sub, cairo_get_tolerance(like));
@@ -163,7 +165,8 @@ cairo_surface_t* ItemImages::make(const cairo_matrix_t& m, double x0, double y0,
     cairo_destroy(sub);
     bool whole = true;
     if (painted != s) {
-        whole = cairo_surface_status(painted) == CAIRO_STATUS_SUCCESS && cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
+        whole = cairo_surface_status(painted) == CAIRO_STATUS_SUCCESS &&
+                cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
         if (whole) spread(painted, s, strip);
         cairo_surface_destroy(painted);
     }
@@ -186,8 +189,8 @@ static Strip strip_of(const stage::Gradient& g, const cairo_matrix_t& m) {
     return Strip::None;
 }
 
-cairo_surface_t* ItemImages::gradient_image(cairo_t* cr, const stage::DrawItem& item, const stage::Gradient& g,
-                                            int& x, int& y) {
+cairo_surface_t* ItemImages::gradient_image(cairo_t* cr, const stage::DrawItem& item, const stage::Gradient& g, int& x,
+                                            int& y) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     double wx = std::floor(m.x0), wy = std::floor(m.y0);

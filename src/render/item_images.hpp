@@ -33,7 +33,7 @@ public:
     // One image at most; larger fills are few.
     static constexpr std::size_t kLargest = 1u << 20;
     static constexpr std::uint64_t kForgetAfterDraws = 64;
-    static constexpr std::uint64_t kStillInUse = 4;  // draws
+    static constexpr std::uint64_t kStillInUse = 4;     // draws
     static constexpr std::size_t kMostCounted = 16384;  // items whose uses are counted
 
     ItemImages() = default;
@@ -92,14 +92,14 @@ private:
     };
     Image* find(double kind, const stage::DrawItem& item, const cairo_matrix_t& m, double wx, double wy);
     bool make_room(std::size_t bytes);
-    cairo_surface_t* make(const cairo_matrix_t& m, double x0, double y0, double x1, double y1, Image& img,
-                          double wx, double wy, const std::function<void(cairo_t*)>& paint, cairo_t* like,
+    cairo_surface_t* make(const cairo_matrix_t& m, double x0, double y0, double x1, double y1, Image& img, double wx,
+                          double wy, const std::function<void(cairo_t*)>& paint, cairo_t* like,
                           Strip strip = Strip::None);
     void blit(cairo_t* cr, const Image& img, double wx, double wy);
 
     std::unordered_map<Key, Image, Hash> images_;
     std::size_t bytes_ = 0, budget_ = kBudget;
-    std::uint64_t draw_ = 1;  // 0: never used
+    std::uint64_t draw_ = 1;          // 0: never used
     std::uint64_t full_in_draw_ = 0;  // the draw whose sweep found no room
     bool active_ = true;
 };

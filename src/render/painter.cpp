@@ -27,8 +27,8 @@ namespace render {
 namespace {
 
 // Shapes fill by the walk's rule (strokes are cairo's own, or nonzero outlines).
-constexpr cairo_fill_rule_t kShapeFill =
-    stage::kShapeFill == stage::FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
+constexpr cairo_fill_rule_t kShapeFill = stage::kShapeFill == stage::FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                                       : CAIRO_FILL_RULE_WINDING;
 
 // Where a symbol's frame drawn as artwork puts ink, in its own coordinates:
 // the bounds of its items and frame-1 children, and how far strokes reach
@@ -134,13 +134,13 @@ struct CairoPainter::Impl : stage::DrawBackend {
     Fonts fonts;
     Images images;
     ArtworkCache cache;
-    ItemImages item_images;  // gradient fills and repeated shapes
-    DirectFill direct;       // solid fills; told whenever `cr` or its clip changes
+    ItemImages item_images;          // gradient fills and repeated shapes
+    DirectFill direct;               // solid fills; told whenever `cr` or its clip changes
     StrokeOutlines stroke_outlines;  // of strokes drawn again at a scale, for `direct`
     bool cache_on = true;
     cairo_t* cr = nullptr;  // the target drawn into now
     std::map<std::pair<const stage::Symbol*, int>, Extent> ink_extents;
-    std::unordered_map<const stage::Clip*, Survey> surveys;      // this draw's
+    std::unordered_map<const stage::Clip*, Survey> surveys;  // this draw's
     // Each clip's signature when last drawn, and in which draw.
     struct Seen {
         std::uint64_t signature = 0, draw = 0;
@@ -148,7 +148,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
     std::unordered_map<const stage::Clip*, Seen> last;
     std::uint64_t draws = 0;
     int device_w = 0, device_h = 0;  // as set_device_size() last told
-    base::Result<> status;  // this draw's first failure in a raster
+    base::Result<> status;           // this draw's first failure in a raster
 
     // A frame's own items: where their ink lies, and their rough cost.
     double own(const stage::FrameDef& f, Extent& ext) {
@@ -352,8 +352,9 @@ struct CairoPainter::Impl : stage::DrawBackend {
             const stage::Symbol& k = *pl.resolved;
             if (k.frame_count() < 1) continue;
             stage::Matrix km = m * pl.transform;
-            bool childless = std::none_of(k.children.begin(), k.children.end(),
-                                          [](const stage::Placement& q) { return q.resolved && q.from <= 1 && 1 <= q.to; });
+            bool childless = std::none_of(k.children.begin(), k.children.end(), [](const stage::Placement& q) {
+                return q.resolved && q.from <= 1 && 1 <= q.to;
+            });
             Extent ext;
             if (childless) {
                 if (own(k.frames[0], ext) >= kLeafWorthCaching) jobs.push_back({&k, 1, true, km});
@@ -603,8 +604,8 @@ base::Result<> CairoPainter::draw_overlay(cairo_t* cr, const stage::Overlay& ove
 base::Result<> CairoPainter::draw(const stage::Clip& clip, base::Bitmap& into, const stage::Matrix& to_bitmap) {
     if (into.empty()) return base::done();
     auto* data = reinterpret_cast<unsigned char*>(into.pixels().data());
-    cairo_surface_t* s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, into.width(),
-                                                             into.height(), into.stride());
+    cairo_surface_t* s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, into.width(), into.height(),
+                                                             into.stride());
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         std::string e = cairo_status_to_string(cairo_surface_status(s));
         cairo_surface_destroy(s);

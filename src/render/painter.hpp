@@ -47,7 +47,7 @@ public:
     void set_device_size(int width, int height);
     struct CacheStats {
         std::size_t bytes = 0, budget = 0, rasters = 0;
-        std::size_t signatures = 0;  // clips whose last look is remembered
+        std::size_t signatures = 0;   // clips whose last look is remembered
         std::size_t image_bytes = 0;  // gradient fills and repeated shapes kept as images
     };
     CacheStats cache_stats() const;

@@ -52,8 +52,7 @@ void put_be32(std::uint8_t* p, std::uint32_t v) {
 }
 
 // Appends one chunk: length, type, data, CRC over type and data.
-void put_chunk(std::vector<std::uint8_t>& out, const char type[4], const std::uint8_t* data,
-               std::size_t size) {
+void put_chunk(std::vector<std::uint8_t>& out, const char type[4], const std::uint8_t* data, std::size_t size) {
     std::size_t at = out.size();
     out.resize(at + 12 + size);
     std::uint8_t* p = out.data() + at;
@@ -91,8 +90,8 @@ unsigned magnitude(int d) {
 
 // The per-row choice weighs these; Average never won a row on our pictures
 // and only made the files larger, so it is no candidate.
-constexpr PngWriter::Filter kCandidates[] = {PngWriter::Filter::None, PngWriter::Filter::Sub,
-                                             PngWriter::Filter::Up, PngWriter::Filter::Paeth};
+constexpr PngWriter::Filter kCandidates[] = {PngWriter::Filter::None, PngWriter::Filter::Sub, PngWriter::Filter::Up,
+                                             PngWriter::Filter::Paeth};
 constexpr int kNumCandidates = 4;
 
 struct Scores {
@@ -103,30 +102,29 @@ struct Scores {
 // above and above-left (zero outside the picture).
 int predict(PngWriter::Filter f, int a, int b, int c) {
     switch (f) {
-    case PngWriter::Filter::Sub: return a;
-    case PngWriter::Filter::Up: return b;
-    case PngWriter::Filter::Average: return (a + b) >> 1;
-    case PngWriter::Filter::Paeth: return paeth(a, b, c);
-    default: return 0;
+        case PngWriter::Filter::Sub: return a;
+        case PngWriter::Filter::Up: return b;
+        case PngWriter::Filter::Average: return (a + b) >> 1;
+        case PngWriter::Filter::Paeth: return paeth(a, b, c);
+        default: return 0;
     }
 }
 
 // Scalar path for bytes [from, to): the row's first pixel, the tail the
 // vector loop leaves, and whole rows where no vector unit is known.
-void filter_span(PngWriter::Filter f, const std::uint8_t* cur, const std::uint8_t* prev,
-                 std::size_t from, std::size_t to, unsigned bpp, std::uint8_t* out) {
+void filter_span(PngWriter::Filter f, const std::uint8_t* cur, const std::uint8_t* prev, std::size_t from,
+                 std::size_t to, unsigned bpp, std::uint8_t* out) {
     for (std::size_t i = from; i < to; ++i) {
         int a = i >= bpp ? cur[i - bpp] : 0, c = i >= bpp ? prev[i - bpp] : 0;
         out[i] = std::uint8_t(cur[i] - predict(f, a, prev[i], c));
     }
 }
 
-void score_span(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t from, std::size_t to,
-                unsigned bpp, Scores& s) {
+void score_span(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t from, std::size_t to, unsigned bpp,
+                Scores& s) {
     for (std::size_t i = from; i < to; ++i) {
         int a = i >= bpp ? cur[i - bpp] : 0, c = i >= bpp ? prev[i - bpp] : 0;
-        for (int k = 0; k < kNumCandidates; ++k)
-            s.of[k] += magnitude(cur[i] - predict(kCandidates[k], a, prev[i], c));
+        for (int k = 0; k < kNumCandidates; ++k) s.of[k] += magnitude(cur[i] - predict(kCandidates[k], a, prev[i], c));
     }
 }
 
@@ -137,7 +135,9 @@ struct Lanes {
     __m128i of[kNumCandidates];
 };
 
-[[gnu::always_inline]] inline __m128i abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+[[gnu::always_inline]] inline __m128i abs16(__m128i v) {
+    return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
+}
 
 [[gnu::always_inline]] inline __m128i paeth16(__m128i a, __m128i b, __m128i c) {  // eight 16-bit lanes
     __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
@@ -148,7 +148,8 @@ struct Lanes {
     return _mm_or_si128(_mm_andnot_si128(not_a, a), _mm_and_si128(not_a, b_or_c));
 }
 
-[[gnu::always_inline]] inline Lanes lanes_at(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t i, unsigned bpp) {
+[[gnu::always_inline]] inline Lanes lanes_at(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t i,
+                                             unsigned bpp) {
     const __m128i z = _mm_setzero_si128();
     __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + i));
     __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + i - bpp));
@@ -174,8 +175,8 @@ int candidate_index(PngWriter::Filter f) {
 
 // Filters one row of `n` bytes; `prev` is the row above unfiltered (all
 // zeros for the first row).
-void filter_row(PngWriter::Filter f, const std::uint8_t* cur, const std::uint8_t* prev,
-                std::size_t n, unsigned bpp, std::uint8_t* out) {
+void filter_row(PngWriter::Filter f, const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n, unsigned bpp,
+                std::uint8_t* out) {
     if (f == PngWriter::Filter::None || f == PngWriter::Filter::Adaptive) {
         std::memcpy(out, cur, n);
         return;
@@ -211,8 +212,8 @@ Scores score_row(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t 
 
 // Writes the filter type byte and the filtered row; Adaptive picks per row
 // the candidate with the smallest sum of magnitudes.
-void put_row(PngWriter::Filter f, const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n,
-             unsigned bpp, std::uint8_t* out) {
+void put_row(PngWriter::Filter f, const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n, unsigned bpp,
+             std::uint8_t* out) {
     if (f == PngWriter::Filter::Adaptive) {
         Scores s = score_row(cur, prev, n, bpp);
         int best = 0;
@@ -250,10 +251,8 @@ std::string PngWriter::encode_segment(const base::Bitmap& picture, bool rgb, Seg
     std::uint8_t* cur = prev + stride;
     auto convert = [&](std::size_t y, std::uint8_t* dst) {
         const std::uint32_t* src = picture.row(int(y)).data();
-        if (rgb)
-            opaque_rgb(src, picture.width(), dst);
-        else
-            base::straight_rgba(src, picture.width(), dst);
+        if (rgb) opaque_rgb(src, picture.width(), dst);
+        else base::straight_rgba(src, picture.width(), dst);
     };
     if (seg.y0 > 0) convert(seg.y0 - 1, prev);
     for (std::size_t y = seg.y0; y < seg.y1; ++y) {
@@ -341,8 +340,8 @@ base::Result<std::vector<std::uint8_t>> PngWriter::encode(const base::Bitmap& pi
         std::uint8_t ihdr[13];
         put_be32(ihdr, std::uint32_t(w));
         put_be32(ihdr + 4, std::uint32_t(h));
-        ihdr[8] = 8;              // bits per channel
-        ihdr[9] = rgb ? 2 : 6;    // RGB or RGBA
+        ihdr[8] = 8;                         // bits per channel
+        ihdr[9] = rgb ? 2 : 6;               // RGB or RGBA
         ihdr[10] = ihdr[11] = ihdr[12] = 0;  // deflate, adaptive filters, no interlace
         put_chunk(out, "IHDR", ihdr, sizeof ihdr);
         for (std::size_t at = 0; at < z.size(); at += kMaxIdat)

@@ -26,7 +26,7 @@ public:
         // Measured on the dress-up picture: level 6 with per-row filters is
         // the fastest setting whose file is no larger than libpng's; level 1
         // unfiltered is twice as fast but its file is an eighth larger.
-        int level = 6;                    // libdeflate level, 1 (fastest) to 12
+        int level = 6;  // libdeflate level, 1 (fastest) to 12
         Filter filter = Filter::Adaptive;
         bool rgb_when_opaque = true;  // colour type 2 when every pixel is opaque
         // Threads that compress the row segments of a big picture at once
@@ -49,8 +49,8 @@ private:
         std::vector<std::uint8_t> z;  // its raw deflate piece
         std::size_t size = 0;
     };
-    std::string encode_segment(const base::Bitmap& picture, bool rgb, Segment& seg,
-                               libdeflate_compressor* compressor, bool last);
+    std::string encode_segment(const base::Bitmap& picture, bool rgb, Segment& seg, libdeflate_compressor* compressor,
+                               bool last);
 
     Options options_;
     libdeflate_compressor* compressor_ = nullptr;

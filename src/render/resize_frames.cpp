@@ -10,9 +10,8 @@ ResizeFrames::~ResizeFrames() {
     if (held_) cairo_surface_destroy(held_);
 }
 
-base::Result<> ResizeFrames::draw(cairo_t* cr, CairoPainter& painter, const stage::Clip& root,
-                                  const stage::Rect& shown, double x, double y, double scale, bool resizing,
-                                  std::uint64_t revision) {
+base::Result<> ResizeFrames::draw(cairo_t* cr, CairoPainter& painter, const stage::Clip& root, const stage::Rect& shown,
+                                  double x, double y, double scale, bool resizing, std::uint64_t revision) {
     if (!resizing || !(settled_ > 0) || settled_ == scale) {
         if (held_) cairo_surface_destroy(held_);
         held_ = nullptr;

@@ -26,8 +26,8 @@ public:
     // exact scale. `shown` is the stage rectangle the screen shows (what a
     // stretched frame holds). `revision` tells whether the stage changed
     // since the last frame; if not, its held drawing serves.
-    base::Result<> draw(cairo_t* cr, CairoPainter& painter, const stage::Clip& root, const stage::Rect& shown,
-                        double x, double y, double scale, bool resizing, std::uint64_t revision);
+    base::Result<> draw(cairo_t* cr, CairoPainter& painter, const stage::Clip& root, const stage::Rect& shown, double x,
+                        double y, double scale, bool resizing, std::uint64_t revision);
 
     // Whether the last frame was a stretched one, to be drawn exactly soon.
     bool stretched() const { return stretched_; }
@@ -37,7 +37,7 @@ public:
     bool settled_anew() const { return anew_; }
 
 private:
-    double settled_ = 0;                // scale of the last exact drawing
+    double settled_ = 0;               // scale of the last exact drawing
     cairo_surface_t* held_ = nullptr;  // the stage at that scale, while resizing
     bool stretched_ = false;
     bool anew_ = false;

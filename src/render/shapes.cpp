@@ -51,19 +51,14 @@ void paint_shape(cairo_t* cr, const stage::DrawItem& it, const stage::Path& outl
     }
     if (filled) {
         build();
-        if (image)
-            set_image_source(cr, image, ix, iy);
-        else if (paint.gradient)
-            set_gradient(cr, *paint.gradient);
-        else
-            set_colour(cr, *paint.fill);
+        if (image) set_image_source(cr, image, ix, iy);
+        else if (paint.gradient) set_gradient(cr, *paint.gradient);
+        else set_colour(cr, *paint.fill);
         // Under an opaque stroke this wide the fill's edge pixels are
         // covered or nearly: their anti-aliasing does not show.
         if (width >= kCovering && paint.stroke->a == 255) cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
-        if (stroke)
-            cairo_fill_preserve(cr);
-        else
-            cairo_fill(cr);
+        if (stroke) cairo_fill_preserve(cr);
+        else cairo_fill(cr);
         cairo_set_antialias(cr, was);
     }
     if (stroke && direct) {

@@ -114,10 +114,8 @@ void SpanTarget::clipped(const std::vector<Span>& spans, const Put& put) {
 
 void SpanTarget::fill(const std::vector<Span>& spans, const stage::Color& colour) {
     if (!surface_ || spans.empty() || colour.a == 0) return;
-    if (data_)
-        write(spans, colour);
-    else
-        mask(spans, {colour, nullptr, 0, 0, false});
+    if (data_) write(spans, colour);
+    else mask(spans, {colour, nullptr, 0, 0, false});
 }
 
 void SpanTarget::fill_with_source(const std::vector<Span>& spans) {
@@ -137,7 +135,8 @@ void SpanTarget::fill(const std::vector<Span>& spans, cairo_surface_t* image, in
     clipped(spans, [&](const Span& s, int x0, int x1) {
         auto* row = reinterpret_cast<std::uint32_t*>(data_ + std::ptrdiff_t(s.y + oy_) * stride_) + ox_;
         // Beyond its edges the image's edge pixels go on (pad).
-        const auto* from = reinterpret_cast<const std::uint32_t*>(px + std::ptrdiff_t(std::clamp(s.y - y, 0, ih - 1)) * is);
+        const auto* from = reinterpret_cast<const std::uint32_t*>(px +
+                                                                  std::ptrdiff_t(std::clamp(s.y - y, 0, ih - 1)) * is);
         for (int i = x0; i < x1; ++i) row[i] = raster::over(from[std::clamp(i - x, 0, iw - 1)], s.alpha, row[i]);
     });
 }
@@ -148,7 +147,8 @@ void SpanTarget::mask(const std::vector<Span>& spans, const Source& source) {
     const int y0 = spans.front().y, y1 = spans.back().y + 1;
     const int w = x1 - x0, h = y1 - y0, stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
     mask_.assign(std::size_t(stride) * std::size_t(h), 0);
-    for (const Span& s : spans) std::memset(&mask_[std::size_t(s.y - y0) * stride + std::size_t(s.x - x0)], s.alpha, std::size_t(s.len));
+    for (const Span& s : spans)
+        std::memset(&mask_[std::size_t(s.y - y0) * stride + std::size_t(s.x - x0)], s.alpha, std::size_t(s.len));
     cairo_surface_t* m = cairo_image_surface_create_for_data(mask_.data(), CAIRO_FORMAT_A8, w, h, stride);
     cairo_save(cr_);
     cairo_identity_matrix(cr_);

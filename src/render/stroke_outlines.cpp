@@ -100,15 +100,22 @@ bool StrokeOutlines::keep(Place& p, const Key& key, double wx, double wy) {
     return true;
 }
 
-const raster::Outline& StrokeOutlines::outline(const stage::DrawItem& item, const stage::Path& path, const stage::Matrix& m,
-                                       double tolerance) {
+const raster::Outline& StrokeOutlines::outline(const stage::DrawItem& item, const stage::Path& path,
+                                               const stage::Matrix& m, double tolerance) {
     double wx = std::floor(m.tx), wy = std::floor(m.ty);
     if (!active_ || !std::isfinite(wx) || !std::isfinite(wy)) {
         refused_ = !raster::stroke_outline(path, item.paint.stroke_width, m, tolerance, scratch_);
         return scratch_;
     }
-    Key key{double(reinterpret_cast<std::uintptr_t>(&path)), m.a, m.b, m.c, m.d, m.tx - wx, m.ty - wy,
-            item.paint.stroke_width, tolerance};
+    Key key{double(reinterpret_cast<std::uintptr_t>(&path)),
+            m.a,
+            m.b,
+            m.c,
+            m.d,
+            m.tx - wx,
+            m.ty - wy,
+            item.paint.stroke_width,
+            tolerance};
     std::uint64_t h = hash_of(key);
     Places& places = items_[&item];
     Place* p = nullptr;

@@ -24,12 +24,12 @@ public:
     static constexpr std::size_t kBudget = 1u << 20;
     static constexpr std::uint64_t kForgetAfterDraws = 64;
     static constexpr std::uint64_t kStillInUse = 4;  // draws
-    static constexpr int kPlaces = 2;               // kept per item
+    static constexpr int kPlaces = 2;                // kept per item
 
     // The outline of `item`'s stroke along `path` (its outline, in its own
     // coordinates) at `m`, in device pixels; valid until the next call.
     const raster::Outline& outline(const stage::DrawItem& item, const stage::Path& path, const stage::Matrix& m,
-                           double tolerance);
+                                   double tolerance);
 
     // Whether the last outline() went past the drawing budget (and is
     // empty).

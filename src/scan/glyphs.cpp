@@ -138,7 +138,7 @@ base::Result<std::vector<Glyphs::Glyph>> Glyphs::lay_out(const stage::DrawItem& 
 }
 
 const base::Result<std::vector<Glyphs::Glyph>>& Glyphs::glyphs(const stage::DrawItem& item,
-                                                              const stage::PlacedText& text) {
+                                                               const stage::PlacedText& text) {
     auto it = layouts_.find(&item);
     if (it == layouts_.end()) it = layouts_.emplace(&item, lay_out(item, text)).first;
     return it->second;

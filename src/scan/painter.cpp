@@ -105,17 +105,16 @@ base::Result<> ScanPainter::shape(const stage::DrawItem& it, const stage::Path& 
     const stage::ShownPaint shown = stage::shown(paint);
     const bool filled = shown.fill, stroked = shown.stroke;
     const double half = stroked ? raster::stroke_half_width(paint.stroke_width, m) : 0;
-    if (!raster::within_budget(path, m) || !(half <= raster::kWidestStroke)) return base::fail(raster::over_budget(path));
+    if (!raster::within_budget(path, m) || !(half <= raster::kWidestStroke))
+        return base::fail(raster::over_budget(path));
     bool within = true;
     if (filled) {
         outline_.clear();
         raster::flatten(path, m, raster::kTolerance, outline_);
         within = cover(stage::kShapeFill);
         if (within && !spans_.empty()) {
-            if (paint.gradient)
-                raster::composite(*into_, spans_, gradient(*paint.gradient, m));
-            else
-                raster::composite(*into_, spans_, raster::premultiplied(*paint.fill));
+            if (paint.gradient) raster::composite(*into_, spans_, gradient(*paint.gradient, m));
+            else raster::composite(*into_, spans_, raster::premultiplied(*paint.fill));
         }
     }
     if (stroked && within) {
@@ -139,8 +138,9 @@ base::Result<> ScanPainter::text(const stage::DrawItem& it, const stage::PlacedT
         raster::flatten(*g.path, gm, raster::kTolerance, outline_);
         if (outline_.points.size() > raster::kMostOutlinePoints) break;
     }
-    if (!cover(FillRule::NonZero)) return base::fail("text of " + std::to_string(glyphs.value().size()) +
-                                                     " glyphs takes more than one drawing may; it is drawn as nothing");
+    if (!cover(FillRule::NonZero))
+        return base::fail("text of " + std::to_string(glyphs.value().size()) +
+                          " glyphs takes more than one drawing may; it is drawn as nothing");
     raster::composite(*into_, spans_, raster::premultiplied(it.color));
     return base::done();
 }

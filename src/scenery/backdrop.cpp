@@ -15,10 +15,8 @@ Clip* pattern(shell::Root& r) {
 void step(shell::Root& r, Clip* c) {
     shell::play_click(r);
     if (!c) return;
-    if (c->current_frame() != c->total_frames())
-        c->goto_and_stop(c->current_frame() + 1);
-    else
-        c->goto_and_stop(1);
+    if (c->current_frame() != c->total_frames()) c->goto_and_stop(c->current_frame() + 1);
+    else c->goto_and_stop(1);
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ std::string panel_name(stage::Stage& stage, const std::string& panel) {
     if (panel == hp.page1 || panel == hp.page2)
         return label_of(stage, cats[0].panel + "." + hp.tab) + (panel == hp.page1 ? ", page 1" : ", page 2");
     for (auto& t : editor::tabs())
-        if (editor::item_panel(t.category, t.index) == panel) return label_of(stage, cats[t.category].panel + "." + t.tab);
+        if (editor::item_panel(t.category, t.index) == panel)
+            return label_of(stage, cats[t.category].panel + "." + t.tab);
     return "";
 }
 
@@ -63,8 +64,7 @@ stage::Aria control_aria(stage::Stage& stage, const stage::Clip& c) {
         if (t.tab == name) {
             a.role = stage::Role::Tab;
             const auto& hp = editor::hair_pages();
-            a.on = shows(stage, editor::item_panel(t.category, t.index)) ||
-                   (t.tab == hp.tab && shows(stage, hp.page2));
+            a.on = shows(stage, editor::item_panel(t.category, t.index)) || (t.tab == hp.tab && shows(stage, hp.page2));
             a.group = label_of(stage, bar[t.category].control);
             return a;
         }

@@ -39,8 +39,7 @@ void listen(Clip* clip, std::string handler_name, std::function<void(const stage
     if (clip) clip->add_tap_listener(std::move(handler_name), std::move(fn));
 }
 
-App::App(stage::Stage& stage, platform::Services& services)
-    : root_(std::make_unique<Root>(stage, services)) {}
+App::App(stage::Stage& stage, platform::Services& services) : root_(std::make_unique<Root>(stage, services)) {}
 
 App::~App() = default;
 

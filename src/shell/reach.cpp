@@ -46,8 +46,7 @@ stage::Requirements reached() {
     for (auto& b : editor::bar()) need(b.control, D, 1, true);
 
     for (auto& c : editor::categories()) need(c.panel, D);
-    for (auto& t : editor::tabs())
-        need(editor::categories()[t.category].panel + "." + t.tab, D, 1, true);
+    for (auto& t : editor::tabs()) need(editor::categories()[t.category].panel + "." + t.tab, D, 1, true);
     for (auto& p : editor::buttonslots_order()) need(p, D);
     auto& hp = editor::hair_pages();
     need(hp.switcher + "." + hp.button1, D, 1, true);

@@ -76,34 +76,35 @@ void handleKeys(Root& r, const platform::KeyPress& key) {
 }
 
 void dressup_setup(Root& r) {
-    scenery::enter_backdrop(r);                                  // 1
-    wire(r, ads::kPromoPanel, "promo", ads::promo);                // 2
-    r.timeline.stop();                                           // 3
-    create_music(r);                                             // 4
-    r.saveswitchclick = 0;                                       // 5
-    wire(r, "sound_mc", "TOUCH_TAPsound", TOUCH_TAPsound);       // 6
-    scenery::reset_pattern(r);                                   // 7
-    editor::build_categorytopslots(r);                           // 8
-    avatar::build_slot_groups(r);                                // 9
-    avatar::build_layerslots(r);                                 // 10
-    editor::build_categoryslots(r);                              // 11
-    editor::build_buttonslots(r);                                // 12
-    editor::build_subcategory_lists(r);                          // 13
-    avatar::build_button_arrays(r);                              // 14
+    scenery::enter_backdrop(r);                                                    // 1
+    wire(r, ads::kPromoPanel, "promo", ads::promo);                                // 2
+    r.timeline.stop();                                                             // 3
+    create_music(r);                                                               // 4
+    r.saveswitchclick = 0;                                                         // 5
+    wire(r, "sound_mc", "TOUCH_TAPsound", TOUCH_TAPsound);                         // 6
+    scenery::reset_pattern(r);                                                     // 7
+    editor::build_categorytopslots(r);                                             // 8
+    avatar::build_slot_groups(r);                                                  // 9
+    avatar::build_layerslots(r);                                                   // 10
+    editor::build_categoryslots(r);                                                // 11
+    editor::build_buttonslots(r);                                                  // 12
+    editor::build_subcategory_lists(r);                                            // 13
+    avatar::build_button_arrays(r);                                                // 14
     if (Clip* space = r.clip(exporting::kPictureArea)) space->set_visible(false);  // 15
-    wire(r, exporting::kSaveButton, "saveaviclick", exporting::saveaviclick);    // 16
-    editor::cue_bar(r);                                          // 17
-    editor::resetbuttons(r);                                     // 18
+    wire(r, exporting::kSaveButton, "saveaviclick", exporting::saveaviclick);      // 16
+    editor::cue_bar(r);                                                            // 17
+    editor::resetbuttons(r);                                                       // 18
     editor::resetcategories(r);
     avatar::resetstage(r);
-    r.stage.add_frame_listener("constantlyrunme", [&r] { editor::constantlyrunme(r); },  // 19
-                               stage::ListenerReads::TreeOnly);
-    editor::wire_category_bar(r);                                // 20
+    r.stage.add_frame_listener(
+        "constantlyrunme", [&r] { editor::constantlyrunme(r); },  // 19
+        stage::ListenerReads::TreeOnly);
+    editor::wire_category_bar(r);                                                  // 20
     wire(r, "themeswitchbtn", "themecategoryclick", scenery::themecategoryclick);  // 21
-    editor::wire_tabs(r);                                        // 22
-    wire(r, "catbtnbg", "changebg", scenery::changebg);          // 23
-    avatar::wire_item_buttons(r);                                // 24
-    wire(r, editor::kShuffleButton, "shufflebtnclick", editor::shufflebtnclick);  // then the shuffle
+    editor::wire_tabs(r);                                                          // 22
+    wire(r, "catbtnbg", "changebg", scenery::changebg);                            // 23
+    avatar::wire_item_buttons(r);                                                  // 24
+    wire(r, editor::kShuffleButton, "shufflebtnclick", editor::shufflebtnclick);   // then the shuffle
 }
 
 }  // namespace shell

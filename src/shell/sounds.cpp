@@ -34,10 +34,8 @@ void backgroundsoundstop(Root& r) {
 }
 
 void TOUCH_TAPsound(Root& r, const stage::TapEvent&) {
-    if (r.bgsoundswitch == 1)
-        backgroundsoundstop(r);
-    else
-        backgroundsound(r);
+    if (r.bgsoundswitch == 1) backgroundsoundstop(r);
+    else backgroundsound(r);
 }
 
 }  // namespace shell

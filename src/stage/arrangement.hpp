@@ -41,7 +41,7 @@ struct Insets {
 // Where the stage shows in a window of w x h pixels.
 struct ScreenFit {
     stage::Letterbox fit;  // stage -> window pixels
-    Rect screen;          // the window pixels the arrangement's screen fills; bars outside
+    Rect screen;           // the window pixels the arrangement's screen fills; bars outside
     // Where the advert strip, at `strip_stage` on the stage, shows: window
     // pixels and the scale it is drawn at.
     Rect strip_at(const Rect& strip_stage) const;
@@ -50,8 +50,8 @@ struct ScreenFit {
     const Arrangement* arrangement = nullptr;
 };
 
-ScreenFit fit_screen(const Pack& pack, const Arrangement* arrangement, int root_frame, double window_w,
-                     double window_h, const Insets& insets = {});
+ScreenFit fit_screen(const Pack& pack, const Arrangement* arrangement, int root_frame, double window_w, double window_h,
+                     const Insets& insets = {});
 
 // Applies an arrangement to the live tree: moves the clips it places and
 // lays the item panels it pages out, page by page, with the pager's two

@@ -12,10 +12,13 @@ namespace {
 constexpr int kMaxActionDepth = 32;
 }  // namespace
 
-Clip::Clip(Stage& stage, const Symbol& symbol, std::string name, const Matrix& transform,
-           Clip* parent)
-    : stage_(stage), symbol_(&symbol), name_(std::move(name)), transform_(transform),
-      placed_(transform), parent_(parent) {
+Clip::Clip(Stage& stage, const Symbol& symbol, std::string name, const Matrix& transform, Clip* parent)
+    : stage_(stage),
+      symbol_(&symbol),
+      name_(std::move(name)),
+      transform_(transform),
+      placed_(transform),
+      parent_(parent) {
     slots_.resize(symbol_->children.size());
     if (symbol_->frame_count() == 0) return;  // the loader rejects such packs
     if (symbol_->plays) set_playing(true);

@@ -30,8 +30,7 @@ struct TapListener {
 
 class Clip {
 public:
-    Clip(Stage& stage, const Symbol& symbol, std::string name, const Matrix& transform,
-         Clip* parent);
+    Clip(Stage& stage, const Symbol& symbol, std::string name, const Matrix& transform, Clip* parent);
     ~Clip();
     Clip(const Clip&) = delete;
     Clip& operator=(const Clip&) = delete;

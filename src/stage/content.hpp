@@ -102,9 +102,9 @@ struct Placement {
 
 struct Symbol {
     std::string name;
-    std::vector<FrameDef> frames;  // frame n at index n-1
+    std::vector<FrameDef> frames;     // frame n at index n-1
     std::vector<Placement> children;  // stacking order: later is on top
-    bool plays = false;  // starts playing when created
+    bool plays = false;               // starts playing when created
     // Placement indices by instance name, built at load.
     std::unordered_map<std::string, std::vector<int>> by_name;
 

@@ -156,8 +156,8 @@ struct DrawWalk::Run {
             Visit enter(const Nested& n) {
                 Matrix m = at.back() * n.transform;
                 if (!m.invertible()) return Visit::Skip;  // flattened to nothing: draws nothing
-                Visit go = run.backend.enter({GroupKind::Nested, nullptr, n.symbol, n.frame, n.use, n.depth,
-                                              n.transform, m});
+                Visit go = run.backend.enter(
+                    {GroupKind::Nested, nullptr, n.symbol, n.frame, n.use, n.depth, n.transform, m});
                 if (go == Visit::Descend) at.push_back(m);
                 return go;
             }
@@ -236,10 +236,8 @@ base::Result<> DrawWalk::overlay(const Overlay& o, DrawBackend& backend) {
 base::Result<> DrawWalk::contents(const Group& g, const Matrix& to_device, DrawBackend& backend) {
     return guarded([&] {
         Run run{*this, backend, {}};
-        if (g.kind == GroupKind::Clip && g.clip)
-            run.inside(*g.clip, to_device);
-        else
-            run.artwork(g.symbol, g.frame, to_device);
+        if (g.kind == GroupKind::Clip && g.clip) run.inside(*g.clip, to_device);
+        else run.artwork(g.symbol, g.frame, to_device);
         return std::move(run.status);
     });
 }

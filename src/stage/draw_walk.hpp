@@ -66,7 +66,7 @@ struct PlacedLine {
 struct PlacedText {
     std::filesystem::path font;  // the file, after fallback to the pack's font
     std::vector<PlacedLine> lines;
-    std::string error;           // a line that could not be laid out, if any
+    std::string error;  // a line that could not be laid out, if any
 };
 
 // Measured by the painter's own text engine; both away from the baseline.
@@ -85,11 +85,11 @@ enum class GroupKind {
 // so a backend may key caches of geometry on `const DrawItem*`.
 struct Group {
     GroupKind kind;
-    const Clip* clip;      // Clip only
+    const Clip* clip;  // Clip only
     const Symbol& symbol;
     int frame;
-    const DrawItem* use;   // the `use` item (Use; Nested through a `use`)
-    int depth;             // artwork depth as walk_artwork counts it
+    const DrawItem* use;      // the `use` item (Use; Nested through a `use`)
+    int depth;                // artwork depth as walk_artwork counts it
     const Matrix& transform;  // into the enclosing group's coordinates
     const Matrix& to_device;  // the group's coordinates to the target's
 };
@@ -107,8 +107,7 @@ public:
     // Each in the item's coordinates, mapped to the target by `to_device`.
     virtual base::Result<> shape(const DrawItem& item, const Path& outline, const Matrix& to_device) = 0;
     virtual base::Result<> text(const DrawItem& item, const PlacedText& text, const Matrix& to_device) = 0;
-    virtual base::Result<> image(const DrawItem& item, const std::filesystem::path& file,
-                                 const Matrix& to_device) = 0;
+    virtual base::Result<> image(const DrawItem& item, const std::filesystem::path& file, const Matrix& to_device) = 0;
 
     // The text engine's measures, with which the walk lays out lines.
     virtual base::Result<FontExtents> extents(const std::filesystem::path& font, double size) = 0;
@@ -131,7 +130,7 @@ struct Overlay {
         double width = 1;
         Color colour;
     };
-    std::vector<Ring> rings;     // stroked after the clip, unclipped
+    std::vector<Ring> rings;  // stroked after the clip, unclipped
     // A text drawn after the clip inside the window (the loupe's name of
     // its button), at `caption_to_device`; an item that lives as long as
     // the walk's caches do.

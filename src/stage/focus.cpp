@@ -57,7 +57,8 @@ void collect(const Stage& stage, Clip& c, const Focus::Describe& describe, std::
 std::vector<std::size_t> reading_order(const std::vector<Rect>& boxes) {
     std::vector<std::size_t> by_top(boxes.size());
     for (std::size_t i = 0; i < by_top.size(); ++i) by_top[i] = i;
-    std::stable_sort(by_top.begin(), by_top.end(), [&](std::size_t a, std::size_t b) { return boxes[a].y < boxes[b].y; });
+    std::stable_sort(by_top.begin(), by_top.end(),
+                     [&](std::size_t a, std::size_t b) { return boxes[a].y < boxes[b].y; });
     std::vector<std::size_t> out;
     for (std::size_t first = 0; first < by_top.size();) {
         const Rect& lead = boxes[by_top[first]];
@@ -236,7 +237,8 @@ int step(const std::vector<Control>& cs, int from, FocusMove m) {
             if (cs[i].clip->parent() != panel) continue;
             Point q = cs[i].box.centre();
             double dy = (q.y - p.y) * dir, dx = std::fabs(q.x - p.x);
-            if (dy > best_dy + row || (std::fabs(dy - best_dy) <= row && dx < best_dx)) best = i, best_dy = dy, best_dx = dx;
+            if (dy > best_dy + row || (std::fabs(dy - best_dy) <= row && dx < best_dx))
+                best = i, best_dy = dy, best_dx = dx;
         }
         return best;
     }

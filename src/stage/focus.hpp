@@ -32,13 +32,13 @@ struct Aria {
 
 struct Control {
     Clip* clip = nullptr;
-    std::string label;              // the plain name, or the instance name when the pack gives none
-    Rect box;                       // on the stage
+    std::string label;  // the plain name, or the instance name when the pack gives none
+    Rect box;           // on the stage
     // Where its drawing may reach on the stage: the box, and the width a
     // line of its text may take past its text box (lines do not wrap); the
     // ring goes round this.
     Rect reach;
-    std::optional<bool> pressed;    // on/off controls (items worn)
+    std::optional<bool> pressed;  // on/off controls (items worn)
     Aria aria;
 };
 
@@ -90,7 +90,7 @@ private:
     Stage& stage_;
     Describe describe_;
     const Clip* focused_ = nullptr;
-    int index_ = 0;  // where it was in the list, for when it goes
+    int index_ = 0;               // where it was in the list, for when it goes
     const Clip* gone_ = nullptr;  // the focused control that went, until it is back or focus moves
     int screen_ = 0;
     bool shown_ = false;

@@ -104,8 +104,7 @@ public:
             char c = t_[i_];
             if (c == '{' || c == '[') {
                 if (int(frames.size()) >= kMaxDepth)
-                    return fail(i_, "lists and objects are nested more than " + std::to_string(kMaxDepth) +
-                                        " deep");
+                    return fail(i_, "lists and objects are nested more than " + std::to_string(kMaxDepth) + " deep");
                 frames.push_back({scratch.size(), key, std::uint32_t(i_), c == '{'});
                 ++i_;
                 ws();
@@ -148,8 +147,7 @@ public:
                     if (!f.object) key = {};
                     break;
                 }
-                if (d != close)
-                    return fail(i_, std::string("expected ',' or '") + close + "', found " + shown(i_));
+                if (d != close) return fail(i_, std::string("expected ',' or '") + close + "', found " + shown(i_));
                 ++i_;
                 if (!close_container(f.object, f.start, f.offset, f.key, scratch)) return false;
                 frames.pop_back();
@@ -201,16 +199,15 @@ private:
                          std::vector<Member>& scratch) {
         auto b = scratch.begin() + std::ptrdiff_t(start), e = scratch.end();
         if (object) {
-            bool strictly = std::adjacent_find(b, e, [](const Member& x, const Member& y) {
-                                return !(x.key < y.key);
-                            }) == e;
+            bool strictly = std::adjacent_find(b, e,
+                                               [](const Member& x, const Member& y) { return !(x.key < y.key); }) == e;
             if (!strictly) {
                 std::stable_sort(b, e, [](const Member& x, const Member& y) { return x.key < y.key; });
                 // Of equal keys, the second read (the later one) is where the fault is.
                 auto twice = std::adjacent_find(b, e, [](const Member& x, const Member& y) { return x.key == y.key; });
                 if (twice != e)
-                    return fail(twice[1].value.offset_, "the field \"" + std::string(twice->key) +
-                                                            "\" is given twice in one object");
+                    return fail(twice[1].value.offset_,
+                                "the field \"" + std::string(twice->key) + "\" is given twice in one object");
             }
         }
         Value v;
@@ -350,7 +347,10 @@ private:
         out = 0;
         for (std::size_t k = at; k < at + 4; ++k) {
             char c = t_[k];
-            int h = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int h = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
             if (h < 0) return false;
             out = out * 16 + std::uint32_t(h);
         }
@@ -395,7 +395,9 @@ private:
                 i_ += 2;
                 continue;
             }
-            if (e != 'u') return fail(i_, "\\" + std::string(1, e) + " is not an escape (use \\\" \\\\ \\/ \\b \\f \\n \\r \\t or \\uXXXX)");
+            if (e != 'u')
+                return fail(i_, "\\" + std::string(1, e) +
+                                    " is not an escape (use \\\" \\\\ \\/ \\b \\f \\n \\r \\t or \\uXXXX)");
             std::uint32_t cp = 0;
             if (!hex4(i_ + 2, cp)) return fail(i_, "\\u needs four hex digits");
             std::size_t at = i_;

@@ -20,9 +20,7 @@ struct Letterbox {
         return f;
     }
     Matrix to_window() const { return {scale, 0, 0, scale, x, y}; }
-    Point to_stage(Point window_px) const {
-        return {(window_px.x - x) / scale, (window_px.y - y) / scale};
-    }
+    Point to_stage(Point window_px) const { return {(window_px.x - x) / scale, (window_px.y - y) / scale}; }
 };
 
 }  // namespace stage

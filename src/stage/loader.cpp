@@ -13,8 +13,8 @@ namespace stage {
 std::string LoadResult::message() const {
     std::string m;
     if (problems.empty()) return m;
-    m = std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") +
-        " in the content pack" + (dir.empty() ? std::string() : " " + dir.string()) + ":\n";
+    m = std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") + " in the content pack" +
+        (dir.empty() ? std::string() : " " + dir.string()) + ":\n";
     for (auto& p : problems) m += "  " + p + "\n";
     return m;
 }
@@ -29,8 +29,8 @@ void check_fonts(const Pack& pack, const FileChecks& checks, std::vector<std::st
         auto real = resolve_pack_file(pack.dir, file);
         if (!real) continue;  // reported by validate
         if (std::string why = checks.font(real.value()); !why.empty())
-            problems.push_back("fonts." + family + ": file " + file.generic_string() + " is not a usable font (" +
-                               why + ")");
+            problems.push_back("fonts." + family + ": file " + file.generic_string() + " is not a usable font (" + why +
+                               ")");
     }
 }
 
@@ -84,7 +84,8 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached, c
         }
     }
     const bool binary = name == kPackBinaryName;
-    if (!(binary ? read_pack_binary(text.value(), *pack, res.problems) : read_pack_json(text.value(), *pack, res.problems)))
+    if (!(binary ? read_pack_binary(text.value(), *pack, res.problems)
+                 : read_pack_json(text.value(), *pack, res.problems)))
         return res;
     // Checked before anything walks the artwork: a loop or an endless tree
     // is refused before bounds are computed.

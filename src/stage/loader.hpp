@@ -34,8 +34,7 @@ struct FileChecks {
     MediaLimits media;
 };
 
-LoadResult load_pack(const std::filesystem::path& dir, const Requirements& reached,
-                     const FileChecks& checks = {});
+LoadResult load_pack(const std::filesystem::path& dir, const Requirements& reached, const FileChecks& checks = {});
 
 // The same checks on a pack already in memory (the generator uses this).
 std::vector<std::string> validate(const Pack& pack, const Requirements& reached);

@@ -23,7 +23,8 @@ std::uint16_t le16(const unsigned char* p) { return std::uint16_t(p[1] << 8 | p[
 
 }  // namespace
 
-std::string read_media_file(const std::filesystem::path& file, const MediaLimits& limits, std::vector<unsigned char>& out) {
+std::string read_media_file(const std::filesystem::path& file, const MediaLimits& limits,
+                            std::vector<unsigned char>& out) {
     std::error_code ec;
     auto size = std::filesystem::file_size(file, ec);
     if (ec) return "cannot be read (" + ec.message() + ")";
@@ -61,14 +62,14 @@ std::string wav_problem(const std::vector<unsigned char>& b, const MediaLimits& 
         std::uint32_t len = le32(&b[at + 4]);
         const unsigned char* id = &b[at];
         if (std::memcmp(id, "fmt ", 4) == 0 && len >= 16 && at + 8 + 16 <= b.size()) {
-            format = le16(&b[at + 8]), channels = le16(&b[at + 10]), rate = le32(&b[at + 12]),
-            bits = le16(&b[at + 22]);
+            format = le16(&b[at + 8]), channels = le16(&b[at + 10]), rate = le32(&b[at + 12]), bits = le16(&b[at + 22]);
             has_format = true;
             // The extensible form names its real format in a sub-format.
             if (format == 0xfffe && len >= 40 && at + 8 + 26 <= b.size()) format = le16(&b[at + 8 + 24]);
         } else if (std::memcmp(id, "data", 4) == 0) {
             if (!has_format) return "is a WAV file with its data before its format";
-            if (format != 1 && format != 0xfffe) return "is a WAV file that is not PCM (format " + std::to_string(format) + ")";
+            if (format != 1 && format != 0xfffe)
+                return "is a WAV file that is not PCM (format " + std::to_string(format) + ")";
             // What the mixer converts; anything else it refuses when the sound is first played.
             if (channels < 1 || channels > 8)
                 return "is a WAV file of " + std::to_string(channels) + " channels (the mixer plays 1 to 8)";
@@ -91,9 +92,9 @@ std::string wav_problem(const std::vector<unsigned char>& b, const MediaLimits& 
 // no frame are stepped over one at a time, as the decoder resyncs past
 // them: frames after a gap or junk are played, so they are counted.
 std::string mp3_problem(const std::vector<unsigned char>& b, const MediaLimits& limits, std::uint64_t& decoded) {
-    static const int kBitrates[2][16] = {  // kbit/s, layer III: MPEG-1, MPEG-2/2.5
-        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
-        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
+    static const int kBitrates[2][16] = {// kbit/s, layer III: MPEG-1, MPEG-2/2.5
+                                         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
+                                         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
     static const int kRates[3] = {44100, 48000, 32000};
     std::size_t at = 0;
     if (b.size() >= 10 && std::memcmp(b.data(), "ID3", 3) == 0) {

@@ -11,19 +11,20 @@
 namespace stage {
 
 struct MediaLimits {
-    std::uintmax_t file_bytes = 32u << 20;          // any picture or sound file
-    std::uint64_t picture_pixels = 4096u * 4096u;   // decoded, per picture
-    std::uint64_t picture_side = 16384;             // either side
-    std::uint64_t pictures_bytes = 256u << 20;      // decoded, all of a pack's pictures together
-    double sound_seconds = 600;                     // per sound
-    std::uint64_t sound_decoded_bytes = 128u << 20; // as the mixer holds it, below
+    std::uintmax_t file_bytes = 32u << 20;           // any picture or sound file
+    std::uint64_t picture_pixels = 4096u * 4096u;    // decoded, per picture
+    std::uint64_t picture_side = 16384;              // either side
+    std::uint64_t pictures_bytes = 256u << 20;       // decoded, all of a pack's pictures together
+    double sound_seconds = 600;                      // per sound
+    std::uint64_t sound_decoded_bytes = 128u << 20;  // as the mixer holds it, below
     // The mixer's own format, which every sound is converted to when decoded.
     double mixer_rate = 44100;
     std::uint64_t mixer_channels = 2;  // of 16-bit samples
 };
 
 // The whole file into `out`, or why not (past the byte limit it is not read).
-std::string read_media_file(const std::filesystem::path& file, const MediaLimits& limits, std::vector<unsigned char>& out);
+std::string read_media_file(const std::filesystem::path& file, const MediaLimits& limits,
+                            std::vector<unsigned char>& out);
 
 // "" when the PNG at `file` is within the limits, else why not (the file
 // is named by the caller).

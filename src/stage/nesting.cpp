@@ -19,11 +19,11 @@ struct Edge {
 
 // What a symbol's artwork and live subtree come to, each counted once.
 struct Measure {
-    int depth = 0;            // levels of nesting below it
+    int depth = 0;  // levels of nesting below it
     const Symbol* deepest = nullptr;
-    double items = 0;         // drawing items and clips, expanded
-    double scale = 1;         // largest enlargement of anything inside
-    double text = 0;          // largest text size drawn, after that
+    double items = 0;  // drawing items and clips, expanded
+    double scale = 1;  // largest enlargement of anything inside
+    double text = 0;   // largest text size drawn, after that
 };
 
 // Every symbol's place in one table, found by its address in a flat open
@@ -93,9 +93,7 @@ std::string chain(const std::vector<std::string>& names) {
 std::string number(double v) { return std::to_string(std::llround(v)); }
 
 // A measure past its limit: exact below the point where counting stopped.
-std::string amount(double v, double limit) {
-    return v >= 2 * limit ? "more than " + number(2 * limit) : number(v);
-}
+std::string amount(double v, double limit) { return v >= 2 * limit ? "more than " + number(2 * limit) : number(v); }
 
 enum class Seen : unsigned char { No, OnPath, Done };
 
@@ -119,10 +117,8 @@ Measure measure(const Symbol& s, const Places& places, const Edge* edges, const 
             m.deepest = places.symbol(e->to);
         }
         double n = std::min(1 + t.items, kMaxExpandedItems * 2);
-        if (e->frame)
-            frame_items[e->frame - 1] += n;
-        else
-            children += n;
+        if (e->frame) frame_items[e->frame - 1] += n;
+        else children += n;
         m.scale = std::max(m.scale, std::min(e->scale * t.scale, kMaxNestedScale * 2));
         m.text = std::max(m.text, std::min(e->scale * t.text, kMaxDrawnTextSize * 2));
     }
@@ -185,7 +181,8 @@ bool check_nesting(const Pack& pack, const std::vector<const Symbol*>& by_name, 
                     const Symbol* ts = places.symbol(t);
                     if (cyclic.insert(ts->name).second && loops.next()) {
                         std::vector<std::string> names;
-                        for (std::size_t i = on_path[t]; i < path.size(); ++i) names.push_back(places.symbol(path[i].at)->name);
+                        for (std::size_t i = on_path[t]; i < path.size(); ++i)
+                            names.push_back(places.symbol(path[i].at)->name);
                         names.push_back(ts->name);
                         loops.add("symbols." + ts->name + ": contains itself (" + chain(names) + ")");
                     }
@@ -215,18 +212,19 @@ bool check_nesting(const Pack& pack, const std::vector<const Symbol*>& by_name, 
             std::vector<std::string> names{s->name};
             for (const Symbol* d = m.deepest; d && names.size() <= std::size_t(m.depth); d = done[places.of(d)].deepest)
                 names.push_back(d->name);
-            deep.add(at() + "nests " + std::to_string(m.depth) + " levels deep (" + chain(names) +
-                     "), more than the " + std::to_string(kMaxArtworkDepth) + " that are drawn and tapped");
+            deep.add(at() + "nests " + std::to_string(m.depth) + " levels deep (" + chain(names) + "), more than the " +
+                     std::to_string(kMaxArtworkDepth) + " that are drawn and tapped");
         }
         if (m.items > kMaxExpandedItems && many.next())
-            many.add(at() + "expands to " + amount(m.items, kMaxExpandedItems) + " drawing items and clips, more than the " +
-                     number(kMaxExpandedItems) + " a draw may take (a symbol placed many times at each of many levels)");
+            many.add(at() + "expands to " + amount(m.items, kMaxExpandedItems) +
+                     " drawing items and clips, more than the " + number(kMaxExpandedItems) +
+                     " a draw may take (a symbol placed many times at each of many levels)");
         if (m.scale > kMaxNestedScale && large.next())
-            large.add(at() + "enlarges what it holds " + amount(m.scale, kMaxNestedScale) + " times through its nesting, more than " +
-                      number(kMaxNestedScale));
+            large.add(at() + "enlarges what it holds " + amount(m.scale, kMaxNestedScale) +
+                      " times through its nesting, more than " + number(kMaxNestedScale));
         if (m.text > kMaxDrawnTextSize && text.next())
-            text.add(at() + "draws text " + amount(m.text, kMaxDrawnTextSize) + " pixels high through its nesting, more than " +
-                     number(kMaxDrawnTextSize));
+            text.add(at() + "draws text " + amount(m.text, kMaxDrawnTextSize) +
+                     " pixels high through its nesting, more than " + number(kMaxDrawnTextSize));
     }
     deep.close("nest too deep");
     many.close("expand too far");

@@ -377,7 +377,8 @@ void visit(IO& io, Arrangement::Place& p) {
 template <class IO>
 void visit(IO& io, Arrangement::Pages& p) {
     io.str(p.panel), io.num(p.columns), io.num(p.rows), io.num(p.cell), io.num(p.scale);
-    if (IO::reading && (p.columns < 1 || p.rows < 1 || p.columns > 1000 || p.rows > 1000 || !(p.cell > 0) || !(p.scale > 0)))
+    if (IO::reading &&
+        (p.columns < 1 || p.rows < 1 || p.columns > 1000 || p.rows > 1000 || !(p.cell > 0) || !(p.scale > 0)))
         io.fail("pages of no size");
 }
 

@@ -61,8 +61,7 @@ std::string num(double v) {
 }
 
 std::string span_text(int from, int to) {
-    return from == to ? "frame " + std::to_string(from)
-                      : "frames " + std::to_string(from) + "-" + std::to_string(to);
+    return from == to ? "frame " + std::to_string(from) : "frames " + std::to_string(from) + "-" + std::to_string(to);
 }
 
 // Sane ranges for the numbers the walk multiplies: far past any stage,
@@ -84,7 +83,8 @@ std::string transform_problem(const Matrix& m) {
     for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
         if (!std::isfinite(v)) return "transform is not finite";
     for (double v : {m.a, m.b, m.c, m.d})
-        if (std::abs(v) > kMaxScale) return "transform scales by " + num(axis_scale(m)) + ", more than " + num(kMaxScale);
+        if (std::abs(v) > kMaxScale)
+            return "transform scales by " + num(axis_scale(m)) + ", more than " + num(kMaxScale);
     for (double v : {m.tx, m.ty})
         if (std::abs(v) > kMaxCoordinate) return "transform moves by " + num(v) + ", beyond " + num(kMaxCoordinate);
     // A flat transform (a scale of 0 or near it) has no inverse: what it
@@ -159,8 +159,7 @@ public:
         std::vector<const Symbol*> syms;
         syms.reserve(pack_.symbols.size());
         for (auto& [name, s] : pack_.symbols) syms.push_back(&s);
-        std::sort(syms.begin(), syms.end(),
-                  [](const Symbol* a, const Symbol* b) { return a->name < b->name; });
+        std::sort(syms.begin(), syms.end(), [](const Symbol* a, const Symbol* b) { return a->name < b->name; });
         for (const Symbol* s : syms) symbol(*s);
         bool walkable = check_nesting(pack_, syms, out_, cyclic_);
         const Symbol* root = pack_.find(pack_.root);
@@ -170,12 +169,9 @@ public:
         }
         if (!walkable) return;  // walking a looped or endless tree proves nothing
         for (auto& r : reached) {
-            if (r.kind == Needs::Sound)
-                named("sounds", pack_.sounds, r.path);
-            else if (r.kind == Needs::Font)
-                named("fonts", pack_.fonts, r.path);
-            else
-                requirement(*root, r);
+            if (r.kind == Needs::Sound) named("sounds", pack_.sounds, r.path);
+            else if (r.kind == Needs::Font) named("fonts", pack_.fonts, r.path);
+            else requirement(*root, r);
         }
     }
 
@@ -209,8 +205,7 @@ private:
         if ((a.kind == ActionKind::GotoStop || a.kind == ActionKind::GotoPlay) &&
             (a.frame < 1 || a.frame > s.frame_count()))
             p.push_back("action \"" + action_text(a) + "\" points to frame " + std::to_string(a.frame) +
-                        ", which does not exist (the symbol has " + std::to_string(s.frame_count()) +
-                        " frames)");
+                        ", which does not exist (the symbol has " + std::to_string(s.frame_count()) + " frames)");
         for (std::size_t i = 0; i < f.items.size(); ++i) {
             const DrawItem& it = f.items[i];
             // A message is made only for a check that fails: nearly all pass.
@@ -251,8 +246,7 @@ private:
                     if (!(it.line_height > 0)) add("lineHeight is " + num(it.line_height) + ", it must be above 0");
                     if (it.size > 0) range("size", it.size, 0, kMaxTextSize);
                     if (it.line_height > 0) range("lineHeight", it.line_height, 0, kMaxLineHeight);
-                    if (it.font.empty())
-                        add("has no font (give \"font\", a family from the fonts table)");
+                    if (it.font.empty()) add("has no font (give \"font\", a family from the fonts table)");
                     else if (!pack_.fonts.count(it.font))
                         add("font \"" + it.font + "\" is not in the pack's fonts table");
                     break;
@@ -269,8 +263,7 @@ private:
                     break;
                 case ItemKind::Use: {
                     const Symbol* u = pack_.find(it.symbol);
-                    if (!u)
-                        add("unknown symbol \"" + it.symbol + "\"");
+                    if (!u) add("unknown symbol \"" + it.symbol + "\"");
                     else if (!(it.frame >= 1 && it.frame <= u->frame_count()))
                         add("frame " + std::to_string(it.frame) + " of \"" + it.symbol + "\" does not exist (it has " +
                             std::to_string(u->frame_count()) + " frames)");
@@ -317,12 +310,10 @@ private:
             if (pl.label.size() > kMaxTextBytes)
                 out_.push_back(cp() + ": label is " + std::to_string(pl.label.size()) + " bytes long, more than " +
                                std::to_string(kMaxTextBytes));
-            if (!pack_.find(pl.symbol))
-                out_.push_back(cp() + ": unknown symbol \"" + pl.symbol + "\"");
+            if (!pack_.find(pl.symbol)) out_.push_back(cp() + ": unknown symbol \"" + pl.symbol + "\"");
             if (pl.from < 1 || pl.to < pl.from || pl.to > s.frame_count())
-                out_.push_back(cp() + ": placed on frames " + std::to_string(pl.from) + "-" +
-                               std::to_string(pl.to) + ", outside " + s.name + "'s frames 1-" +
-                               std::to_string(s.frame_count()));
+                out_.push_back(cp() + ": placed on frames " + std::to_string(pl.from) + "-" + std::to_string(pl.to) +
+                               ", outside " + s.name + "'s frames 1-" + std::to_string(s.frame_count()));
             if (std::string bad = transform_problem(pl.transform); !bad.empty()) out_.push_back(cp() + ": " + bad);
             if (std::size_t j = twice[i]; j != kNone) {
                 const Placement& o = s.children[j];
@@ -427,7 +418,8 @@ private:
         std::size_t start = 0;
         while (start <= path.size()) {
             std::size_t dot = path.find('.', start);
-            std::string_view part = path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+            std::string_view part = path.substr(start,
+                                                dot == std::string_view::npos ? std::string_view::npos : dot - start);
             std::string_view here = path.substr(0, dot);
             if (failed_.count(here)) return;
             int frame = parent == &root ? r.screen : 1;
@@ -436,11 +428,10 @@ private:
             if (!pl) {
                 failed_.emplace(here);
                 const std::string at(here);
-                if (!any)
-                    out_.push_back(at + ": missing");
+                if (!any) out_.push_back(at + ": missing");
                 else if (parent == &root)
-                    out_.push_back(at + ": placed on root " + span_text(any->from, any->to) +
-                                   ", not on screen " + std::to_string(r.screen));
+                    out_.push_back(at + ": placed on root " + span_text(any->from, any->to) + ", not on screen " +
+                                   std::to_string(r.screen));
                 else
                     out_.push_back(at + ": placed on " + span_text(any->from, any->to) + " of " +
                                    std::string(path.substr(0, start - 1)) +
@@ -471,16 +462,14 @@ private:
                 if (o.name == pl.name && o.from <= 1 && o.to >= parent.frame_count()) whole = true;
             if (!whole)
                 out_.push_back(r.path + ": must be placed once across every frame of its parent (1-" +
-                               std::to_string(parent.frame_count()) + "), is on " +
-                               span_text(pl.from, pl.to));
+                               std::to_string(parent.frame_count()) + "), is on " + span_text(pl.from, pl.to));
         }
         for (auto& [frame, want] : r.actions) {
             if (frame < 1 || frame > s.frame_count()) continue;  // the frame count line says it
             const FrameAction& has = s.frames[frame - 1].action;
             if (has.kind != want.kind || (want.kind != ActionKind::Stop && has.frame != want.frame))
-                out_.push_back(r.path + ": frame " + std::to_string(frame) + " needs action \"" +
-                               action_text(want) + "\", has " +
-                               (has.kind == ActionKind::None ? "none" : "\"" + action_text(has) + "\""));
+                out_.push_back(r.path + ": frame " + std::to_string(frame) + " needs action \"" + action_text(want) +
+                               "\", has " + (has.kind == ActionKind::None ? "none" : "\"" + action_text(has) + "\""));
         }
         if (r.tappable && !draws(s, 1))
             out_.push_back(r.path + ": draws nothing on its frame 1, so it cannot be tapped");
@@ -501,8 +490,8 @@ private:
             return "file " + name + " would take the pack's pictures past " + std::to_string(limits.pictures_bytes) +
                    " bytes decoded (" + std::to_string(pictures_held_ + more) + ")";
         };
-        if (std::uint64_t more = decoded_bytes(bytes); picture_problem(bytes, limits).empty() &&
-                                                        pictures_held_ + more > limits.pictures_bytes)
+        if (std::uint64_t more = decoded_bytes(bytes);
+            picture_problem(bytes, limits).empty() && pictures_held_ + more > limits.pictures_bytes)
             return past_total(more);
         auto pic = decode_picture(bytes, limits);
         if (!pic) return "file " + name + " " + pic.error();

@@ -14,9 +14,7 @@ namespace stage {
 
 namespace {
 
-std::string megabytes(std::size_t n) {
-    return std::to_string((n + (1 << 20) - 1) >> 20) + " MB";
-}
+std::string megabytes(std::size_t n) { return std::to_string((n + (1 << 20) - 1) >> 20) + " MB"; }
 
 }  // namespace
 
@@ -26,10 +24,13 @@ base::Result<std::string> read_pack_file(const std::filesystem::path& file, std:
     posix::Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) return base::fail("pack.json: missing or unreadable");
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return base::fail(file.string() + ": cannot be read (" + std::strerror(errno) + ")");
+    if (::fstat(fd.get(), &st) != 0)
+        return base::fail(file.string() + ": cannot be read (" + std::strerror(errno) + ")");
     if (!S_ISREG(st.st_mode))
         return base::fail(file.string() + ": is not a regular file (" +
-                          (S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a pipe" : "a device or socket") +
+                          (S_ISDIR(st.st_mode)    ? "a folder"
+                           : S_ISFIFO(st.st_mode) ? "a pipe"
+                                                  : "a device or socket") +
                           "), so it is not read");
     auto too_big = [&] {
         return file.string() + ": is larger than the " + megabytes(max_bytes) +

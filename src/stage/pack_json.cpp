@@ -64,8 +64,7 @@ base::Result<FrameAction> parse_action(std::string_view s) {
         const char* prefix;
         ActionKind kind;
     };
-    static const Form forms[] = {{"goto-stop ", ActionKind::GotoStop},
-                                 {"goto-play ", ActionKind::GotoPlay}};
+    static const Form forms[] = {{"goto-stop ", ActionKind::GotoStop}, {"goto-play ", ActionKind::GotoPlay}};
     for (auto& f : forms) {
         std::size_t n = std::strlen(f.prefix);
         int frame = 0;
@@ -135,9 +134,7 @@ public:
         }
     }
 
-    const Json* field(const Json& obj, const char* key) {
-        return obj.find(key);
-    }
+    const Json* field(const Json& obj, const char* key) { return obj.find(key); }
 
     bool number(const Json& obj, const char* key, const Where& path, double& out) {
         const Json* v = field(obj, key);
@@ -275,7 +272,8 @@ public:
 
     void read_arrangement(const Json& j, const Where& path, Arrangement& a) {
         fields(j, path, {"name", "width", "height", "origins", "strip", "places", "pages"});
-        if (!string(j, "name", path, a.name) || a.name.empty()) bad(path.field("name"), "missing: an arrangement needs a name");
+        if (!string(j, "name", path, a.name) || a.name.empty())
+            bad(path.field("name"), "missing: an arrangement needs a name");
         if (!positive(j, "width", path, a.width) || !positive(j, "height", path, a.height))
             bad(path, "needs a width and a height more than 0");
         rows(j, "origins", path, a.origins, [&](const Json& e, const Where& ep, Arrangement::Origin& o) {
@@ -458,7 +456,8 @@ public:
             integer(j, "frame", path, it.frame);
             read_place(j, path, it.transform);
         } else {
-            bad(path.field("kind"), "\"" + kind + "\" is not a drawing kind (rect, roundrect, ellipse, path, text, image or use)");
+            bad(path.field("kind"),
+                "\"" + kind + "\" is not a drawing kind (rect, roundrect, ellipse, path, text, image or use)");
             return false;
         }
         return true;
@@ -483,8 +482,7 @@ public:
                     def.items.reserve(items->size());
                     for (std::size_t k = 0; k < items->size(); ++k) {
                         DrawItem it;
-                        if (read_item((*items)[k], ip.at(k), it))
-                            def.items.push_back(std::move(it));
+                        if (read_item((*items)[k], ip.at(k), it)) def.items.push_back(std::move(it));
                     }
                 }
             }
@@ -592,8 +590,8 @@ bool read_pack_json(std::string_view text, Pack& pack, std::vector<std::string>&
     json::ParseError err;
     if (!json::parse(text, doc, err)) {
         TextPos p = text_pos(text, err.offset);
-        problems.push_back("pack.json: line " + std::to_string(p.line) + ", column " +
-                           std::to_string(p.column) + ": " + err.reason);
+        problems.push_back("pack.json: line " + std::to_string(p.line) + ", column " + std::to_string(p.column) + ": " +
+                           err.reason);
         return false;
     }
     Reader(problems).read_pack(doc.root, pack);

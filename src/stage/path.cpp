@@ -79,7 +79,9 @@ base::Result<Path> parse_path(std::string_view data) {
     Reader rd(data);
     Point cur, start, last_ctrl;
     char prev = 0;
-    auto fail = [&](const std::string& what) { return base::fail(what + " at character " + std::to_string(rd.pos() + 1)); };
+    auto fail = [&](const std::string& what) {
+        return base::fail(what + " at character " + std::to_string(rd.pos() + 1));
+    };
     while (!rd.done()) {
         if (!rd.at_command()) return fail("expected a path command");
         char cmd = rd.command();
@@ -93,10 +95,14 @@ base::Result<Path> parse_path(std::string_view data) {
         }
         int arity = 0;
         switch (up) {
-            case 'M': case 'L': case 'T': arity = 2; break;
-            case 'H': case 'V': arity = 1; break;
+            case 'M':
+            case 'L':
+            case 'T': arity = 2; break;
+            case 'H':
+            case 'V': arity = 1; break;
             case 'C': arity = 6; break;
-            case 'S': case 'Q': arity = 4; break;
+            case 'S':
+            case 'Q': arity = 4; break;
             default: return fail(std::string("unsupported path command '") + cmd + "'");
         }
         bool first = true;
@@ -133,9 +139,8 @@ base::Result<Path> parse_path(std::string_view data) {
                     break;
                 }
                 case 'S': {
-                    Point c1 = (prev == 'C' || prev == 'S')
-                                   ? Point{2 * cur.x - last_ctrl.x, 2 * cur.y - last_ctrl.y}
-                                   : cur;
+                    Point c1 = (prev == 'C' || prev == 'S') ? Point{2 * cur.x - last_ctrl.x, 2 * cur.y - last_ctrl.y}
+                                                            : cur;
                     Point c2 = pt(0), e = pt(2);
                     out.cmds.push_back({PathOp::Cubic, {c1, c2, e}});
                     last_ctrl = c2;
@@ -144,10 +149,9 @@ base::Result<Path> parse_path(std::string_view data) {
                 }
                 case 'Q':
                 case 'T': {
-                    Point q = op == 'Q' ? pt(0)
-                              : (prev == 'Q' || prev == 'T')
-                                  ? Point{2 * cur.x - last_ctrl.x, 2 * cur.y - last_ctrl.y}
-                                  : cur;
+                    Point q = op == 'Q'                      ? pt(0)
+                              : (prev == 'Q' || prev == 'T') ? Point{2 * cur.x - last_ctrl.x, 2 * cur.y - last_ctrl.y}
+                                                             : cur;
                     Point e = op == 'Q' ? pt(2) : pt(0);
                     // Quadratic as cubic.
                     Point c1{cur.x + 2.0 / 3 * (q.x - cur.x), cur.y + 2.0 / 3 * (q.y - cur.y)};
@@ -158,8 +162,7 @@ base::Result<Path> parse_path(std::string_view data) {
                     break;
                 }
             }
-            if (out.cmds.size() == 1 && out.cmds[0].op != PathOp::Move)
-                return fail("a path must start with M");
+            if (out.cmds.size() == 1 && out.cmds[0].op != PathOp::Move) return fail("a path must start with M");
             prev = op;
             first = false;
         } while (rd.at_number());

@@ -54,8 +54,9 @@ std::string data_problem(const std::vector<unsigned char>& b, std::uint64_t expe
     std::vector<char> out(std::size_t(expected) + 1);
     base::decode_budget::left = base::decode_budget::kHeader;
     int got = stbi_zlib_decode_buffer(out.data(), int(out.size()), data.data(), int(data.size()));
-    if (got < 0) return "is damaged: its picture data does not inflate within the " + std::to_string(expected) +
-                        " bytes its header says";
+    if (got < 0)
+        return "is damaged: its picture data does not inflate within the " + std::to_string(expected) +
+               " bytes its header says";
     if (std::uint64_t(got) != expected)
         return "is damaged: its picture data inflates to " + std::to_string(got) + " bytes, not the " +
                std::to_string(expected) + " its header says";
@@ -98,7 +99,8 @@ std::vector<std::string> decode_pictures(Pack& pack, const MediaLimits& limits) 
                 auto real = resolve_pack_file(pack.dir, std::filesystem::path("images") / it.image);
                 std::vector<unsigned char> bytes;
                 std::string why = real ? read_media_file(real.value(), limits, bytes) : real.error();
-                base::Result<Picture> pic = why.empty() ? decode_picture(bytes, limits) : base::Result<Picture>(base::fail(why));
+                base::Result<Picture> pic = why.empty() ? decode_picture(bytes, limits)
+                                                        : base::Result<Picture>(base::fail(why));
                 if (pic) pack.pictures.emplace(it.image, std::move(pic.value()));
                 else problems.push_back("images/" + it.image + ": " + pic.error());
             }

@@ -113,12 +113,14 @@ LoupeView lens_at(const Stage& stage, const Clip& button, Point finger, const Re
 }  // namespace
 
 LoupeView Pointers::lens_for(const Stage& stage, const Clip& button, Point finger) {
-    return lens_at(stage, button, finger, {0, 0, double(stage.pack().stage.width), double(stage.pack().stage.height)}, 0);
+    return lens_at(stage, button, finger, {0, 0, double(stage.pack().stage.width), double(stage.pack().stage.height)},
+                   0);
 }
 
 LoupeView Pointers::lens_in(const Clip& button, Point finger) {
-    const Rect area = screen_.empty() ? Rect{0, 0, double(stage_.pack().stage.width), double(stage_.pack().stage.height)}
-                                      : screen_;
+    const Rect area = screen_.empty()
+                          ? Rect{0, 0, double(stage_.pack().stage.width), double(stage_.pack().stage.height)}
+                          : screen_;
     const double band = caption_size_ > 0 && !button.label().empty() ? caption_size_ * 1.3 : 0;
     LoupeView v = lens_at(stage_, button, finger, area, band);
     if (band > 0) {

@@ -15,12 +15,12 @@ enum class Needs { Clip, Sound, Font };
 
 struct Requirement {
     Needs kind = Needs::Clip;
-    std::string path;      // dotted instance path from the root, or the asset / family name
-    int screen = 1;        // root frame on which the path must exist
-    int min_frames = 1;    // least frame count of the clip at the end of the path
-    bool every_parent_frame = false;  // present on every frame of its parent
+    std::string path;                                  // dotted instance path from the root, or the asset / family name
+    int screen = 1;                                    // root frame on which the path must exist
+    int min_frames = 1;                                // least frame count of the clip at the end of the path
+    bool every_parent_frame = false;                   // present on every frame of its parent
     std::vector<std::pair<int, FrameAction>> actions;  // frame actions it must carry
-    bool tappable = false;  // draws something a tap can hit
+    bool tappable = false;                             // draws something a tap can hit
 };
 
 using Requirements = std::vector<Requirement>;

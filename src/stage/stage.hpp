@@ -44,8 +44,7 @@ public:
     // Delivers every queued event now, each to its end, in order.
     void deliver_queued();
 
-    void add_frame_listener(std::string name, std::function<void()> fn,
-                            ListenerReads reads = ListenerReads::Anything);
+    void add_frame_listener(std::string name, std::function<void()> fn, ListenerReads reads = ListenerReads::Anything);
     const std::vector<FrameListener>& frame_listeners() const { return frame_listeners_; }
 
     // The deepest visible clip whose own drawing covers the stage point.
@@ -94,9 +93,9 @@ private:
     std::vector<Clip*> playing_;
     std::vector<std::unique_ptr<Clip>> graveyard_;
     std::uint64_t revision_ = 1;
-    std::uint64_t changes_ = 1;   // every change of the tree, drawn or not
-    std::uint64_t settled_ = 0;   // changes_ when the listeners last changed nothing
-    bool every_frame_ = false;    // a listener reads more than the tree
+    std::uint64_t changes_ = 1;  // every change of the tree, drawn or not
+    std::uint64_t settled_ = 0;  // changes_ when the listeners last changed nothing
+    bool every_frame_ = false;   // a listener reads more than the tree
     int delivering_ = 0;
 };
 

@@ -24,7 +24,8 @@ inline std::vector<std::string> text_lines(const std::string& text) {
 struct TextBlock {
     // `ascent` and `descent` both measured away from the baseline.
     TextBlock(const DrawItem& item, std::size_t lines, double ascent, double descent)
-        : item_(item), line_h_(item.size * item.line_height),
+        : item_(item),
+          line_h_(item.size * item.line_height),
           top_(item.y + (item.h - line_h_ * double(lines)) / 2),
           band_((line_h_ + ascent - descent) / 2) {}
 

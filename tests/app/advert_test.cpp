@@ -9,8 +9,8 @@ TEST(Advert, ShownFromTheThemeScreenOnAndClosedByAnyOtherAddress) {
     std::string url = app.root().myAdvertURL;
     EXPECT_EQ(url.rfind("http://", 0), 0u);
     EXPECT_NE(url.find("/mobileads/dressupbrisvelavatar.html"), std::string::npos);
-    EXPECT_EQ(app.events_text(), "play clickingsound 1\nadvert create 321 420 480 60\nadvert load " + url +
-                                     "\nadvert attach\n");
+    EXPECT_EQ(app.events_text(),
+              "play clickingsound 1\nadvert create 321 420 480 60\nadvert load " + url + "\nadvert attach\n");
     EXPECT_EQ(app.run("tap-at 400 450"), "hit advert\n") << "the strip takes taps over the stage";
     app.run("tap defaultbtn1");
     app.events();
@@ -53,12 +53,12 @@ TEST(Advert, TheHostForARunIsANameOrAddressWithAnOptionalPortAndNothingElse) {
         const char* host;
         bool taken;
     };
-    for (const Case& c : {Case{"127.0.0.1:8642", true}, Case{"ads.example.com", true}, Case{"[::1]:8080", true},
-                          Case{"localhost:1", true}, Case{"", false}, Case{"ads.example/x", false},
-                          Case{"user@ads.example", false}, Case{"ads.example:0", false},
-                          Case{"ads.example:65536", false}, Case{"ads.example:", false}, Case{"-o", false},
-                          Case{"a b", false}, Case{"[::1", false}, Case{"http://ads.example", false},
-                          Case{"ads.example:80#x", false}}) {
+    for (const Case& c :
+         {Case{"127.0.0.1:8642", true}, Case{"ads.example.com", true}, Case{"[::1]:8080", true},
+          Case{"localhost:1", true}, Case{"", false}, Case{"ads.example/x", false}, Case{"user@ads.example", false},
+          Case{"ads.example:0", false}, Case{"ads.example:65536", false}, Case{"ads.example:", false},
+          Case{"-o", false}, Case{"a b", false}, Case{"[::1", false}, Case{"http://ads.example", false},
+          Case{"ads.example:80#x", false}}) {
         ASSERT_TRUE(ads::set_advert_host(built_host));
         EXPECT_EQ(ads::set_advert_host(c.host), c.taken) << c.host;
         EXPECT_EQ(ads::advert_url(), "http://" + (c.taken ? std::string(c.host) : built_host) + path) << c.host;

@@ -22,10 +22,8 @@ struct Profile {
 };
 
 const Profile kProfiles[] = {
-    {"844x390 phone", 844, 390, "phone", 44},
-    {"640x360 phone", 640, 360, "landscape", 44},
-    {"390x844 phone", 390, 844, "portrait", 44},
-    {"1024x768 tablet", 1024, 768, "tablet", 48},
+    {"844x390 phone", 844, 390, "phone", 44},    {"640x360 phone", 640, 360, "landscape", 44},
+    {"390x844 phone", 390, 844, "portrait", 44}, {"1024x768 tablet", 1024, 768, "tablet", 48},
     {"960x412 phone", 960, 412, "wide", 44},
 };
 
@@ -103,8 +101,8 @@ TEST(Arrangements, EveryTappedControlAndLabelIsFingerSizedOnItsPhones) {
             const stage::ScreenFit fit = stage::fit_screen(pack, a, shell::kDressUpScreen, p.w, p.h);
             EXPECT_GE(fit.fit.to_window().map(app.session().stage().bounds(*space, true)).h, 0.45 * p.h);
         }
-        std::printf("%-16s %-10s smallest control %.1f px (%s), smallest label %.1f px (%s)\n", p.phone, a->name.c_str(),
-                    smallest, smallest_what.c_str(), smallest_label, smallest_label_what.c_str());
+        std::printf("%-16s %-10s smallest control %.1f px (%s), smallest label %.1f px (%s)\n", p.phone,
+                    a->name.c_str(), smallest, smallest_what.c_str(), smallest_label, smallest_label_what.c_str());
     }
 }
 
@@ -154,8 +152,9 @@ TEST(Arrangements, TheSavedPictureIsTheSameInEveryArrangement) {
         AppHarness app;
         app.run("arrange " + arrangement);
         app.to_dressup(4);
-        app.run("tap catbtnclothes\ntick\ntap clothingbuttons.dresstab\ntick\ntap dressbtns.buttonmaskdress5\n"
-                "random 0.5\ngallery off\ntap saveavi\noutcome complete\ntick 3");
+        app.run(
+            "tap catbtnclothes\ntick\ntap clothingbuttons.dresstab\ntick\ntap dressbtns.buttonmaskdress5\n"
+            "random 0.5\ngallery off\ntap saveavi\noutcome complete\ntick 3");
         ASSERT_GT(app.frame("saving"), 1);
         const base::Bitmap a = app.root().latest_picture;
         app.run("random 0.5\ntap saveavi");

@@ -48,7 +48,7 @@ PackCopy broken() {
 TEST(BrokenPack, ScriptDriverReportsEveryProblemAndExitsTwo) {
     PackCopy pack = broken();
     Outcome r = run_command(std::string(AVATAR_BINARY_DIR) + "/avatar-script --content " + pack.dir().string() +
-                " </dev/null");
+                            " </dev/null");
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_NE(r.output.find("accessories.ac7: missing"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("#12345"), std::string::npos) << "the bad colour too:\n" << r.output;

@@ -96,20 +96,28 @@ TEST(ItemRules, EachBehaviourOverASequenceOfTaps) {
         {"frame toggle replaces and takes off",
          {{"bags", 3, "bags", 4}, {"bags", 5, "bags", 6}, {"bags", 5, "bags", 1}, {"bags", 5, "bags", 6}}},
         {"the single undershirt item flips",
-         {{"undershirt", 1, "undershirt", 2}, {"undershirt", 1, "undershirt", 1},
-          {"undershirt", 1, "undershirt", 2}}},
+         {{"undershirt", 1, "undershirt", 2}, {"undershirt", 1, "undershirt", 1}, {"undershirt", 1, "undershirt", 2}}},
         {"a pick never takes off",
-         {{"hair", 7, "hairs", 7}, {"hair", 7, "hairs", 7}, {"hair", 1, "hairs", 1},
-          {"hair", 79, "hairs", 79}, {"base", 16, "bases", 16}, {"eye", 30, "eyes", 30}}},
+         {{"hair", 7, "hairs", 7},
+          {"hair", 7, "hairs", 7},
+          {"hair", 1, "hairs", 1},
+          {"hair", 79, "hairs", 79},
+          {"base", 16, "bases", 16},
+          {"eye", 30, "eyes", 30}}},
         {"slots toggle on their own",
-         {{"other", 1, "accessories.ac1", 1}, {"other", 2, "accessories.ac2", 1},
-          {"other", 1, "accessories.ac1", 0}, {"other", 1, "accessories.ac2", 1},
-          {"back", 14, "backs.back14", 1}, {"tattoo", 9, "tattoos.tattoo9", 1}}},
+         {{"other", 1, "accessories.ac1", 1},
+          {"other", 2, "accessories.ac2", 1},
+          {"other", 1, "accessories.ac1", 0},
+          {"other", 1, "accessories.ac2", 1},
+          {"back", 14, "backs.back14", 1},
+          {"tattoo", 9, "tattoos.tattoo9", 1}}},
         {"shoes across their three panels are one family",
-         {{"shoes", 5, "shoes", 6}, {"shoes", 25, "shoes", 26}, {"shoes", 25, "shoes", 1},
-          {"shoes", 75, "shoes", 76}, {"shoes", 21, "shoes", 22}}},
-        {"the shirts' numbering after the underscore",
-         {{"shirt1", 28, "shirt1", 29}, {"shirt3", 48, "shirt3", 49}}},
+         {{"shoes", 5, "shoes", 6},
+          {"shoes", 25, "shoes", 26},
+          {"shoes", 25, "shoes", 1},
+          {"shoes", 75, "shoes", 76},
+          {"shoes", 21, "shoes", 22}}},
+        {"the shirts' numbering after the underscore", {{"shirt1", 28, "shirt1", 29}, {"shirt3", 48, "shirt3", 49}}},
     };
     for (auto& c : cases) {
         AppHarness app;
@@ -180,8 +188,7 @@ TEST(Wiring, EveryItemButtonHasExactlyItsOwnHandler) {
     EXPECT_EQ(total, 846);
     EXPECT_EQ(seen.size(), 846u) << "no button in two arrays";
     EXPECT_EQ(names.size(), 846u) << "each button a handler of its own";
-    EXPECT_EQ(app.run("handlers shoes2btns.buttonmaskshoe75"),
-              "shoes2btns.buttonmaskshoe75: shoesbtn75click\n");
+    EXPECT_EQ(app.run("handlers shoes2btns.buttonmaskshoe75"), "shoes2btns.buttonmaskshoe75: shoesbtn75click\n");
     EXPECT_EQ(app.run("handlers hairbtns2.buttonmaskhair79"), "hairbtns2.buttonmaskhair79: hairbtn79click\n");
     EXPECT_EQ(app.run("handlers shirt1btns.buttonmaskshir1_1"), "shirt1btns.buttonmaskshir1_1: shirt1btn1click\n");
 }

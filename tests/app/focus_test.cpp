@@ -51,11 +51,12 @@ TEST(Focus, EachScreenListsItsNamedControlsInReadingOrder) {
     EXPECT_EQ(k.labels(), std::vector<std::string>{"Start"});
     k.app.run("tap startbtn");
     // The theme cards, each named as it reads and for its scene.
-    const char* scenes[] = {"Bedroom", "Garden", "Beach", "Night sky", "City street", "Forest", "Snowy day",
-                            "Cafe", "Under the sea", "Stage", "Autumn park", "Palace hall", "Sweet land"};
+    const char* scenes[] = {"Bedroom", "Garden",        "Beach", "Night sky",   "City street", "Forest",    "Snowy day",
+                            "Cafe",    "Under the sea", "Stage", "Autumn park", "Palace hall", "Sweet land"};
     auto themes = k.labels();
     ASSERT_EQ(themes.size(), 13u);
-    for (std::size_t i = 0; i < themes.size(); ++i) EXPECT_NE(themes[i].find(scenes[i]), std::string::npos) << themes[i];
+    for (std::size_t i = 0; i < themes.size(); ++i)
+        EXPECT_NE(themes[i].find(scenes[i]), std::string::npos) << themes[i];
     k.app.run("tap defaultbtn1\ntick");
     // The bar, the tabs (in the order they are laid out), the items, then Save.
     auto dress = k.labels();
@@ -68,9 +69,10 @@ TEST(Focus, EachScreenListsItsNamedControlsInReadingOrder) {
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(dress[15 + i].rfind("Skin tone " + std::to_string(i + 1) + ", ", 0), 0u) << dress[15 + i];
     // Below the panels, as they lie: the promotion, Shuffle beside it, then Save.
-    EXPECT_EQ(slice(dress, 31, 3), (std::vector<std::string>{"Want More Clothes & Tired of Ads? Get Brisvel Avatar Creator Deluxe!", "Shuffle", "Save"}));
-    for (auto& c : k.focus.controls())
-        EXPECT_EQ(c.pressed.has_value(), c.label.rfind("Skin tone", 0) == 0) << c.label;
+    EXPECT_EQ(slice(dress, 31, 3),
+              (std::vector<std::string>{"Want More Clothes & Tired of Ads? Get Brisvel Avatar Creator Deluxe!",
+                                        "Shuffle", "Save"}));
+    for (auto& c : k.focus.controls()) EXPECT_EQ(c.pressed.has_value(), c.label.rfind("Skin tone", 0) == 0) << c.label;
     // Hair: its two page buttons sit above the styles, beside the tabs, and are read before them.
     k.app.run("tap bodybuttons.hairtab");
     dress = k.labels();
@@ -92,13 +94,23 @@ TEST(Focus, ControlsSayWhatTheyAreTheirStateAndTheirGroup) {
         return stage::Control{};
     };
     using R = stage::Role;
-    struct Case { const char* control; R role; bool on; const char* group; };
+    struct Case {
+        const char* control;
+        R role;
+        bool on;
+        const char* group;
+    };
     const Case cases[] = {
-        {"catbtnbase", R::Expander, true, "Menu"},      {"catbtnclothes", R::Expander, false, "Menu"},
-        {"catbtnremoveall", R::Button, false, "Menu"},  {"sound_mc", R::Button, false, "Menu"},
-        {"hairtab", R::Tab, true, "Body"},              {"facetab", R::Tab, false, "Body"},
-        {"hairpg1", R::Page, true, "Hair pages"},       {"hairpg2", R::Page, false, "Hair pages"},
-        {"buttonmaskhair1", R::Toggle, true, "Hair, page 1"}, {"buttonmaskhair2", R::Toggle, false, "Hair, page 1"},
+        {"catbtnbase", R::Expander, true, "Menu"},
+        {"catbtnclothes", R::Expander, false, "Menu"},
+        {"catbtnremoveall", R::Button, false, "Menu"},
+        {"sound_mc", R::Button, false, "Menu"},
+        {"hairtab", R::Tab, true, "Body"},
+        {"facetab", R::Tab, false, "Body"},
+        {"hairpg1", R::Page, true, "Hair pages"},
+        {"hairpg2", R::Page, false, "Hair pages"},
+        {"buttonmaskhair1", R::Toggle, true, "Hair, page 1"},
+        {"buttonmaskhair2", R::Toggle, false, "Hair, page 1"},
         {"saveavi", R::Button, false, ""},
     };
     for (auto& c : cases) {
@@ -153,18 +165,26 @@ TEST(Focus, ArrowsMoveInThePanelsGridAndEnterPutsAnItemOnAndOff) {
     ASSERT_GT(columns, 2);
     auto dress = [](int n) { return "buttonmaskdress" + std::to_string(n); };
     using M = stage::FocusMove;
-    struct Step { M move; std::string lands; };
+    struct Step {
+        M move;
+        std::string lands;
+    };
     // Home and End: the panel's first and last; Page Up and Down: the top and bottom of the column.
-    const Step steps[] = {{M::Left, dress(1)},  {M::Up, dress(1)},    {M::Right, dress(2)},
-                          {M::Down, dress(2 + columns)}, {M::Right, dress(3 + columns)}, {M::Up, dress(3)},
+    const Step steps[] = {{M::Left, dress(1)},
+                          {M::Up, dress(1)},
+                          {M::Right, dress(2)},
+                          {M::Down, dress(2 + columns)},
+                          {M::Right, dress(3 + columns)},
+                          {M::Up, dress(3)},
                           {M::Left, dress(2)}};
     int last = 0;
     for (auto& c : cs)
         if (c.clip->parent() == cs[first].clip->parent()) ++last;
     int rows = (last + columns - 1) / columns;
-    const Step grid[] = {{M::Last, dress(last)},  {M::First, dress(1)}, {M::Right, dress(2)},
-                         {M::Bottom, dress(2 + (rows - 1) * columns)}, {M::Top, dress(2)}, {M::Last, dress(last)},
-                         {M::First, dress(1)},    {M::Right, dress(2)}};
+    const Step grid[] = {{M::Last, dress(last)}, {M::First, dress(1)},
+                         {M::Right, dress(2)},   {M::Bottom, dress(2 + (rows - 1) * columns)},
+                         {M::Top, dress(2)},     {M::Last, dress(last)},
+                         {M::First, dress(1)},   {M::Right, dress(2)}};
     std::vector<Step> all(std::begin(steps), std::end(steps));
     all.insert(all.begin(), std::begin(grid), std::end(grid));
     for (auto& s : all) {

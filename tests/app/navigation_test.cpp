@@ -42,24 +42,23 @@ TEST(Navigation, WhatEachEventShowsAtOnceAndAfterOneTick) {
         {"entry", "", "", set_of({"bodybuttons", "basebtns"}), set_of({"bodybuttons", "basebtns"})},
         {"remove-all", "tap catbtnclothes\ntap clothingbuttons.dresstab", "tap catbtnremoveall",
          set_of({"bodybuttons", "basebtns"}), set_of({"bodybuttons", "basebtns"})},
-        {"category tap", "", "tap catbtnclothes", set_of({"clothingbuttons", "basebtns"}),
-         set_of({"clothingbuttons"})},
+        {"category tap", "", "tap catbtnclothes", set_of({"clothingbuttons", "basebtns"}), set_of({"clothingbuttons"})},
         {"category tap with hair page 2", "tap bodybuttons.hairtab\ntap hairpgbtns.hairpg2", "tap catbtnshoes",
          set_of({"shoebuttons", "hairbtns2", "hairpgbtns"}), set_of({"shoebuttons"})},
         {"tab of clothing", "tap catbtnclothes\ntick\ntap clothingbuttons.pantstab", "tap clothingbuttons.jackettab",
          set_of({"clothingbuttons", "jacketbtns"}), set_of({"clothingbuttons", "jacketbtns"})},
         {"tab of shoes", "tap catbtnshoes\ntick", "tap shoebuttons.tennistab", set_of({"shoebuttons", "shoes2btns"}),
          set_of({"shoebuttons", "shoes2btns"})},
-        {"tab of accessories", "tap catbtnglasses\ntick\ntap accessorybuttons.hatstab", "tap accessorybuttons.glassestab",
-         set_of({"accessorybuttons", "maskbtns"}), set_of({"accessorybuttons", "maskbtns"})},
+        {"tab of accessories", "tap catbtnglasses\ntick\ntap accessorybuttons.hatstab",
+         "tap accessorybuttons.glassestab", set_of({"accessorybuttons", "maskbtns"}),
+         set_of({"accessorybuttons", "maskbtns"})},
         {"body tab other than hair, page 2 showing", "tap bodybuttons.hairtab\ntap hairpgbtns.hairpg2",
          "tap bodybuttons.eyestab", set_of({"bodybuttons", "eyebtns", "hairbtns2"}),
          set_of({"bodybuttons", "eyebtns"})},
         {"hair tab", "tap bodybuttons.facetab", "tap bodybuttons.hairtab",
          set_of({"bodybuttons", "hairbtns", "hairpgbtns"}), set_of({"bodybuttons", "hairbtns", "hairpgbtns"})},
-        {"hair tab while page 2 shows", "tap bodybuttons.hairtab\ntap hairpgbtns.hairpg2",
-         "tap bodybuttons.hairtab", set_of({"bodybuttons", "hairbtns", "hairpgbtns"}),
-         set_of({"bodybuttons", "hairbtns", "hairpgbtns"})},
+        {"hair tab while page 2 shows", "tap bodybuttons.hairtab\ntap hairpgbtns.hairpg2", "tap bodybuttons.hairtab",
+         set_of({"bodybuttons", "hairbtns", "hairpgbtns"}), set_of({"bodybuttons", "hairbtns", "hairpgbtns"})},
         {"hairpg2", "tap bodybuttons.hairtab", "tap hairpgbtns.hairpg2",
          set_of({"bodybuttons", "hairbtns2", "hairpgbtns"}), set_of({"bodybuttons", "hairbtns2", "hairpgbtns"})},
         {"hairpg1", "tap bodybuttons.hairtab\ntap hairpgbtns.hairpg2", "tap hairpgbtns.hairpg1",
@@ -153,35 +152,35 @@ TEST(Navigation, RemoveAllLeavesThemeMusicAndPatternRulesAsTheyAre) {
 // In every arrangement: where a panel has more buttons than fit, the page
 // buttons turn to the rest.
 TEST(Navigation, EveryItemButtonCanBeReachedByTaps) {
-  for (auto& arrangement : AppHarness().arrangements()) {
-    SCOPED_TRACE(arrangement);
-    AppHarness app;
-    app.run("arrange " + arrangement);
-    app.to_dressup();
-    int reached = 0;
-    for (auto& t : editor::tabs()) {
-        const auto& cat = editor::categories()[t.category];
-        std::string bar_control = editor::bar()[t.category].control;
-        std::string panel = cat.items[t.index];
-        app.run("tap " + bar_control + "\ntick\ntap " + cat.panel + "." + t.tab + "\ntick");
-        std::vector<std::string> pages{panel};
-        if (panel == "hairbtns") pages.push_back("hairbtns2");
-        for (auto& page : pages) {
-            if (page == "hairbtns2") app.run("tap hairpgbtns.hairpg2");
-            auto* p = app.clip(page);
-            ASSERT_NE(p, nullptr);
-            for (auto* b : p->children()) {
-                if (b->tap_listeners().empty()) continue;
-                std::string path = page + "." + b->name();
-                EXPECT_TRUE(app.page_to(path)) << path;
-                EXPECT_EQ(app.run("tap " + path), "hit " + path + "\n") << "under " << t.tab;
-                ++reached;
+    for (auto& arrangement : AppHarness().arrangements()) {
+        SCOPED_TRACE(arrangement);
+        AppHarness app;
+        app.run("arrange " + arrangement);
+        app.to_dressup();
+        int reached = 0;
+        for (auto& t : editor::tabs()) {
+            const auto& cat = editor::categories()[t.category];
+            std::string bar_control = editor::bar()[t.category].control;
+            std::string panel = cat.items[t.index];
+            app.run("tap " + bar_control + "\ntick\ntap " + cat.panel + "." + t.tab + "\ntick");
+            std::vector<std::string> pages{panel};
+            if (panel == "hairbtns") pages.push_back("hairbtns2");
+            for (auto& page : pages) {
+                if (page == "hairbtns2") app.run("tap hairpgbtns.hairpg2");
+                auto* p = app.clip(page);
+                ASSERT_NE(p, nullptr);
+                for (auto* b : p->children()) {
+                    if (b->tap_listeners().empty()) continue;
+                    std::string path = page + "." + b->name();
+                    EXPECT_TRUE(app.page_to(path)) << path;
+                    EXPECT_EQ(app.run("tap " + path), "hit " + path + "\n") << "under " << t.tab;
+                    ++reached;
+                }
             }
         }
+        EXPECT_EQ(reached, 846);
+        // Every layer was changed by some tap; remove-all brings them back.
+        app.run("tap catbtnremoveall");
+        EXPECT_EQ(app.frame("dress"), 1);
     }
-    EXPECT_EQ(reached, 846);
-    // Every layer was changed by some tap; remove-all brings them back.
-    app.run("tap catbtnremoveall");
-    EXPECT_EQ(app.frame("dress"), 1);
-  }
 }

@@ -14,8 +14,8 @@ class PackCopy {
 public:
     explicit PackCopy(const std::function<void(nlohmann::json&)>& edit) {
         namespace fs = std::filesystem;
-        dir_ = fs::temp_directory_path() / ("avatar-pack-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(counter()++));
+        dir_ = fs::temp_directory_path() /
+               ("avatar-pack-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
         fs::remove_all(dir_);
         fs::copy(AVATAR_PACK_DIR, dir_, fs::copy_options::recursive);
         std::ifstream in(dir_ / "pack.json");

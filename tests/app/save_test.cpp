@@ -97,8 +97,11 @@ TEST(Save, SuggestedNamesFromChosenFractions) {
     struct Case {
         const char* fraction;
         const char* name;
-    } cases[] = {{"0.0000004", "0.png"}, {"0.0000005", "1.png"}, {"0.5", "500000.png"},
-                 {"0.9999996", "1000000.png"}, {"0.1234564", "123456.png"}};
+    } cases[] = {{"0.0000004", "0.png"},
+                 {"0.0000005", "1.png"},
+                 {"0.5", "500000.png"},
+                 {"0.9999996", "1000000.png"},
+                 {"0.1234564", "123456.png"}};
     for (auto& c : cases) {
         AppHarness app;
         app.to_dressup();

@@ -40,9 +40,9 @@ TEST(ScreenFlow, ThemeButtonNPicksThemeNAndTheBackdropShowsIt) {
 
 TEST(ScreenFlow, KeysAndLifecycleNoticesOnEachScreen) {
     struct Case {
-        int screen;           // where the notice arrives
+        int screen;  // where the notice arrives
         const char* command;
-        const char* events;   // what it records
+        const char* events;  // what it records
     } cases[] = {
         {1, "key back", "exit\n"},
         {2, "key back", "exit\n"},
@@ -63,8 +63,7 @@ TEST(ScreenFlow, KeysAndLifecycleNoticesOnEachScreen) {
         app.events();
         app.run(c.command);
         EXPECT_EQ(app.events_text(), c.events) << "screen " << c.screen << ": " << c.command;
-        EXPECT_EQ(app.run("screen"), "screen " + std::to_string(c.screen) + "\n")
-            << "no notice changes the screen";
+        EXPECT_EQ(app.run("screen"), "screen " + std::to_string(c.screen) + "\n") << "no notice changes the screen";
         if (c.screen == 3) {
             EXPECT_EQ(app.run("field bgsoundswitch"), "bgsoundswitch=0\n");
         }
@@ -121,8 +120,8 @@ TEST(ScreenFlow, DressUpScreenOpensInItsEntryState) {
     app.to_dressup(7);
     EXPECT_TRUE(app.visible("bodybuttons"));
     EXPECT_TRUE(app.visible("basebtns"));
-    for (const char* hidden : {"clothingbuttons", "shoebuttons", "accessorybuttons", "facebtns",
-                               "hairbtns", "hairbtns2", "hairpgbtns", "space"})
+    for (const char* hidden : {"clothingbuttons", "shoebuttons", "accessorybuttons", "facebtns", "hairbtns",
+                               "hairbtns2", "hairpgbtns", "space"})
         EXPECT_FALSE(app.visible(hidden)) << hidden;
     EXPECT_EQ(app.run("field bgsoundswitch\nfield saveswitchclick"), "bgsoundswitch=0\nsaveswitchclick=0\n");
     EXPECT_EQ(app.run("show bg"), "bg frame=7/13 visible=1 cue=0 playing=0\n");

@@ -8,7 +8,7 @@
 namespace {
 
 struct Look {
-    std::vector<int> frames;          // layer clips, in layerslots order
+    std::vector<int> frames;               // layer clips, in layerslots order
     std::vector<std::vector<bool>> slots;  // the three slot groups
 };
 
@@ -92,8 +92,9 @@ TEST_F(Shuffle, StartsFromRemoveAllAndClicksOnce) {
 }
 
 TEST_F(Shuffle, ASecondTapOnAShuffledItemTakesItOff) {
-    app.run("random 0.5 0.5 0.5 0.1 0 0.5 0\ntap shufflebtn\ntap catbtnclothes\ntap clothingbuttons.dresstab\n"
-            "tap dressbtns.buttonmaskdress1");
+    app.run(
+        "random 0.5 0.5 0.5 0.1 0 0.5 0\ntap shufflebtn\ntap catbtnclothes\ntap clothingbuttons.dresstab\n"
+        "tap dressbtns.buttonmaskdress1");
     EXPECT_EQ(app.frame("dress"), 1);
 }
 

@@ -24,7 +24,7 @@ std::string lower(std::string s) {
 
 TEST(Wearing, TheDescriptionSaysTheBodyThenWhatIsWornHeadToToe) {
     struct Outfit {
-        const char* taps;  // after Remove all
+        const char* taps;                                             // after Remove all
         std::vector<std::pair<const char*, const char*>> body, worn;  // panel, button in saying order
     };
     // Taps as a person makes them: the category, the tab, the item.
@@ -35,7 +35,9 @@ TEST(Wearing, TheDescriptionSaysTheBodyThenWhatIsWornHeadToToe) {
          "tap catbtnshoes\ntap shoebuttons.heelstab\ntap shoes1btns.buttonmaskshoe1\n"
          "tap catbtnbase\ntap bodybuttons.bodycolortab\ntap basebtns.buttonmaskbase9\n"
          "tap bodybuttons.mouthtab\ntap mouthbtns.buttonmaskmouth4",
-         {{"basebtns", "buttonmaskbase9"}, {"hairbtns", "buttonmaskhair1"}, {"eyebtns", "buttonmaskeyes1"},
+         {{"basebtns", "buttonmaskbase9"},
+          {"hairbtns", "buttonmaskhair1"},
+          {"eyebtns", "buttonmaskeyes1"},
           {"mouthbtns", "buttonmaskmouth4"}},
          {{"hatsbtns", "buttonmaskhats2"}, {"dressbtns", "buttonmaskdress15"}, {"shoes1btns", "buttonmaskshoe1"}}},
         {"tap catbtnglasses\ntap accessorybuttons.bagtab\ntap bagsbtns.buttonmaskbag3\n"
@@ -45,7 +47,9 @@ TEST(Wearing, TheDescriptionSaysTheBodyThenWhatIsWornHeadToToe) {
          "tap catbtnbase\ntap bodybuttons.hairtab\ntap hairbtns.buttonmaskhair30\n"
          "tap bodybuttons.eyestab\ntap eyebtns.buttonmaskeyes7",
          {{"basebtns", "buttonmaskbase1"}, {"hairbtns", "buttonmaskhair30"}, {"eyebtns", "buttonmaskeyes7"}},
-         {{"jacketbtns", "buttonmaskjack1"}, {"shirt1btns", "buttonmaskshir1_5"}, {"pantsbtns", "buttonmaskpan2"},
+         {{"jacketbtns", "buttonmaskjack1"},
+          {"shirt1btns", "buttonmaskshir1_5"},
+          {"pantsbtns", "buttonmaskpan2"},
           {"bagsbtns", "buttonmaskbag3"}}},
     };
     for (auto& o : outfits) {
@@ -54,7 +58,8 @@ TEST(Wearing, TheDescriptionSaysTheBodyThenWhatIsWornHeadToToe) {
         app.run("tap catbtnremoveall\ntick");
         // A tick after each tap, as frames come between a person's taps.
         std::string taps = o.taps;
-        for (std::size_t at = 0; (at = taps.find('\n', at)) != std::string::npos; at += 6) taps.replace(at, 1, "\ntick\n");
+        for (std::size_t at = 0; (at = taps.find('\n', at)) != std::string::npos; at += 6)
+            taps.replace(at, 1, "\ntick\n");
         app.run(taps);
         for (auto* list : {&o.body, &o.worn})
             for (auto& [panel, button] : *list) EXPECT_TRUE(app.clip(panel + std::string(".") + button)) << button;
@@ -87,8 +92,8 @@ TEST(Wearing, AChangeIsSaidBrieflyHoweverItCame) {
     EXPECT_FALSE(words.description().empty());
     // One skin tone for another: the old one off, the new one on.
     app.run("tap bodybuttons.bodycolortab\ntap basebtns.buttonmaskbase3\ntick");
-    EXPECT_EQ(words.update(), name(app, "basebtns", "buttonmaskbase1") + " off; " +
-                                  name(app, "basebtns", "buttonmaskbase3") + " on");
+    EXPECT_EQ(words.update(),
+              name(app, "basebtns", "buttonmaskbase1") + " off; " + name(app, "basebtns", "buttonmaskbase3") + " on");
     EXPECT_EQ(words.update(), "") << "said once";
     app.run("tap catbtnclothes\ntap clothingbuttons.dresstab\ntap dressbtns.buttonmaskdress4\ntick");
     EXPECT_EQ(words.update(), name(app, "dressbtns", "buttonmaskdress4") + " on");

@@ -28,13 +28,15 @@ std::string outline_of(const std::vector<stage::DrawItem>& items) {
 }
 
 TEST(ShapeLibraries, EachFamilyShowsAtLeastItsShapes) {
-    const std::map<std::string, int> wanted = {
-        {"hair", 40},     {"dress", 20},    {"shoes", 18},  {"hats", 20},     {"shirt3", 12},   {"skirts", 12},
-        {"other", 30},    {"necklace", 18}, {"mouth", 12},  {"eye", 8},       {"shirt1", 10},   {"weapons", 21},
-        {"back", 8},      {"tattoo", 9},    {"makeup", 6},  {"kneehigh", 6},  {"pants", 6},     {"jacket", 6},
-        {"earrings", 6},  {"mask", 6},      {"shield", 6},  {"shirt2", 5},    {"bags", 5},      {"leggings", 4},
-        {"bracelet", 4},  {"belt", 4},      {"arms", 4},    {"face", 4},      {"bodytop", 3},   {"stock", 3},
-        {"bodybot", 2},   {"undershirt", 1}, {"base", 1}};
+    const std::map<std::string, int> wanted = {{"hair", 40},    {"dress", 20},  {"shoes", 18},   {"hats", 20},
+                                               {"shirt3", 12},  {"skirts", 12}, {"other", 30},   {"necklace", 18},
+                                               {"mouth", 12},   {"eye", 8},     {"shirt1", 10},  {"weapons", 21},
+                                               {"back", 8},     {"tattoo", 9},  {"makeup", 6},   {"kneehigh", 6},
+                                               {"pants", 6},    {"jacket", 6},  {"earrings", 6}, {"mask", 6},
+                                               {"shield", 6},   {"shirt2", 5},  {"bags", 5},     {"leggings", 4},
+                                               {"bracelet", 4}, {"belt", 4},    {"arms", 4},     {"face", 4},
+                                               {"bodytop", 3},  {"stock", 3},   {"bodybot", 2},  {"undershirt", 1},
+                                               {"base", 1}};
     ASSERT_EQ(wanted.size(), avatar::families().size());
     for (auto& fam : avatar::families()) {
         SCOPED_TRACE(fam.stem);
@@ -112,8 +114,8 @@ TEST(HairAndEyes, NoHairStyleCoversAnyEyeOfTheResetFigure) {
         std::size_t first = 0;
         for (std::size_t i = 0; i < hair.size(); ++i)
             if (hair[i] && eye[i] && !overlap++) first = i;
-        EXPECT_EQ(overlap, 0) << "hair style " << f << " covers the eyes, first at stage point " << first % 640 / 2.0 << ","
-                              << first / 640 / 2.0;
+        EXPECT_EQ(overlap, 0) << "hair style " << f << " covers the eyes, first at stage point " << first % 640 / 2.0
+                              << "," << first / 640 / 2.0;
     }
 }
 

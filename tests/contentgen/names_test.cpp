@@ -76,8 +76,9 @@ std::string colour_in(const std::string& name) {
 // Hair words and eye words back to the plain hue they are said for.
 std::string plain_hue(const std::string& w) {
     static const std::map<std::string, std::string> words = {
-        {"blond", "yellow|orange"},  {"platinum blond", "yellow|orange|white"}, {"platinum", "white|grey"},
-        {"ginger", "orange|red"},    {"auburn", "orange|red|brown"},            {"amber", "orange"},
+        {"blond", "yellow|orange"},     {"platinum blond", "yellow|orange|white"},
+        {"platinum", "white|grey"},     {"ginger", "orange|red"},
+        {"auburn", "orange|red|brown"}, {"amber", "orange"},
         {"dark brown", "brown|orange"}, {"brown", "brown|orange"}};
     auto it = words.find(w);
     return it == words.end() ? hue_of(w) : it->second;
@@ -93,9 +94,12 @@ TEST(Names, EachColourWordIsTheHueThatCoversMostOfWhatTheItemDraws) {
     st.root().goto_and_stop(3);
     render::CairoPainter painter(*res.pack);
     auto labels = labels_of(*res.pack);
-    struct Case { const char* stem; int from, to; };
+    struct Case {
+        const char* stem;
+        int from, to;
+    };
     // The families the first pass named wrongly, whole, and a few of the rest.
-    const Case cases[] = {{"eye", 1, 30},   {"hair", 1, 109}, {"dress", 1, 69}, {"mouth", 1, 33},
+    const Case cases[] = {{"eye", 1, 30},   {"hair", 1, 109}, {"dress", 1, 69},  {"mouth", 1, 33},
                           {"shoes", 1, 75}, {"hats", 1, 20},  {"skirts", 1, 10}, {"other", 1, 10}};
     int checked = 0;
     for (auto& c : cases) {
@@ -122,8 +126,8 @@ TEST(Names, EachColourWordIsTheHueThatCoversMostOfWhatTheItemDraws) {
                     std::uint32_t p = b.pixels()[std::size_t(y) * 320 + x];
                     unsigned a = p >> 24;
                     if (a < 160) continue;
-                    std::string h = hue_of(gen::colour_word(((p >> 16) & 255) * 255 / a, ((p >> 8) & 255) * 255 / a,
-                                                            (p & 255) * 255 / a));
+                    std::string h = hue_of(
+                        gen::colour_word(((p >> 16) & 255) * 255 / a, ((p >> 8) & 255) * 255 / a, (p & 255) * 255 / a));
                     if (fam->stem == "eye") {
                         bool near = std::hypot(x - 146.0, y - 98.0) < 8 || std::hypot(x - 174.0, y - 98.0) < 8;
                         if (!near || h == "white" || h == "black") continue;
@@ -144,11 +148,14 @@ TEST(Names, EachColourWordIsTheHueThatCoversMostOfWhatTheItemDraws) {
 }
 
 TEST(Names, ColourWords) {
-    struct Case { unsigned r, g, b; const char* word; };
+    struct Case {
+        unsigned r, g, b;
+        const char* word;
+    };
     const Case cases[] = {{255, 255, 255, "white"}, {10, 10, 10, "black"},  {128, 128, 128, "grey"},
                           {220, 30, 30, "red"},     {30, 60, 220, "blue"},  {40, 160, 60, "green"},
                           {250, 200, 40, "yellow"}, {120, 70, 30, "brown"}, {250, 170, 200, "light pink"},
-                          {140, 50, 200, "purple"}, {20, 20, 90, "navy"},     {58, 58, 90, "navy"}};
+                          {140, 50, 200, "purple"}, {20, 20, 90, "navy"},   {58, 58, 90, "navy"}};
     for (auto& c : cases) EXPECT_EQ(gen::colour_word(c.r, c.g, c.b), c.word) << c.r << "," << c.g << "," << c.b;
 }
 

@@ -34,7 +34,8 @@ struct Figure {
         for (auto& row : avatar::layer_rows())
             if (!row.slot_group) st.find(row.name)->goto_and_stop(1);
         for (auto& g : avatar::slot_groups())
-            for (int k = 1; k <= g.count; ++k) st.find(g.container + "." + g.slot_stem + std::to_string(k))->set_visible(false);
+            for (int k = 1; k <= g.count; ++k)
+                st.find(g.container + "." + g.slot_stem + std::to_string(k))->set_visible(false);
     }
     // The clip that shows item n of a family, after putting it on.
     stage::Clip* wear(const avatar::FamilyRow& fam, int n) {
@@ -148,8 +149,8 @@ TEST(Visibility, NoTwoItemsOfAFamilyLookAlike) {
                     if (q < cj.size() && cj[q] == k) ++q;
                     differ += distance(a[k], b[k]) > 60;
                 }
-                EXPECT_GE(differ * 5, changed) << fam.stem << " " << i + 1 << " looks like " << fam.stem << " " << j + 1 << " ("
-                                               << differ << " of " << changed << " px differ)";
+                EXPECT_GE(differ * 5, changed) << fam.stem << " " << i + 1 << " looks like " << fam.stem << " " << j + 1
+                                               << " (" << differ << " of " << changed << " px differ)";
             }
     }
 }
@@ -168,7 +169,8 @@ TEST(Visibility, NoTwoButtonsOfAPanelShowTheSamePicture) {
             if (w < 8 || h < 8) continue;
             base::Bitmap bmp = base::Bitmap::make(w, h, 0xFFFFFFFFu).value();
             ASSERT_TRUE(f.painter.draw(*b, bmp, stage::Matrix::place(-r.x, -r.y, 1, 1, 0)).ok());
-            std::string bytes(reinterpret_cast<const char*>(bmp.pixels().data()), bmp.pixels().size() * sizeof(std::uint32_t));
+            std::string bytes(reinterpret_cast<const char*>(bmp.pixels().data()),
+                              bmp.pixels().size() * sizeof(std::uint32_t));
             auto [at, fresh] = seen.emplace(std::hash<std::string>{}(bytes), b->name());
             EXPECT_TRUE(fresh) << name << "." << b->name() << " shows the same picture as " << at->second;
         }
@@ -217,8 +219,8 @@ TEST(Visibility, HairDoesNotShowAboveABrim) {
     };
     // Styles without tails, buns, a crest or a cloud of curls, which may rise
     // behind a hat.
-    std::vector<int> styles = {1, 2, 3, 4, 5, 10, 11, 12, 13, 15, 17, 18, 19, 20, 23, 24,
-                               26, 27, 29, 31, 32, 35, 37, 38, 40, 41, 43, 44};
+    std::vector<int> styles = {1,  2,  3,  4,  5,  10, 11, 12, 13, 15, 17, 18, 19, 20,
+                               23, 24, 26, 27, 29, 31, 32, 35, 37, 38, 40, 41, 43, 44};
     std::vector<base::Bitmap> hairs;
     for (int n : styles) hairs.push_back(alone(*hair, n));
     for (int n : {1, 2, 3, 4, 5, 6, 9, 10, 15, 16, 17, 18, 19, 20}) {
@@ -232,9 +234,9 @@ TEST(Visibility, HairDoesNotShowAboveABrim) {
         for (std::size_t h = 0; h < hairs.size(); ++h) {
             int over = 0;
             for (int y = 0; y < brim - 1; ++y)
-                for (int x = 0; x < 320; ++x)
-                    over += (hairs[h].at(x, y) >> 24) > 0x80 && (hat.at(x, y) >> 24) < 0x40;
-            EXPECT_LE(over, 6) << "hair " << styles[h] << " shows above the brim of hat " << n << " (" << over << " px)";
+                for (int x = 0; x < 320; ++x) over += (hairs[h].at(x, y) >> 24) > 0x80 && (hat.at(x, y) >> 24) < 0x40;
+            EXPECT_LE(over, 6) << "hair " << styles[h] << " shows above the brim of hat " << n << " (" << over
+                               << " px)";
         }
     }
     // A bun sits low enough at the back that close-fitting caps hide it.

@@ -75,8 +75,8 @@ TEST_F(DesktopKeys, TabArrowsAndEnterDressTheFigureAndOnlyOtherKeysReachTheApp) 
     DesktopAdverts adverts(inbox.poster(), log);
     render::PngWriter png;
     render::CairoPainter painter(pack);
-    platform::Services services{application, audio, adverts, urls, gallery, dialog, png, random, log, painter,
-                                inbox.poster()};
+    platform::Services services{application, audio,  adverts, urls,    gallery,       dialog,
+                                png,         random, log,     painter, inbox.poster()};
     shell::App app(stage, services);
     app.start();
     stage::Focus focus(stage, [&stage](const stage::Clip& c) { return shell::control_aria(stage, c); });
@@ -130,9 +130,7 @@ TEST_F(DesktopKeys, TabArrowsAndEnterDressTheFigureAndOnlyOtherKeysReachTheApp) 
     ASSERT_NE(stage.find("bases"), nullptr);
     EXPECT_EQ(stage.find("bases")->current_frame(), 1 + columns) << "the skin tone below the first";
     auto lines = events.take();
-    auto at = [&](const std::string& line) {
-        return std::find(lines.begin(), lines.end(), line) - lines.begin();
-    };
+    auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
     std::string all;
     for (auto& l : lines) all += l + "\n";
     // The music started from the keyboard, stopped by the letter, not by Tab or Up.

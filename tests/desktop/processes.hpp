@@ -181,8 +181,7 @@ public:
         int fds[2];
         if (::pipe(fds) != 0) return;
         std::string fd = std::to_string(fds[1]);
-        server_.emplace(std::vector<std::string>{program, "-displayfd", fd, "-screen", "0", screen,
-                                                 "-nolisten", "tcp"},
+        server_.emplace(std::vector<std::string>{program, "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"},
                         std::vector<std::string>{}, false);
         ::close(fds[1]);
         std::string num;

@@ -50,7 +50,8 @@ TEST(Program, HelpAndVersionAnswerAndExitZero) {
 }
 
 TEST(Program, UnknownArgumentsAreRefused) {
-    for (auto args : std::vector<std::vector<std::string>>{{"--bogus"}, {"--content"}, {"extra"}, {"--advert-host"}, {"--advert-host", "ads.example/x"}}) {
+    for (auto args : std::vector<std::vector<std::string>>{
+             {"--bogus"}, {"--content"}, {"extra"}, {"--advert-host"}, {"--advert-host", "ads.example/x"}}) {
         auto r = run_without_display(args);
         EXPECT_EQ(r.status, 2) << args[0];
         EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;

@@ -38,8 +38,9 @@ TEST(Keys, BothBackKeysAreTheBackKeyOthersKeepTheirCode) {
 }
 
 TEST(Keys, ModifierLockAndFunctionKeysAloneAreNoKeyPress) {
-    for (SDL_Keycode q : {SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL, SDLK_LALT, SDLK_RALT, SDLK_LGUI, SDLK_RGUI,
-                          SDLK_CAPSLOCK, SDLK_NUMLOCKCLEAR, SDLK_INSERT, SDLK_F1, SDLK_F12, SDLK_F13, SDLK_F24, SDLK_MODE})
+    for (SDL_Keycode q :
+         {SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL, SDLK_LALT, SDLK_RALT, SDLK_LGUI, SDLK_RGUI, SDLK_CAPSLOCK,
+          SDLK_NUMLOCKCLEAR, SDLK_INSERT, SDLK_F1, SDLK_F12, SDLK_F13, SDLK_F24, SDLK_MODE})
         EXPECT_TRUE(DesktopApplication::quiet_key(q)) << SDL_GetKeyName(q);
     for (SDL_Keycode k : {SDLK_a, SDLK_SPACE, SDLK_ESCAPE, SDLK_AC_BACK, SDLK_m, SDLK_1, SDLK_DELETE, SDLK_BACKSPACE})
         EXPECT_FALSE(DesktopApplication::quiet_key(k)) << SDL_GetKeyName(k);
@@ -58,10 +59,10 @@ TEST(Letterbox, FitsCentresAndMapsBack) {
         double scale, x, y;
     };
     for (auto c : std::vector<Case>{{854, 480, 1, 0, 0},
-                                     {1708, 960, 2, 0, 0},      // a screen at twice the density
-                                     {1281, 480, 1, 213.5, 0},  // wider: bars left and right
-                                     {854, 960, 1, 0, 240},     // taller: bars above and below
-                                     {427, 480, 0.5, 0, 120}}) {
+                                    {1708, 960, 2, 0, 0},      // a screen at twice the density
+                                    {1281, 480, 1, 213.5, 0},  // wider: bars left and right
+                                    {854, 960, 1, 0, 240},     // taller: bars above and below
+                                    {427, 480, 0.5, 0, 120}}) {
         SCOPED_TRACE(std::to_string(c.pw) + "x" + std::to_string(c.ph));
         auto f = stage::Letterbox::fit(854, 480, c.pw, c.ph);
         EXPECT_DOUBLE_EQ(f.scale, c.scale);
@@ -214,7 +215,7 @@ TEST(Sounds, EachPlayIsAChannelOfItsOwn) {
         EXPECT_EQ(Mix_Playing(-1), 0);
 
         auto ended = s->play(0, 1);
-        Mix_HaltChannel(-1);  // as if it had played to its end
+        Mix_HaltChannel(-1);        // as if it had played to its end
         auto next = s->play(0, 1);  // on the voice the ended sound had
         ended->stop();
         EXPECT_EQ(Mix_Playing(-1), 1);

@@ -178,7 +178,11 @@ TEST_F(DesktopStart, AStaleOrMismatchedPictureIsNeverShown) {
         {"pack.json changed since", [&] { touch(pack / "pack.json"); }, false},
         {"the font changed since", [&] { touch(pack / "fonts" / "Comfortaa-Bold.ttf"); }, false},
         {"the picture cut short", [&] { fs::resize_file(pack / platform::desktop::kTitlePictureFile, 4000); }, false},
-        {"a picture for another window size", [&] { draw({"700", "400"}); }, false},
+        {"a picture for another window size",
+         [&] {
+             draw({"700", "400"});
+         },
+         false},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -210,7 +214,8 @@ TEST_F(DesktopStart, AStopSignalDuringTheLoadEndsTheProgramCleanly) {
     ::kill(app_->pid(), SIGTERM);
     read_until("stopped by");  // to its end
     EXPECT_EQ(app_->wait(), 128 + SIGTERM) << seen_;
-    EXPECT_NE(seen_.find("avatar-creator: stopped by SIGTERM from pid " + std::to_string(::getpid())), std::string::npos)
+    EXPECT_NE(seen_.find("avatar-creator: stopped by SIGTERM from pid " + std::to_string(::getpid())),
+              std::string::npos)
         << seen_;
 }
 

@@ -31,9 +31,9 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     void write(PictureSize size = {8, 4, kW, kH}) {
-        auto written = platform::desktop::write_title_picture(
-            picture(), size, platform::desktop::pack_keys(dir_), reinterpret_cast<const unsigned char*>(pixels_.data()),
-            size.width * 4);
+        auto written = platform::desktop::write_title_picture(picture(), size, platform::desktop::pack_keys(dir_),
+                                                              reinterpret_cast<const unsigned char*>(pixels_.data()),
+                                                              size.width * 4);
         ASSERT_TRUE(written) << written.error();
     }
     fs::path picture() const { return dir_ / platform::desktop::kTitlePictureFile; }
@@ -48,9 +48,7 @@ protected:
         set_bytes(b);
     }
     // A new modification time, the contents as they were.
-    static void touch(const fs::path& f) {
-        fs::last_write_time(f, fs::last_write_time(f) + std::chrono::seconds(5));
-    }
+    static void touch(const fs::path& f) { fs::last_write_time(f, fs::last_write_time(f) + std::chrono::seconds(5)); }
 
     static constexpr int kW = 6, kH = 3;
     fs::path dir_;
@@ -81,7 +79,8 @@ TEST_F(TitlePictureFile, AnythingStaleOrDamagedMeansNoPicture) {
     const std::size_t whole = bytes().size();
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
         {"pack.json touched", [&] { touch(dir_ / "pack.json"); }},
-        {"pack.json edited later, same size", [&] {
+        {"pack.json edited later, same size",
+         [&] {
              std::ofstream(dir_ / "pack.json") << "{\"stage\": []}";
              touch(dir_ / "pack.json");
          }},
@@ -92,7 +91,12 @@ TEST_F(TitlePictureFile, AnythingStaleOrDamagedMeansNoPicture) {
         {"a byte long", [&] { set_bytes(bytes() + "x"); }},
         {"only the header", [&] { set_bytes(bytes().substr(0, 32)); }},
         {"empty", [&] { set_bytes(""); }},
-        {"another format", [&] { std::string b = bytes(); b[7] = 2; set_bytes(b); }},
+        {"another format",
+         [&] {
+             std::string b = bytes();
+             b[7] = 2;
+             set_bytes(b);
+         }},
         {"width zero", [&] { put32(8, 0); }},
         {"width huge", [&] { put32(8, 0x7FFFFFFF); }},
         {"height wrapped", [&] { put32(12, 0xFFFFFFFF); }},
@@ -100,14 +104,16 @@ TEST_F(TitlePictureFile, AnythingStaleOrDamagedMeansNoPicture) {
         {"more keys than written", [&] { put32(24, 3); }},
         {"no keys", [&] { put32(24, 0); }},
         {"key bytes past the end", [&] { put32(28, 0x00FFFFFF); }},
-        {"a key naming a file outside the pack", [&] {
+        {"a key naming a file outside the pack",
+         [&] {
              std::string b = bytes();
              auto at = b.find("pack.json");
              ASSERT_NE(at, std::string::npos);
              b.replace(at, 9, "../a.json");
              set_bytes(b);
          }},
-        {"a key with an absolute name", [&] {
+        {"a key with an absolute name",
+         [&] {
              std::string b = bytes();
              auto at = b.find("fonts/a.ttf");
              ASSERT_NE(at, std::string::npos);

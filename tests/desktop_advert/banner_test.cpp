@@ -63,8 +63,8 @@ cairo_surface_t* drawn(const Draw& d, double scale) {
 }
 
 struct Gap {
-    double mean = 0;    // channel difference, 0-255
-    double far = 0;     // share of pixels more than 48 apart
+    double mean = 0;  // channel difference, 0-255
+    double far = 0;   // share of pixels more than 48 apart
 };
 
 Gap compare(cairo_surface_t* a, cairo_surface_t* b) {
@@ -160,9 +160,10 @@ TEST_F(Banners, EachDrawsAsItsReference) {
              rect(cr, 200, 0, 280, 60, 0x00aa00);
          }},
         {"absolute overlays",
-         body + "<div style='position:relative;width:480px;height:60px;background:#333333'>"
-                "<div style='position:absolute;left:100px;top:10px;width:50px;height:40px;background:#ffff00'></div>"
-                "<div style='position:absolute;right:20px;top:0;width:60px;height:60px;background:#00ffff'></div></div>",
+         body +
+             "<div style='position:relative;width:480px;height:60px;background:#333333'>"
+             "<div style='position:absolute;left:100px;top:10px;width:50px;height:40px;background:#ffff00'></div>"
+             "<div style='position:absolute;right:20px;top:0;width:60px;height:60px;background:#00ffff'></div></div>",
          [](cairo_t* cr) {
              rect(cr, 0, 0, 480, 60, 0x333333);
              rect(cr, 100, 10, 50, 40, 0xffff00);
@@ -256,8 +257,9 @@ TEST_F(Banners, EachDrawsAsItsReference) {
 }
 
 TEST_F(Banners, AWebFontDrawsInItsOwnFace) {
-    const std::string page = "<html><head><style>@font-face{font-family:'Banner Face';src:url(%) format('truetype')}"
-                             "</style></head><body style='margin:0;font:32px \"Banner Face\", serif'>New outfits!";
+    const std::string page =
+        "<html><head><style>@font-face{font-family:'Banner Face';src:url(%) format('truetype')}"
+        "</style></head><body style='margin:0;font:32px \"Banner Face\", serif'>New outfits!";
     auto with = [&](const std::string& src) { return std::string(page).replace(page.find('%'), 1, src); };
     auto face = shown(with("face.ttf"), {1});
     auto inline_face = shown(with("data:font/ttf;base64," + base::base64(read(kFont))), {1});

@@ -18,9 +18,7 @@ std::string repeat(const std::string& s, int n) {
     return out;
 }
 
-std::string be32(std::uint32_t v) {
-    return {char(v >> 24), char(v >> 16 & 255), char(v >> 8 & 255), char(v & 255)};
-}
+std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16 & 255), char(v >> 8 & 255), char(v & 255)}; }
 
 std::string chunk(const std::string& type, const std::string& data) {
     std::string body = type + data;
@@ -49,8 +47,9 @@ std::string inflating_png(std::size_t inflated) {
         idat.append(reinterpret_cast<char*>(out.data()), out.size() - z.avail_out);
     } while (rc != Z_STREAM_END);
     deflateEnd(&z);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", be32(1) + be32(1) + std::string("\x08\x02\x00\x00\x00", 5)) +
-           chunk("IDAT", idat) + chunk("IEND", "");
+    return std::string("\x89PNG\r\n\x1a\n", 8) +
+           chunk("IHDR", be32(1) + be32(1) + std::string("\x08\x02\x00\x00\x00", 5)) + chunk("IDAT", idat) +
+           chunk("IEND", "");
 }
 
 struct Hostile {
@@ -90,7 +89,8 @@ const Hostile kPages[] = {
      [](const fs::path& site, int) { write_file(site / kPage, repeat("<table><tr><td>", 18) + "x"); }},
     {"a colspan of 2147483647",
      [](const fs::path& site, int) {
-         write_file(site / kPage, "<table><tr><td colspan=2147483647>x</td></tr><tr>" + repeat("<td>y", 50) + "</table>");
+         write_file(site / kPage,
+                    "<table><tr><td colspan=2147483647>x</td></tr><tr>" + repeat("<td>y", 50) + "</table>");
      }},
     {"words before and after 3000 spans",
      [](const fs::path& site, int) {
@@ -103,9 +103,10 @@ const Hostile kPages[] = {
      }},
     {"an SVG filter over a huge area",
      [](const fs::path& site, int) {
-         write_file(site / kPage, "<svg width=480 height=60><filter id=f x=-5000% y=-5000% width=10000% height=10000%>"
-                                  "<feTurbulence baseFrequency=0.9 numOctaves=10/><feGaussianBlur stdDeviation=500/>"
-                                  "</filter><rect width=480 height=60 filter=url(#f)/></svg>");
+         write_file(site / kPage,
+                    "<svg width=480 height=60><filter id=f x=-5000% y=-5000% width=10000% height=10000%>"
+                    "<feTurbulence baseFrequency=0.9 numOctaves=10/><feGaussianBlur stdDeviation=500/>"
+                    "</filter><rect width=480 height=60 filter=url(#f)/></svg>");
      }},
     {"sixteen pictures that say 1x1 and inflate to a gigabyte",
      [](const fs::path& site, int) {
@@ -128,20 +129,29 @@ const Hostile kPages[] = {
      }},
     {"dialogs and pop-ups in a loop",
      [](const fs::path& site, int) {
-         write_file(site / kPage, "<body>x<script>for(var i=0;i<1000;i++){alert(i);confirm(i);prompt(i);"
-                                  "window.open('https://shop.example/'+i)}</script>");
+         write_file(site / kPage,
+                    "<body>x<script>for(var i=0;i<1000;i++){alert(i);confirm(i);prompt(i);"
+                    "window.open('https://shop.example/'+i)}</script>");
      }},
     {"requests to local services by every spelling",
      [](const fs::path& site, int local) {
          const std::string l = std::to_string(local);
-         write_file(site / kPage,
-                    "<body style='margin:0;background:#ff0000'>" + local_addresses(local) +
-                        "<script>fetch('http://127.0.0.1:" + l + "/fetch',{mode:'no-cors'});"
-                        "var x=new XMLHttpRequest();x.open('GET','http://localhost:" + l + "/xhr');x.send();"
-                        "try{new WebSocket('ws://127.0.0.1:" + l + "/ws')}catch(e){}"
-                        "navigator.sendBeacon('http://127.0.0.1:" + l + "/beacon','x');"
-                        "var f=document.createElement('iframe');f.src='http://127.0.0.1:" + l + "/frame';"
-                        "document.body.appendChild(f)</script>");
+         write_file(site / kPage, "<body style='margin:0;background:#ff0000'>" + local_addresses(local) +
+                                      "<script>fetch('http://127.0.0.1:" + l +
+                                      "/fetch',{mode:'no-cors'});"
+                                      "var x=new XMLHttpRequest();x.open('GET','http://localhost:" +
+                                      l +
+                                      "/xhr');x.send();"
+                                      "try{new WebSocket('ws://127.0.0.1:" +
+                                      l +
+                                      "/ws')}catch(e){}"
+                                      "navigator.sendBeacon('http://127.0.0.1:" +
+                                      l +
+                                      "/beacon','x');"
+                                      "var f=document.createElement('iframe');f.src='http://127.0.0.1:" +
+                                      l +
+                                      "/frame';"
+                                      "document.body.appendChild(f)</script>");
      },
      "", 0xff0000},
     {"a base address on a local service",
@@ -151,23 +161,24 @@ const Hostile kPages[] = {
                                       "<link rel=stylesheet href='style.css'>");
      },
      "", 0xff0000},
-    {"a server redirect to a local service, with no tap",
-     [](const fs::path&, int) {}, "redirect-local", 0, true},
+    {"a server redirect to a local service, with no tap", [](const fs::path&, int) {}, "redirect-local", 0, true},
     {"a script leading the page to a local service, with no tap",
      [](const fs::path& site, int local) {
-         write_file(site / kPage, "<body>x<script>location='http://127.0.0.1:" + std::to_string(local) +
-                                      "/admin'</script>");
+         write_file(site / kPage,
+                    "<body>x<script>location='http://127.0.0.1:" + std::to_string(local) + "/admin'</script>");
      },
      "", 0, true},
     {"a form sent to a local service, with no tap",
      [](const fs::path& site, int local) {
-         write_file(site / kPage, "<form method=post action='http://127.0.0.1:" + std::to_string(local) +
-                                      "/admin'><input name=a value=b></form><script>document.forms[0].submit()</script>");
+         write_file(site / kPage,
+                    "<form method=post action='http://127.0.0.1:" + std::to_string(local) +
+                        "/admin'><input name=a value=b></form><script>document.forms[0].submit()</script>");
      },
      "", 0, true},
     {"tracking pixels that answer after 6 s",
      [](const fs::path& site, int) {
-         write_file(site / kPage, "<body style='margin:0;background:#ff0000'><img src='/late.png?1'><img src='/late.png?2'>");
+         write_file(site / kPage,
+                    "<body style='margin:0;background:#ff0000'><img src='/late.png?1'><img src='/late.png?2'>");
      },
      "", 0xff0000},
     {"a server that never answers", [](const fs::path&, int) {}, "silent", 0xffffff},

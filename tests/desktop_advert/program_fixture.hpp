@@ -47,7 +47,8 @@ protected:
 
     void start(int port) {
         // The desktop's opener, as the program finds it on PATH: it notes what it is given.
-        write_file(work_ / "bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + (work_ / "opened.log").string() + "'\n");
+        write_file(work_ / "bin/xdg-open",
+                   "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + (work_ / "opened.log").string() + "'\n");
         fs::permissions(work_ / "bin/xdg-open", fs::perms::owner_all);
         app_.emplace(std::vector<std::string>{AVATAR_BINARY_DIR "/avatar-creator", "--content", AVATAR_PACK_DIR,
                                               "--advert-host", "127.0.0.1:" + std::to_string(port)},

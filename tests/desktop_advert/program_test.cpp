@@ -16,8 +16,8 @@ constexpr std::uint32_t kRed = 0xff0000;
 
 struct Row {
     const char* name;
-    bool silent;               // the server never answers
-    std::uint32_t strip;       // what the strip shows once the theme screen is up
+    bool silent;          // the server never answers
+    std::uint32_t strip;  // what the strip shows once the theme screen is up
 };
 
 TEST_F(AdvertProgram, TheStripShowsThePageAndALinkClosesIt) {
@@ -44,7 +44,8 @@ TEST_F(AdvertProgram, TheStripShowsThePageAndALinkClosesIt) {
             EXPECT_EQ(opened(), "") << "opened with no tap";
             click_at(kInStrip);
             EXPECT_TRUE(wait_for(kInStrip, kRed, false)) << "the strip did not close";
-            for (int i = 0; i < 50 && opened().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (int i = 0; i < 50 && opened().empty(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
             EXPECT_NE(log().find("removing advert"), std::string::npos) << log();
             EXPECT_EQ(opened(), "https://shop.example/dress?from=ad\n") << log();
         }

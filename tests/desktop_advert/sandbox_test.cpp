@@ -90,27 +90,33 @@ TEST(Confinement, TheHostAndWhatItStartsMakeOnlyTheCallsTheyNeed) {
     };
     const std::vector<Call> calls = {
         {"reading a file", [&] { return long(::open(file.c_str(), O_RDONLY)); }, true},
-        {"a thread", [] {
+        {"a thread",
+         [] {
              std::thread t([] {});
              t.join();
              return 0L;
-         }, true},
+         },
+         true},
         {"an internet socket", [] { return long(::socket(AF_INET, SOCK_STREAM, 0)); }, true},
         {"a packet socket", [] { return long(::socket(AF_PACKET, SOCK_RAW, 0)); }, false},
         {"a signal to another process", [] { return long(::kill(::getppid(), 0)); }, false},
         {"tkill", [] { return ::syscall(SYS_tkill, ::getppid(), 0); }, false},
         {"tgkill", [] { return ::syscall(SYS_tgkill, ::getppid(), ::getppid(), 0); }, false},
-        {"rt_sigqueueinfo", [] {
+        {"rt_sigqueueinfo",
+         [] {
              siginfo_t si{};
              return ::syscall(SYS_rt_sigqueueinfo, ::getppid(), 0, &si);
-         }, false},
+         },
+         false},
         {"pidfd_send_signal", [] { return ::syscall(SYS_pidfd_send_signal, 0, 0, nullptr, 0); }, false},
         {"ptrace", [] { return ::syscall(SYS_ptrace, 0 /* TRACEME */, 0, 0, 0); }, false},
-        {"another process's memory", [] {
+        {"another process's memory",
+         [] {
              char b[4];
              iovec l{b, 4}, r{b, 4};
              return long(::process_vm_readv(::getppid(), &l, 1, &r, 1, 0));
-         }, false},
+         },
+         false},
         {"a device node", [&] { return ::syscall(SYS_mknodat, AT_FDCWD, (dir / "node").c_str(), S_IFCHR | 0600, 0); },
          false},
         {"an extended attribute", [&] { return long(::setxattr(file.c_str(), "user.x", "1", 1, 0)); }, false},
@@ -122,10 +128,12 @@ TEST(Confinement, TheHostAndWhatItStartsMakeOnlyTheCallsTheyNeed) {
         {"io_uring", [] { return ::syscall(SYS_io_uring_setup, 1, nullptr); }, false},
         {"userfaultfd", [] { return ::syscall(SYS_userfaultfd, 0); }, false},
         {"a kernel module", [] { return ::syscall(SYS_finit_module, -1, "", 0); }, false},
-        {"typing into a terminal", [] {
+        {"typing into a terminal",
+         [] {
              char c = 'x';
              return long(::ioctl(0, TIOCSTI, &c));
-         }, false},
+         },
+         false},
     };
     for (const auto& c : calls) {
         SCOPED_TRACE(c.name);
@@ -217,9 +225,11 @@ TEST(Confinement, TheRealViewAsProcShowsIt) {
     // Started with no environment (what it sets itself is not shown here).
     std::ifstream env_in(at + "/environ");
     std::string env((std::istreambuf_iterator<char>(env_in)), {});
-    const std::set<std::string> known = {"DISPLAY", "XAUTHORITY", "HOME", "TMPDIR", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME",
-                                         "XDG_CONFIG_HOME", "XDG_DATA_HOME", "GDK_BACKEND", "NO_AT_BRIDGE", "GTK_A11Y",
-                                         "GSETTINGS_BACKEND", "GIO_USE_VFS"};
+    const std::set<std::string> known = {"DISPLAY",         "XAUTHORITY",      "HOME",
+                                         "TMPDIR",          "XDG_RUNTIME_DIR", "XDG_CACHE_HOME",
+                                         "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "GDK_BACKEND",
+                                         "NO_AT_BRIDGE",    "GTK_A11Y",        "GSETTINGS_BACKEND",
+                                         "GIO_USE_VFS"};
     for (std::size_t a = 0; a < env.size();) {
         std::size_t z = env.find('\0', a);
         std::string kv = env.substr(a, z - a);

@@ -32,9 +32,9 @@ protected:
         write_file(root_ / "red.png", solid(20, 12, kRed));
         write_file(root_ / "green.jpg", solid(20, 12, kGreen, true));
         write_file(root_ / "huge.png", png_claiming(30000, 30000));
-        write_file(root_ / "ads/page.html",
-                   "<html><body style='margin:0;background:#fff'><a href='../next.html?x=1'>" + with("/red.png") +
-                       "</a><span style='margin-left:20px'>Text beside</span></body></html>");
+        write_file(root_ / "ads/page.html", "<html><body style='margin:0;background:#fff'><a href='../next.html?x=1'>" +
+                                                with("/red.png") +
+                                                "</a><span style='margin-left:20px'>Text beside</span></body></html>");
         write_file(root_ / "jpeg.html", "<body style='margin:0'>" + with("green.jpg") + "</body>");
         const std::string green_strip = "<div style='height:60px;background:#00c000'></div>";
         write_file(root_ / "blank-target.html",
@@ -51,9 +51,9 @@ protected:
                                               "<script>setTimeout(function(){frames[0].location='/styled.html'},200)"
                                               "</script></body>");
         write_file(root_ / "huge.html", "<body style='margin:0'>" + with("huge.png") + with("red.png") + "</body>");
-        write_file(root_ / "inline.html",
-                   "<body style='margin:0'>" + with("data:image/png;base64," + base::base64(solid(4, 4, kRed))) +
-                       with("file:///usr/share/pixmaps/debian-logo.png") + "</body>");
+        write_file(root_ / "inline.html", "<body style='margin:0'>" +
+                                              with("data:image/png;base64," + base::base64(solid(4, 4, kRed))) +
+                                              with("file:///usr/share/pixmaps/debian-logo.png") + "</body>");
         write_file(root_ / "js.html", link_page("javascript:alert(1)"));
         write_file(root_ / "file.html", link_page("file:///etc/passwd"));
         write_file(root_ / "styled.html",
@@ -96,10 +96,10 @@ struct Case {
     const char* name;
     std::string address;  // a path on the server, or a whole address
     Outcome outcome;
-    std::vector<Probe> probes;      // checked at scale 1 and 2
-    std::optional<Probe> tap;       // a tap there...
-    std::string tap_reports;        // ...reports this ("" = nothing)
-    std::string at_most_asked;      // a path the server answers at most `asked` times
+    std::vector<Probe> probes;  // checked at scale 1 and 2
+    std::optional<Probe> tap;   // a tap there...
+    std::string tap_reports;    // ...reports this ("" = nothing)
+    std::string at_most_asked;  // a path the server answers at most `asked` times
     int asked = 0;
 };
 
@@ -120,30 +120,54 @@ TEST_F(Pages, EachPageShowsReportsOrStaysBlankAsItShould) {
     std::string refused = "http://127.0.0.1:" + std::to_string(closed_port()) + "/ad.html";
     const std::string untapped = platform::desktop::kUntappedLocation;
     const std::vector<Case> cases = {
-        {"a picture and a link", "/ads/page.html", Outcome::Shown,
-         {{50, 30, kRed}, {5, 5, kRed}, {300, 55, kWhite}, {470, 30, kWhite}}, Probe{50, 30, 0},
+        {"a picture and a link",
+         "/ads/page.html",
+         Outcome::Shown,
+         {{50, 30, kRed}, {5, 5, kRed}, {300, 55, kWhite}, {470, 30, kWhite}},
+         Probe{50, 30, 0},
          server_->url("/next.html?x=1")},
-        {"outside the link a tap is nothing", "/ads/page.html", Outcome::Shown, {{50, 30, kRed}}, Probe{400, 50, 0},
+        {"outside the link a tap is nothing",
+         "/ads/page.html",
+         Outcome::Shown,
+         {{50, 30, kRed}},
+         Probe{400, 50, 0},
          ""},
-        {"a link to a new window", "/blank-target.html", Outcome::Shown, {{50, 30, kGreen}}, Probe{50, 30, 0},
+        {"a link to a new window",
+         "/blank-target.html",
+         Outcome::Shown,
+         {{50, 30, kGreen}},
+         Probe{50, 30, 0},
          server_->url("/next.html?new")},
         {"a JPEG", "/jpeg.html", Outcome::Shown, {{50, 30, kGreen}, {150, 30, kWhite}}},
-        {"an inline picture, and no file: picture", "/inline.html", Outcome::Shown,
+        {"an inline picture, and no file: picture",
+         "/inline.html",
+         Outcome::Shown,
          {{50, 30, kRed}, {150, 30, kWhite}}},
         {"a style sheet of its own", "/styled.html", Outcome::Shown, {{100, 30, kGreen}, {205, 30, kRed}}},
         {"a redirect without a tap closes the strip and leads nowhere", "/redirect", Outcome::Closed, {}},
-        {"a script leading the page away closes the strip and leads nowhere", "/script-away.html", Outcome::Closed,
-         {}},
+        {"a script leading the page away closes the strip and leads nowhere", "/script-away.html", Outcome::Closed, {}},
         {"a meta refresh closes the strip and leads nowhere", "/refresh.html", Outcome::Closed, {}},
         {"a pop-up without a tap opens nothing", "/popup.html", Outcome::Shown, {{50, 30, kGreen}}},
         {"a frame of the page may load its own pages", "/framed.html", Outcome::Shown, {{50, 30, kGreen}}},
-        {"a missing page is blank and not asked again", "/missing.html", Outcome::Blank, {}, std::nullopt, "",
-         "/missing.html", 1},
+        {"a missing page is blank and not asked again",
+         "/missing.html",
+         Outcome::Blank,
+         {},
+         std::nullopt,
+         "",
+         "/missing.html",
+         1},
         {"a refused connection is blank", refused, Outcome::Blank, {}},
-        {"a picture of 30000 x 30000 is not drawn, the page still shows", "/huge.html", Outcome::Shown,
+        {"a picture of 30000 x 30000 is not drawn, the page still shows",
+         "/huge.html",
+         Outcome::Shown,
          {{10, 10, kWhite}, {150, 30, kRed}}},
-        {"a javascript: link runs in the page and reports nothing", "/js.html", Outcome::Shown, {},
-         Probe{200, 30, 0}, ""},
+        {"a javascript: link runs in the page and reports nothing",
+         "/js.html",
+         Outcome::Shown,
+         {},
+         Probe{200, 30, 0},
+         ""},
         {"a file: link leads nowhere", "/file.html", Outcome::Shown, {}, Probe{200, 30, 0}, ""},
         {"malformed HTML", "/broken.html", Outcome::Shown, {}},
         {"20000 nested elements", "/deep.html", Outcome::Shown, {}},
@@ -178,7 +202,8 @@ TEST_F(Pages, EachPageShowsReportsOrStaysBlankAsItShould) {
                 case Outcome::Closed:
                     ASSERT_TRUE(events.pump([&] { return !reports.empty(); }, 10000)) << log.text();
                     EXPECT_EQ(reports, std::vector<std::string>{untapped});
-                    EXPECT_NE(log.text().find("with no tap on the strip; not followed"), std::string::npos) << log.text();
+                    EXPECT_NE(log.text().find("with no tap on the strip; not followed"), std::string::npos)
+                        << log.text();
                     EXPECT_FALSE(v->showing_page());
                     break;
             }
@@ -264,16 +289,19 @@ TEST(BrokenView, WhateverTheViewDoesTheStripIsWhiteAndOneLineSaysWhy) {
     const std::string py = "python3 -c 'import os,struct; w=os.fdopen(3,\"wb\"); ";
     const Case cases[] = {
         {"garbage", "printf 'Zjunk' >&3; sleep 30", "garbage from the view process: a message of unknown kind 90"},
-        {"a picture larger than it says", py + "w.write(b\"P\"+struct.pack(\"<Iiid\",16,100000,100000,1.0)); w.flush()'; sleep 30",
+        {"a picture larger than it says",
+         py + "w.write(b\"P\"+struct.pack(\"<Iiid\",16,100000,100000,1.0)); w.flush()'; sleep 30",
          "garbage from the view process: a picture of impossible size"},
         {"a message cut off", "printf 'F\\377\\17\\0\\0ab' >&3", "the view process exited with status 0"},
         {"a crash", "kill -SEGV $$", "the view process died (signal 11"},
         {"silence past the deadline", "exec sleep 30", "took too long to load, lay out and draw"},
         {"an exit without a word", "exit 3", "the view process exited with status 3"},
-        {"a picture of the wrong size", py + "w.write(b\"P\"+struct.pack(\"<Iiid\",20,1,1,1.0)+b\"\\0\\0\\0\\0\"); w.flush()'; sleep 30",
+        {"a picture of the wrong size",
+         py + "w.write(b\"P\"+struct.pack(\"<Iiid\",20,1,1,1.0)+b\"\\0\\0\\0\\0\"); w.flush()'; sleep 30",
          "a picture of the wrong size"},
-        {"a flood of pictures", py + "import time; px=b\"P\"+struct.pack(\"<Iiid\",16+480*60*4,480,60,1.0)+b\"\\xff\"*(480*60*4)\n"
-         "for i in range(200): w.write(px); w.flush()'; sleep 30",
+        {"a flood of pictures",
+         py + "import time; px=b\"P\"+struct.pack(\"<Iiid\",16+480*60*4,480,60,1.0)+b\"\\xff\"*(480*60*4)\n"
+              "for i in range(200): w.write(px); w.flush()'; sleep 30",
          "the view process sent pictures too fast"},
     };
     fs::path dir = fs::temp_directory_path() / ("broken-view-" + std::to_string(::getpid()));

@@ -52,19 +52,17 @@ inline std::string solid(int w, int h, std::uint32_t rgb, bool jpeg = false) {
     std::vector<unsigned char> px(std::size_t(w) * h * 3);
     for (std::size_t i = 0; i < px.size(); i += 3) px[i] = rgb >> 16, px[i + 1] = rgb >> 8 & 255, px[i + 2] = rgb & 255;
     std::string out;
-    if (jpeg)
-        stbi_write_jpg_to_func(to_string_sink, &out, w, h, 3, px.data(), 95);
-    else
-        stbi_write_png_to_func(to_string_sink, &out, w, h, 3, px.data(), w * 3);
+    if (jpeg) stbi_write_jpg_to_func(to_string_sink, &out, w, h, 3, px.data(), 95);
+    else stbi_write_png_to_func(to_string_sink, &out, w, h, 3, px.data(), w * 3);
     return out;
 }
 
 // A 1x1 GIF of two frames: red, then blue.
 inline std::string two_frame_gif() {
-    const unsigned char b[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,  // screen, 2-colour table
-                               0xff, 0, 0, 0, 0, 0xff,                                 // red, blue
-                               0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0,   // frame 1: index 0
-                               0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4c, 0x01, 0,   // frame 2: index 1
+    const unsigned char b[] = {'G',  'I', 'F', '8', '9', 'a',  1, 0, 1, 0, 0x80, 0, 0,  // screen, 2-colour table
+                               0xff, 0,   0,   0,   0,   0xff,                          // red, blue
+                               0x2c, 0,   0,   0,   0,   1,    0, 1, 0, 0, 2,    2, 0x44, 0x01, 0,  // frame 1: index 0
+                               0x2c, 0,   0,   0,   0,   1,    0, 1, 0, 0, 2,    2, 0x4c, 0x01, 0,  // frame 2: index 1
                                0x3b};
     return std::string(reinterpret_cast<const char*>(b), sizeof b);
 }

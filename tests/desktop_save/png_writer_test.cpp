@@ -65,12 +65,12 @@ struct Setting {
 
 // Every filter in RGB (3 bytes a pixel) and RGBA (4), at a fast and a slow level.
 const Setting kSettings[] = {
-    {1, PngWriter::Filter::None, true},     {1, PngWriter::Filter::None, false},
-    {1, PngWriter::Filter::Sub, true},      {12, PngWriter::Filter::Sub, false},
-    {1, PngWriter::Filter::Up, true},       {6, PngWriter::Filter::Up, false},
-    {1, PngWriter::Filter::Average, true},  {6, PngWriter::Filter::Average, false},
-    {6, PngWriter::Filter::Paeth, true},    {1, PngWriter::Filter::Paeth, false},
-    {1, PngWriter::Filter::Adaptive, true}, {6, PngWriter::Filter::Adaptive, true},
+    {1, PngWriter::Filter::None, true},      {1, PngWriter::Filter::None, false},
+    {1, PngWriter::Filter::Sub, true},       {12, PngWriter::Filter::Sub, false},
+    {1, PngWriter::Filter::Up, true},        {6, PngWriter::Filter::Up, false},
+    {1, PngWriter::Filter::Average, true},   {6, PngWriter::Filter::Average, false},
+    {6, PngWriter::Filter::Paeth, true},     {1, PngWriter::Filter::Paeth, false},
+    {1, PngWriter::Filter::Adaptive, true},  {6, PngWriter::Filter::Adaptive, true},
     {6, PngWriter::Filter::Adaptive, false},
 };
 
@@ -98,14 +98,13 @@ TEST(PngWriter, DecodesToTheStraightAlphaPixelsInEverySetting) {
                 unsigned a = want >> 24;
                 // Opaque pixels keep their colour exactly; every pixel, once
                 // premultiplied again, is exactly the one drawn.
-                bool same = a == 255 ? (p[3] == 255 && p[0] == ((want >> 16) & 0xFF) &&
-                                        p[1] == ((want >> 8) & 0xFF) && p[2] == (want & 0xFF))
+                bool same = a == 255 ? (p[3] == 255 && p[0] == ((want >> 16) & 0xFF) && p[1] == ((want >> 8) & 0xFF) &&
+                                        p[2] == (want & 0xFF))
                                      : premultiply(p[0], p[1], p[2], p[3]) == want;
                 if (!same) {
                     ++wrong;
-                    ADD_FAILURE() << "pixel " << i << " drew " << std::hex << want << " read back "
-                                  << int(p[0]) << "," << int(p[1]) << "," << int(p[2]) << ","
-                                  << int(p[3]);
+                    ADD_FAILURE() << "pixel " << i << " drew " << std::hex << want << " read back " << int(p[0]) << ","
+                                  << int(p[1]) << "," << int(p[2]) << "," << int(p[3]);
                 }
             }
         }
@@ -153,8 +152,7 @@ const Pattern kPatterns[] = {
      PngWriter::Filter::Paeth},
     {"rows each one flat colour", [](int, int y) { return premultiply(y * 5, 255 - y * 3, y * 11, 255); },
      PngWriter::Filter::Paeth},
-    {"translucent columns", [](int x, int) { return premultiply(x * 7, 90, 30, 60 + x); },
-     PngWriter::Filter::Up},
+    {"translucent columns", [](int x, int) { return premultiply(x * 7, 90, 30, 60 + x); }, PngWriter::Filter::Up},
 };
 
 TEST(PngWriter, AdaptiveFilterPicksPerRowTheOneThatLeavesLeast) {

@@ -110,15 +110,14 @@ TEST_F(SaveDialogTest, OffersTheSuggestedNameInTheStartFolderAsOneArgument) {
         FileSaveDialog dialog(events.poster(), {fake("exit 1")}, dir());
         save(dialog, c.suggested);
         auto args = read_bytes(args_file());
-        EXPECT_EQ(std::string(args.begin(), args.end()),
-                  "--fixed\n--filename=" + (dir() / c.offered).string() + "\n");
+        EXPECT_EQ(std::string(args.begin(), args.end()), "--fixed\n--filename=" + (dir() / c.offered).string() + "\n");
     }
     EXPECT_FALSE(fs::exists(scratch.path() / "x")) << "something ran a shell";
 }
 
 TEST_F(SaveDialogTest, NoDialogProgramIsASecurityErrorThatSaysWhy) {
-    FileSaveDialog dialog(events.poster(),
-                          {{{"/nonexistent/zenity"}, "--filename="}, {{"no-such-kdialog-here"}, ""}}, dir());
+    FileSaveDialog dialog(events.poster(), {{{"/nonexistent/zenity"}, "--filename="}, {{"no-such-kdialog-here"}, ""}},
+                          dir());
     auto report = save(dialog);
     EXPECT_EQ(report.kind, SaveOutcome::SecurityError);
     EXPECT_NE(report.text.find("no file save dialog"), std::string::npos) << report.text;
@@ -126,8 +125,8 @@ TEST_F(SaveDialogTest, NoDialogProgramIsASecurityErrorThatSaysWhy) {
 }
 
 TEST_F(SaveDialogTest, TheNextProgramIsTriedWhenOneIsMissing) {
-    FileSaveDialog dialog(events.poster(),
-                          {{{"/nonexistent/zenity"}, "--filename="}, fake("echo @DIR@/second.png")}, dir());
+    FileSaveDialog dialog(events.poster(), {{{"/nonexistent/zenity"}, "--filename="}, fake("echo @DIR@/second.png")},
+                          dir());
     auto report = save(dialog);
     EXPECT_EQ(report.kind, SaveOutcome::Complete) << report.text;
     EXPECT_EQ(read_bytes(dir() / "second.png"), kBytes);

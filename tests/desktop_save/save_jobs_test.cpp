@@ -30,13 +30,15 @@ TEST(SaveJobs, FailuresBecomeIoErrorOutcomes) {
     } cases[] = {
         {"the job throws",
          [&] {
-             return jobs.start(1, [](int) -> SaveReport { throw std::runtime_error("disk on fire"); }, "not started");
+             return jobs.start(
+                 1, [](int) -> SaveReport { throw std::runtime_error("disk on fire"); }, "not started");
          },
          "disk on fire"},
         {"the data cannot be copied",
          [&] {
              const Uncopyable data;
-             return jobs.start(data, [](const Uncopyable&) { return SaveReport{}; }, "could not start");
+             return jobs.start(
+                 data, [](const Uncopyable&) { return SaveReport{}; }, "could not start");
          },
          "could not start: std::bad_alloc"},
     };

@@ -40,10 +40,10 @@ struct Outcomes {
 
 inline const char* outcome_name(platform::SaveOutcome k) {
     switch (k) {
-    case platform::SaveOutcome::Cancel: return "cancel";
-    case platform::SaveOutcome::Complete: return "complete";
-    case platform::SaveOutcome::IoError: return "io-error";
-    case platform::SaveOutcome::SecurityError: return "security-error";
+        case platform::SaveOutcome::Cancel: return "cancel";
+        case platform::SaveOutcome::Complete: return "complete";
+        case platform::SaveOutcome::IoError: return "io-error";
+        case platform::SaveOutcome::SecurityError: return "security-error";
     }
     return "?";
 }

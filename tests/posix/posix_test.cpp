@@ -53,8 +53,8 @@ TEST_F(AtomicFile, AFailedWriteSaysWhereAndKeepsTheOldFile) {
     };
     fs::create_directory(dir / "taken");
     std::ofstream(dir / "taken" / "inside") << "kept";
-    for (const Case& c : {Case{dir / "missing" / "a.bin", posix::WriteStep::Create},
-                          Case{dir / "taken", posix::WriteStep::Place}}) {
+    for (const Case& c :
+         {Case{dir / "missing" / "a.bin", posix::WriteStep::Create}, Case{dir / "taken", posix::WriteStep::Place}}) {
         auto written = posix::write_file_atomically(c.target, "new", 3);
         EXPECT_TRUE(posix::failed(written)) << c.target;
         EXPECT_EQ(written.step, c.step) << c.target;

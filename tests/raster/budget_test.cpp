@@ -44,7 +44,8 @@ double mean_difference(const base::Bitmap& a, const base::Bitmap& b) {
     double sum = 0;
     for (int y = 0; y < kHeight - 25; ++y)
         for (int x = 0; x < kWidth; ++x)
-            for (int s = 0; s < 32; s += 8) sum += std::abs(int((a.at(x, y) >> s) & 255) - int((b.at(x, y) >> s) & 255));
+            for (int s = 0; s < 32; s += 8)
+                sum += std::abs(int((a.at(x, y) >> s) & 255) - int((b.at(x, y) >> s) & 255));
     return sum / (double(kWidth) * (kHeight - 25) * 4);
 }
 

@@ -55,7 +55,8 @@ TEST(CacheMemory, RastersMadeInsideAnotherNeverPassTheCap) {
     render::ArtworkCache cache(kOne * 3);
     Target t;
     for (int v = 1; v <= 3; ++v)
-        ASSERT_TRUE(cache.draw(t.cr, &cache, std::uint64_t(v), {0, 0, 10, 10}, 1, [](cairo_t*) { return base::done(); }));
+        ASSERT_TRUE(
+            cache.draw(t.cr, &cache, std::uint64_t(v), {0, 0, 10, 10}, 1, [](cairo_t*) { return base::done(); }));
     cache.set_budget(kOne);
     EXPECT_EQ(cache.entries(), 1u);
     EXPECT_LE(cache.bytes(), kOne);

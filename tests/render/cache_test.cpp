@@ -44,7 +44,6 @@ Scene& panel_scene(Scene& s) {
 }
 
 
-
 TEST(SubtreeCache, MatchesDirectDrawingAndFollowsEveryChange) {
     Scene s;
     panel_scene(s);
@@ -53,7 +52,7 @@ TEST(SubtreeCache, MatchesDirectDrawingAndFollowsEveryChange) {
     stage::Clip* lamp = st.find("panel.lamp");
     ASSERT_TRUE(light && lamp);
 
-    for (int i = 0; i < 3; ++i) s.draw();  // now from the raster
+    for (int i = 0; i < 3; ++i) s.draw();            // now from the raster
     EXPECT_LE(worst_gap(s.draw(), s.direct()), 40);  // 1/8 pixel snapping at most
 
     light->goto_and_stop(2);

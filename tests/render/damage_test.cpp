@@ -24,7 +24,8 @@ struct Canvas {
     ~Canvas() { cairo_surface_destroy(s); }
     Canvas(const Canvas&) = delete;
     const std::uint32_t* row(int y) const {
-        return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+        return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                                      y * cairo_image_surface_get_stride(s));
     }
 };
 
@@ -101,9 +102,10 @@ TEST(Damage, PartialRedrawMatchesFullRedraw) {
                  }
          },
          true},
-        {"a dress chosen from the panel", [&](driver::Session&, driver::ScriptRunner& r) { run(r, "tap dressbtns.buttonmaskdress5"); },
-         true},
-        {"another category's panel", [&](driver::Session&, driver::ScriptRunner& r) { run(r, "tap catbtnshoes"); }, false},
+        {"a dress chosen from the panel",
+         [&](driver::Session&, driver::ScriptRunner& r) { run(r, "tap dressbtns.buttonmaskdress5"); }, true},
+        {"another category's panel", [&](driver::Session&, driver::ScriptRunner& r) { run(r, "tap catbtnshoes"); },
+         false},
         {"the theme changed", [&](driver::Session&, driver::ScriptRunner& r) { run(r, "tap themeswitchbtn"); }, false},
     };
     // Drawn straight from the vectors: cached rasters and direct drawing
@@ -115,8 +117,8 @@ TEST(Damage, PartialRedrawMatchesFullRedraw) {
             ASSERT_TRUE(opened) << opened.error();
             auto s = std::move(opened.value());
             driver::ScriptRunner r(*s);
-            for (const char* line : {"tap startbtn", "tap defaultbtn3", "tap catbtnclothes",
-                                     "tap clothingbuttons.dresstab", "tick 2"})
+            for (const char* line :
+                 {"tap startbtn", "tap defaultbtn3", "tap catbtnclothes", "tap clothingbuttons.dresstab", "tick 2"})
                 run(r, line);
             // Every layer dressed, every slot shown.
             for (auto& e : s->root().layerslots) {
@@ -167,7 +169,8 @@ TEST(Damage, ClipThatLeavesIsRepaintedWhereItWas) {
     auto rects = damage.update(*sc.painter, st.root(), {}, 100, 100);
     ASSERT_EQ(rects.size(), 1u);
     const auto& r = rects[0];
-    EXPECT_TRUE(r.x <= 60 && r.y <= 10 && r.x + r.w >= 80 && r.y + r.h >= 30) << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    EXPECT_TRUE(r.x <= 60 && r.y <= 10 && r.x + r.w >= 80 && r.y + r.h >= 30)
+        << r.x << "," << r.y << " " << r.w << "x" << r.h;
     EXPECT_LT(r.w * r.h, 40 * 40);
 }
 

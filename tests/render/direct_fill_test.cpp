@@ -149,8 +149,7 @@ TEST(DirectFill, LooksAsCairosFill) {
         {"self-overlap, even-odd", kStar, kIdentity, {}},
         {"self-overlap, non-zero", kStar, kIdentity, {}, CAIRO_FILL_RULE_WINDING},
         {"two contours, hole", "M4 4 H60 V44 H4 Z M20 14 H44 V34 H20 Z", scaled(1, 1, 0.25, 0.25), {}},
-        {"same way twice, non-zero", "M4 4 H40 V30 H4 Z M20 14 H60 V44 H20 Z", kIdentity, {},
-         CAIRO_FILL_RULE_WINDING},
+        {"same way twice, non-zero", "M4 4 H40 V30 H4 Z M20 14 H60 V44 H20 Z", kIdentity, {}, CAIRO_FILL_RULE_WINDING},
         {"tiny", "M10.2 10.3 L11.1 10.4 L10.6 11.2 Z", kIdentity, {}},
         {"thinner than a pixel", "M3 20.2 H61 V20.6 H3 Z", kIdentity, {}},
         {"sliver, steep", "M30.1 1 L30.5 1 L31.9 47 L31.6 47 Z", kIdentity, {}},
@@ -161,13 +160,25 @@ TEST(DirectFill, LooksAsCairosFill) {
         {"clipped to a rectangle", kBlob, kIdentity, {{12, 6, 30, 20}}},
         {"clipped to two rectangles", kStar, kIdentity, {{0, 0, 20, 48}, {40, 10, 24, 30}}},
         {"semi-transparent", kBlob, scaled(1, 1, 0.5, 0), {}, CAIRO_FILL_RULE_EVEN_ODD, {30, 160, 220, 128}},
-        {"onto RGB24", kBlob, scaled(1, 1, 0.4, 0.1), {}, CAIRO_FILL_RULE_EVEN_ODD, {10, 20, 30, 200},
+        {"onto RGB24",
+         kBlob,
+         scaled(1, 1, 0.4, 0.1),
+         {},
+         CAIRO_FILL_RULE_EVEN_ODD,
+         {10, 20, 30, 200},
          CAIRO_FORMAT_RGB24},
         // Drawn through cairo with our coverage as the mask.
         {"clip at fractions of a pixel", kBlob, scaled(1, 1, 0.3, 0), {{10.5, 4.25, 30.3, 30.6}}},
         {"clip at fractions, cut by damage", kStar, kIdentity, {{2.5, 1.5, 60, 45}}},
-        {"surface with a device offset", kBlob, scaled(1, 1, 5, 3), {{0, 0, 40, 30}}, CAIRO_FILL_RULE_EVEN_ODD,
-         {200, 40, 90, 255}, CAIRO_FORMAT_ARGB32, -6, -4},
+        {"surface with a device offset",
+         kBlob,
+         scaled(1, 1, 5, 3),
+         {{0, 0, 40, 30}},
+         CAIRO_FILL_RULE_EVEN_ODD,
+         {200, 40, 90, 255},
+         CAIRO_FORMAT_ARGB32,
+         -6,
+         -4},
         {"unclosed subpaths close", "M5 5 L40 10 L20 40 M45 5 L60 40 L44 30", kIdentity, {}},
         {"degenerate: a line", "M5 5 L50 40 Z", kIdentity, {}},
         {"degenerate: a point, moves only", "M5 5 M20 20 Z M30 30", kIdentity, {}},
@@ -199,8 +210,15 @@ TEST(DirectFill, LeavesToCairoWhatItCannotDrawAsCairoWould) {
     cairo_destroy(cr);
     cairo_surface_destroy(s);
     Difference d;
-    EXPECT_FALSE(both({"device offset at a fraction", kBlob, kIdentity, {}, CAIRO_FILL_RULE_EVEN_ODD,
-                       {200, 40, 90, 255}, CAIRO_FORMAT_ARGB32, 0.5, 0.25},
+    EXPECT_FALSE(both({"device offset at a fraction",
+                       kBlob,
+                       kIdentity,
+                       {},
+                       CAIRO_FILL_RULE_EVEN_ODD,
+                       {200, 40, 90, 255},
+                       CAIRO_FORMAT_ARGB32,
+                       0.5,
+                       0.25},
                       d, direct));
     // A recording keeps what it is given for later: no mask of ours may go there.
     cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
@@ -230,10 +248,16 @@ TEST(DirectFill, StrokesLookAsCairosStrokes) {
         {"clipped at fractions", kBlob, 2, kIdentity, {{10.5, 4.25, 30.3, 30.6}}},
         {"crossing the edges", "M-10 10 C20 -30 90 20 30 60", 3, kIdentity, {}},
         // Its sides overlap within pixels along the spikes.
-        {"a sparkle: thin spikes, long miters", "M23 10 L24 15 L29 16 L24 17 L23 22 L22 17 L17 16 L22 15 Z", 1,
-         kIdentity, {}},
-        {"the same, clipped", "M23 10 L24 15 L29 16 L24 17 L23 22 L22 17 L17 16 L22 15 Z", 1.2,
-         scaled(1.5, 1.5, -8.3, -4.6), {{0, 14, 64, 20}}},
+        {"a sparkle: thin spikes, long miters",
+         "M23 10 L24 15 L29 16 L24 17 L23 22 L22 17 L17 16 L22 15 Z",
+         1,
+         kIdentity,
+         {}},
+        {"the same, clipped",
+         "M23 10 L24 15 L29 16 L24 17 L23 22 L22 17 L17 16 L22 15 Z",
+         1.2,
+         scaled(1.5, 1.5, -8.3, -4.6),
+         {{0, 14, 64, 20}}},
     };
     render::DirectFill direct;
     for (const Stroke& c : cases) {
@@ -335,8 +359,13 @@ TEST(DirectFill, HugeCoordinatesStayExact) {
     const auto* px = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s));
     const int stride = cairo_image_surface_get_stride(s) / 4;
     // Inside: above both sides of the V that meets at (30, 30).
-    for (auto [x, y, inside] : {std::tuple{30, 10, true}, {5, 2, true}, {50, 0, true}, {29, 28, true},
-                                {5, 25, false}, {60, 20, false}, {30, 40, false}})
+    for (auto [x, y, inside] : {std::tuple{30, 10, true},
+                                {5, 2, true},
+                                {50, 0, true},
+                                {29, 28, true},
+                                {5, 25, false},
+                                {60, 20, false},
+                                {30, 40, false}})
         EXPECT_EQ(px[y * stride + x], inside ? 0xff0000ffu : 0u) << x << "," << y;
     cairo_surface_destroy(s);
 }

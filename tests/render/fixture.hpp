@@ -30,8 +30,8 @@ inline std::uint32_t argb(stage::Color c) {
     return (std::uint32_t(c.a) << 24) | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
 }
 
-inline const stage::Color kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
-    kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
+inline const stage::Color kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255},
+    kWhite{255, 255, 255, 255};
 
 enum class PainterKind { Cairo, Scan };
 
@@ -69,8 +69,8 @@ struct Scene {
     std::vector<stage::DrawItem>& items(const std::string& sym = "root", int frame = 1) {
         return pack.symbols[sym].frames[frame - 1].items;
     }
-    void place(const std::string& parent, const std::string& name, const std::string& sym,
-               const stage::Matrix& m, int from = 1, int to = 1) {
+    void place(const std::string& parent, const std::string& name, const std::string& sym, const stage::Matrix& m,
+               int from = 1, int to = 1) {
         support::place(pack.symbols[parent], name, sym, m, from, to);
     }
     // Links the pack and builds the stage; call after the pack is complete.
@@ -89,7 +89,8 @@ struct Scene {
     }
     base::Bitmap draw(const stage::Matrix& to_bitmap = {}, double scale = 1, std::string* error = nullptr) {
         if (!st) build();
-        base::Bitmap b = base::Bitmap::make(int(pack.stage.width * scale), int(pack.stage.height * scale), kClear).value();
+        base::Bitmap b =
+            base::Bitmap::make(int(pack.stage.width * scale), int(pack.stage.height * scale), kClear).value();
         auto drawn = drawer->draw(st->root(), b, to_bitmap);
         if (error) *error = drawn.error();
         return b;
@@ -98,8 +99,10 @@ struct Scene {
     base::Result<> overlay(base::Bitmap& b, const stage::Overlay& o) {
         if (!st) build();
         if (!painter) return static_cast<scan::ScanPainter&>(*drawer).draw_overlay(b, o);
-        cairo_surface_t* surface = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(b.pixels().data()), CAIRO_FORMAT_ARGB32, b.width(), b.height(), b.stride());
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(
+                                                                           b.pixels().data()),
+                                                                       CAIRO_FORMAT_ARGB32, b.width(), b.height(),
+                                                                       b.stride());
         cairo_t* cr = cairo_create(surface);
         auto drawn = painter->draw_overlay(cr, o);
         cairo_destroy(cr);

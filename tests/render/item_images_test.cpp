@@ -31,7 +31,8 @@ struct Canvas {
         double sum = 0;
         int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
         for (int y = 0; y < h; ++y) {
-            auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+            auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                                             y * cairo_image_surface_get_stride(s));
             for (int x = 0; x < w; ++x)
                 for (int sh = 0; sh < 24; sh += 8) sum += 255 - int((a[x] >> sh) & 255);
         }
@@ -41,8 +42,10 @@ struct Canvas {
         cairo_surface_flush(s), cairo_surface_flush(o.s);
         int worst = 0, w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
         for (int y = 0; y < h; ++y) {
-            auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
-            auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(o.s) + y * cairo_image_surface_get_stride(o.s));
+            auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                                             y * cairo_image_surface_get_stride(s));
+            auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(o.s) +
+                                                             y * cairo_image_surface_get_stride(o.s));
             for (int x = 0; x < w; ++x)
                 for (int sh = 0; sh < 32; sh += 8)
                     worst = std::max(worst, std::abs(int((a[x] >> sh) & 255) - int((b[x] >> sh) & 255)));
@@ -59,11 +62,11 @@ void draw_by_hand(cairo_t* cr, const stage::DrawItem& it, const stage::Path& out
     for (const auto& c : outline.cmds) {
         if (c.op == stage::PathOp::Move) cairo_move_to(cr, c.p[0].x, c.p[0].y);
         if (c.op == stage::PathOp::Line) cairo_line_to(cr, c.p[0].x, c.p[0].y);
-        if (c.op == stage::PathOp::Cubic) cairo_curve_to(cr, c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y);
+        if (c.op == stage::PathOp::Cubic)
+            cairo_curve_to(cr, c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y);
         if (c.op == stage::PathOp::Close) cairo_close_path(cr);
     }
-    if (it.paint.gradient)
-        render::set_gradient(cr, *it.paint.gradient);
+    if (it.paint.gradient) render::set_gradient(cr, *it.paint.gradient);
     else if (it.paint.fill)
         cairo_set_source_rgba(cr, it.paint.fill->r / 255.0, it.paint.fill->g / 255.0, it.paint.fill->b / 255.0,
                               it.paint.fill->a / 255.0);
@@ -97,11 +100,9 @@ TEST(ItemImages, DrawLikeTheItemsThemselvesAtEveryPlacement) {
         const stage::DrawItem* item;
         cairo_matrix_t m;
     } places[] = {
-        {&face, {1, 0, 0, 1, 10, 10}},     {&face, {1, 0, 0, 1, 60, 10}},   // a whole-pixel shift
-        {&face, {1, 0, 0, 1, 10.5, 50.25}}, {&face, {2, 0, 0, 2, 110, 10}},
-        {&face, {1.5, 0.4, -0.4, 1.5, 120, 90}},
-        {&ball, {1, 0, 0, 1, 10, 100}},    {&ball, {1, 0, 0, 1, 60, 100}},
-        {&sky, {24, 0, 0, 24, -300, 130}},
+        {&face, {1, 0, 0, 1, 10, 10}},      {&face, {1, 0, 0, 1, 60, 10}},  // a whole-pixel shift
+        {&face, {1, 0, 0, 1, 10.5, 50.25}}, {&face, {2, 0, 0, 2, 110, 10}}, {&face, {1.5, 0.4, -0.4, 1.5, 120, 90}},
+        {&ball, {1, 0, 0, 1, 10, 100}},     {&ball, {1, 0, 0, 1, 60, 100}}, {&sky, {24, 0, 0, 24, -300, 130}},
     };
     Canvas direct(200, 160), imaged(200, 160), first(200, 160);
     render::ItemImages images;

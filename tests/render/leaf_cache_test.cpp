@@ -45,7 +45,6 @@ Scene& layer_scene(Scene& s) {
 }
 
 
-
 TEST(LeafCache, EveryChangeShowsOnTheNextDraw) {
     Scene s;
     layer_scene(s);

@@ -20,10 +20,10 @@ TEST_P(Overlay, ALoupeDrawsTheClipEnlargedInsideItsWindowOnly) {
     loupe.to_device = stage::Matrix::place(-20, -20, 4, 4, 0);  // the red square at 20..60
     loupe.window = {50, 50, 40, 40};
     ASSERT_TRUE(s.overlay(b, loupe).ok());
-    EXPECT_EQ(b.at(55, 55), argb(kRed));   // enlarged, inside the window
-    EXPECT_EQ(b.at(45, 45), kClear);       // enlarged, but outside the window
-    EXPECT_EQ(b.at(15, 15), argb(kRed));   // the tree as it was drawn
-    EXPECT_EQ(b.at(65, 65), kClear);       // past the enlarged square
+    EXPECT_EQ(b.at(55, 55), argb(kRed));  // enlarged, inside the window
+    EXPECT_EQ(b.at(45, 45), kClear);      // enlarged, but outside the window
+    EXPECT_EQ(b.at(15, 15), argb(kRed));  // the tree as it was drawn
+    EXPECT_EQ(b.at(65, 65), kClear);      // past the enlarged square
 }
 
 TEST_P(Overlay, ARingStrokesTheRectanglesEdgeAndLeavesItsInside) {

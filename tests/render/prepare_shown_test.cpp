@@ -61,16 +61,18 @@ struct Window {
         if (resizing || frames.stretched()) damage.invalidate();
         auto rects = damage.update(*painter, root(), at(), picture.width(), picture.height());
         if (rects.empty()) return;
-        cairo_surface_t* surface = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(picture.pixels().data()), CAIRO_FORMAT_ARGB32, picture.width(),
-            picture.height(), picture.stride());
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(
+                                                                           picture.pixels().data()),
+                                                                       CAIRO_FORMAT_ARGB32, picture.width(),
+                                                                       picture.height(), picture.stride());
         cairo_t* cr = cairo_create(surface);
         render::Damage::clip_to(cr, rects);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
         const auto& info = s->stage().pack().stage;
         painter->set_new_rasters(making);
-        EXPECT_TRUE(frames.draw(cr, *painter, root(), stage::Rect{0, 0, double(info.width), double(info.height)}, 0, 0, scale, resizing, s->stage().revision()));
+        EXPECT_TRUE(frames.draw(cr, *painter, root(), stage::Rect{0, 0, double(info.width), double(info.height)}, 0, 0,
+                                scale, resizing, s->stage().revision()));
         painter->set_new_rasters(true);
         cairo_destroy(cr);
         cairo_surface_flush(surface);

@@ -19,7 +19,8 @@ struct Frame {
     ~Frame() { cairo_surface_destroy(s); }
     std::uint32_t at(int x, int y) {
         cairo_surface_flush(s);
-        return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];
+        return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                                y * cairo_image_surface_get_stride(s))[x];
     }
 };
 
@@ -34,7 +35,8 @@ TEST(ResizeFrames, StretchedWhileResizingExactOnceSettled) {
     auto draw = [&](double scale, bool resizing, double x = 0) {
         auto f = std::make_unique<Frame>(int(100 * scale + x), int(100 * scale));
         cairo_t* cr = cairo_create(f->s);
-        EXPECT_TRUE(frames.draw(cr, *s.painter, s.st->root(), stage::Rect{0, 0, 100, 100}, x, 0, scale, resizing, s.st->revision()));
+        EXPECT_TRUE(frames.draw(cr, *s.painter, s.st->root(), stage::Rect{0, 0, 100, 100}, x, 0, scale, resizing,
+                                s.st->revision()));
         cairo_destroy(cr);
         return f;
     };

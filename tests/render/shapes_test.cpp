@@ -61,18 +61,25 @@ const std::uint32_t R = argb(kRed), G = argb(kGreen), B = argb(kBlue);
 
 std::vector<ShapeCase> cases() {
     return {
-        {"rect", rect(10, 20, 30, 40, kRed), {{10, 20, R}, {39, 59, R}, {9, 30, kClear}, {40, 30, kClear}, {20, 60, kClear}}},
+        {"rect",
+         rect(10, 20, 30, 40, kRed),
+         {{10, 20, R}, {39, 59, R}, {9, 30, kClear}, {40, 30, kClear}, {20, 60, kClear}}},
         // The bitmap holds premultiplied colour.
         {"half-transparent rect", rect(0, 0, 50, 50, {0, 0, 255, 128}), {{25, 25, 0x80000080u}, {60, 60, kClear}}},
         {"empty rect", rect(40, 40, 0, 10, kRed), {{40, 45, kClear}}},
         // The corner is cut by the radius; the edges' middles are filled.
         {"round rect", round_rect(), {{11, 11, kClear}, {88, 68, kClear}, {50, 11, R}, {11, 40, R}, {50, 40, R}}},
-        {"ellipse", with_kind(rect(10, 30, 80, 40, kGreen), stage::ItemKind::Ellipse),
+        {"ellipse",
+         with_kind(rect(10, 30, 80, 40, kGreen), stage::ItemKind::Ellipse),
          {{50, 50, G}, {12, 50, G}, {87, 50, G}, {50, 32, G}, {12, 32, kClear}, {87, 67, kClear}, {50, 20, kClear}}},
-        {"triangle path", path("M10 10 L90 10 L10 90 Z", kBlue), {{20, 20, B}, {80, 12, B}, {12, 80, B}, {80, 80, kClear}, {60, 60, kClear}}},
+        {"triangle path",
+         path("M10 10 L90 10 L10 90 Z", kBlue),
+         {{20, 20, B}, {80, 12, B}, {12, 80, B}, {80, 80, kClear}, {60, 60, kClear}}},
         {"cubic path", path("M10 50 C10 0 90 0 90 50 Z", kRed), {{50, 30, R}, {50, 60, kClear}, {5, 5, kClear}}},
         // Even-odd: the inner square of two nested ones is a hole.
-        {"path with a hole", path("M10 10 H90 V90 H10 Z M30 30 H70 V70 H30 Z", kGreen), {{20, 20, G}, {50, 50, kClear}, {80, 80, G}}},
+        {"path with a hole",
+         path("M10 10 H90 V90 H10 Z M30 30 H70 V70 H30 Z", kGreen),
+         {{20, 20, G}, {50, 50, kClear}, {80, 80, G}}},
         {"stroke only", stroked_rect(), {{20, 50, B}, {17, 50, B}, {50, 50, kClear}, {10, 50, kClear}}},
         {"fill and stroke", filled_and_stroked(), {{50, 50, G}, {20, 50, B}, {79, 79, B}, {10, 10, kClear}}},
     };
@@ -86,8 +93,7 @@ TEST_P(Shapes, EachKindCoversItsPixels) {
         std::string error;
         auto b = s.draw({}, 1, &error);
         EXPECT_EQ(error, "");
-        for (auto& p : c.probes)
-            EXPECT_EQ(b.at(p.x, p.y), p.expect) << "at " << p.x << "," << p.y;
+        for (auto& p : c.probes) EXPECT_EQ(b.at(p.x, p.y), p.expect) << "at " << p.x << "," << p.y;
     }
 }
 

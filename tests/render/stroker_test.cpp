@@ -39,8 +39,8 @@ struct Alpha {
 };
 
 struct Diff {
-    int worst = 0;   // largest coverage difference, of 255
-    int off = 0;     // pixels off by more than 8
+    int worst = 0;     // largest coverage difference, of 255
+    int off = 0;       // pixels off by more than 8
     int x = 0, y = 0;  // where the worst is
 };
 
@@ -122,7 +122,7 @@ TEST_P(Stroker, OutlineFillsWhatTheStrokeCovers) {
     Diff d = compare(stroked, filled);
     // Same polygon on the same grid: at most rounding in the odd pixel.
     EXPECT_LE(d.worst, c.worst) << c.name << " at " << d.x << "," << d.y << ": " << stroked.at(d.x, d.y) << " stroked, "
-                          << filled.at(d.x, d.y) << " filled";
+                                << filled.at(d.x, d.y) << " filled";
     EXPECT_LE(d.off, c.off) << c.name;
 }
 
@@ -151,7 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"cubic_cusp", "M20 80 C140 20 20 20 140 80", 6, kPlain, CAIRO_ANTIALIAS_DEFAULT, 24, 4},
         Case{"cubic_loop", "M20 120 C180 20 -20 20 140 120", 5, kPlain},
         Case{"cubic_then_corner", "M20 120 C40 20 100 20 120 60 L40 140", 6, kPlain},
-        Case{"closed_curves", "M80 20 C120 20 140 60 140 80 C140 120 100 140 80 140 C40 140 20 100 20 80 C20 40 60 20 80 20 Z", 8, kPlain},
+        Case{"closed_curves",
+             "M80 20 C120 20 140 60 140 80 C140 120 100 140 80 140 C40 140 20 100 20 80 C20 40 60 20 80 20 Z", 8,
+             kPlain},
         Case{"very_short_segments", "M20 80 L20.1 80.05 L20.15 80.2 L60 60 L60.02 60 L100 90", 6, kPlain},
         Case{"coincident_points", "M20 20 L20 20 L80 80 L80 80 L140 20 L140 20", 5, kPlain},
         Case{"zero_length_subpaths", "M50 50 L50 50 M60 60 Z M20 100 L140 100", 4, kPlain},
@@ -164,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"stretched_rotated", "M-30 -30 L30 -25 L-10 30 C0 45 -20 20 -30 -30 Z", 3, at(80, 80, 2.2, 0.6, -25)},
         Case{"mirrored", "M-50 -40 L40 -30 L30 40 C0 60 -40 20 -50 -40", 6, at(80, 80, -1.3, 1.1, 10)},
         // A pen this thin in user space rounds every step of its curves.
-        Case{"scaled_up_thin_pen", "M2 2 L30 5 C35 20 10 30 5 35", 0.08, at(0, 0, 4.5, 4.5), CAIRO_ANTIALIAS_DEFAULT, 4},
+        Case{"scaled_up_thin_pen", "M2 2 L30 5 C35 20 10 30 5 35", 0.08, at(0, 0, 4.5, 4.5), CAIRO_ANTIALIAS_DEFAULT,
+             4},
         // Just wider than the narrowest pen cairo draws with.
         Case{"thinnest", "M10 10 L150 40 L30 150 C60 60 120 120 150 150", 0.13, kPlain},
         Case{"scaled_down", "M20 20 L500 60 C600 300 100 500 40 560 Z", 12, at(5, 5, 0.25, 0.25)}),
@@ -193,8 +196,10 @@ TEST(StrokerEdges, WhatDrawsNothing) {
 // everything gives none.
 TEST(StrokerEdges, FarOffPointsAndFlatMatrices) {
     raster::Outline o;
-    raster::stroke_outline(parse("M-1e9 -1e9 L1e9 1e9 C3e9 0 0 3e9 -1e9 1e9 Z"), 4, render::from_cairo(kPlain), kTolerance, o);
-    raster::stroke_outline(parse("M0 0 L10 10 C20 0 0 20 10 30"), 4, render::from_cairo(at(0, 0, 1e9, 1e9)), kTolerance, o);
+    raster::stroke_outline(parse("M-1e9 -1e9 L1e9 1e9 C3e9 0 0 3e9 -1e9 1e9 Z"), 4, render::from_cairo(kPlain),
+                           kTolerance, o);
+    raster::stroke_outline(parse("M0 0 L10 10 C20 0 0 20 10 30"), 4, render::from_cairo(at(0, 0, 1e9, 1e9)), kTolerance,
+                           o);
     raster::stroke_outline(parse("M0 0 L10 10 C20 0 0 20 10 30"), 4, render::from_cairo(at(0, 0, 0, 1)), kTolerance, o);
     EXPECT_TRUE(o.empty());
 }
@@ -209,7 +214,8 @@ TEST(StrokerEdges, OneContourPerSide) {
     ASSERT_EQ(o.ends.size(), 2u);
     auto area = [&](std::uint32_t b, std::uint32_t e) {
         double a = 0;
-        for (std::uint32_t i = b, j = e - 1; i < e; j = i++) a += o.points[j].x * o.points[i].y - o.points[i].x * o.points[j].y;
+        for (std::uint32_t i = b, j = e - 1; i < e; j = i++)
+            a += o.points[j].x * o.points[i].y - o.points[i].x * o.points[j].y;
         return a / 2;
     };
     double outer = area(0, o.ends[0]), inner = area(o.ends[0], o.ends[1]);

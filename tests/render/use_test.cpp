@@ -130,7 +130,8 @@ TEST_P(Use, NestingToTheWalksDepthIsDrawnHitAndMeasuredOneMoreIsRefused) {
         Scene s;
         auto name = [](int i) { return i == 0 ? std::string("root") : "n" + std::to_string(i); };
         for (int i = 1; i <= levels; ++i) s.symbol(name(i), 1);
-        for (int i = 0; i < levels; ++i) s.items(name(i)).push_back(use(name(i + 1), 1, stage::Matrix::translate(1, 1)));
+        for (int i = 0; i < levels; ++i)
+            s.items(name(i)).push_back(use(name(i + 1), 1, stage::Matrix::translate(1, 1)));
         s.items(name(levels)).push_back(rect(20, 20, 10, 10, kRed));
         auto problems = stage::validate(s.pack, {});
         if (levels > stage::kMaxArtworkDepth) {

@@ -56,9 +56,10 @@ TEST(ScanPainter, DrawsEachScreenOfThePackAsCairoDoes) {
     } cases[] = {
         {"title", ""},
         {"themes", "tap startbtn"},
-        {"dressed", "tap startbtn\ntap defaultbtn4\ntap catbtnclothes\ntick\ntap clothingbuttons.dresstab\n"
-                    "tap dressbtns.buttonmaskdress5\ntap catbtnbase\ntick\ntap bodybuttons.hairtab\n"
-                    "tap hairbtns.buttonmaskhair3\ntap themeswitchbtn\ntick"},
+        {"dressed",
+         "tap startbtn\ntap defaultbtn4\ntap catbtnclothes\ntick\ntap clothingbuttons.dresstab\n"
+         "tap dressbtns.buttonmaskdress5\ntap catbtnbase\ntick\ntap bodybuttons.hairtab\n"
+         "tap hairbtns.buttonmaskhair3\ntap themeswitchbtn\ntick"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +175,9 @@ std::string inflating_png(std::size_t inflated) {
     std::vector<unsigned char> zeros(inflated), packed(compressBound(uLong(inflated)));
     uLongf len = uLongf(packed.size());
     compress2(packed.data(), &len, zeros.data(), uLong(zeros.size()), 9);
-    auto be = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16 & 255), char(v >> 8 & 255), char(v & 255)}; };
+    auto be = [](std::uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16 & 255), char(v >> 8 & 255), char(v & 255)};
+    };
     auto chunk = [&](const std::string& type, const std::string& data) {
         std::string body = type + data;
         return be(std::uint32_t(data.size())) + body +
@@ -202,8 +205,8 @@ TEST(ScanPainter, ReportsWhatItCannotDraw) {
     auto inflating = box(stage::ItemKind::Image, 0, 0, 10, 10);
     inflating.image = "bomb.png";
     Case cases[] = {{"missing picture", missing, "not among the pictures the pack loaded"},
-                    {"a picture whose data inflates past its header", inflating, "not among the pictures the pack loaded",
-                     inflating_png(std::size_t(16) << 20)},
+                    {"a picture whose data inflates past its header", inflating,
+                     "not among the pictures the pack loaded", inflating_png(std::size_t(16) << 20)},
                     {"picture outside images/", outside, "not a name inside images/"},
                     {"use of no symbol", use, "no such symbol"},
                     {"text with no font", text, "no font in the pack"}};

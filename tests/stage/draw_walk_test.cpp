@@ -104,18 +104,12 @@ TEST(DrawWalk, EntersEachShownGroupInDrawingOrderWithItsDepthAndMatrix) {
     Recorder r;
     ASSERT_TRUE(walk.draw(st.root(), stage::Matrix::translate(1000, 0), r).ok());
     const std::vector<std::string> expected = {
-        "enter clip root@1 depth 0 at 1000,0",
-        "shape 11 at 1000,0",
-        "enter use mark@2 depth 0 at 1100,0",
-        "shape 22 at 1100,0",
-        "enter nested dot@1 depth 1 at 1105,5",
-        "shape 33 at 1105,5",
-        "leave nested dot@1 depth 1 at 1105,5",
-        "leave use mark@2 depth 0 at 1100,0",
-        "enter clip box@1 depth 0 at 1000,50",
-        "shape 44 at 1000,50",
-        "leave clip box@1 depth 0 at 1000,50",
-        "leave clip root@1 depth 0 at 1000,0",
+        "enter clip root@1 depth 0 at 1000,0",  "shape 11 at 1000,0",
+        "enter use mark@2 depth 0 at 1100,0",   "shape 22 at 1100,0",
+        "enter nested dot@1 depth 1 at 1105,5", "shape 33 at 1105,5",
+        "leave nested dot@1 depth 1 at 1105,5", "leave use mark@2 depth 0 at 1100,0",
+        "enter clip box@1 depth 0 at 1000,50",  "shape 44 at 1000,50",
+        "leave clip box@1 depth 0 at 1000,50",  "leave clip root@1 depth 0 at 1000,0",
     };
     EXPECT_EQ(r.events, expected);
 }
@@ -128,9 +122,9 @@ TEST(DrawWalk, AGroupTheBackendDrawsItselfIsNotEnteredNorLeft) {
     r.on_use = stage::Visit::Skip;
     ASSERT_TRUE(walk.draw(st.root(), stage::Matrix{}, r).ok());
     const std::vector<std::string> expected = {
-        "enter clip root@1 depth 0 at 0,0", "shape 11 at 0,0", "enter use mark@2 depth 0 at 100,0",
+        "enter clip root@1 depth 0 at 0,0", "shape 11 at 0,0",  "enter use mark@2 depth 0 at 100,0",
         "enter clip box@1 depth 0 at 0,50", "shape 44 at 0,50", "leave clip box@1 depth 0 at 0,50",
-        "enter clip box@1 depth 0 at 0,0",  "shape 44 at 0,0", "leave clip box@1 depth 0 at 0,0",
+        "enter clip box@1 depth 0 at 0,0",  "shape 44 at 0,0",  "leave clip box@1 depth 0 at 0,0",
         "leave clip root@1 depth 0 at 0,0",
     };
     EXPECT_EQ(r.events, expected);
@@ -148,8 +142,9 @@ TEST(DrawWalk, AnOverlayDrawsItsClipInsideItsWindowThenItsRings) {
     o.rings.push_back({{0, 0, 70, 70}, 2, {0, 0, 0, 255}});
     ASSERT_TRUE(walk.overlay(o, r).ok());
     const std::vector<std::string> expected = {
-        "clip_to 64", "enter clip box@1 depth 0 at 0,50", "shape 44 at 0,50", "leave clip box@1 depth 0 at 0,50",
-        "unclip",     "ring 70",
+        "clip_to 64",       "enter clip box@1 depth 0 at 0,50",
+        "shape 44 at 0,50", "leave clip box@1 depth 0 at 0,50",
+        "unclip",           "ring 70",
     };
     EXPECT_EQ(r.events, expected);
 }

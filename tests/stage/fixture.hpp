@@ -13,8 +13,8 @@ using support::action;
 using support::rect;
 using support::symbol;
 
-inline stage::Placement& place(stage::Symbol& parent, const std::string& name, const std::string& sym, int from,
-                               int to, double x = 0, double y = 0) {
+inline stage::Placement& place(stage::Symbol& parent, const std::string& name, const std::string& sym, int from, int to,
+                               double x = 0, double y = 0) {
     return support::place(parent, name, sym, stage::Matrix::translate(x, y), from, to);
 }
 

@@ -139,9 +139,12 @@ std::string png_with(std::uint32_t w, std::uint32_t h, const std::string& raw) {
     std::uint32_t a = 1, b = 0;
     for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
     z += be32(b << 16 | a);
-    auto chunk = [](const char* type, const std::string& body) { return be32(std::uint32_t(body.size())) + type + body + be32(0); };
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", be32(w) + be32(h) + std::string("\x08\x06\x00\x00\x00", 5)) +
-           chunk("IDAT", z) + chunk("IEND", "");
+    auto chunk = [](const char* type, const std::string& body) {
+        return be32(std::uint32_t(body.size())) + type + body + be32(0);
+    };
+    return std::string("\x89PNG\r\n\x1a\n", 8) +
+           chunk("IHDR", be32(w) + be32(h) + std::string("\x08\x06\x00\x00\x00", 5)) + chunk("IDAT", z) +
+           chunk("IEND", "");
 }
 
 // Rows of grey: what a w x h picture's data should inflate to.
@@ -157,8 +160,7 @@ class PackDir {
 public:
     PackDir() {
         static int n = 0;
-        dir_ = fs::temp_directory_path() /
-               ("loader_test_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+        dir_ = fs::temp_directory_path() / ("loader_test_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "fonts");
         fs::create_directories(dir_ / "sounds");
@@ -197,44 +199,53 @@ const std::vector<BrokenCase>& broken_cases() {
         {"bad colour",
          [](json& p) { p["symbols"]["dot"]["frames"][0]["items"][0]["fill"] = "#ff00"; },
          {"symbols.dot.frames[0].items[0].fill: bad colour \"#ff00\" (write \"#rrggbb\" or \"#rrggbbaa\")"}},
-        {"bad stage colour", [](json& p) { p["stage"]["background"] = "white"; },
+        {"bad stage colour",
+         [](json& p) { p["stage"]["background"] = "white"; },
          {"stage.background: bad colour \"white\""}},
-        {"number of the wrong type", [](json& p) { p["stage"]["width"] = "wide"; },
+        {"number of the wrong type",
+         [](json& p) { p["stage"]["width"] = "wide"; },
          {"stage.width: must be a whole number, found a text"}},
-        {"stage size out of range", [](json& p) { p["stage"]["height"] = 0; },
+        {"stage size out of range",
+         [](json& p) { p["stage"]["height"] = 0; },
          {"stage.height: 0 is out of range (1 to 16384)"}},
-        {"missing sound file", [](json& p) { p["sounds"]["click"] = "boom.wav"; },
+        {"missing sound file",
+         [](json& p) { p["sounds"]["click"] = "boom.wav"; },
          {"sounds.click: file boom.wav not found in sounds/"}},
-        {"missing font file", [](json& p) { p["fonts"]["Round"] = "gone.ttf"; },
+        {"missing font file",
+         [](json& p) { p["fonts"]["Round"] = "gone.ttf"; },
          {"fonts.Round: file gone.ttf not found in fonts/"}},
-        {"file name with a NUL in it", [](json& p) { p["sounds"]["click"] = std::string("click.wav\0.mp3", 14); },
+        {"file name with a NUL in it",
+         [](json& p) { p["sounds"]["click"] = std::string("click.wav\0.mp3", 14); },
          {"sounds.click: holds a NUL character (\\u0000), which no file name can"}},
         {"instance name with a NUL in it",
          [](json& p) { p["symbols"]["box"]["children"][1]["name"] = std::string("ac7\0x", 5); },
          {"symbols.box.children[1] \"ac7", "accessories.ac7: missing"}},
-        {"placement scaled to 0", [](json& p) { p["symbols"]["root"]["children"][0]["scaleX"] = 0; },
+        {"placement scaled to 0",
+         [](json& p) { p["symbols"]["root"]["children"][0]["scaleX"] = 0; },
          {"symbols.root.children[0] \"startbtn\": transform flattens what it holds to nothing"}},
-        {"placement scaled to -0", [](json& p) { p["symbols"]["root"]["children"][0]["scaleY"] = -0.0; },
+        {"placement scaled to -0",
+         [](json& p) { p["symbols"]["root"]["children"][0]["scaleY"] = -0.0; },
          {"symbols.root.children[0] \"startbtn\": transform flattens what it holds to nothing"}},
-        {"use scaled to the least double", [](json& p) {
-             p["symbols"]["banner"]["frames"][1]["items"][0]["scaleY"] = 5e-324; },
+        {"use scaled to the least double",
+         [](json& p) { p["symbols"]["banner"]["frames"][1]["items"][0]["scaleY"] = 5e-324; },
          {"symbols.banner, frames 2-3, items[0] (use): transform flattens what it holds to nothing"}},
-        {"text with a noncharacter U+FFFF", [](json& p) {
-             p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = "G\xef\xbf\xbf"; },
+        {"text with a noncharacter U+FFFF",
+         [](json& p) { p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = "G\xef\xbf\xbf"; },
          {"symbols.btn, frame 1, items[1] (text): text holds U+FFFF, a noncharacter no font draws"}},
-        {"text with a noncharacter U+FDD0", [](json& p) {
-             p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = "\xef\xb7\x90"; },
+        {"text with a noncharacter U+FDD0",
+         [](json& p) { p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = "\xef\xb7\x90"; },
          {"symbols.btn, frame 1, items[1] (text): text holds U+FDD0, a noncharacter no font draws"}},
-        {"text with a noncharacter U+10FFFF", [](json& p) {
-             p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = "\xf4\x8f\xbf\xbf"; },
+        {"text with a noncharacter U+10FFFF",
+         [](json& p) { p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = "\xf4\x8f\xbf\xbf"; },
          {"symbols.btn, frame 1, items[1] (text): text holds U+10FFFF, a noncharacter no font draws"}},
-        {"text of 50 MB", [](json& p) {
-             p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = std::string(50u << 20, 'x'); },
+        {"text of 50 MB",
+         [](json& p) { p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = std::string(50u << 20, 'x'); },
          {"symbols.btn, frame 1, items[1] (text): text is 52428800 bytes long, more than 65536"}},
-        {"label of 50 MB", [](json& p) {
-             p["symbols"]["root"]["children"][0]["label"] = std::string(50u << 20, 'x'); },
+        {"label of 50 MB",
+         [](json& p) { p["symbols"]["root"]["children"][0]["label"] = std::string(50u << 20, 'x'); },
          {"symbols.root.children[0] \"startbtn\": label is 52428800 bytes long, more than 65536"}},
-        {"a frame of 2000 rects repeated 9999 times", [](json& p) {
+        {"a frame of 2000 rects repeated 9999 times",
+         [](json& p) {
              json& f = p["symbols"]["hair"]["frames"][1];
              f["repeat"] = 9999;
              for (int i = 0; i < 2000; ++i) f["items"].push_back({{"kind", "rect"}, {"w", 1}, {"h", 1}});
@@ -242,12 +253,14 @@ const std::vector<BrokenCase>& broken_cases() {
          {"symbols.hair.frames[1]: the pack would hold 20008004 drawing items with this frame's 2001 items repeated "
           "9999 times, more than the 1000000 a pack may hold",
           "hairs: has 1 frames, needs 3"}},
-        {"file name leaving its folder", [](json& p) { p["sounds"]["click"] = "../click.wav"; },
+        {"file name leaving its folder",
+         [](json& p) { p["sounds"]["click"] = "../click.wav"; },
          {"sounds.click: \"../click.wav\" must be a plain file name inside the folder"}},
         {"text in a font the pack lacks",
          [](json& p) { p["symbols"]["btn"]["frames"][0]["items"][1]["font"] = "Serif"; },
          {"symbols.btn, frame 1, items[1] (text): font \"Serif\" is not in the pack's fonts table"}},
-        {"unknown symbol", [](json& p) { p["symbols"]["root"]["children"][2]["symbol"] = "nothing"; },
+        {"unknown symbol",
+         [](json& p) { p["symbols"]["root"]["children"][2]["symbol"] = "nothing"; },
          {"symbols.root.children[2] \"hairs\": unknown symbol \"nothing\""}},
         {"use of an unknown symbol",
          [](json& p) { p["symbols"]["banner"]["frames"][1]["items"][0]["symbol"] = "ghost"; },
@@ -258,15 +271,18 @@ const std::vector<BrokenCase>& broken_cases() {
         {"unknown item kind",
          [](json& p) { p["symbols"]["dot"]["frames"][0]["items"][0]["kind"] = "circle"; },
          {"symbols.dot.frames[0].items[0].kind: \"circle\" is not a drawing kind"}},
-        {"negative size", [](json& p) { p["symbols"]["dot"]["frames"][0]["items"][0]["w"] = -4; },
+        {"negative size",
+         [](json& p) { p["symbols"]["dot"]["frames"][0]["items"][0]["w"] = -4; },
          {"symbols.dot, frame 1, items[0] (ellipse): w is -4, a size cannot be negative"}},
-        {"span outside the parent's frames", [](json& p) { p["symbols"]["root"]["children"][1]["to"] = 5; },
+        {"span outside the parent's frames",
+         [](json& p) { p["symbols"]["root"]["children"][1]["to"] = 5; },
          {"symbols.root.children[1] \"accessories\": placed on frames 2-5, outside root's frames 1-2"}},
         {"action to a frame that does not exist",
          [](json& p) { p["symbols"]["banner"]["frames"][2]["action"] = "goto-stop 9"; },
          {"symbols.banner, frame 4, action \"goto-stop 9\" points to frame 9, which does not exist",
           "saving: frame 4 needs action \"goto-stop 1\", has \"goto-stop 9\""}},
-        {"unreadable action", [](json& p) { p["symbols"]["banner"]["frames"][0]["action"] = "halt"; },
+        {"unreadable action",
+         [](json& p) { p["symbols"]["banner"]["frames"][0]["action"] = "halt"; },
          {"symbols.banner.frames[0].action: \"halt\" is not an action",
           "saving: frame 1 needs action \"stop\", has none"}},
         {"missing required instance",
@@ -275,14 +291,17 @@ const std::vector<BrokenCase>& broken_cases() {
         {"missing container reported once, not per slot",
          [](json& p) { p["symbols"]["root"]["children"].erase(1); },
          {"accessories: missing"}},
-        {"instance on another screen", [](json& p) { p["symbols"]["root"]["children"][2]["from"] = 1; },
+        {"instance on another screen",
+         [](json& p) { p["symbols"]["root"]["children"][2]["from"] = 1; },
          {"hairs: placed on root frame 1, not on screen 2"}},
-        {"too few frames", [](json& p) { p["symbols"]["hair"]["frames"][1]["repeat"] = 1; },
+        {"too few frames",
+         [](json& p) { p["symbols"]["hair"]["frames"][1]["repeat"] = 1; },
          {"hairs: has 2 frames, needs 3"}},
         {"child not on every frame of its parent",
          [](json& p) { p["symbols"]["backdrop"]["children"][0]["to"] = 1; },
          {"bg.pattern: must be placed once across every frame of its parent (1-2), is on frame 1"}},
-        {"control that draws nothing", [](json& p) { p["symbols"]["btn"]["frames"][0].erase("items"); },
+        {"control that draws nothing",
+         [](json& p) { p["symbols"]["btn"]["frames"][0].erase("items"); },
          {"startbtn: draws nothing on its frame 1, so it cannot be tapped"}},
         {"numbers the walk multiplies, out of range",
          [](json& p) {
@@ -297,14 +316,20 @@ const std::vector<BrokenCase>& broken_cases() {
           "symbols.btn, frame 1, items[1] (text): size is 5000, outside 0 to 1000",
           "symbols.hair, frames 2-3, items[0] (path): path reaches (1000000, 0), beyond 100000"}},
         {"symbol that holds itself",
-         [](json& p) { p["symbols"]["box"]["children"].push_back({{"name", "again"}, {"symbol", "box"}}); },
+         [](json& p) {
+             p["symbols"]["box"]["children"].push_back({{"name", "again"}, {"symbol", "box"}});
+         },
          {"symbols.box: contains itself (box > box)"}},
         {"one name twice on a frame",
-         [](json& p) { p["symbols"]["box"]["children"].push_back({{"name", "ac1"}, {"symbol", "dot"}}); },
+         [](json& p) {
+             p["symbols"]["box"]["children"].push_back({{"name", "ac1"}, {"symbol", "dot"}});
+         },
          {"symbols.box.children[2] \"ac1\": the name is already placed on frame 1"}},
-        {"repeat below one", [](json& p) { p["symbols"]["hair"]["frames"][1]["repeat"] = 0; },
+        {"repeat below one",
+         [](json& p) { p["symbols"]["hair"]["frames"][1]["repeat"] = 0; },
          {"symbols.hair.frames[1].repeat: must be 1 or more, found 0", "hairs: has 2 frames, needs 3"}},
-        {"missing root symbol", [](json& p) { p["root"] = "main"; },
+        {"missing root symbol",
+         [](json& p) { p["root"] = "main"; },
          {"root: the root symbol \"main\" is not among the symbols"}},
     };
     return cases;
@@ -366,16 +391,23 @@ TEST(Loader, PicturesAndSoundsPastTheirLimitsNameTheFile) {
          "sounds.click: file click.wav is a WAV file without sound data"},
         {"a picture of ordinary size", "images/p.png", png_of(640, 480), ""},
         // Refused at load with the file, not at the first draw as "out of memory".
-        {"a 1x1 picture whose data inflates to a megabyte", "images/p.png", png_with(1, 1, rows(1, 1) + std::string(1 << 20, '\0')),
-         "symbols.dot, frame 1, items[1] (image): file p.png is damaged: its picture data does not inflate within the 5 "
+        {"a 1x1 picture whose data inflates to a megabyte", "images/p.png",
+         png_with(1, 1, rows(1, 1) + std::string(1 << 20, '\0')),
+         "symbols.dot, frame 1, items[1] (image): file p.png is damaged: its picture data does not inflate within the "
+         "5 "
          "bytes its header says"},
         {"a picture whose data stops short", "images/p.png", png_with(4, 4, rows(4, 3)),
-         "symbols.dot, frame 1, items[1] (image): file p.png is damaged: its picture data inflates to 51 bytes, not the "
+         "symbols.dot, frame 1, items[1] (image): file p.png is damaged: its picture data inflates to 51 bytes, not "
+         "the "
          "68 its header says"},
         {"a picture cut off in its data", "images/p.png", png_of(4, 4).substr(0, 60),
          "symbols.dot, frame 1, items[1] (image): file p.png is cut short (a chunk runs past the end of the file)"},
         {"a picture of corrupt data", "images/p.png",
-         [] { std::string p = png_of(4, 4); p[43] = '\x07'; return p; }(),  // the first block's type: reserved
+         [] {
+             std::string p = png_of(4, 4);
+             p[43] = '\x07';
+             return p;
+         }(),  // the first block's type: reserved
          "symbols.dot, frame 1, items[1] (image): file p.png is damaged: its picture data does not inflate within"},
         {"a picture that says it is 30000 x 30000", "images/p.png", png_claiming(30000, 30000),
          "symbols.dot, frame 1, items[1] (image): file p.png is 30000x30000 pixels, more than 16777216"},
@@ -423,8 +455,9 @@ TEST(Loader, PicturesAreDecodedAtLoadWithinATotal) {
     small.media.pictures_bytes = 150;  // two of them
     res = stage::load_pack(d.dir(), reached(), small);
     ASSERT_EQ(res.problems.size(), 1u) << joined(res.problems);
-    EXPECT_EQ(res.problems[0], "symbols.dot, frame 1, items[3] (image): file c.png would take the pack's pictures past "
-                               "150 bytes decoded (192)");
+    EXPECT_EQ(res.problems[0],
+              "symbols.dot, frame 1, items[3] (image): file c.png would take the pack's pictures past "
+              "150 bytes decoded (192)");
 }
 
 // Zeros that inflate to `size` bytes from a stream of about size / 160:
@@ -451,9 +484,12 @@ std::string deflated_zeros(std::uint64_t size) {
 }
 
 std::string png_chunked(std::uint32_t w, std::uint32_t h, const std::string& z) {
-    auto chunk = [](const char* type, const std::string& body) { return be32(std::uint32_t(body.size())) + type + body + be32(0); };
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", be32(w) + be32(h) + std::string("\x08\x06\x00\x00\x00", 5)) +
-           chunk("IDAT", z) + chunk("IEND", "");
+    auto chunk = [](const char* type, const std::string& body) {
+        return be32(std::uint32_t(body.size())) + type + body + be32(0);
+    };
+    return std::string("\x89PNG\r\n\x1a\n", 8) +
+           chunk("IHDR", be32(w) + be32(h) + std::string("\x08\x06\x00\x00\x00", 5)) + chunk("IDAT", z) +
+           chunk("IEND", "");
 }
 
 // The loader in a child held to a gigabyte of address space and 60 s of
@@ -523,9 +559,12 @@ TEST(Loader, HostilePacksAreRefusedWithinBoundsOfTimeAndMemory) {
                      {{"kind", "image"}, {"w", 4}, {"h", 4}, {"file", name}});
              }
          },
-         "symbols.dot, frame 1, items[5] (image): file big4.png would take the pack's pictures past 268435456 bytes", 36},
+         "symbols.dot, frame 1, items[5] (image): file big4.png would take the pack's pictures past 268435456 bytes",
+         36},
         {"a text of 50 MB (2.9 GB once)",
-         [](const PackDir&, json& p) { p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = std::string(50u << 20, 'x'); },
+         [](const PackDir&, json& p) {
+             p["symbols"]["btn"]["frames"][0]["items"][1]["text"] = std::string(50u << 20, 'x');
+         },
          "symbols.btn, frame 1, items[1] (text): text is 52428800 bytes long"},
         {"a sound of eight hours behind a gap (5.6 GB once)",
          [](const PackDir& d, json&) {
@@ -569,8 +608,8 @@ TEST(Loader, SoundsCostWhatTheMixerHolds) {
         EXPECT_EQ(decoded, c.decoded);
         stage::MediaLimits tight;
         tight.sound_decoded_bytes = c.decoded - 1;
-        EXPECT_EQ(stage::sound_problem(b, tight), "decodes to " + std::to_string(c.decoded) + " bytes, more than " +
-                                                      std::to_string(c.decoded - 1));
+        EXPECT_EQ(stage::sound_problem(b, tight),
+                  "decodes to " + std::to_string(c.decoded) + " bytes, more than " + std::to_string(c.decoded - 1));
     }
 }
 
@@ -780,7 +819,8 @@ TEST(Loader, FontThatIsNoFontIsRefusedAtLoad) {
         std::string problem;
     };
     const std::vector<Case> cases = {
-        {"text", "not really a font", "fonts.Round: file fonts/round.ttf is not a usable font (FreeType: unknown file format)"},
+        {"text", "not really a font",
+         "fonts.Round: file fonts/round.ttf is not a usable font (FreeType: unknown file format)"},
         {"a single byte", "\x01", "fonts.Round: file fonts/round.ttf is not a usable font (FreeType: "},
         {"a real font", "", ""},
     };
@@ -790,8 +830,7 @@ TEST(Loader, FontThatIsNoFontIsRefusedAtLoad) {
         if (c.bytes.empty())
             fs::copy_file(AVATAR_PACK_DIR "/fonts/Comfortaa-Bold.ttf", d.dir() / "fonts/round.ttf",
                           fs::copy_options::overwrite_existing);
-        else
-            d.write("fonts/round.ttf", c.bytes);
+        else d.write("fonts/round.ttf", c.bytes);
         d.write("pack.json", good_pack().dump());
         auto res = stage::load_pack(d.dir(), reached(), render::pack_file_checks());
         if (c.problem.empty()) {
@@ -809,8 +848,8 @@ TEST(Loader, SoundsAndFontsTheAppAsksForByName) {
     PackDir d;
     d.write("pack.json", good_pack().dump(2));
     auto r = reached();
-    for (auto [kind, name] : {std::pair{stage::Needs::Sound, "nosuchsound"}, std::pair{stage::Needs::Font, "No Such Font"},
-                              std::pair{stage::Needs::Font, "Round"}}) {
+    for (auto [kind, name] : {std::pair{stage::Needs::Sound, "nosuchsound"},
+                              std::pair{stage::Needs::Font, "No Such Font"}, std::pair{stage::Needs::Font, "Round"}}) {
         stage::Requirement q;
         q.kind = kind;
         q.path = name;
@@ -882,8 +921,8 @@ TEST(Loader, HostileValuesGiveOnePlacedLine) {
         }
         std::size_t line = std::count(text.begin(), text.begin() + at, '\n') + 1;
         std::size_t column = at - text.rfind('\n', at);
-        EXPECT_EQ(res.problems[0], "pack.json: line " + std::to_string(line) + ", column " +
-                                       std::to_string(column) + ": " + c.reason);
+        EXPECT_EQ(res.problems[0],
+                  "pack.json: line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + c.reason);
     }
     // Nesting the pack can use stays readable, and a deep wrong value is
     // reported shortened, not dumped whole.
@@ -910,17 +949,26 @@ TEST(Loader, ReaderKeepsWhatTheTextSays) {
     EXPECT_EQ(res.pack->stage.width, 200);
 
     std::mt19937_64 rng(11);
-    std::vector<std::string> tokens = {"0", "-0", "0.1", "1e22", "1e23", "9007199254740993", "4.35",
-                                       "123456789012345678901234567890", "2.2250738585072014e-308",
-                                       "1e-400", "0.000000000000000000000000001", "-12.5E+3", "1.7976931348623157e308"};
+    std::vector<std::string> tokens = {"0",
+                                       "-0",
+                                       "0.1",
+                                       "1e22",
+                                       "1e23",
+                                       "9007199254740993",
+                                       "4.35",
+                                       "123456789012345678901234567890",
+                                       "2.2250738585072014e-308",
+                                       "1e-400",
+                                       "0.000000000000000000000000001",
+                                       "-12.5E+3",
+                                       "1.7976931348623157e308"};
     for (int i = 0; i < 20000; ++i) {
         std::string s = std::to_string(rng() % 100000000);
         if (rng() % 2) s.insert(s.size() - rng() % s.size(), ".");
         if (rng() % 3 == 0) s += "e" + std::to_string(int(rng() % 60) - 30);
         tokens.push_back(s);
     }
-    for (auto& tok : tokens)
-        ASSERT_EQ(stage::json::to_double(tok), std::strtod(tok.c_str(), nullptr)) << tok;
+    for (auto& tok : tokens) ASSERT_EQ(stage::json::to_double(tok), std::strtod(tok.c_str(), nullptr)) << tok;
 }
 
 // Which of two values was meant is no guess for the reader: a field given
@@ -958,8 +1006,10 @@ TEST(Loader, PackFileThatIsNotAPlainFileIsRefused) {
         std::function<void(const fs::path&)> make;
         const char* reason;
     } cases[] = {
-        {"folder", [](const fs::path& f) { fs::create_directory(f); }, "is not a regular file (a folder), so it is not read"},
-        {"pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "is not a regular file (a pipe), so it is not read"},
+        {"folder", [](const fs::path& f) { fs::create_directory(f); },
+         "is not a regular file (a folder), so it is not read"},
+        {"pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         "is not a regular file (a pipe), so it is not read"},
         {"endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
          "is not a regular file (a device or socket), so it is not read"},
         {"over the size cap",

@@ -22,8 +22,7 @@ using stage::Rect;
 const stage::Rect kStrip{ads::kStripX, ads::kStripY, ads::kStripW, ads::kStripH};
 
 bool overlaps(const Rect& a, const Rect& b) {
-    return !a.empty() && !b.empty() && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
-           b.y < a.y + a.h;
+    return !a.empty() && !b.empty() && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
 std::string root_group(const std::string& path) { return path.substr(0, path.find('.')); }
@@ -168,11 +167,13 @@ std::string signature(const stage::FrameDef& f) {
         s += std::to_string(static_cast<int>(it.kind)) + std::to_string(it.x) + std::to_string(it.w);
         // The path as drawn (the pack may come from its binary form, which keeps no path text).
         for (auto& c : it.path.cmds)
-            for (auto& p : c.p) s += std::to_string(static_cast<int>(c.op)) + std::to_string(p.x) + "," + std::to_string(p.y);
+            for (auto& p : c.p)
+                s += std::to_string(static_cast<int>(c.op)) + std::to_string(p.x) + "," + std::to_string(p.y);
         for (auto& c : {it.paint.fill, it.paint.stroke})
             if (c) s += "/" + std::to_string(c->r * 65536 + c->g * 256 + c->b);
         if (it.paint.gradient)
-            for (auto& st : it.paint.gradient->stops) s += "|" + std::to_string(st.color.r * 65536 + st.color.g * 256 + st.color.b);
+            for (auto& st : it.paint.gradient->stops)
+                s += "|" + std::to_string(st.color.r * 65536 + st.color.g * 256 + st.color.b);
         s += it.symbol;
         s += ";";
     }
@@ -242,8 +243,11 @@ TEST_F(GeneratedPack, EveryDressUpControlIsAFingersSize) {
         std::vector<std::string> paths;
         double w, h;
     };
-    std::vector<Need> needs = {{"bar", {}, 0, 40}, {"tabs", {}, 0, 36}, {"item buttons", {}, 40, 40},
-                               {"save and hair pages", {"saveavi", "hairpgbtns.hairpg1", "hairpgbtns.hairpg2"}, 44, 44}};
+    std::vector<Need> needs = {
+        {"bar", {}, 0, 40},
+        {"tabs", {}, 0, 36},
+        {"item buttons", {}, 40, 40},
+        {"save and hair pages", {"saveavi", "hairpgbtns.hairpg1", "hairpgbtns.hairpg2"}, 44, 44}};
     for (auto& b : editor::bar()) needs[0].paths.push_back(b.control);
     needs[0].paths.push_back("sound_mc");
     for (auto& t : editor::tabs()) needs[1].paths.push_back(editor::categories()[t.category].panel + "." + t.tab);

@@ -89,11 +89,11 @@ TEST(PathBounds, CurvesInsideAtAndPastTheBoxSoFar) {
     with_nan.cmds.back().p[1].x = nan;
     stage::Path huge = parsed("M0 0 L1e15 0 L1e15 1e15 C1 1 2 2 3 3");
     const std::vector<stage::Path> cases = {
-        parsed("M0 0 L100 0 L100 100 L0 100 Z M10 10 C20 20 30 30 40 40"),    // well inside
-        parsed("M0 0 L100 0 L100 100 L0 100 Z M0 0 C0 50 100 50 100 100"),    // touches the edges
-        parsed("M0 0 L100 0 L100 100 L0 100 Z M50 50 C150 50 150 60 60 60"),  // ends inside, bulges past
+        parsed("M0 0 L100 0 L100 100 L0 100 Z M10 10 C20 20 30 30 40 40"),      // well inside
+        parsed("M0 0 L100 0 L100 100 L0 100 Z M0 0 C0 50 100 50 100 100"),      // touches the edges
+        parsed("M0 0 L100 0 L100 100 L0 100 Z M50 50 C150 50 150 60 60 60"),    // ends inside, bulges past
         parsed("M0 0 L100 0 L100 100 C99.9999999999 50 0.0000000001 50 50 0"),  // within a hair
-        parsed("M0.1 0.2 C0.3 0.7 0.3333333 0.9 0.4 0.1"),                            // the first curve
+        parsed("M0.1 0.2 C0.3 0.7 0.3333333 0.9 0.4 0.1"),                      // the first curve
         parsed("M5 5 C5 5 5 5 5 5 C5 5 5 5 5 5"),                               // no area
         with_nan,
         huge,

@@ -192,10 +192,13 @@ TEST(IdleFrames, BusyWhileAClipPlaysAnEventWaitsOrTheTreeChangedUnderTheListener
     Clip* pingpong = st.root().child("pingpong");
     int runs = 0;
     // Hides the banner whenever the ping-pong clip shows frame 3.
-    st.add_frame_listener("cascade", [&] {
-        ++runs;
-        if (pingpong->current_frame() == 3) banner->set_visible(false);
-    }, stage::ListenerReads::TreeOnly);
+    st.add_frame_listener(
+        "cascade",
+        [&] {
+            ++runs;
+            if (pingpong->current_frame() == 3) banner->set_visible(false);
+        },
+        stage::ListenerReads::TreeOnly);
     EXPECT_TRUE(st.busy()) << "the listeners have not run yet";
     st.tick();
     EXPECT_FALSE(st.busy()) << "the listener found nothing to do on a still tree";
@@ -288,19 +291,17 @@ TEST(HitTest, TheDeepestClipWhoseOwnDrawingCoversThePoint) {
         double x, y;
         const char* expect;
     } cases[] = {
-        {50, 50, "panel"},               // panel's own rectangle
-        {12, 12, "panel.button"},        // button, not under the icon
-        {16, 16, "panel.button.icon"},   // the icon's own drawing
-        {350, 350, "root"},              // only the root's background
+        {50, 50, "panel"},              // panel's own rectangle
+        {12, 12, "panel.button"},       // button, not under the icon
+        {16, 16, "panel.button.icon"},  // the icon's own drawing
+        {350, 350, "root"},             // only the root's background
         {302, 302, "gone"},
-        {500, 500, nullptr},             // nothing drawn there
+        {500, 500, nullptr},  // nothing drawn there
     };
     for (auto& c : cases) {
         Clip* hit = st.hit_test({c.x, c.y});
-        if (!c.expect)
-            EXPECT_EQ(hit, nullptr) << c.x << "," << c.y;
-        else
-            EXPECT_EQ(hit ? hit->path() : "none", c.expect) << c.x << "," << c.y;
+        if (!c.expect) EXPECT_EQ(hit, nullptr) << c.x << "," << c.y;
+        else EXPECT_EQ(hit ? hit->path() : "none", c.expect) << c.x << "," << c.y;
     }
 }
 

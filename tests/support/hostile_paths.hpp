@@ -35,12 +35,9 @@ struct HostilePath {
 };
 
 inline const HostilePath kHostilePaths[] = {
-    {"500 random stroked segments", 500, 2, true},
-    {"1000 random stroked segments", 1000, 2, true},
-    {"2000 random stroked segments", 2000, 2, true},
-    {"3000 random stroked segments", 3000, 2, true},
-    {"3M random filled segments", 3000000, 0, false},
-    {"300k segments stroked 1000 wide", 300000, 1000, false},
+    {"500 random stroked segments", 500, 2, true},    {"1000 random stroked segments", 1000, 2, true},
+    {"2000 random stroked segments", 2000, 2, true},  {"3000 random stroked segments", 3000, 2, true},
+    {"3M random filled segments", 3000000, 0, false}, {"300k segments stroked 1000 wide", 300000, 1000, false},
 };
 
 // The path item of a case on a w x h stage.

@@ -53,7 +53,8 @@ struct Sheets {
         for (auto& row : avatar::layer_rows())
             if (!row.slot_group) st.find(row.name)->goto_and_stop(1);
         for (auto& g : avatar::slot_groups())
-            for (int k = 1; k <= g.count; ++k) st.find(g.container + "." + g.slot_stem + std::to_string(k))->set_visible(false);
+            for (int k = 1; k <= g.count; ++k)
+                st.find(g.container + "." + g.slot_stem + std::to_string(k))->set_visible(false);
         stage::Clip* bg = st.find("bg");
         bg->set_visible(backdrop);
         bg->goto_and_stop(theme);
@@ -63,8 +64,7 @@ struct Sheets {
     void wear(const avatar::FamilyRow& fam, int n) {
         if (const avatar::SlotGroupRow* g = avatar::slot_group(fam.target))
             st.find(g->container + "." + g->slot_stem + std::to_string(n))->set_visible(true);
-        else
-            st.find(fam.target)->goto_and_stop(fam.behaviour == avatar::Behaviour::Pick ? n : n + 1);
+        else st.find(fam.target)->goto_and_stop(fam.behaviour == avatar::Behaviour::Pick ? n : n + 1);
     }
 
     // Draws stage region `r` at `scale` into the tile at column/row of `sheet`.
@@ -186,7 +186,7 @@ struct Sheets {
             save(sheet, std::string("fit/hands-") + stem);
         }
         pose();
-        if (const avatar::FamilyRow *hats = family("hats"), *hair = family("hair"); hats && hair) {
+        if (const avatar::FamilyRow* hats = family("hats"), *hair = family("hair"); hats && hair) {
             // Hair styles short to long down the rows, hats across.
             static const int hairs[] = {1, 2, 3, 5, 8, 13, 21, 34};
             stage::Rect r{70, 0, 180, 200};
@@ -254,9 +254,9 @@ struct Sheets {
     void outfits() {
         stage::Rect r{0, 0, 320, 480};
         base::Bitmap sheet = grid(6, 2, r, 0.75);
-        static const char* wardrobe[][2] = {
-            {"hair", ""}, {"eye", ""}, {"mouth", ""}, {"makeup", ""}, {"dress", "skirt"}, {"shoes", ""},
-            {"necklace", ""}, {"earrings", ""}, {"hats", "hat"}, {"bracelet", ""}, {"other", ""}, {"bags", ""}};
+        static const char* wardrobe[][2] = {{"hair", ""},       {"eye", ""},      {"mouth", ""},    {"makeup", ""},
+                                            {"dress", "skirt"}, {"shoes", ""},    {"necklace", ""}, {"earrings", ""},
+                                            {"hats", "hat"},    {"bracelet", ""}, {"other", ""},    {"bags", ""}};
         (void)wardrobe;
         for (int k = 0; k < 12; ++k) {
             reset(k % 13 + 1, true);
@@ -292,10 +292,16 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--content") == 0 && i + 1 < argc) content = argv[++i];
         else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
         else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
-        else if (std::strcmp(argv[i], "--family") == 0 && i + 2 < argc) family = argv[++i], first = std::atoi(argv[++i]);
-        else return std::fprintf(stderr, "usage: contact-sheets --content DIR --out DIR [--only families|buttons|themes|screens|outfits|fits] [--family STEM FIRST]\n"), 2;
+        else if (std::strcmp(argv[i], "--family") == 0 && i + 2 < argc)
+            family = argv[++i], first = std::atoi(argv[++i]);
+        else
+            return std::fprintf(stderr,
+                                "usage: contact-sheets --content DIR --out DIR [--only "
+                                "families|buttons|themes|screens|outfits|fits] [--family STEM FIRST]\n"),
+                   2;
     }
-    if (content.empty() || out.empty()) return std::fprintf(stderr, "usage: contact-sheets --content DIR --out DIR\n"), 2;
+    if (content.empty() || out.empty())
+        return std::fprintf(stderr, "usage: contact-sheets --content DIR --out DIR\n"), 2;
     stage::LoadResult res = stage::load_pack(content, shell::reached());
     if (!res.ok()) return std::fprintf(stderr, "%s", res.message().c_str()), 2;
     Sheets s(*res.pack, out);

@@ -20,12 +20,12 @@ namespace {
 
 using stage::Arrangement;
 
-constexpr double kLabelSize = 14;    // every label button's text in the pack
-constexpr double kPromoSize = 20;    // the promotion's text
-constexpr double kCardNameSize = 18; // a theme card's scene name
-constexpr double kStripClear = 8.5;  // CSS px between the advert strip and any control
-constexpr double kLabelPx = 14.1;    // what a label must measure on the screen, CSS px
-constexpr double kGap = 3;           // between controls, stage units
+constexpr double kLabelSize = 14;     // every label button's text in the pack
+constexpr double kPromoSize = 20;     // the promotion's text
+constexpr double kCardNameSize = 18;  // a theme card's scene name
+constexpr double kStripClear = 8.5;   // CSS px between the advert strip and any control
+constexpr double kLabelPx = 14.1;     // what a label must measure on the screen, CSS px
+constexpr double kGap = 3;            // between controls, stage units
 constexpr double kPictureW = 320, kPictureH = 480;
 
 // One shape: its screen (stage units), the scale its smallest window draws
@@ -39,8 +39,8 @@ enum class Layout {
 struct Shape {
     const char* name;
     double width, height;
-    double scale;      // CSS px per stage unit on the smallest window of the shape
-    double finger;     // CSS px every tapped control measures at least
+    double scale;   // CSS px per stage unit on the smallest window of the shape
+    double finger;  // CSS px every tapped control measures at least
     Layout layout;
 };
 
@@ -58,8 +58,8 @@ const Shape kShapes[] = {
 
 struct Box {
     std::string clip;
-    Rect size;        // as authored, in the clip's units
-    double k = 1;     // the scale it gets
+    Rect size;     // as authored, in the clip's units
+    double k = 1;  // the scale it gets
     double w() const { return size.w * k; }
     double h() const { return size.h * k; }
 };
@@ -303,7 +303,7 @@ Arrangement build(Pack& pack, const Shape& s) {
         side_boxes.insert(side_boxes.end(), tools.begin(), tools.end() - 1);
         tools = fill(b, side_boxes, {-side - kGap, -kGap, 2, kPictureH - 2}, false, edge);
         tools.push_back(b.root_box("advertforapp", kPromoSize));
-    tools.back().size.x -= 6, tools.back().size.w += 12;
+        tools.back().size.x -= 6, tools.back().size.w += 12;
         const double x0 = -side - kGap, x1 = kPictureW - kGap;
         double y = lay_tabs(b, x0, x1, kPictureH + kGap) + kGap;
         double bottom = s.height - strip_h - clear;

@@ -19,8 +19,11 @@ using art::Items;
 Items brapanties_art() {
     using namespace art::body;
     Color c = rgb(0xf8e4ee);
-    return {art::piece(art::both({{161, 196, true}, {166, 178}, {176, 171}, {189, 177}, {194, 194, true}, {178, 198}}), c),
-            art::piece(art::mirrored({{160, 246}, {trunk_x(246) + 1, 246, true}, {198.5, 270, true}, {178, 284}, {160, 296}}), c)};
+    return {art::piece(art::both({{161, 196, true}, {166, 178}, {176, 171}, {189, 177}, {194, 194, true}, {178, 198}}),
+                       c),
+            art::piece(art::mirrored(
+                           {{160, 246}, {trunk_x(246) + 1, 246, true}, {198.5, 270, true}, {178, 284}, {160, 296}}),
+                       c)};
 }
 
 // A target with no library is a new table row: it still shows something.

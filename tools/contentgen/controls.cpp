@@ -27,7 +27,8 @@ std::vector<std::string> label_forms(const std::string& label) {
     std::vector<std::string> forms = {label};
     for (std::size_t i = 0; i < label.size(); ++i) {
         if (label[i] == ' ') forms.push_back(label.substr(0, i) + "\n" + label.substr(i + 1));
-        if (label[i] == '-' && i + 1 < label.size()) forms.push_back(label.substr(0, i + 1) + "\n" + label.substr(i + 1));
+        if (label[i] == '-' && i + 1 < label.size())
+            forms.push_back(label.substr(0, i + 1) + "\n" + label.substr(i + 1));
     }
     return forms;
 }
@@ -65,8 +66,7 @@ void lightness(const Pack& pack, const Symbol& s, int frame, int depth, double& 
         std::vector<Color> paints;
         if (it.paint.gradient)
             for (auto& st : it.paint.gradient->stops) paints.push_back(st.color);
-        else if (it.paint.fill)
-            paints.push_back(*it.paint.fill);
+        else if (it.paint.fill) paints.push_back(*it.paint.fill);
         for (const Color& c : paints) {
             double w = b.w * b.h * c.a / 255.0 / paints.size();
             sum += w * (0.3 * c.r + 0.59 * c.g + 0.11 * c.b) / 255;
@@ -81,8 +81,8 @@ double label_width(const std::string& label, double size, bool two_lines) {
     return widest_line(two_lines ? label_form(label, size, 0) : label, size) + 6;
 }
 
-std::string label_button(Pack& pack, const std::string& symbol, const std::string& label, double w,
-                         double h, Color face, double text_size) {
+std::string label_button(Pack& pack, const std::string& symbol, const std::string& label, double w, double h,
+                         Color face, double text_size) {
     Symbol& s = add_symbol(pack, symbol);
     // A label too wide for the face breaks into two lines if the face is tall
     // enough; only a label that still does not fit shrinks.
@@ -138,7 +138,8 @@ std::string item_button(Pack& pack, const avatar::FamilyRow& family, int n) {
     // between two faces still lands on a button.
     if (!pack.find(face)) {
         const double in = kItemInset;
-        DrawItem f = rect(in + 0.5, in + 0.5, kItemButton - 2 * in - 1, kItemButton - 2 * in - 1, pale ? rgb(0xb4a8d0) : rgb(0xffffff));
+        DrawItem f = rect(in + 0.5, in + 0.5, kItemButton - 2 * in - 1, kItemButton - 2 * in - 1,
+                          pale ? rgb(0xb4a8d0) : rgb(0xffffff));
         f.paint.stroke = kEdge;
         f.paint.stroke_width = 1;
         add_symbol(pack, face).frames[0].items = {rect(0, 0, kItemButton, kItemButton, rgb(0xffffff, 0)), f};

@@ -13,8 +13,8 @@ namespace gen {
 inline constexpr double kItemButton = 40, kItemInset = 1;
 
 // A labelled button of its own drawing (no child clips), origin top-left.
-std::string label_button(Pack& pack, const std::string& symbol, const std::string& label, double w,
-                         double h, Color face, double text_size = 13);
+std::string label_button(Pack& pack, const std::string& symbol, const std::string& label, double w, double h,
+                         Color face, double text_size = 13);
 
 // The width a label button needs for its label at `size`: on one line, or
 // with `two_lines` on the narrower of one line and two.

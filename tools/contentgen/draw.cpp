@@ -10,8 +10,8 @@
 namespace gen {
 
 Color rgb(std::uint32_t hex, std::uint8_t alpha) {
-    return {static_cast<std::uint8_t>(hex >> 16), static_cast<std::uint8_t>(hex >> 8),
-            static_cast<std::uint8_t>(hex), alpha};
+    return {static_cast<std::uint8_t>(hex >> 16), static_cast<std::uint8_t>(hex >> 8), static_cast<std::uint8_t>(hex),
+            alpha};
 }
 
 Color hsv(double h, double s, double v, std::uint8_t alpha) {
@@ -21,11 +21,31 @@ Color hsv(double h, double s, double v, std::uint8_t alpha) {
     double f = h - i, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     double r = v, g = t, b = p;
     switch (i % 6) {
-        case 1: r = q; g = v; b = p; break;
-        case 2: r = p; g = v; b = t; break;
-        case 3: r = p; g = q; b = v; break;
-        case 4: r = t; g = p; b = v; break;
-        case 5: r = v; g = p; b = q; break;
+        case 1:
+            r = q;
+            g = v;
+            b = p;
+            break;
+        case 2:
+            r = p;
+            g = v;
+            b = t;
+            break;
+        case 3:
+            r = p;
+            g = q;
+            b = v;
+            break;
+        case 4:
+            r = t;
+            g = p;
+            b = v;
+            break;
+        case 5:
+            r = v;
+            g = p;
+            b = q;
+            break;
         default: break;
     }
     auto c = [](double x) { return static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.0, 1.0) * 255)); };
@@ -33,9 +53,7 @@ Color hsv(double h, double s, double v, std::uint8_t alpha) {
 }
 
 Color mix(Color a, Color b, double t) {
-    auto m = [t](std::uint8_t x, std::uint8_t y) {
-        return static_cast<std::uint8_t>(std::lround(x + (y - x) * t));
-    };
+    auto m = [t](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>(std::lround(x + (y - x) * t)); };
     return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
 }
 
@@ -65,8 +83,8 @@ DrawItem rect(double x, double y, double w, double h, Color fill) {
     return box_item(stage::ItemKind::Rect, x, y, w, h, fill);
 }
 
-DrawItem round_rect(double x, double y, double w, double h, double r, Color fill,
-                    std::optional<Color> stroke, double stroke_width) {
+DrawItem round_rect(double x, double y, double w, double h, double r, Color fill, std::optional<Color> stroke,
+                    double stroke_width) {
     DrawItem it = box_item(stage::ItemKind::RoundRect, x, y, w, h, fill);
     it.radius = r;
     it.paint.stroke = stroke;
@@ -138,8 +156,7 @@ Symbol& add_symbol(Pack& pack, const std::string& name, int frames) {
     return s;
 }
 
-void place(Symbol& parent, const std::string& name, const std::string& symbol, double x, double y,
-           int from, int to) {
+void place(Symbol& parent, const std::string& name, const std::string& symbol, double x, double y, int from, int to) {
     stage::Placement p;
     p.name = name;
     p.symbol = symbol;

@@ -32,17 +32,16 @@ DrawItem round_rect(double x, double y, double w, double h, double r, Color fill
 DrawItem ellipse(double x, double y, double w, double h, Color fill);
 DrawItem ellipse_c(double cx, double cy, double rx, double ry, Color fill);
 // SVG path data; aborts the generator on bad data (it is our own text).
-DrawItem path(const std::string& d, Color fill, std::optional<Color> stroke = std::nullopt,
-              double stroke_width = 1);
+DrawItem path(const std::string& d, Color fill, std::optional<Color> stroke = std::nullopt, double stroke_width = 1);
 DrawItem stroke_path(const std::string& d, Color stroke, double width);
-DrawItem text(double x, double y, double w, double h, const std::string& s, double size,
-              Color color, stage::TextAlign align = stage::TextAlign::Center);
+DrawItem text(double x, double y, double w, double h, const std::string& s, double size, Color color,
+              stage::TextAlign align = stage::TextAlign::Center);
 DrawItem use(const std::string& symbol, int frame, const Matrix& m);
 
 // A new symbol with `frames` empty frames.
 Symbol& add_symbol(Pack& pack, const std::string& name, int frames = 1);
-void place(Symbol& parent, const std::string& name, const std::string& symbol, double x, double y,
-           int from = 1, int to = 1);
+void place(Symbol& parent, const std::string& name, const std::string& symbol, double x, double y, int from = 1,
+           int to = 1);
 
 // Union of the boxes a symbol's frame draws (children at their frame 1).
 Rect extent(const Pack& pack, const Symbol& s, int frame);

@@ -56,7 +56,8 @@ constexpr double kSaveW = 50, kSaveH = 44;
 const Color kScreen = rgb(0xf7f2fb);
 const Color kBarFace = rgb(0xffd6e8), kTabFace = rgb(0xfff3c4), kPageFace = rgb(0xdff5d8);
 
-std::string item_panel(Pack& pack, const std::string& panel, const std::vector<std::pair<std::string, std::string>>& buttons) {
+std::string item_panel(Pack& pack, const std::string& panel,
+                       const std::vector<std::pair<std::string, std::string>>& buttons) {
     // The buttons alone: an arrangement lays them out in grids of its own.
     Symbol& s = add_symbol(pack, "panel/" + panel);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -73,7 +74,8 @@ std::vector<double> row_widths(const std::vector<std::string>& controls, double 
     const bool two = h >= 2 * kLabel * 1.2 + 2;
     std::vector<double> w;
     double used = kGap * (controls.size() - 1);
-    for (auto& c : controls) w.push_back(std::max(min_w, std::ceil(label_width(control_name(c), kLabel, two) + 4))), used += w.back();
+    for (auto& c : controls)
+        w.push_back(std::max(min_w, std::ceil(label_width(control_name(c), kLabel, two) + 4))), used += w.back();
     (void)room;
     for (auto& x : w) x = std::floor(x);
     return w;
@@ -97,7 +99,9 @@ void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const
     double x = kColumnX;
     for (std::size_t i = 0; i < bar_row.size(); ++i) {
         const std::string& c = bar_row[i];
-        put(c, label_button(pack, "control/" + c, control_name(c), widths[i], kBarH, c == "sound_mc" ? rgb(0xd6f0ff) : kBarFace, kLabel),
+        put(c,
+            label_button(pack, "control/" + c, control_name(c), widths[i], kBarH,
+                         c == "sound_mc" ? rgb(0xd6f0ff) : kBarFace, kLabel),
             x, kBarY);
         x += widths[i] + kGap;
     }
@@ -122,8 +126,9 @@ void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const
             double x = 0;
             for (std::size_t k = 0; k < names.size(); ++k) {
                 double tw = std::min(kTabMaxW, w[k]);
-                place(panel, names[k], label_button(pack, "tab/" + names[k], control_name(names[k]), tw, kTabH, kTabFace, kLabel),
-                      x, row * kTabPitchY);
+                place(panel, names[k],
+                      label_button(pack, "tab/" + names[k], control_name(names[k]), tw, kTabH, kTabFace, kLabel), x,
+                      row * kTabPitchY);
                 x += tw + kGap;
             }
         }
@@ -143,8 +148,11 @@ void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const
     }
 
     Symbol& pages = add_symbol(pack, "control/" + hp.switcher);
-    place(pages, hp.button1, label_button(pack, "control/" + hp.button1, control_name(hp.button1), kPageW, kPageH, kPageFace, kLabel), 0, 0);
-    place(pages, hp.button2, label_button(pack, "control/" + hp.button2, control_name(hp.button2), kPageW, kPageH, kPageFace, kLabel),
+    place(pages, hp.button1,
+          label_button(pack, "control/" + hp.button1, control_name(hp.button1), kPageW, kPageH, kPageFace, kLabel), 0,
+          0);
+    place(pages, hp.button2,
+          label_button(pack, "control/" + hp.button2, control_name(hp.button2), kPageW, kPageH, kPageFace, kLabel),
           kPageW + kGap, 0);
     put(hp.switcher, pages.name, kPagesX, kTabsY);
 
@@ -152,8 +160,9 @@ void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const
     // none has pages); an arrangement with pages shows frame 2.
     Symbol& pager = add_symbol(pack, std::string("control/") + stage::kPager, 2);
     auto pager_button = [&](const char* name, double x) {
-        place(pager, name, label_button(pack, std::string("control/") + name, control_name(name), kPagerW, kPagerH,
-                                        kPageFace, kLabel),
+        place(pager, name,
+              label_button(pack, std::string("control/") + name, control_name(name), kPagerW, kPagerH, kPageFace,
+                           kLabel),
               x, 0, 2, 2);
     };
     pager_button(stage::kPageBack, 0);
@@ -161,7 +170,8 @@ void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const
     put(stage::kPager, pager.name, kColumnX, kTabsY);
 
     put("saving", save_banner(pack), kBannerX, kBannerY);
-    put("saveavi", label_button(pack, "control/saveavi", control_name("saveavi"), kSaveW, kSaveH, rgb(0xc8f0d0), kLabel),
+    put("saveavi",
+        label_button(pack, "control/saveavi", control_name("saveavi"), kSaveW, kSaveH, rgb(0xc8f0d0), kLabel),
         ads::kStripX + ads::kStripW + 2, ads::kStripY + 3);
     put("advertforapp", promotion_panel(pack), kPromoX, kPromoY);
     put(editor::kShuffleButton,
@@ -189,13 +199,14 @@ void lay_out(Pack& pack) {
     root.frames[shell::kTitleScreen - 1].items.insert(root.frames[shell::kTitleScreen - 1].items.begin(),
                                                       rect(-2 * kStageW, -2 * kStageH, 5 * kStageW, 5 * kStageH,
                                                            rgb(0xe6dcff)));
-    place(root, shell::kStartButton, art::start_button(pack, "control/startbtn", control_name(shell::kStartButton), 200, 70),
+    place(root, shell::kStartButton,
+          art::start_button(pack, "control/startbtn", control_name(shell::kStartButton), 200, 70),
           (kStageW - 200) / 2.0 + 4, 250, shell::kTitleScreen, shell::kTitleScreen);
 
     // Theme screen: a grid of theme swatches, clear of the advert strip.
-    root.frames[shell::kThemeScreen - 1].items = {
-        rect(-2 * kStageW, -2 * kStageH, 5 * kStageW, 5 * kStageH, rgb(0xeef3fb)),
-        text(0, 36, kStageW, 48, "Choose a theme", 36, rgb(0x3a4a8a))};
+    root.frames[shell::kThemeScreen - 1].items = {rect(-2 * kStageW, -2 * kStageH, 5 * kStageW, 5 * kStageH,
+                                                       rgb(0xeef3fb)),
+                                                  text(0, 36, kStageW, 48, "Choose a theme", 36, rgb(0x3a4a8a))};
     // Portrait previews of the scenes, seven then six, clear of the strip.
     // Each card names its scene under the preview (the number alone says
     // nothing, and at a phone's scale it was too small to read).
@@ -210,7 +221,8 @@ void lay_out(Pack& pack) {
         items.resize(3);  // the face, the preview and its rim; not the number's badge
         items[0].h = bh;
         std::string scene = theme_name(n);
-        if (text_width(scene, name_size) > bw - 8 && scene.find(' ') != std::string::npos) scene[scene.find(' ')] = '\n';
+        if (text_width(scene, name_size) > bw - 8 && scene.find(' ') != std::string::npos)
+            scene[scene.find(' ')] = '\n';
         const double lines = scene.find('\n') == std::string::npos ? 1 : 2;
         items.push_back(text(4, preview_h - 6 + (name_h - lines * name_size * 1.1) / 2, bw - 8, lines * name_size * 1.1,
                              scene, name_size, rgb(0x3b2b55)));
@@ -220,7 +232,8 @@ void lay_out(Pack& pack) {
 
     // Dress-up screen.
     // Wider than the stage: arrangements show the stage beyond its edges.
-    root.frames[shell::kDressUpScreen - 1].items = {rect(-2 * kStageW, -2 * kStageH, 5 * kStageW, 5 * kStageH, kScreen)};
+    root.frames[shell::kDressUpScreen - 1].items = {
+        rect(-2 * kStageW, -2 * kStageH, 5 * kStageW, 5 * kStageH, kScreen)};
     dress_up(pack, pack.symbols["root"], shell::kDressUpScreen, bg, figure);
     arrange(pack);
 }

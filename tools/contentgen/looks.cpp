@@ -63,7 +63,10 @@ struct Hue {
 };
 template <class Take>
 std::vector<Hue> hues(const base::Bitmap& b, Take take, unsigned min_alpha = 160) {
-    struct Sum { double n = 0; Rgb c; };
+    struct Sum {
+        double n = 0;
+        Rgb c;
+    };
     std::map<std::string, Sum> sums;
     double all = 0;
     for (int y = 0; y < b.height(); ++y)
@@ -84,7 +87,8 @@ std::vector<Hue> hues(const base::Bitmap& b, Take take, unsigned min_alpha = 160
 // A hue's word, from its mean colour: its shade, and the hue itself where
 // the mean strays over a border (light reds are pink pixel by pixel).
 std::string word_of(const Hue& h, const avatar::FamilyRow& family) {
-    unsigned r = unsigned(std::lround(h.mean.r)), g = unsigned(std::lround(h.mean.g)), b = unsigned(std::lround(h.mean.b));
+    unsigned r = unsigned(std::lround(h.mean.r)), g = unsigned(std::lround(h.mean.g)),
+             b = unsigned(std::lround(h.mean.b));
     if (family.stem == "hair") return hair_word(r, g, b);
     std::string w = colour_word(r, g, b);
     if (family_of(w) != h.family) w = h.family == "blue" && w.rfind("dark", 0) == 0 ? "navy" : h.family;
@@ -116,7 +120,8 @@ bool covers(const base::Bitmap& b, art::Point p) {
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
             int x = int(std::lround(p.x)) + dx, y = int(std::lround(p.y)) + dy;
-            if (x >= 0 && y >= 0 && x < b.width() && y < b.height() && solid(b.pixels()[std::size_t(y) * b.width() + x]))
+            if (x >= 0 && y >= 0 && x < b.width() && y < b.height() &&
+                solid(b.pixels()[std::size_t(y) * b.width() + x]))
                 ++hit;
         }
     return hit >= 5;
@@ -207,7 +212,8 @@ base::Bitmap FigureDrawings::item(const avatar::FamilyRow& family, int n) {
     const bool shown = clip->visible();
     clip->set_visible(true);
     auto drawn = impl_->painter.draw(*clip, b, stage::Matrix{});
-    if (!drawn.ok()) std::fprintf(stderr, "contentgen: %s %d cannot be drawn: %s\n", family.stem.c_str(), n, drawn.error().c_str());
+    if (!drawn.ok())
+        std::fprintf(stderr, "contentgen: %s %d cannot be drawn: %s\n", family.stem.c_str(), n, drawn.error().c_str());
     clip->set_visible(shown);
     return b;
 }
@@ -235,7 +241,8 @@ std::string drawn_colour(const avatar::FamilyRow& family, const base::Bitmap& dr
         // The irises: round the centre of each eye, leaving the pupil and
         // the white out.
         using namespace art::body;
-        const art::Point eyes[] = {art::pose::at({art::kMid - kEyeDX, kEyeY}), art::pose::at({art::kMid + kEyeDX, kEyeY})};
+        const art::Point eyes[] = {art::pose::at({art::kMid - kEyeDX, kEyeY}),
+                                   art::pose::at({art::kMid + kEyeDX, kEyeY})};
         auto iris = [&](int x, int y) {
             for (auto& e : eyes)
                 if (std::hypot(x - e.x, y - e.y) <= 4.5) return true;
@@ -253,7 +260,9 @@ std::string drawn_colour(const avatar::FamilyRow& family, const base::Bitmap& dr
     } else {
         found = hues(drawn, [](int, int) { return true; });
         // Only see-through paint (make-up): its colour all the same.
-        if (found.empty()) found = hues(drawn, [](int, int) { return true; }, 40);
+        if (found.empty())
+            found = hues(
+                drawn, [](int, int) { return true; }, 40);
     }
     if (found.empty()) return "";
     std::string w = word_of(found[0], family);
@@ -280,10 +289,10 @@ std::string drawn_style(const avatar::FamilyRow& family, int n, const base::Bitm
         return with_sleeves(top_length(middle.bottom), noun, drawn);
     if (stem == "pants" || stem == "leggings") {
         const double hem = middle.bottom;
-        std::string cut = hem < posed_y(kCrotchY + 40)   ? (stem == "pants" ? "Shorts" : "Short leggings")
-                          : hem < posed_y(kKneeY + 16)   ? "Knee-length " + noun
-                          : hem < posed_y(kAnkleY - 22)  ? "Cropped " + noun
-                                                         : capital(stem == "pants" ? "long pants" : noun);
+        std::string cut = hem < posed_y(kCrotchY + 40)  ? (stem == "pants" ? "Shorts" : "Short leggings")
+                          : hem < posed_y(kKneeY + 16)  ? "Knee-length " + noun
+                          : hem < posed_y(kAnkleY - 22) ? "Cropped " + noun
+                                                        : capital(stem == "pants" ? "long pants" : noun);
         return cut;
     }
     if (stem == "shoes") {

@@ -18,7 +18,8 @@ std::vector<std::uint8_t> mp3_bytes(const std::vector<std::int16_t>& samples, in
     lame_set_VBR_quality(enc.get(), static_cast<float>(quality));
     lame_set_bWriteVbrTag(enc.get(), 1);  // the frame that tells decoders the delay and padding
     lame_set_write_id3tag_automatic(enc.get(), 0);
-    if (lame_init_params(enc.get()) < 0) return error = "the MP3 encoder refuses its settings", std::vector<std::uint8_t>{};
+    if (lame_init_params(enc.get()) < 0)
+        return error = "the MP3 encoder refuses its settings", std::vector<std::uint8_t>{};
 
     std::vector<std::uint8_t> out;
     std::vector<std::uint8_t> buf(7200 + samples.size() * 5 / 4);
@@ -26,7 +27,8 @@ std::vector<std::uint8_t> mp3_bytes(const std::vector<std::int16_t>& samples, in
     for (std::size_t at = 0; at < samples.size(); at += step) {
         int n = static_cast<int>(std::min(step, samples.size() - at));
         std::vector<short> chunk(samples.begin() + at, samples.begin() + at + n);
-        int got = lame_encode_buffer(enc.get(), chunk.data(), chunk.data(), n, buf.data(), static_cast<int>(buf.size()));
+        int got = lame_encode_buffer(enc.get(), chunk.data(), chunk.data(), n, buf.data(),
+                                     static_cast<int>(buf.size()));
         if (got < 0) return error = "the MP3 encoder fails (" + std::to_string(got) + ")", std::vector<std::uint8_t>{};
         out.insert(out.end(), buf.begin(), buf.begin() + got);
     }

@@ -18,8 +18,8 @@ struct Chord {
     int root;  // bass key, octave 2
     int keys[3];
 };
-const Chord C{36, {60, 64, 67}}, Am{45, {60, 64, 69}}, F{41, {60, 65, 69}}, G{43, {59, 62, 67}},
-    Dm{38, {62, 65, 69}}, Em{40, {59, 64, 67}};
+const Chord C{36, {60, 64, 67}}, Am{45, {60, 64, 69}}, F{41, {60, 65, 69}}, G{43, {59, 62, 67}}, Dm{38, {62, 65, 69}},
+    Em{40, {59, 64, 67}};
 
 // Twenty bars in C at 100 beats a minute, 48 s: a first strain, a second
 // that climbs, and the first again, ending on G to lead back to the start.
@@ -32,20 +32,86 @@ struct Tone {
 };
 const Tone kTune[] = {
     // bars 1-4
-    {0, 1, 76}, {1, 1, 79}, {2, .5, 81}, {2.5, .5, 79}, {3, 1, 76}, {4, 1, 72}, {5, 1, 76}, {6, 2, 74},
-    {8, .5, 72}, {8.5, .5, 74}, {9, 1, 77}, {10, 1, 81}, {11, 1, 79}, {12, 2, 79}, {14, 1, 77}, {15, 1, 74},
+    {0, 1, 76},
+    {1, 1, 79},
+    {2, .5, 81},
+    {2.5, .5, 79},
+    {3, 1, 76},
+    {4, 1, 72},
+    {5, 1, 76},
+    {6, 2, 74},
+    {8, .5, 72},
+    {8.5, .5, 74},
+    {9, 1, 77},
+    {10, 1, 81},
+    {11, 1, 79},
+    {12, 2, 79},
+    {14, 1, 77},
+    {15, 1, 74},
     // bars 5-8
-    {16, 1, 76}, {17, 1, 79}, {18, 1, 84}, {19, .5, 83}, {19.5, .5, 81}, {20, 2, 81}, {22, 1, 76}, {23, 1, 79},
-    {24, 1, 77}, {25, 1, 76}, {26, 1, 74}, {27, 1, 69}, {28, 1.5, 71}, {29.5, .5, 72}, {30, 2, 74},
+    {16, 1, 76},
+    {17, 1, 79},
+    {18, 1, 84},
+    {19, .5, 83},
+    {19.5, .5, 81},
+    {20, 2, 81},
+    {22, 1, 76},
+    {23, 1, 79},
+    {24, 1, 77},
+    {25, 1, 76},
+    {26, 1, 74},
+    {27, 1, 69},
+    {28, 1.5, 71},
+    {29.5, .5, 72},
+    {30, 2, 74},
     // bars 9-12
-    {32, .5, 81}, {32.5, .5, 81}, {33, 1, 81}, {34, 1, 79}, {35, 1, 77}, {36, 1.5, 79}, {37.5, .5, 77},
-    {38, 1, 76}, {39, 1, 74}, {40, 1, 76}, {41, 1, 79}, {42, 1, 83}, {43, 1, 79}, {44, 3, 81},
+    {32, .5, 81},
+    {32.5, .5, 81},
+    {33, 1, 81},
+    {34, 1, 79},
+    {35, 1, 77},
+    {36, 1.5, 79},
+    {37.5, .5, 77},
+    {38, 1, 76},
+    {39, 1, 74},
+    {40, 1, 76},
+    {41, 1, 79},
+    {42, 1, 83},
+    {43, 1, 79},
+    {44, 3, 81},
     // bars 13-16
-    {48, .5, 77}, {48.5, .5, 76}, {49, 1, 77}, {50, 1, 81}, {51, 1, 86}, {52, 1, 84}, {53, 1, 83}, {54, 2, 79},
-    {56, 1, 81}, {57, 1, 79}, {58, 1, 77}, {59, 1, 76}, {60, 2, 74}, {62, 1, 79}, {63, 1, 83},
+    {48, .5, 77},
+    {48.5, .5, 76},
+    {49, 1, 77},
+    {50, 1, 81},
+    {51, 1, 86},
+    {52, 1, 84},
+    {53, 1, 83},
+    {54, 2, 79},
+    {56, 1, 81},
+    {57, 1, 79},
+    {58, 1, 77},
+    {59, 1, 76},
+    {60, 2, 74},
+    {62, 1, 79},
+    {63, 1, 83},
     // bars 17-20: the hook of bars 1-3 comes back, then a turn down to G
-    {64, 1, 76}, {65, 1, 79}, {66, .5, 81}, {66.5, .5, 79}, {67, 1, 76}, {68, 1, 72}, {69, 1, 76}, {70, 2, 74},
-    {72, .5, 72}, {72.5, .5, 74}, {73, 1, 77}, {74, 1, 81}, {75, 1, 79}, {76, 2, 79}, {78, 1, 74}, {79, 1, 71}};
+    {64, 1, 76},
+    {65, 1, 79},
+    {66, .5, 81},
+    {66.5, .5, 79},
+    {67, 1, 76},
+    {68, 1, 72},
+    {69, 1, 76},
+    {70, 2, 74},
+    {72, .5, 72},
+    {72.5, .5, 74},
+    {73, 1, 77},
+    {74, 1, 81},
+    {75, 1, 79},
+    {76, 2, 79},
+    {78, 1, 74},
+    {79, 1, 71}};
 
 // The loudness of the strains: the first gentle, the second climbing to its
 // height in bar 14, falling back for the hook's return, which rises again.
@@ -68,12 +134,12 @@ Score tune() {
     Score s;
     s.bpm = 100;
     s.beats = 80;
-    s.parts = {{kMelody, 73, 100, 40},   // flute
-               {kKeys, 4, 78, 50},       // electric piano
-               {kPad, 48, 52, 70},       // strings
-               {kBass, 33, 96, 20},      // finger bass
-               {kBells, 9, 52, 60},      // glockenspiel, the last strain
-               {kDrums, 0, 70, 30}};     // standard kit
+    s.parts = {{kMelody, 73, 100, 40},  // flute
+               {kKeys, 4, 78, 50},      // electric piano
+               {kPad, 48, 52, 70},      // strings
+               {kBass, 33, 96, 20},     // finger bass
+               {kBells, 9, 52, 60},     // glockenspiel, the last strain
+               {kDrums, 0, 70, 30}};    // standard kit
     for (const Tone& t : kTune) {
         s.notes.push_back({t.beat, t.len * 0.92, t.key, accent(t.beat, 92), kMelody});
         if (t.beat >= 64) s.notes.push_back({t.beat, t.len * 0.5, t.key + 12, accent(t.beat, 70), kBells});
@@ -95,7 +161,8 @@ Score tune() {
         bool second = bar >= 8 && bar < 16;
         for (int e = 0; e < 8; ++e) {
             double b = at + e * 0.5;
-            if (e == 0 || e == 4 || (e == 5 && bar % 2)) s.notes.push_back({b, .25, 36, (e == 5 ? 62 : 84) + lift, kDrums});
+            if (e == 0 || e == 4 || (e == 5 && bar % 2))
+                s.notes.push_back({b, .25, 36, (e == 5 ? 62 : 84) + lift, kDrums});
             if (e == 2 || e == 6) s.notes.push_back({b, .25, 37, 66 + lift, kDrums});
             bool open = second && e % 2;
             s.notes.push_back({b, .25, open ? 46 : 42, (e % 2 ? 34 : 48) + lift / 2, kDrums});
@@ -106,7 +173,8 @@ Score tune() {
 }
 
 std::vector<float> render(const Score& score, const std::filesystem::path& soundfont, int rate, std::string& error) {
-    std::unique_ptr<fluid_settings_t, void (*)(fluid_settings_t*)> settings(new_fluid_settings(), delete_fluid_settings);
+    std::unique_ptr<fluid_settings_t, void (*)(fluid_settings_t*)> settings(new_fluid_settings(),
+                                                                            delete_fluid_settings);
     fluid_settings_setnum(settings.get(), "synth.sample-rate", rate);
     fluid_settings_setnum(settings.get(), "synth.gain", 0.4);
     fluid_settings_setint(settings.get(), "synth.cpu-cores", 1);

@@ -135,17 +135,39 @@ struct NounRow {
 
 const std::vector<NounRow>& nouns() {
     static const std::vector<NounRow> rows = {
-        {"base", "Skin tone"},   {"face", "Face mark"},     {"makeup", "Make-up"},
-        {"mouth", "Mouth"},      {"hair", "Hair style"},    {"eye", "Eyes"},
-        {"tattoo", "Tattoo"},    {"stock", "Stockings"},    {"kneehigh", "Knee-highs"},
-        {"undershirt", "Undershirt"}, {"bodytop", "Top"},   {"bodybot", "Bottom"},
-        {"leggings", "Leggings"}, {"pants", "Pants"},       {"skirts", "Skirt"},
-        {"shirt1", "Shirt"},     {"shirt2", "Overshirt"},   {"shirt3", "Outer shirt"},
-        {"dress", "Dress"},      {"jacket", "Jacket"},      {"shoes", "Shoes"},
-        {"arms", "Gloves"},      {"belt", "Belt"},          {"necklace", "Necklace"},
-        {"bracelet", "Bracelets"}, {"mask", "Glasses or mask"}, {"hats", "Hat"},
-        {"other", "Accessory"},  {"earrings", "Earrings"},  {"weapons", "Weapon"},
-        {"shield", "Shield"},    {"back", "Back piece"},    {"bags", "Bag"},
+        {"base", "Skin tone"},
+        {"face", "Face mark"},
+        {"makeup", "Make-up"},
+        {"mouth", "Mouth"},
+        {"hair", "Hair style"},
+        {"eye", "Eyes"},
+        {"tattoo", "Tattoo"},
+        {"stock", "Stockings"},
+        {"kneehigh", "Knee-highs"},
+        {"undershirt", "Undershirt"},
+        {"bodytop", "Top"},
+        {"bodybot", "Bottom"},
+        {"leggings", "Leggings"},
+        {"pants", "Pants"},
+        {"skirts", "Skirt"},
+        {"shirt1", "Shirt"},
+        {"shirt2", "Overshirt"},
+        {"shirt3", "Outer shirt"},
+        {"dress", "Dress"},
+        {"jacket", "Jacket"},
+        {"shoes", "Shoes"},
+        {"arms", "Gloves"},
+        {"belt", "Belt"},
+        {"necklace", "Necklace"},
+        {"bracelet", "Bracelets"},
+        {"mask", "Glasses or mask"},
+        {"hats", "Hat"},
+        {"other", "Accessory"},
+        {"earrings", "Earrings"},
+        {"weapons", "Weapon"},
+        {"shield", "Shield"},
+        {"back", "Back piece"},
+        {"bags", "Bag"},
     };
     return rows;
 }
@@ -155,8 +177,7 @@ const std::vector<NounRow>& nouns() {
 const std::string& item_noun(const avatar::FamilyRow& family) {
     for (auto& r : nouns())
         if (r.stem == family.stem) return r.noun;
-    std::fprintf(stderr, "contentgen: the item family %s has no plain name in the names table\n",
-                 family.stem.c_str());
+    std::fprintf(stderr, "contentgen: the item family %s has no plain name in the names table\n", family.stem.c_str());
     std::exit(1);
 }
 
@@ -180,13 +201,18 @@ std::string colour_word(unsigned r, unsigned g, unsigned b) {
     h *= 60;
     // Dark oranges and yellows read as browns.
     if (h >= 15 && h < 50 && l < 0.45) return l < 0.25 ? "dark brown" : "brown";
-    struct Hue { double upto; const char* word; };
-    static const Hue hues[] = {{12, "red"},     {40, "orange"},  {65, "yellow"}, {160, "green"},
-                               {195, "teal"},   {250, "blue"},   {285, "purple"}, {340, "pink"},
-                               {361, "red"}};
+    struct Hue {
+        double upto;
+        const char* word;
+    };
+    static const Hue hues[] = {{12, "red"},   {40, "orange"},  {65, "yellow"}, {160, "green"}, {195, "teal"},
+                               {250, "blue"}, {285, "purple"}, {340, "pink"},  {361, "red"}};
     std::string w;
     for (auto& x : hues)
-        if (h < x.upto) { w = x.word; break; }
+        if (h < x.upto) {
+            w = x.word;
+            break;
+        }
     if (w == "red" && l > 0.7) w = "pink";
     if (l < 0.3) return w == "blue" ? "navy" : "dark " + w;
     if (l > 0.78) return "light " + w;

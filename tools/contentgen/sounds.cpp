@@ -13,9 +13,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::int16_t sample(double v) {
-    return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
-}
+std::int16_t sample(double v) { return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767)); }
 
 // A tone with a quick attack and an exponential fall, summed into `out`.
 void tone(std::vector<double>& out, double start_s, double len_s, double freq, double amp, double decay,
@@ -62,11 +60,13 @@ namespace {
 
 // A struck bell: its partials at the ratios a small bell rings at, each
 // higher one quieter and shorter, over a soft attack.
-void bell(std::vector<double>& out, double start_s, double len_s, double freq, double amp, double decay, double attack_s,
-          double release_s) {
-    static const double partial[][3] = {{1, 1, 1}, {2.0, 0.42, 1.6}, {2.76, 0.3, 2.2}, {5.4, 0.14, 3.4}, {8.93, 0.06, 4.6}};
+void bell(std::vector<double>& out, double start_s, double len_s, double freq, double amp, double decay,
+          double attack_s, double release_s) {
+    static const double partial[][3] = {
+        {1, 1, 1}, {2.0, 0.42, 1.6}, {2.76, 0.3, 2.2}, {5.4, 0.14, 3.4}, {8.93, 0.06, 4.6}};
     for (auto& p : partial)
-        if (freq * p[0] < kSampleRate / 2.2) tone(out, start_s, len_s, freq * p[0], amp * p[1], decay * p[2], attack_s, release_s);
+        if (freq * p[0] < kSampleRate / 2.2)
+            tone(out, start_s, len_s, freq * p[0], amp * p[1], decay * p[2], attack_s, release_s);
 }
 
 }  // namespace

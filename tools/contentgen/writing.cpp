@@ -24,10 +24,8 @@ json number(double v) {
 
 std::string color(const stage::Color& c) {
     char buf[16];
-    if (c.a == 255)
-        std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
-    else
-        std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", c.r, c.g, c.b, c.a);
+    if (c.a == 255) std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+    else std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", c.r, c.g, c.b, c.a);
     return buf;
 }
 
@@ -78,15 +76,27 @@ json item(const stage::DrawItem& it) {
     using K = stage::ItemKind;
     json j;
     switch (it.kind) {
-        case K::Rect: j["kind"] = "rect"; put_box(j, it); put_paint(j, it.paint); break;
-        case K::Ellipse: j["kind"] = "ellipse"; put_box(j, it); put_paint(j, it.paint); break;
+        case K::Rect:
+            j["kind"] = "rect";
+            put_box(j, it);
+            put_paint(j, it.paint);
+            break;
+        case K::Ellipse:
+            j["kind"] = "ellipse";
+            put_box(j, it);
+            put_paint(j, it.paint);
+            break;
         case K::RoundRect:
             j["kind"] = "roundrect";
             put_box(j, it);
             j["radius"] = number(it.radius);
             put_paint(j, it.paint);
             break;
-        case K::Path: j["kind"] = "path"; j["d"] = it.path_data; put_paint(j, it.paint); break;
+        case K::Path:
+            j["kind"] = "path";
+            j["d"] = it.path_data;
+            put_paint(j, it.paint);
+            break;
         case K::Text:
             j["kind"] = "text";
             put_box(j, it);
@@ -98,7 +108,11 @@ json item(const stage::DrawItem& it) {
                 j["align"] = it.align == stage::TextAlign::Center ? "center" : "right";
             put(j, "lineHeight", it.line_height, 1.2);
             break;
-        case K::Image: j["kind"] = "image"; put_box(j, it); j["file"] = it.image; break;
+        case K::Image:
+            j["kind"] = "image";
+            put_box(j, it);
+            j["file"] = it.image;
+            break;
         case K::Use:
             j["kind"] = "use";
             j["symbol"] = it.symbol;
@@ -184,7 +198,9 @@ json arrangement(const stage::Arrangement& a) {
         j["origins"] = o;
     }
     if (a.strip)
-        j["strip"] = {{"x", number(a.strip->x)}, {"y", number(a.strip->y)}, {"width", number(a.strip->w)},
+        j["strip"] = {{"x", number(a.strip->x)},
+                      {"y", number(a.strip->y)},
+                      {"width", number(a.strip->w)},
                       {"height", number(a.strip->h)}};
     json places = json::array();
     for (auto& p : a.places) {
@@ -195,7 +211,10 @@ json arrangement(const stage::Arrangement& a) {
     j["places"] = places;
     json pages = json::array();
     for (auto& p : a.pages)
-        pages.push_back({{"panel", p.panel}, {"columns", p.columns}, {"rows", p.rows}, {"cell", number(p.cell)},
+        pages.push_back({{"panel", p.panel},
+                         {"columns", p.columns},
+                         {"rows", p.rows},
+                         {"cell", number(p.cell)},
                          {"scale", number(p.scale)}});
     j["pages"] = pages;
     return j;

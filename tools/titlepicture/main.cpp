@@ -49,12 +49,15 @@ int main(int argc, char** argv) {
     if (cairo_surface_status(canvas) != CAIRO_STATUS_SUCCESS) return fail("out of memory");
     cairo_t* cr = cairo_create(canvas);
     render::Damage::clip_to(cr, rects);
-    auto drawn = platform::desktop::paint_stage(cr, painter, frames, stage, fit, fit.to_window().map({0, 0, double(info.width), double(info.height)}), false);
+    auto drawn = platform::desktop::paint_stage(cr, painter, frames, stage, fit,
+                                                fit.to_window().map({0, 0, double(info.width), double(info.height)}),
+                                                false);
     cairo_destroy(cr);
     cairo_surface_flush(canvas);
     base::Result<> written = drawn;
     if (drawn)
-        written = platform::desktop::write_title_picture(dir / platform::desktop::kTitlePictureFile, size, keys, cairo_image_surface_get_data(canvas),
+        written = platform::desktop::write_title_picture(dir / platform::desktop::kTitlePictureFile, size, keys,
+                                                         cairo_image_surface_get_data(canvas),
                                                          cairo_image_surface_get_stride(canvas));
     cairo_surface_destroy(canvas);
     if (!written) return fail(written.error());

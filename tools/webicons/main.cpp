@@ -151,7 +151,8 @@ bool write_title(const std::filesystem::path& pack, const std::filesystem::path&
         return false;
     }
     std::ofstream out(file, std::ios::trunc);
-    out << "data:image/jpeg;base64," << base::base64(std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
+    out << "data:image/jpeg;base64,"
+        << base::base64(std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
     out.close();
     if (!out) error = "cannot write " + file.string();
     return error.empty();
@@ -167,13 +168,29 @@ bool write_screenshots(const std::filesystem::path& pack, const std::filesystem:
     }
     auto& session = *opened.value();
     driver::ScriptRunner run(session);
-    const std::string script[] = {
-        "tap startbtn", "tap defaultbtn3", "tick", "tap bodybuttons.hairtab", "tap hairbtns.buttonmaskhair7",
-        "tap catbtnclothes", "tick", "tap clothingbuttons.dresstab", "tap dressbtns.buttonmaskdress10",
-        "tap catbtnshoes", "tick", "tap shoebuttons.heelstab", "tap shoes1btns.buttonmaskshoe3",
-        "tap catbtnglasses", "tick", "tap accessorybuttons.hatstab", "tap hatsbtns.buttonmaskhats4", "tick",
-        "snapshot " + (dir / "screenshot-wide.png").string(), "gallery on", "tap saveavi", "outcome complete",
-        "picture " + (dir / "screenshot-narrow.png").string()};
+    const std::string script[] = {"tap startbtn",
+                                  "tap defaultbtn3",
+                                  "tick",
+                                  "tap bodybuttons.hairtab",
+                                  "tap hairbtns.buttonmaskhair7",
+                                  "tap catbtnclothes",
+                                  "tick",
+                                  "tap clothingbuttons.dresstab",
+                                  "tap dressbtns.buttonmaskdress10",
+                                  "tap catbtnshoes",
+                                  "tick",
+                                  "tap shoebuttons.heelstab",
+                                  "tap shoes1btns.buttonmaskshoe3",
+                                  "tap catbtnglasses",
+                                  "tick",
+                                  "tap accessorybuttons.hatstab",
+                                  "tap hatsbtns.buttonmaskhats4",
+                                  "tick",
+                                  "snapshot " + (dir / "screenshot-wide.png").string(),
+                                  "gallery on",
+                                  "tap saveavi",
+                                  "outcome complete",
+                                  "picture " + (dir / "screenshot-narrow.png").string()};
     for (const auto& line : script) {
         std::ostringstream out;
         error = run.run(line, out);

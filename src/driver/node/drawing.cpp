@@ -15,7 +15,11 @@ namespace {
 // stream from node's zlib. Returns malloc'd bytes, or null.
 EM_JS(unsigned char*, node_png, (const unsigned char* rgba, int w, int h, int* out_len), {
     var zlib;
-    try { zlib = require('zlib'); } catch (e) { return 0; }
+    try {
+        zlib = require('zlib');
+    } catch (e) {
+        return 0;
+    }
     var src = HEAPU8.subarray(rgba, rgba + w * h * 4), raw = new Uint8Array((w * 4 + 1) * h);
     for (var y = 0; y < h; y++) {
         raw[y * (w * 4 + 1)] = 0;
@@ -27,22 +31,28 @@ EM_JS(unsigned char*, node_png, (const unsigned char* rgba, int w, int h, int* o
         for (var k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
         table[n] = c >>> 0;
     }
-    var crc = function (bytes) {
+    var crc = function(bytes) {
         var c = 0xFFFFFFFF;
         for (var i = 0; i < bytes.length; i++) c = table[(c ^ bytes[i]) & 255] ^ (c >>> 8);
         return (c ^ 0xFFFFFFFF) >>> 0;
     };
-    var chunk = function (type, data) {
-        var out = Buffer.alloc(12 + data.length), body = Buffer.concat([Buffer.from(type, 'latin1'), Buffer.from(data)]);
+    var chunk = function(type, data) {
+        var out = Buffer.alloc(12 + data.length),
+            body = Buffer.concat([ Buffer.from(type, 'latin1'), Buffer.from(data) ]);
         out.writeUInt32BE(data.length, 0);
         body.copy(out, 4);
         out.writeUInt32BE(crc(body), 8 + data.length);
         return out;
     };
     var ihdr = Buffer.alloc(13);
-    ihdr.writeUInt32BE(w, 0); ihdr.writeUInt32BE(h, 4); ihdr[8] = 8; ihdr[9] = 6;
-    var file = Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', ihdr),
-                              chunk('IDAT', zlib.deflateSync(raw, { level: 6 })), chunk('IEND', Buffer.alloc(0))]);
+    ihdr.writeUInt32BE(w, 0);
+    ihdr.writeUInt32BE(h, 4);
+    ihdr[8] = 8;
+    ihdr[9] = 6;
+    var file = Buffer.concat([
+        Buffer.from([ 137, 80, 78, 71, 13, 10, 26, 10 ]), chunk('IHDR', ihdr),
+        chunk('IDAT', zlib.deflateSync(raw, {level : 6})), chunk('IEND', Buffer.alloc(0))
+    ]);
     var p = _malloc(file.length);
     if (!p) return 0;
     HEAPU8.set(file, p);

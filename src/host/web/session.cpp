@@ -42,11 +42,10 @@ std::unique_ptr<WebSession> WebSession::open(const std::filesystem::path& pack_d
     s->audio_ = std::make_unique<WebAudio>(*s->pack_);
     s->painter_ = std::make_unique<CanvasPainter>(*s->pack_);
     WebSession* self = s.get();
-    s->host_ = std::make_unique<AppHost>(*s->stage_, Services{s->application_, *s->audio_, s->adverts_, s->urls_,
-                                                              s->gallery_, s->dialog_, s->png_, s->random_, s->log_,
-                                                              *s->painter_, [self](std::function<void()> ev) {
-                                                                  self->post(std::move(ev));
-                                                              }});
+    s->host_ = std::make_unique<AppHost>(*s->stage_,
+                                         Services{s->application_, *s->audio_, s->adverts_, s->urls_, s->gallery_,
+                                                  s->dialog_, s->png_, s->random_, s->log_, *s->painter_,
+                                                  [self](std::function<void()> ev) { self->post(std::move(ev)); }});
     stage::Stage& st = *s->stage_;
     s->focus_ = std::make_unique<stage::Focus>(st, [&st](const stage::Clip& c) { return shell::control_aria(st, c); });
     s->words_ = std::make_unique<shell::FigureWords>(st);
@@ -179,10 +178,11 @@ void WebSession::report_controls() {
 
 bool WebSession::focus_key(const std::string& name) {
     static const std::pair<const char*, stage::FocusMove> moves[] = {
-        {"next", stage::FocusMove::Next}, {"previous", stage::FocusMove::Previous}, {"left", stage::FocusMove::Left},
-        {"right", stage::FocusMove::Right}, {"up", stage::FocusMove::Up},           {"down", stage::FocusMove::Down},
-        {"first", stage::FocusMove::First}, {"last", stage::FocusMove::Last},       {"top", stage::FocusMove::Top},
-        {"bottom", stage::FocusMove::Bottom}};
+        {"next", stage::FocusMove::Next},   {"previous", stage::FocusMove::Previous},
+        {"left", stage::FocusMove::Left},   {"right", stage::FocusMove::Right},
+        {"up", stage::FocusMove::Up},       {"down", stage::FocusMove::Down},
+        {"first", stage::FocusMove::First}, {"last", stage::FocusMove::Last},
+        {"top", stage::FocusMove::Top},     {"bottom", stage::FocusMove::Bottom}};
     for (auto& [n, m] : moves)
         if (name == n) {
             post([this, m = m] { focus_->move(m); });
@@ -245,7 +245,8 @@ bool WebSession::arrange(const std::string& name) {
 
 void WebSession::place() {
     const double w = canvas_w_ - insets_.left - insets_.right, h = canvas_h_ - insets_.top - insets_.bottom;
-    arranger_->set(forced_.empty() ? stage::choose_arrangement(*pack_, w, h) : stage::find_arrangement(*pack_, forced_));
+    arranger_->set(forced_.empty() ? stage::choose_arrangement(*pack_, w, h)
+                                   : stage::find_arrangement(*pack_, forced_));
     placed_frame_ = stage_->root().current_frame();
     screen_ = stage::fit_screen(*pack_, arranger_->current(), placed_frame_, canvas_w_, canvas_h_, insets_);
     fit_ = screen_.fit;

@@ -112,9 +112,9 @@ private:
     std::uint64_t drawn_loupe_ = 0;
     std::unique_ptr<stage::Focus> focus_;
     std::unique_ptr<shell::FigureWords> words_;
-    std::string shown_panel_;  // "Category, Tab" of the item panel showing, as last said
-    int panel_screen_ = 0;     // the screen it was on
-    std::string sent_controls_;             // the controls as last told to the page
+    std::string shown_panel_;    // "Category, Tab" of the item panel showing, as last said
+    int panel_screen_ = 0;       // the screen it was on
+    std::string sent_controls_;  // the controls as last told to the page
     std::vector<const stage::Clip*> sent_clips_;
     int generation_ = 0;
     stage::Rect drawn_ring_;

@@ -48,9 +48,7 @@ std::unique_ptr<AdvertView> DesktopAdverts::create() {
     return v;
 }
 
-bool DesktopAdverts::covers(stage::Point p) const {
-    return view_ && view_->attached() && view_->rect().contains(p);
-}
+bool DesktopAdverts::covers(stage::Point p) const { return view_ && view_->attached() && view_->rect().contains(p); }
 
 DesktopAdvertView::~DesktopAdvertView() {
     drop_page();
@@ -101,7 +99,8 @@ void DesktopAdvertView::load(const std::string& url) {
             if (ticket->view) ticket->view->accept(std::move(ev));
         });
     };
-    auto started = AdvertProcess::start(owner_.settings_.program, req, owner_.settings_.deadline_ms, std::move(deliver));
+    auto started = AdvertProcess::start(owner_.settings_.program, req, owner_.settings_.deadline_ms,
+                                        std::move(deliver));
     if (!started) return fail(started.error());
     process_ = std::move(started.value());
 }

@@ -112,10 +112,8 @@ std::optional<Command> command(const std::string& line) {
 std::string encode(const Command& c) {
     std::ostringstream o;
     o.precision(17);
-    if (c.kind == Command::Scale)
-        o << "scale " << c.scale << "\n";
-    else
-        o << "tap " << c.x << " " << c.y << "\n";
+    if (c.kind == Command::Scale) o << "scale " << c.scale << "\n";
+    else o << "tap " << c.x << " " << c.y << "\n";
     return o.str();
 }
 

@@ -43,7 +43,7 @@ private:
 // What the main program says once the request is whole.
 struct Command {
     enum Kind { Scale, Tap } kind = Scale;
-    double scale = 1;  // Scale: window pixels to a stage unit
+    double scale = 1;     // Scale: window pixels to a stage unit
     double x = 0, y = 0;  // Tap: in the strip, stage units
 };
 std::optional<Command> command(const std::string& line);

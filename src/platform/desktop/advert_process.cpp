@@ -35,7 +35,9 @@ bool send_all(int fd, const std::string& s) {
 std::string describe(int status) {
     if (WIFSIGNALED(status)) {
         int sig = WTERMSIG(status);
-        const char* name = sig == SIGXCPU ? "its CPU time ran out" : sig == SIGSYS ? "a refused system call" : strsignal(sig);
+        const char* name = sig == SIGXCPU  ? "its CPU time ran out"
+                           : sig == SIGSYS ? "a refused system call"
+                                           : strsignal(sig);
         return "the view process died (signal " + std::to_string(sig) + ", " + (name ? name : "?") + ")";
     }
     if (WIFEXITED(status)) return "the view process exited with status " + std::to_string(WEXITSTATUS(status));
@@ -45,8 +47,8 @@ std::string describe(int status) {
 }  // namespace
 
 base::Result<std::unique_ptr<AdvertProcess>> AdvertProcess::start(const std::string& program,
-                                                                       const advert_channel::Request& request,
-                                                                       long deadline_ms, Deliver deliver) {
+                                                                  const advert_channel::Request& request,
+                                                                  long deadline_ms, Deliver deliver) {
     using base::fail;
     int sv[2], wake[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
@@ -220,8 +222,9 @@ void AdvertProcess::read_loop() {
                 }
                 if (kind == advert_channel::Message::Picture) {
                     auto now = clock::now();
-                    tokens = std::min(kPictureBurst, tokens + kPicturesPerSecond *
-                                                                  std::chrono::duration<double>(now - last_picture).count());
+                    tokens = std::min(kPictureBurst,
+                                      tokens + kPicturesPerSecond *
+                                                   std::chrono::duration<double>(now - last_picture).count());
                     last_picture = now;
                     if (tokens < 1) {
                         deliver_({std::nullopt, end("the view process sent pictures too fast")});
@@ -251,8 +254,8 @@ void AdvertProcess::read_loop() {
             if (late) deadline_.reset();
         }
         if (late) {
-            deliver_({std::nullopt,
-                      end("the page took too long to load, lay out and draw; the view process was stopped")});
+            deliver_(
+                {std::nullopt, end("the page took too long to load, lay out and draw; the view process was stopped")});
             return;
         }
     }

@@ -38,8 +38,8 @@ public:
     // Starts `program` with the request; the deadline runs from now until
     // the first picture arrives.
     static base::Result<std::unique_ptr<AdvertProcess>> start(const std::string& program,
-                                                                   const advert_channel::Request& request,
-                                                                   long deadline_ms, Deliver deliver);
+                                                              const advert_channel::Request& request, long deadline_ms,
+                                                              Deliver deliver);
     // Kills the process at once and waits only for the reader to notice.
     ~AdvertProcess();
     AdvertProcess(const AdvertProcess&) = delete;
@@ -68,9 +68,9 @@ private:
     Deliver deliver_;
     std::mutex mutex_;
     std::optional<std::chrono::steady_clock::time_point> deadline_;  // under mutex_
-    std::optional<advert_channel::Message> picture_;  // under mutex_
-    std::uint64_t largest_ = 0;                       // pixels asked for, under mutex_
-    int width_ = 0, height_ = 0;                      // the strip, stage units
+    std::optional<advert_channel::Message> picture_;                 // under mutex_
+    std::uint64_t largest_ = 0;                                      // pixels asked for, under mutex_
+    int width_ = 0, height_ = 0;                                     // the strip, stage units
     std::atomic<bool> stopping_{false};
     std::thread reader_;
 };

@@ -20,9 +20,9 @@ KeyPress DesktopApplication::key_press(int code) {
 
 bool DesktopApplication::quiet_key(int code) {
     static const SDL_Keycode quiet[] = {
-        SDLK_LSHIFT,   SDLK_RSHIFT,  SDLK_LCTRL,      SDLK_RCTRL,       SDLK_LALT, SDLK_RALT,  SDLK_LGUI,
-        SDLK_RGUI,     SDLK_MODE,    SDLK_CAPSLOCK,   SDLK_NUMLOCKCLEAR, SDLK_SCROLLLOCK, SDLK_INSERT,
-        SDLK_APPLICATION, SDLK_MENU,
+        SDLK_LSHIFT,       SDLK_RSHIFT,     SDLK_LCTRL,  SDLK_RCTRL,       SDLK_LALT,
+        SDLK_RALT,         SDLK_LGUI,       SDLK_RGUI,   SDLK_MODE,        SDLK_CAPSLOCK,
+        SDLK_NUMLOCKCLEAR, SDLK_SCROLLLOCK, SDLK_INSERT, SDLK_APPLICATION, SDLK_MENU,
     };
     for (SDL_Keycode q : quiet)
         if (code == q) return true;

@@ -169,8 +169,8 @@ Mix_Chunk* MixerAudio::decode(const std::string& asset, std::string& note) {
         return nullptr;
     }
     if (held_ + decoded > max_held_) {
-        note = "sound " + path.string() + ": decoded it would take the sounds held past " +
-               std::to_string(max_held_) + " bytes, silent";
+        note = "sound " + path.string() + ": decoded it would take the sounds held past " + std::to_string(max_held_) +
+               " bytes, silent";
         return nullptr;
     }
     Mix_Chunk* c = g_mix->LoadWAV_RW(SDL_RWFromConstMem(b.data(), int(b.size())), 1);

@@ -76,13 +76,13 @@ private:
     DebugLog& log_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool tried_ = false;    // the device was tried (open_ says how it went)
+    bool tried_ = false;  // the device was tried (open_ says how it went)
     bool open_ = false;
     bool stopping_ = false;
     int voices_ = 0;
     std::deque<std::string> queue_;             // sounds still to decode, next first
     std::map<std::string, Mix_Chunk*> chunks_;  // decoded; null: could not be loaded
-    std::vector<std::string> notes_;  // for the log, written on the event thread
+    std::vector<std::string> notes_;            // for the log, written on the event thread
     // An SDL thread, not a std::thread: SDL keeps per-thread storage (its
     // error text) for every thread that calls it, and frees it only for its own.
     SDL_Thread* thread_ = nullptr;
@@ -95,7 +95,7 @@ private:
     bool closed_ = false;               // closed at rest; reopened by a play
     bool loaded_ = false;               // the thread decodes nothing now
     const std::uint64_t max_held_;
-    std::uint64_t held_ = 0;  // on the thread that decodes
+    std::uint64_t held_ = 0;                  // on the thread that decodes
     std::atomic<std::uint64_t> held_now_{0};  // the same, for tests
     Mix_Chunk* decode(const std::string& asset, std::string& note);
 };

@@ -12,7 +12,8 @@ namespace platform::desktop {
 inline void report_frame(const char* name, std::chrono::steady_clock::time_point started) {
     auto now = std::chrono::steady_clock::now();
     std::fprintf(stderr, "%s %.1f ms at %lld\n", name, std::chrono::duration<double, std::milli>(now - started).count(),
-                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count()));
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count()));
     std::fflush(stderr);
 }
 

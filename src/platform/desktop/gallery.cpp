@@ -49,7 +49,8 @@ std::shared_ptr<SaveTarget> XdgGallery::add(const base::Bitmap& picture) {
         [this, local](const base::Bitmap& pic) -> SaveReport {
             auto bytes = png_.encode(pic);
             if (!bytes) return {SaveOutcome::IoError, bytes.error()};
-            return write_new(dir_, [&local](int n) { return picture_name(local, n); }, bytes.value());
+            return write_new(
+                dir_, [&local](int n) { return picture_name(local, n); }, bytes.value());
         },
         "could not start writing the picture");
 }

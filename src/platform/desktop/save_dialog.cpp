@@ -45,9 +45,9 @@ std::vector<DialogProgram> default_dialog_programs() {
     };
 }
 
-FileSaveDialog::FileSaveDialog(Post post, std::vector<DialogProgram> programs,
-                               std::optional<fs::path> start_dir)
-    : programs_(std::move(programs)), start_dir_(start_dir ? *start_dir : default_start_dir()),
+FileSaveDialog::FileSaveDialog(Post post, std::vector<DialogProgram> programs, std::optional<fs::path> start_dir)
+    : programs_(std::move(programs)),
+      start_dir_(start_dir ? *start_dir : default_start_dir()),
       jobs_(std::move(post)) {}
 
 FileSaveDialog::~FileSaveDialog() {
@@ -55,16 +55,13 @@ FileSaveDialog::~FileSaveDialog() {
     child_.terminate();
 }
 
-std::shared_ptr<SaveTarget> FileSaveDialog::save(std::vector<std::uint8_t> bytes,
-                                                 const std::string& suggested_name) {
+std::shared_ptr<SaveTarget> FileSaveDialog::save(std::vector<std::uint8_t> bytes, const std::string& suggested_name) {
     return jobs_.start(
-        std::move(bytes),
-        [this, suggested_name](const std::vector<std::uint8_t>& b) { return run(b, suggested_name); },
+        std::move(bytes), [this, suggested_name](const std::vector<std::uint8_t>& b) { return run(b, suggested_name); },
         "could not open the save dialog");
 }
 
-SaveReport FileSaveDialog::run(const std::vector<std::uint8_t>& bytes,
-                               const std::string& suggested_name) {
+SaveReport FileSaveDialog::run(const std::vector<std::uint8_t>& bytes, const std::string& suggested_name) {
     if (jobs_.closing()) return {SaveOutcome::Cancel, "closing"};
     std::string name = safe_name(suggested_name);
     std::string offered = start_dir_.empty() ? name : (start_dir_ / name).string();

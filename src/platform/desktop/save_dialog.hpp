@@ -37,8 +37,7 @@ public:
     // unreported.
     ~FileSaveDialog() override;
 
-    std::shared_ptr<SaveTarget> save(std::vector<std::uint8_t> bytes,
-                                     const std::string& suggested_name) override;
+    std::shared_ptr<SaveTarget> save(std::vector<std::uint8_t> bytes, const std::string& suggested_name) override;
 
 private:
     SaveReport run(const std::vector<std::uint8_t>& bytes, const std::string& suggested_name);

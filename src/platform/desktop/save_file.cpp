@@ -37,12 +37,10 @@ fs::path folder_of(const fs::path& path) {
 
 SaveOutcome outcome_for_errno(int err) {
     switch (err) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return SaveOutcome::SecurityError;
-    default:
-        return SaveOutcome::IoError;
+        case EACCES:
+        case EPERM:
+        case EROFS: return SaveOutcome::SecurityError;
+        default: return SaveOutcome::IoError;
     }
 }
 

@@ -87,7 +87,7 @@ struct Window::Loop {
     std::map<SDL_FingerID, int> fingers;  // finger -> pointer id
     std::set<SDL_FingerID> advert_fingers;
     bool mouse_down = false, mouse_advert = false;
-    int next_finger = 1;                   // the mouse is pointer 0
+    int next_finger = 1;  // the mouse is pointer 0
     std::uint64_t drawn_loupe = 0;
     render::PixelRect drawn_loupe_rect;
 
@@ -175,7 +175,9 @@ struct Window::Loop {
         std::optional<stage::FocusMove> move;
         bool tap = false;
         switch (k.keysym.sym) {
-            case SDLK_TAB: move = (k.keysym.mod & KMOD_SHIFT) ? stage::FocusMove::Previous : stage::FocusMove::Next; break;
+            case SDLK_TAB:
+                move = (k.keysym.mod & KMOD_SHIFT) ? stage::FocusMove::Previous : stage::FocusMove::Next;
+                break;
             case SDLK_LEFT: move = stage::FocusMove::Left; break;
             case SDLK_RIGHT: move = stage::FocusMove::Right; break;
             case SDLK_UP: move = stage::FocusMove::Up; break;
@@ -239,10 +241,11 @@ struct Window::Loop {
     }
 
     void pointer_used() {
-        if (focus) stage.post([this] {
-            on_advert = false;
-            focus->show_ring(false);
-        });
+        if (focus)
+            stage.post([this] {
+                on_advert = false;
+                focus->show_ring(false);
+            });
     }
 
     // What the ring goes round, in device pixels: the focused control, or the strip.
@@ -271,7 +274,8 @@ struct Window::Loop {
 
     // Where the focused control's drawing reaches, in device pixels.
     stage::Rect control_rect(const stage::Control& c) const {
-        return {fit.x + c.reach.x * fit.scale, fit.y + c.reach.y * fit.scale, c.reach.w * fit.scale, c.reach.h * fit.scale};
+        return {fit.x + c.reach.x * fit.scale, fit.y + c.reach.y * fit.scale, c.reach.w * fit.scale,
+                c.reach.h * fit.scale};
     }
 
     void draw_ring(cairo_t* cr, const render::PixelRect& r) {
@@ -327,7 +331,8 @@ struct Window::Loop {
 
     void measure() {
         int pw = 0, ph = 0;
-        if (SDL_GetRendererOutputSize(renderer, &pw, &ph) != 0 || pw <= 0 || ph <= 0) SDL_GetWindowSize(window, &pw, &ph);
+        if (SDL_GetRendererOutputSize(renderer, &pw, &ph) != 0 || pw <= 0 || ph <= 0)
+            SDL_GetWindowSize(window, &pw, &ph);
         pw = std::max(pw, 1), ph = std::max(ph, 1);
         if (pw != pixels_w || ph != pixels_h || !texture) {
             if (texture) SDL_DestroyTexture(texture);
@@ -377,7 +382,7 @@ struct Window::Loop {
         if (!texture) return base::fail(std::string("no texture to draw into: ") + SDL_GetError());
         if (!canvas || cairo_surface_status(canvas) != CAIRO_STATUS_SUCCESS)
             return base::fail(std::string("cannot make the window's picture: ") +
-                        cairo_status_to_string(canvas ? cairo_surface_status(canvas) : CAIRO_STATUS_NO_MEMORY));
+                              cairo_status_to_string(canvas ? cairo_surface_status(canvas) : CAIRO_STATUS_NO_MEMORY));
         // Stretched frames change every pixel; so does the first exact one after them.
         if (resizing() || frames.stretched()) damage.invalidate();
         auto rects = damage.update(painter, stage.root(), stage::Matrix::place(fit.x, fit.y, fit.scale, fit.scale, 0),
@@ -524,8 +529,7 @@ struct Window::Loop {
     bool needs_draw() const {
         if (frames.stretched() && !resizing()) return true;
         return size_changed || !texture || stage.revision() != drawn_revision || adverts.revision() != drawn_advert ||
-               pointers.loupe_revision() != drawn_loupe ||
-               !(const_cast<Loop*>(this)->ring_rect() == drawn_ring);
+               pointers.loupe_revision() != drawn_loupe || !(const_cast<Loop*>(this)->ring_rect() == drawn_ring);
     }
 };
 
@@ -537,8 +541,8 @@ constexpr int kRestMs = 5000;
 constexpr int kSoundingMs = 100;
 }
 
-std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painter,
-                 DesktopApplication& app, DesktopAdverts& adverts, const LoopOptions& options) {
+std::string Window::run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painter, DesktopApplication& app,
+                        DesktopAdverts& adverts, const LoopOptions& options) {
     Loop loop(stage, painter, app, adverts, window_, renderer_);
     loop.pointers.set_blocked([&loop](stage::Point p) { return bool(loop.on_strip(loop.fit.to_window().apply(p))); });
     loop.pointers.set_loupe_panels(options.loupe_panels);

@@ -63,8 +63,8 @@ public:
 
     // Runs displayed frames until the app asks to exit (gives ""), the
     // window is closed or a stop signal comes (gives why it ended).
-    std::string run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painter,
-             DesktopApplication& app, DesktopAdverts& adverts, const LoopOptions& options);
+    std::string run(stage::Stage& stage, Inbox& inbox, render::CairoPainter& painter, DesktopApplication& app,
+                    DesktopAdverts& adverts, const LoopOptions& options);
 
 private:
     Window() = default;

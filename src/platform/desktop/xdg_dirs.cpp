@@ -66,8 +66,7 @@ fs::path home_dir() {
 
 }  // namespace
 
-std::optional<fs::path> user_dir(const std::string& file_text, const std::string& key,
-                                 const fs::path& home) {
+std::optional<fs::path> user_dir(const std::string& file_text, const std::string& key, const fs::path& home) {
     std::optional<fs::path> found;
     std::istringstream in(file_text);
     std::string line;

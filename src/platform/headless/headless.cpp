@@ -44,9 +44,7 @@ std::unique_ptr<Sound> HeadlessAudio::create(const std::string& asset) {
     return std::make_unique<HeadlessSound>(log_, asset, no_channels);
 }
 
-std::shared_ptr<Channel> HeadlessAudio::idle_channel() {
-    return std::make_shared<HeadlessChannel>(log_, "none");
-}
+std::shared_ptr<Channel> HeadlessAudio::idle_channel() { return std::make_shared<HeadlessChannel>(log_, "none"); }
 
 std::unique_ptr<AdvertView> HeadlessAdverts::create() {
     auto v = std::make_unique<HeadlessAdvertView>(log_, *this);
@@ -56,8 +54,7 @@ std::unique_ptr<AdvertView> HeadlessAdverts::create() {
 
 void HeadlessAdvertView::set_rect(const stage::Rect& r) {
     rect_ = r;
-    log_.add("advert create " + number(r.x) + " " + number(r.y) + " " + number(r.w) + " " +
-             number(r.h));
+    log_.add("advert create " + number(r.x) + " " + number(r.y) + " " + number(r.w) + " " + number(r.h));
 }
 
 void HeadlessAdvertView::load(const std::string& url) {

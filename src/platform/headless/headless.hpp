@@ -136,8 +136,7 @@ private:
 class HeadlessSaveDialog : public SaveDialog {
 public:
     HeadlessSaveDialog(EventLog& log, PendingSaves& pending) : log_(log), pending_(pending) {}
-    std::shared_ptr<SaveTarget> save(std::vector<std::uint8_t> bytes,
-                                     const std::string& suggested_name) override;
+    std::shared_ptr<SaveTarget> save(std::vector<std::uint8_t> bytes, const std::string& suggested_name) override;
     const std::vector<std::uint8_t>& latest_bytes() const { return bytes_; }
     bool has_bytes() const { return offered_; }
 

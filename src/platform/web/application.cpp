@@ -23,8 +23,8 @@ KeyPress WebApplication::key_press(const std::string& key) {
 }
 
 bool WebApplication::quiet_key(const std::string& key) {
-    static const char* const quiet[] = {"Shift",  "Control",  "Alt",        "AltGraph", "Meta",   "OS",
-                                        "Super",  "Hyper",    "Fn",         "FnLock",   "Symbol", "SymbolLock",
+    static const char* const quiet[] = {"Shift",    "Control", "Alt",        "AltGraph", "Meta",       "OS",
+                                        "Super",    "Hyper",   "Fn",         "FnLock",   "Symbol",     "SymbolLock",
                                         "CapsLock", "NumLock", "ScrollLock", "Insert",   "ContextMenu"};
     for (const char* q : quiet)
         if (key == q) return true;
@@ -39,10 +39,8 @@ bool WebApplication::quiet_key(const std::string& key) {
 void WebApplication::set_active(bool active) {
     if (active == active_) return;
     active_ = active;
-    if (active)
-        notify_activate();
-    else
-        notify_deactivate();
+    if (active) notify_activate();
+    else notify_deactivate();
 }
 
 }  // namespace platform::web

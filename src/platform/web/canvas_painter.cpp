@@ -26,8 +26,8 @@ std::vector<double> paint_numbers(const stage::Paint& p) {
     const stage::ShownPaint shown = stage::shown(p);
     if (shown.fill && p.gradient) {
         const auto& g = *p.gradient;
-        out.insert(out.end(), {double(g.radial ? kFillRadial : kFillLinear), g.x0, g.y0, g.x1, g.y1, g.r,
-                               double(g.stops.size())});
+        out.insert(out.end(),
+                   {double(g.radial ? kFillRadial : kFillLinear), g.x0, g.y0, g.x1, g.y1, g.r, double(g.stops.size())});
         for (const auto& s : g.stops) {
             out.push_back(std::clamp(s.offset, 0.0, 1.0));
             colour(out, s.color);
@@ -53,8 +53,7 @@ std::vector<double> path_numbers(const stage::Path& path) {
             case stage::PathOp::Move: out.insert(out.end(), {double(kPathMove), c.p[0].x, c.p[0].y}); break;
             case stage::PathOp::Line: out.insert(out.end(), {double(kPathLine), c.p[0].x, c.p[0].y}); break;
             case stage::PathOp::Cubic:
-                out.insert(out.end(),
-                           {double(kPathCubic), c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y});
+                out.insert(out.end(), {double(kPathCubic), c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y});
                 break;
             case stage::PathOp::Close: out.push_back(kPathClose); break;
         }
@@ -106,7 +105,8 @@ base::Result<> CanvasPainter::text(const stage::DrawItem& it, const stage::Place
     return base::done();
 }
 
-base::Result<> CanvasPainter::image(const stage::DrawItem& it, const std::filesystem::path& file, const stage::Matrix& m) {
+base::Result<> CanvasPainter::image(const stage::DrawItem& it, const std::filesystem::path& file,
+                                    const stage::Matrix& m) {
     if (auto refused = refused_.find(&it); refused != refused_.end()) return base::fail(refused->second);
     auto found = ids_.find(&it);
     if (found == ids_.end()) {
@@ -135,7 +135,9 @@ base::Result<double> CanvasPainter::advance(const std::filesystem::path& font, d
     return avatar_text_advance(face_name(font).c_str(), size, line.c_str());
 }
 
-void CanvasPainter::clip_to(const stage::Rect& r) { list_.insert(list_.end(), {double(kListClip), r.x, r.y, r.w, r.h, 0, 0}); }
+void CanvasPainter::clip_to(const stage::Rect& r) {
+    list_.insert(list_.end(), {double(kListClip), r.x, r.y, r.w, r.h, 0, 0});
+}
 
 void CanvasPainter::unclip() { list_.insert(list_.end(), {double(kListUnclip), 0, 0, 0, 0, 0, 0}); }
 
@@ -159,14 +161,14 @@ base::Result<> CanvasPainter::draw_card(const stage::Clip& c, const stage::Matri
     }
     const auto& f = card.fill;
     const auto& r = card.rim;
-    double box[14] = {card.rect.x, card.rect.y, card.rect.w, card.rect.h, card.radius, card.rim_width,
-                      double(f.r), double(f.g), double(f.b), f.a / 255.0, double(r.r), double(r.g), double(r.b), r.a / 255.0};
+    double box[14] = {card.rect.x, card.rect.y, card.rect.w, card.rect.h, card.radius, card.rim_width, double(f.r),
+                      double(f.g), double(f.b), f.a / 255.0, double(r.r), double(r.g), double(r.b),    r.a / 255.0};
     avatar_draw_card(box, list_.data(), int(list_.size()));
     return drawn;
 }
 
-base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const stage::Letterbox& fit, const stage::Rect& screen,
-                                         const std::vector<stage::Overlay>& overlays) {
+base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const stage::Letterbox& fit,
+                                          const stage::Rect& screen, const std::vector<stage::Overlay>& overlays) {
     auto drawn = collect(root, fit.to_window());
     for (const auto& o : overlays) {
         auto more = walk_.overlay(o, *this);
@@ -174,8 +176,7 @@ base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const stage::
     }
     const auto& info = pack_.stage;
     const auto& bg = info.background;
-    double frame[10] = {0, 0, 0, double(bg.r), double(bg.g), double(bg.b),
-                        screen.x, screen.y, screen.w, screen.h};
+    double frame[10] = {0, 0, 0, double(bg.r), double(bg.g), double(bg.b), screen.x, screen.y, screen.w, screen.h};
     avatar_draw_screen(frame, list_.data(), int(list_.size()));
     return drawn;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 // X(name, number)
+// clang-format off
 #define AVATAR_DRAW_CODES(X)                                                          \
     /* path commands of a shape */                                                   \
     X(PathMove, 0) X(PathLine, 1) X(PathCubic, 2) X(PathClose, 3)                    \
@@ -15,6 +16,7 @@
     X(ListClip, -1) X(ListUnclip, -2) X(ListRing, -3)                               \
     /* numbers a record of the list takes: a code or an item id, then six */     \
     X(Record, 7)
+// clang-format on
 
 namespace platform::web {
 

@@ -69,7 +69,8 @@ fs::path make_pack() {
     const std::string wav = std::string("RIFF\x6c\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0", 24) +
                             std::string("\x40\x1f\0\0\x40\x1f\0\0\x01\0\x08\0data\x50\0\0\0", 20) +
                             std::string(80, '\x80');
-    for (const char* s : {"clickingsound", "coin23", "superjump"}) put(pack / "sounds" / (std::string(s) + ".wav"), wav);
+    for (const char* s : {"clickingsound", "coin23", "superjump"})
+        put(pack / "sounds" / (std::string(s) + ".wav"), wav);
     std::atexit([] {
         std::error_code ec;
         fs::remove_all(tmpl, ec);

@@ -43,7 +43,8 @@ fs::path make_pack() {
     fs::create_symlink("../../outside.ttf", pack / "fonts/up.ttf");
     fs::create_symlink(top, pack / "fonts/top");
     fs::create_symlink("round.ttf", pack / "fonts/same.ttf");  // stays inside: fine
-    for (const char* s : {"clickingsound", "coin23", "superjump"}) put(pack / "sounds" / (std::string(s) + ".wav"), "RIFF");
+    for (const char* s : {"clickingsound", "coin23", "superjump"})
+        put(pack / "sounds" / (std::string(s) + ".wav"), "RIFF");
     put(pack / "images/a.png", "\x89PNG\r\n\x1a\n");
     fs::create_symlink(top / "outside.ttf", pack / "images/b.png");
     return pack;
@@ -94,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto from_binary = load(true, stage::write_pack_binary(pack));
     // The binary form holds what the JSON said: the checks after agree.
     if (from_json.ok() != from_binary.ok()) {
-        std::fprintf(stderr, "the pack loads from JSON %s, from its binary form %s\n", from_json.ok() ? "fine" : "with problems",
-                     from_binary.ok() ? "fine" : "with problems");
+        std::fprintf(stderr, "the pack loads from JSON %s, from its binary form %s\n",
+                     from_json.ok() ? "fine" : "with problems", from_binary.ok() ? "fine" : "with problems");
         std::abort();
     }
     return 0;

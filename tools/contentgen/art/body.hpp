@@ -13,7 +13,7 @@ namespace gen::art::body {
 // Head and face.
 inline constexpr double kHeadTop = 48, kChin = 136, kHeadHalf = 38;
 inline constexpr double kEyeY = 98, kEyeDX = 14;  // eyes at 160 -+ 14
-inline constexpr double kBrowY = 86;  // fringes end above the brows
+inline constexpr double kBrowY = 86;              // fringes end above the brows
 inline constexpr double kMouthY = 121, kNoseY = 110;
 inline constexpr double kEarX = 198, kEarY = 100, kLobeY = 110;  // right ear
 
@@ -46,7 +46,7 @@ inline constexpr Point kHandMove{16, -8};
 // A point of the right hand: u across it (outward positive), v down it
 // from the wrist.
 Point hand_at(double u, double v);
-Outline hand_right();      // the hand alone, outer wrist round the fingers to the inner wrist
+Outline hand_right();        // the hand alone, outer wrist round the fingers to the inner wrist
 std::string finger_lines();  // the lines between the fingers, both hands
 
 // Outlines of the body parts (right halves or right parts).
@@ -76,18 +76,18 @@ Outline arm_band(double t0, double t1, double widen);
 // widens every layer with sleeves, and with it the rasters the screen keeps:
 // the elbow takes the swing, and the hands stay where they hung.)
 struct Side {
-    double arm_out;     // degrees the whole arm swings out at the shoulder
-    double elbow_in;    // degrees the forearm turns back in at the elbow
-    double knee_dx;     // the knee's move sideways, outward positive
-    double ankle_dx;    // the ankle's move sideways, outward positive
-    double toe_out;     // how far the toe turns out for each pixel below the ankle
+    double arm_out;   // degrees the whole arm swings out at the shoulder
+    double elbow_in;  // degrees the forearm turns back in at the elbow
+    double knee_dx;   // the knee's move sideways, outward positive
+    double ankle_dx;  // the ankle's move sideways, outward positive
+    double toe_out;   // how far the toe turns out for each pixel below the ankle
 };
 inline constexpr Side kPoseLeft{9, 16, 0, 0, 0};
 inline constexpr Side kPoseRight{-2.5, 0, -5, 3, 0.18};
-inline constexpr double kHipSway = -4.5;     // the hips' move sideways (to the left)
-inline constexpr double kHipTilt = 5;      // degrees the hip line tilts, the left end up
-inline constexpr double kShoulderTilt = 4;   // degrees the shoulder line tilts, the left end down
-inline constexpr double kHeadTilt = -3;      // degrees, clockwise on screen: toward the left shoulder
+inline constexpr double kHipSway = -4.5;    // the hips' move sideways (to the left)
+inline constexpr double kHipTilt = 5;       // degrees the hip line tilts, the left end up
+inline constexpr double kShoulderTilt = 4;  // degrees the shoulder line tilts, the left end down
+inline constexpr double kHeadTilt = -3;     // degrees, clockwise on screen: toward the left shoulder
 // Joints of the right arm the pose turns about.
 inline constexpr Point kShoulder{196, 168}, kElbow{213.5, 227.5};
 

@@ -26,8 +26,10 @@ Items leg_trim(const Look& look, Color c, double hem, double widen) {
     }
     if (trim_kind(look) == 2) {
         double y = hem - 4;
-        return {path(both({{leg_in(y - 4) - widen * 0.15, y - 4, true}, {leg_out(y - 4) + widen, y - 4, true},
-                           {leg_out(y) + widen, y, true}, {leg_in(y) - widen * 0.15, y, true}}),
+        return {path(both({{leg_in(y - 4) - widen * 0.15, y - 4, true},
+                           {leg_out(y - 4) + widen, y - 4, true},
+                           {leg_out(y) + widen, y, true},
+                           {leg_in(y) - widen * 0.15, y, true}}),
                      t, kInk, 0.9)};
     }
     return {};
@@ -41,11 +43,11 @@ Items skirt_art(Pack& pack, const Look& look) {
     std::string d_skirt = mirrored(o);
     Items v = fabric(pack, "skirt/" + std::to_string(look.shape), d_skirt, c, look.tone, look.shape);
     v.push_back(shared(pack, "skirt/" + std::to_string(look.shape), [&look, &d_skirt, c] {
-                Items d = form(piece(d_skirt, c), 0, 0);
-                d.push_back(line("M134 233q26 5 52 0", 1.2, rgb(0x000000, 70)));
-                if (look.shape == 8) d.push_back(line(tier_seams(), 1.2, rgb(0x000000, 70)));
-                return d;
-            }));
+        Items d = form(piece(d_skirt, c), 0, 0);
+        d.push_back(line("M134 233q26 5 52 0", 1.2, rgb(0x000000, 70)));
+        if (look.shape == 8) d.push_back(line(tier_seams(), 1.2, rgb(0x000000, 70)));
+        return d;
+    }));
     return v;
 }
 
@@ -62,7 +64,12 @@ Items pants_art(Pack& pack, const Look& look) {
         Color ink = rgb(0x000000, 70);
         Items d{line("M134 236q26 4 52 0M160 238v18", 1.2, ink)};
         if (s == 5) d.push_back(line("M130 404h22M168 404h22", 2, ink));  // cuffs
-        if (s == 4) d.push_back(flat(both({{leg_in(414) - 0.5, 414, true}, {leg_out(414) + 4, 414, true}, {leg_out(422) + 2, 422, true}, {leg_in(422), 422, true}}), rgb(0x000000, 70)));  // ribbed ankle bands
+        if (s == 4)
+            d.push_back(flat(both({{leg_in(414) - 0.5, 414, true},
+                                   {leg_out(414) + 4, 414, true},
+                                   {leg_out(422) + 2, 422, true},
+                                   {leg_in(422), 422, true}}),
+                             rgb(0x000000, 70)));  // ribbed ankle bands
         if (s == 3 || s == 0) d.push_back(path("M192 292h8v16h-8zM120 292h8v16h-8z", rgb(0x000000, 0), ink, 1.2));
         return d;
     }));
@@ -99,9 +106,12 @@ Items stocking_art(const Look& look) {
         case 0:  // tights
             return {sheer(trousers(434, 0.6, 0) + " " + leg_cover(420, 0.6, true)),
                     line("M172 300V440M148 300V440", 0.8, alpha(edge, 140))};
-        case 1: return {sheer(leg_cover(318, 0.8, true)), line("M134 320h24M162 320h24", 3, alpha(white ? edge : base, 255))};
+        case 1:
+            return {sheer(leg_cover(318, 0.8, true)),
+                    line("M134 320h24M162 320h24", 3, alpha(white ? edge : base, 255))};
         default:
-            return {edged(banded(leg_cover(300, 0.8, false), k, alpha(white ? rgb(0xc8c8dc) : light(base, 0.6), 180), 14, false, false))};
+            return {edged(banded(leg_cover(300, 0.8, false), k, alpha(white ? rgb(0xc8c8dc) : light(base, 0.6), 180),
+                                 14, false, false))};
     }
 }
 
@@ -116,7 +126,10 @@ Items sock_art(Pack& pack, const Look& look) {
         double y = top[s];
         Color ink = rgb(0x000000, 60);
         if (s == 4)  // a frill at the top
-            return Items{path(both({{leg_out(y) + 4, y - 2, true}, {leg_out(y) + 2, y + 6}, {leg_in(y) - 2, y + 6}, {leg_in(y) - 4, y - 2, true}}),
+            return Items{path(both({{leg_out(y) + 4, y - 2, true},
+                                    {leg_out(y) + 2, y + 6},
+                                    {leg_in(y) - 2, y + 6},
+                                    {leg_in(y) - 4, y - 2, true}}),
                               rgb(0xffffff, 230), kInk, 1)};
         if (s == 5)
             return Items{line(both({{leg_out(y + 20) + 4, y + 20}, {leg_in(y + 20) - 4, y + 24}}, 160) + " " +
@@ -133,7 +146,8 @@ Items briefs_art(const Look& look) {
     static const std::vector<std::uint32_t> c = {0xf4a0c0, 0x9ad0f0, 0x202028};
     Color k = pick(c, look);
     if (look.shape == 0)
-        return {piece(mirrored({{160, 244}, {trunk_x(244) + 1, 244, true}, {198.5, 268, true}, {176, 282}, {160, 296}}), k)};
+        return {piece(mirrored({{160, 244}, {trunk_x(244) + 1, 244, true}, {198.5, 268, true}, {176, 282}, {160, 296}}),
+                      k)};
     return {piece(trousers(312, 1.5, 1), k)};
 }
 
@@ -141,12 +155,18 @@ Items briefs_art(const Look& look) {
 
 std::vector<Library> bottom_libraries() {
     return {
-        {"bodybottom", 34, 2, [](int n) { return cycle(n, 2); }, [](Pack&, const Look& l, int) { return briefs_art(l); }},
-        {"stockings", 24, 3, [](int n) { return cycle(n, 3); }, [](Pack&, const Look& l, int) { return stocking_art(l); }},
-        {"kneehighs", 26, 6, [](int n) { return cycle(n, 6); }, [](Pack& p, const Look& l, int) { return sock_art(p, l); }},
-        {"leggings", 28, 4, [](int n) { return cycle(n, 4); }, [](Pack& p, const Look& l, int) { return leggings_art(p, l); }},
-        {"pants", 36, 6, [](int n) { return cycle(n, 6); }, [](Pack& p, const Look& l, int) { return pants_art(p, l); }},
-        {"skirts", 38, 12, [](int n) { return cycle(n, 12); }, [](Pack& p, const Look& l, int) { return skirt_art(p, l); }},
+        {"bodybottom", 34, 2, [](int n) { return cycle(n, 2); },
+         [](Pack&, const Look& l, int) { return briefs_art(l); }},
+        {"stockings", 24, 3, [](int n) { return cycle(n, 3); },
+         [](Pack&, const Look& l, int) { return stocking_art(l); }},
+        {"kneehighs", 26, 6, [](int n) { return cycle(n, 6); },
+         [](Pack& p, const Look& l, int) { return sock_art(p, l); }},
+        {"leggings", 28, 4, [](int n) { return cycle(n, 4); },
+         [](Pack& p, const Look& l, int) { return leggings_art(p, l); }},
+        {"pants", 36, 6, [](int n) { return cycle(n, 6); },
+         [](Pack& p, const Look& l, int) { return pants_art(p, l); }},
+        {"skirts", 38, 12, [](int n) { return cycle(n, 12); },
+         [](Pack& p, const Look& l, int) { return skirt_art(p, l); }},
     };
 }
 

@@ -55,8 +55,9 @@ Outline skirt_profile(int kind) {
         case 7: return {{203, 262}, {232, 392, true}, {196, 352}, {160, 318}};
         case 8: return {{204, 262}, {216, 302}, {228, 344}, {238, 386, true}, {160, 390}};  // the tiers are seams
         case 9: return {{206, 260}, {216, 300}, {200, 338, true}, {160, 332}};
-        case 10: return {{205, 262}, {230, 340, true}, {218, 336}, {212, 352, true}, {196, 346}, {186, 360, true},
-                         {172, 350}, {160, 362}};
+        case 10:
+            return {{205, 262}, {230, 340, true}, {218, 336}, {212, 352, true},
+                    {196, 346}, {186, 360, true}, {172, 350}, {160, 362}};
         default: return {{203, 262}, {216, 330}, {212, 376, true}, {160, 380}};
     }
 }
@@ -112,7 +113,9 @@ std::string trousers(double hem, double widen, double flare) {
     o.push_back({leg_out(hem) + widen + flare, hem, true});
     // The inner edges keep to the legs below the crotch, so that the two
     // legs stand apart with a gap between them rather than as one column.
-    auto inner = [widen](double y, double extra) { return std::max(161.0, leg_in(y) - widen * (y < 320 ? 0.5 : 0.15) - extra); };
+    auto inner = [widen](double y, double extra) {
+        return std::max(161.0, leg_in(y) - widen * (y < 320 ? 0.5 : 0.15) - extra);
+    };
     o.push_back({inner(hem, flare * 0.2), hem, true});
     for (double y : {420.0, 392.0, 360.0, 330.0, 300.0})
         if (y < hem - 6) o.push_back({inner(y, 0), y});
@@ -128,8 +131,10 @@ std::string leg_cover(double y0, double widen, bool foot, bool toe) {
     if (foot) {
         o.push_back({leg_out(432) + widen, 432});
         const Outline sock{{184, 442}, {187, 455}, {182, 464}, {170, 465}, {163, 458}, {163, 444}};
-        const Outline boot{{184.5, 444}, {190, 452}, {193.5, 460}, {190.5, 466.5}, {178, 467.5}, {169, 466}, {163, 458}, {163, 444}};
-        for (Knot k : toe ? boot : sock) o.push_back({k.x + (k.x > 172 ? widen : -widen), k.y + (k.y > 460 ? widen : 0)});
+        const Outline boot{{184.5, 444}, {190, 452}, {193.5, 460}, {190.5, 466.5},
+                           {178, 467.5}, {169, 466}, {163, 458},   {163, 444}};
+        for (Knot k : toe ? boot : sock)
+            o.push_back({k.x + (k.x > 172 ? widen : -widen), k.y + (k.y > 460 ? widen : 0)});
     } else {
         o.push_back({leg_out(434) + widen, 434, true});
         o.push_back({leg_in(434) - widen, 434, true});
@@ -152,7 +157,8 @@ std::string print(const stage::Path& inside, const Rect& box, double step, doubl
     for (double y = box.y + step * 0.6; y < box.y + box.h; y += step * 0.87, ++row)
         for (double x = box.x + step * (row % 2 ? 0.5 : 1); x < box.x + box.w; x += step) {
             bool in = true;
-            for (Point p : {Point{x, y}, Point{x - r - 1.5, y}, Point{x + r + 1.5, y}, Point{x, y - r - 1.5}, Point{x, y + r + 1.5}})
+            for (Point p : {Point{x, y}, Point{x - r - 1.5, y}, Point{x + r + 1.5, y}, Point{x, y - r - 1.5},
+                            Point{x, y + r + 1.5}})
                 in = in && stage::path_contains(inside, p);
             if (in) d += motif(x, y) + " ";
         }
@@ -190,8 +196,14 @@ Items form(const DrawItem& garment, double neck_y, int sleeve) {
     const double under = kBustY + 9;
     if (neck_y < kBustY - 2 && box.y + box.h > under + 14 &&
         inside(in, {{138, under - 3}, {182, under - 3}, {160, under + 6}, {149, under + 6}, {171, under + 6}}, 2))
-        out.push_back(flat(Pen().M({138, under - 3}).Q({149, under + 5}, {160, under}).Q({171, under + 5}, {182, under - 3})
-                               .Q({171, under + 10}, {160, under + 6}).Q({149, under + 10}, {138, under - 3}).Z().str(),
+        out.push_back(flat(Pen()
+                               .M({138, under - 3})
+                               .Q({149, under + 5}, {160, under})
+                               .Q({171, under + 5}, {182, under - 3})
+                               .Q({171, under + 10}, {160, under + 6})
+                               .Q({149, under + 10}, {138, under - 3})
+                               .Z()
+                               .str(),
                            rgb(0x000000, 40)));
 
     // Folds rising from the hem: each starts as low as it can while it stays
@@ -227,8 +239,9 @@ Items form(const DrawItem& garment, double neck_y, int sleeve) {
         double end = sleeve == 2 ? 202 : sleeve == 3 ? 234 : 288;
         std::string creases;
         auto crease = [&](Point a, Point c, Point b) {
-            if (inside(sp.path, along(a, c, b), 1.2)) creases += quad(a, c, b) + " " + quad(
-                {2 * kMid - a.x, a.y}, {2 * kMid - c.x, c.y}, {2 * kMid - b.x, b.y}) + " ";
+            if (inside(sp.path, along(a, c, b), 1.2))
+                creases += quad(a, c, b) + " " +
+                           quad({2 * kMid - a.x, a.y}, {2 * kMid - c.x, c.y}, {2 * kMid - b.x, b.y}) + " ";
         };
         double y = end - 7;
         crease({arm_in_x(y) + 1, y}, {(arm_in_x(y) + arm_out_x(y)) / 2, y + 3}, {arm_out_x(y) - 1, y - 1});
@@ -268,9 +281,18 @@ Items fabric(Pack& pack, const std::string& key, const std::string& d, Color c, 
             return {base, shared(pack, key + "/print" + std::to_string(motif), [&] {
                         std::string m;
                         switch (motif) {
-                            case 0: m = print(base.path, base.bounds, 24, 2.6, [](double x, double y) { return circle(x, y, 2.6); }); break;
-                            case 1: m = print(base.path, base.bounds, 26, 3.6, [](double x, double y) { return heart(x, y, 3.6); }); break;
-                            default: m = print(base.path, base.bounds, 27, 4.4, [](double x, double y) { return star(x, y, 4.4, 5, 0.55); }); break;
+                            case 0:
+                                m = print(base.path, base.bounds, 24, 2.6,
+                                          [](double x, double y) { return circle(x, y, 2.6); });
+                                break;
+                            case 1:
+                                m = print(base.path, base.bounds, 26, 3.6,
+                                          [](double x, double y) { return heart(x, y, 3.6); });
+                                break;
+                            default:
+                                m = print(base.path, base.bounds, 27, 4.4,
+                                          [](double x, double y) { return star(x, y, 4.4, 5, 0.55); });
+                                break;
                         }
                         return m.empty() ? Items{} : Items{flat(m, rgb(0xffffff, 170))};
                     })};

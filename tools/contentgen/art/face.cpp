@@ -61,20 +61,32 @@ Items base_art(Pack& pack, int n) {
     // Legs: shade down the right of each leg.
     part(v, both(leg_right()),
          {edge_band([](double y) { return leg_out(y) - 1; }, 272, 430, 6, -1),
-          smooth(reflect(Outline{{leg_in(292) + 1, 292, true}, {leg_in(340) + 1, 340}, {leg_in(392) + 1, 392}, {leg_in(430) + 1, 430, true},
-                                 {leg_in(392) + 5, 392}, {leg_in(340) + 6, 340}}))});
+          smooth(reflect(Outline{{leg_in(292) + 1, 292, true},
+                                 {leg_in(340) + 1, 340},
+                                 {leg_in(392) + 1, 392},
+                                 {leg_in(430) + 1, 430, true},
+                                 {leg_in(392) + 5, 392},
+                                 {leg_in(340) + 6, 340}}))});
     // Trunk: the right flank, and the neck under the jaw.
     std::string trunk_shade = edge_band([](double y) { return trunk_x(y) - 1; }, 168, 282, 8, -1);
     std::string neck_shade = "M150 130 Q160 141 170 130 L169.5 137 Q160 145 150.5 137 Z";
     part(v, mirrored(trunk_half()), {trunk_shade});
     v.push_back(shared(pack, "figure/neck", [&] { return Items{flat(neck_shade, rgb(0x6a2a1a, 32))}; }));
     // Arms: the right arm's outer edge, the left arm's inner edge.
-    part(v, both(arm_right()), {edge_band([](double y) { return arm_out_x(y) - 1; }, 176, 280, 5, -1),
-                                edge_band([](double y) { return 2 * kMid - arm_in_x(y) - 1; }, 190, 282, 4, -1)});
+    part(v, both(arm_right()),
+         {edge_band([](double y) { return arm_out_x(y) - 1; }, 176, 280, 5, -1),
+          edge_band([](double y) { return 2 * kMid - arm_in_x(y) - 1; }, 190, 282, 4, -1)});
     part(v, both({{195, 90.5}, {203, 91}, {207, 100}, {205.5, 109.5}, {199, 116}, {194, 107}}), {});
     // Head: a crescent down the right of the face to the chin.
     part(v, mirrored(head_half()),
-         {smooth({{196, 84, true}, {197, 98}, {192, 115.5}, {179.5, 130}, {166, 134.5, true}, {176, 126}, {185, 113}, {188, 98}})});
+         {smooth({{196, 84, true},
+                  {197, 98},
+                  {192, 115.5},
+                  {179.5, 130},
+                  {166, 134.5, true},
+                  {176, 126},
+                  {185, 113},
+                  {188, 98}})});
     // Light on the bridge of the nose.
     v.push_back(flat(oval(159.5, 104, 1.1, 3), alpha(lit, 170)));
     // Blush, and a shadow and a light by the nose.
@@ -87,7 +99,8 @@ Items base_art(Pack& pack, int n) {
         return Items{line("M158 106 Q156 112 160 113 Q163 113 163.5 111", 1.4, lines),
                      line("M153 121 Q160 126 167 121", 1.6, rgb(0x9a3a3a, 220)),
                      line("M140 158 Q150 161 156 158 M164 158 Q170 161 180 158 M174 352 Q178 356 182 352 "
-                          "M138 352 Q142 356 146 352 M169 458 Q168 462 169.5 465 M151 458 Q152 462 150.5 465 " + finger_lines(),
+                          "M138 352 Q142 356 146 352 M169 458 Q168 462 169.5 465 M151 458 Q152 462 150.5 465 " +
+                              finger_lines(),
                           kIn, alpha(lines, 220)),
                      flat(oval(160, 250, 1.6, 2.4), alpha(lines, 140))};
     }));
@@ -98,13 +111,13 @@ Items base_art(Pack& pack, int n) {
 // One eye outline, right eye: width, height, outer corner lift.
 struct EyeShape {
     double w, h, lift, iris;
-    int brow;      // 0 soft arch, 1 straight, 2 high arch, 3 thick
-    int lashes;    // outer lashes
+    int brow;    // 0 soft arch, 1 straight, 2 high arch, 3 thick
+    int lashes;  // outer lashes
     bool wing, lower, star;
 };
 const EyeShape kEyes[8] = {
-    {8.5, 7, 0, 5.2, 0, 1, false, false, false},   {9.5, 5.5, 1.5, 4.8, 1, 1, false, false, false},
-    {10, 8.5, 0.5, 6.4, 2, 3, false, true, false}, {9.5, 5.5, 3.5, 4.6, 0, 1, true, false, false},
+    {8.5, 7, 0, 5.2, 0, 1, false, false, false},    {9.5, 5.5, 1.5, 4.8, 1, 1, false, false, false},
+    {10, 8.5, 0.5, 6.4, 2, 3, false, true, false},  {9.5, 5.5, 3.5, 4.6, 0, 1, true, false, false},
     {9, 4.5, -0.5, 4.2, 1, 0, false, false, false}, {8, 7.5, 2, 5.5, 2, 2, false, true, false},
     {10, 6, 0, 5.2, 3, 1, false, false, false},     {9, 8, 1, 6, 0, 2, false, false, true}};
 
@@ -116,7 +129,8 @@ std::string eye_outline(const EyeShape& e) {
         Point in{cx - side * e.w, cy + 0.5}, out{cx + side * e.w, cy - e.lift};
         Pen p;
         p.M(in)
-            .C({in.x + side * e.w * 0.3, cy - e.h * 1.3}, {out.x - side * e.w * 0.4, cy - e.h * 1.3 - e.lift * 0.3}, out)
+            .C({in.x + side * e.w * 0.3, cy - e.h * 1.3}, {out.x - side * e.w * 0.4, cy - e.h * 1.3 - e.lift * 0.3},
+               out)
             .C({out.x - side * e.w * 0.3, cy + e.h * 1.1}, {in.x + side * e.w * 0.4, cy + e.h * 1.2}, in)
             .Z();
         d += (d.empty() ? "" : " ") + p.str();
@@ -133,18 +147,20 @@ Items eye_art(Pack& pack, const Look& look) {
     e.lashes = (e.lashes + v) % 4;
     const std::string outline_key = "eyes/" + std::to_string(look.shape);
     const std::string key = outline_key + (v ? "/" + std::to_string(v) : "");
-    static const std::vector<std::uint32_t> irises = {0x6b4226, 0x3f7fbf, 0x4f9a5a, 0x8a6a3a, 0x5a6aa0,
-                                                      0xb07a2a, 0x7a4aa0, 0x2a8a8a, 0x3a2a20, 0x9a5a7a, 0x5aa0c8};
+    static const std::vector<std::uint32_t> irises = {0x6b4226, 0x3f7fbf, 0x4f9a5a, 0x8a6a3a, 0x5a6aa0, 0xb07a2a,
+                                                      0x7a4aa0, 0x2a8a8a, 0x3a2a20, 0x9a5a7a, 0x5aa0c8};
     Color iris = pick(irises, look);
-    std::string irises_d = circle(kMid + kEyeDX, kEyeY + 0.8, e.iris) + " " + circle(kMid - kEyeDX, kEyeY + 0.8, e.iris);
+    std::string irises_d = circle(kMid + kEyeDX, kEyeY + 0.8, e.iris) + " " +
+                           circle(kMid - kEyeDX, kEyeY + 0.8, e.iris);
     DrawItem ir = path(irises_d, iris);
     stage::Gradient g;
     g.y0 = kEyeY - e.iris;
     g.y1 = kEyeY + e.iris;
     g.stops = {{0, dark(iris, 0.45)}, {0.6, iris}, {1, light(iris, 0.35)}};
     ir.paint.gradient = g;
-    return {shared(pack, outline_key + "/white", [&] { return Items{path(eye_outline(e), kWhite, rgb(0x000000, 0), 0)}; }), ir,
-            shared(pack, key + "/top", [&] {
+    return {shared(pack, outline_key + "/white",
+                   [&] { return Items{path(eye_outline(e), kWhite, rgb(0x000000, 0), 0)}; }),
+            ir, shared(pack, key + "/top", [&] {
                 Items t;
                 double r = e.iris * 0.5;
                 t.push_back(flat(circle(kMid + kEyeDX, kEyeY + 0.8, r) + " " + circle(kMid - kEyeDX, kEyeY + 0.8, r),
@@ -166,12 +182,17 @@ Items eye_art(Pack& pack, const Look& look) {
                     if (e.wing) p.L({out.x + side * 4, out.y - 3});
                     lid += p.str() + " ";
                     for (int k = 0; k < e.lashes; ++k)
-                        lash += Pen().M({out.x - side * k * 2.5, out.y - 0.5 - k * 0.8})
+                        lash += Pen()
+                                    .M({out.x - side * k * 2.5, out.y - 0.5 - k * 0.8})
                                     .L({out.x + side * (3 - k * 1.5), out.y - 3.5 - k * 1.6})
-                                    .str() + " ";
+                                    .str() +
+                                " ";
                     if (e.lower)
-                        lash += Pen().M({cx - side * 3, kEyeY + e.h * 0.95}).Q({cx + side * 3, kEyeY + e.h * 0.9},
-                                                                               {out.x - side, out.y + 2}).str() + " ";
+                        lash += Pen()
+                                    .M({cx - side * 3, kEyeY + e.h * 0.95})
+                                    .Q({cx + side * 3, kEyeY + e.h * 0.9}, {out.x - side, out.y + 2})
+                                    .str() +
+                                " ";
                     double by = kBrowY - (e.brow == 2 ? 1 : 0);
                     Pen b;
                     b.M({cx - side * 8, by + 2});
@@ -210,7 +231,8 @@ Items mouth_art(Pack& pack, const Look& look) {
             break;
         case 2:  // open smile with teeth
             lips = "M148 118.5 Q160 120 172 118.5 Q170 130 160 130.5 Q150 130 148 118.5 Z";
-            detail = teeth("M151 120 Q160 121.5 169 120 Q168 124 160 124.5 Q152 124 151 120 Z", "M148 118.5 Q160 120 172 118.5");
+            detail = teeth("M151 120 Q160 121.5 169 120 Q168 124 160 124.5 Q152 124 151 120 Z",
+                           "M148 118.5 Q160 120 172 118.5");
             break;
         case 3:  // pout
             lips = "M152 121 Q155 116.5 160 118 Q165 116.5 168 121 Q165 127 160 127 Q155 127 152 121 Z";
@@ -222,8 +244,9 @@ Items mouth_art(Pack& pack, const Look& look) {
             break;
         case 5:  // wide grin
             lips = "M145 118 Q160 121 175 118 Q172 131 160 131.5 Q148 131 145 118 Z";
-            detail = teeth("M147.5 119.2 Q160 121.6 172.5 119.2 Q171 125.5 160 126 Q149 125.5 147.5 119.2 Z M160 120.5 L160 125.8",
-                           "M145 118 Q160 121 175 118");
+            detail = teeth(
+                "M147.5 119.2 Q160 121.6 172.5 119.2 Q171 125.5 160 126 Q149 125.5 147.5 119.2 Z M160 120.5 L160 125.8",
+                "M145 118 Q160 121 175 118");
             break;
         case 6:  // smirk
             lips = "M150 122 Q156 119 162 120 Q168 117 172 117.5 Q168 126 160 126.5 Q153 126.5 150 122 Z";
@@ -277,11 +300,14 @@ Items makeup_art(Pack& pack, const Look& look) {
         std::string d;
         for (int side : {1, -1}) {
             double cx = kMid + side * kEyeDX;
-            d += Pen().M({cx - side * 9.5, kEyeY})
-                     .C({cx - side * 8, kEyeY - 13}, {cx + side * 8, kEyeY - 13 - lift}, {cx + side * reach, kEyeY - 3 - lift})
+            d += Pen()
+                     .M({cx - side * 9.5, kEyeY})
+                     .C({cx - side * 8, kEyeY - 13}, {cx + side * 8, kEyeY - 13 - lift},
+                        {cx + side * reach, kEyeY - 3 - lift})
                      .Q({cx, kEyeY - 6}, {cx - side * 9.5, kEyeY})
                      .Z()
-                     .str() + " ";
+                     .str() +
+                 " ";
         }
         return d;
     };
@@ -311,7 +337,8 @@ Items facemark_art(Pack& pack, const Look& look) {
         case 0:  // freckles over the nose and both cheeks, a pair so that the button shows one large
             return pair(pack, "freckles", [](int side) {
                 std::string d;
-                const double pts[][2] = {{174, 106}, {180, 109}, {177, 113}, {185, 107}, {164, 107}, {188, 112}, {170, 110}, {183, 115}};
+                const double pts[][2] = {{174, 106}, {180, 109}, {177, 113}, {185, 107},
+                                         {164, 107}, {188, 112}, {170, 110}, {183, 115}};
                 for (auto& p : pts) d += circle(kMid + side * (p[0] - kMid), p[1], 1.7) + " ";
                 return Items{flat(d, rgb(0x8a4a2a, 230))};
             });
@@ -322,7 +349,8 @@ Items facemark_art(Pack& pack, const Look& look) {
             return {path(star(184, 110, 7), rgb(0xffd24a), kInk, 1),
                     flat(star(193, 100, 3, 4, 0.3) + " " + star(176, 102, 2.2, 4, 0.3), rgb(0xf0a020))};
         default:  // a heart and a little one on the other cheek
-            return {path(heart(137, 111, 5.5), rgb(0xff5a8a), kInk, 0.9), path(heart(129, 103, 3.2), rgb(0xff5a8a), kInk, 0.8)};
+            return {path(heart(137, 111, 5.5), rgb(0xff5a8a), kInk, 0.9),
+                    path(heart(129, 103, 3.2), rgb(0xff5a8a), kInk, 0.8)};
     }
 }
 
@@ -332,25 +360,36 @@ Items tattoo_motif(int k) {
     Color red = rgb(0xd0304a, 200);
     switch ((k - 1) % 9) {
         case 0:  // rose on the right upper arm
-            return {path(circle(209, 196, 4.5), red, ink, 1), line("M206 195 Q209 192 212 196 M209 200 L208 207 M208 204 Q204 203 203 200", 1, ink)};
+            return {path(circle(209, 196, 4.5), red, ink, 1),
+                    line("M206 195 Q209 192 212 196 M209 200 L208 207 M208 204 Q204 203 203 200", 1, ink)};
         case 1:  // butterfly on the left shoulder blade front
-            return {path("M140 172 Q133 164 131 170 Q131 176 140 174 Q133 178 135 182 Q139 183 140 175 Q141 183 145 182 Q147 178 140 174 Q149 176 149 170 Q147 164 140 172 Z", rgb(0x5a7ad0, 180), ink, 0.8)};
+            return {
+                path("M140 172 Q133 164 131 170 Q131 176 140 174 Q133 178 135 182 Q139 183 140 175 Q141 183 145 182 "
+                     "Q147 178 140 174 Q149 176 149 170 Q147 164 140 172 Z",
+                     rgb(0x5a7ad0, 180), ink, 0.8)};
         case 2:  // heart on the left wrist
             return {path(heart(88, 272, 4.5), red, ink, 0.9)};
         case 3:  // three stars at the right ankle
-            return {path(star(172, 424, 3.4) + " " + star(178, 416, 2.8) + " " + star(168, 413, 2.2), rgb(0x2a3a5a, 210))};
+            return {
+                path(star(172, 424, 3.4) + " " + star(178, 416, 2.8) + " " + star(168, 413, 2.2), rgb(0x2a3a5a, 210))};
         case 4:  // moon on the left thigh
-            return {path("M141 318 Q131 314 133 304 Q136 297 142 296 Q136 302 138 309 Q140 315 148 314 Q146 318 141 318 Z", rgb(0xe0b040, 200), ink, 0.8)};
+            return {
+                path("M141 318 Q131 314 133 304 Q136 297 142 296 Q136 302 138 309 Q140 315 148 314 Q146 318 141 318 Z",
+                     rgb(0xe0b040, 200), ink, 0.8)};
         case 5:  // anchor on the left forearm
-            return {line("M95 254 L93 268 M90 257 L98 258 M88 264 Q92 272 98 265", 2, ink), path(circle(95.3, 252.5, 1.8), rgb(0, 0), ink, 1.2)};
+            return {line("M95 254 L93 268 M90 257 L98 258 M88 264 Q92 272 98 265", 2, ink),
+                    path(circle(95.3, 252.5, 1.8), rgb(0, 0), ink, 1.2)};
         case 6:  // swallow under the right collarbone
-            return {path("M172 170 Q178 164 186 166 Q181 168 180 171 L186 175 Q178 174 176 172 L170 176 Q172 173 172 170 Z", rgb(0x2a4a8a, 200), ink, 0.7)};
+            return {
+                path("M172 170 Q178 164 186 166 Q181 168 180 171 L186 175 Q178 174 176 172 L170 176 Q172 173 172 170 Z",
+                     rgb(0x2a4a8a, 200), ink, 0.7)};
         case 7:  // lightning on the right calf
-            return {path("M183 386 L177 398 L181 398 L176 410 L186 394 L182 394 L186 386 Z", rgb(0xf0c030, 210), ink, 0.8)};
+            return {
+                path("M183 386 L177 398 L181 398 L176 410 L186 394 L182 394 L186 386 Z", rgb(0xf0c030, 210), ink, 0.8)};
         default:  // paw prints on the left ankle
             return {flat(circle(148, 425, 2.8) + " " + circle(144.5, 420, 1.2) + " " + circle(148, 418.5, 1.2) + " " +
-                             circle(151.5, 420, 1.2) + " " + circle(152, 412, 2.2) + " " + circle(149.5, 408, 0.9) + " " +
-                             circle(152, 407, 0.9) + " " + circle(154.5, 408, 0.9),
+                             circle(151.5, 420, 1.2) + " " + circle(152, 412, 2.2) + " " + circle(149.5, 408, 0.9) +
+                             " " + circle(152, 407, 0.9) + " " + circle(154.5, 408, 0.9),
                          ink)};
     }
 }
@@ -372,14 +411,23 @@ Items tattoo_art(int k) {
 std::vector<Library> face_libraries() {
     return {
         // One figure in 16 skin tones: one shape, 16 colourways.
-        {"bases", 10, 1, [](int n) { return Look{0, n - 1}; },
+        {"bases", 10, 1,
+         [](int n) {
+             return Look{0, n - 1};
+         },
          [](Pack& p, const Look& l, int) { return base_art(p, l.tone + 1); }},
-        {"tattoos", 12, 9, [](int n) { return Look{n - 1, 0}; },
+        {"tattoos", 12, 9,
+         [](int n) {
+             return Look{n - 1, 0};
+         },
          [](Pack&, const Look& l, int) { return tattoo_art(l.shape + 1); }},
-        {"facemarks", 14, 4, [](int n) { return cycle(n, 4); }, [](Pack& p, const Look& l, int) { return facemark_art(p, l); }},
-        {"makeups", 16, 6, [](int n) { return cycle(n, 6); }, [](Pack& p, const Look& l, int) { return makeup_art(p, l); }},
+        {"facemarks", 14, 4, [](int n) { return cycle(n, 4); },
+         [](Pack& p, const Look& l, int) { return facemark_art(p, l); }},
+        {"makeups", 16, 6, [](int n) { return cycle(n, 6); },
+         [](Pack& p, const Look& l, int) { return makeup_art(p, l); }},
         {"eyes", 18, 8, [](int n) { return cycle(n, 8); }, [](Pack& p, const Look& l, int) { return eye_art(p, l); }},
-        {"mouths", 20, 12, [](int n) { return cycle(n, 12); }, [](Pack& p, const Look& l, int) { return mouth_art(p, l); }},
+        {"mouths", 20, 12, [](int n) { return cycle(n, 12); },
+         [](Pack& p, const Look& l, int) { return mouth_art(p, l); }},
     };
 }
 

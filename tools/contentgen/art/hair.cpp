@@ -23,13 +23,12 @@ struct HairShape {
 };
 
 const HairShape kShapes[] = {
-    {2, 0, 0, 0}, {1, 0, 1, 0}, {4, 0, 2, 0}, {0, 0, 3, 0}, {3, 2, 0, 0}, {0, 0, 4, 1}, {0, 0, 1, 2},
-    {0, 0, 2, 3}, {0, 0, 1, 4}, {5, 1, 1, 0}, {2, 2, 5, 0}, {1, 1, 0, 0}, {3, 0, 1, 0}, {1, 2, 5, 6},
-    {4, 2, 2, 0}, {0, 0, 3, 5}, {2, 1, 3, 0}, {0, 1, 0, 0}, {3, 1, 2, 0}, {5, 2, 0, 0}, {0, 0, 5, 7},
-    {2, 0, 1, 2}, {1, 2, 1, 0}, {4, 1, 5, 0}, {0, 1, 3, 5}, {3, 2, 3, 0}, {2, 1, 4, 0}, {0, 0, 4, 3},
-    {4, 0, 3, 0}, {0, 2, 4, 7}, {1, 0, 2, 0}, {5, 0, 2, 0}, {0, 1, 2, 4}, {3, 2, 5, 2}, {2, 2, 1, 0},
-    {0, 0, 0, 1}, {5, 1, 3, 7}, {1, 1, 5, 0}, {1, 2, 2, 6}, {4, 2, 1, 0}, {0, 0, 5, 0}, {0, 0, 1, 7},
-    {3, 1, 4, 0}, {1, 0, 3, 0},
+    {2, 0, 0, 0}, {1, 0, 1, 0}, {4, 0, 2, 0}, {0, 0, 3, 0}, {3, 2, 0, 0}, {0, 0, 4, 1}, {0, 0, 1, 2}, {0, 0, 2, 3},
+    {0, 0, 1, 4}, {5, 1, 1, 0}, {2, 2, 5, 0}, {1, 1, 0, 0}, {3, 0, 1, 0}, {1, 2, 5, 6}, {4, 2, 2, 0}, {0, 0, 3, 5},
+    {2, 1, 3, 0}, {0, 1, 0, 0}, {3, 1, 2, 0}, {5, 2, 0, 0}, {0, 0, 5, 7}, {2, 0, 1, 2}, {1, 2, 1, 0}, {4, 1, 5, 0},
+    {0, 1, 3, 5}, {3, 2, 3, 0}, {2, 1, 4, 0}, {0, 0, 4, 3}, {4, 0, 3, 0}, {0, 2, 4, 7}, {1, 0, 2, 0}, {5, 0, 2, 0},
+    {0, 1, 2, 4}, {3, 2, 5, 2}, {2, 2, 1, 0}, {0, 0, 0, 1}, {5, 1, 3, 7}, {1, 1, 5, 0}, {1, 2, 2, 6}, {4, 2, 1, 0},
+    {0, 0, 5, 0}, {0, 0, 1, 7}, {3, 1, 4, 0}, {1, 0, 3, 0},
 };
 constexpr int kHairShapes = sizeof kShapes / sizeof kShapes[0];
 
@@ -85,14 +84,22 @@ std::string ring(const Outline& outer_r, const Outline& inner_r) {
 
 Outline hairline(int fringe) {
     switch (fringe) {
-        case 0: return {{197, 100, true}, {195, 84}, {186, 70}, {172, 74}, {156, 80}, {140, 80}, {130, 84}, {123, 100, true}};
+        case 0:
+            return {{197, 100, true}, {195, 84}, {186, 70}, {172, 74},
+                    {156, 80},        {140, 80}, {130, 84}, {123, 100, true}};
         case 1: return {{197, 100, true}, {192, 80, true}, {128, 80, true}, {123, 100, true}};
-        case 2: return {{197, 100, true}, {193, 84}, {180, 74}, {166, 62}, {160, 60, true}, {154, 62}, {140, 74}, {127, 84}, {123, 100, true}};
-        case 3: return {{197, 100, true}, {192, 80, true}, {186, 69, true}, {180, 80, true}, {173, 69, true}, {166, 80, true},
-                        {160, 69, true}, {154, 80, true}, {147, 69, true}, {140, 80, true}, {134, 69, true}, {128, 80, true}, {123, 100, true}};
+        case 2:
+            return {{197, 100, true}, {193, 84}, {180, 74}, {166, 62},       {160, 60, true},
+                    {154, 62},        {140, 74}, {127, 84}, {123, 100, true}};
+        case 3:
+            return {{197, 100, true}, {192, 80, true}, {186, 69, true}, {180, 80, true}, {173, 69, true},
+                    {166, 80, true},  {160, 69, true}, {154, 80, true}, {147, 69, true}, {140, 80, true},
+                    {134, 69, true},  {128, 80, true}, {123, 100, true}};
         case 4: return {{197, 100, true}, {195, 80}, {184, 64}, {160, 58}, {136, 64}, {125, 80}, {123, 100, true}};
-        default: return {{197, 100, true}, {194, 80.5}, {188, 75}, {183, 80, true}, {176, 71}, {168, 80, true}, {160, 69},
-                         {152, 80, true}, {144, 71}, {137, 80, true}, {132, 75}, {126, 80.5}, {123, 100, true}};
+        default:
+            return {{197, 100, true}, {194, 80.5}, {188, 75},       {183, 80, true}, {176, 71},
+                    {168, 80, true},  {160, 69},   {152, 80, true}, {144, 71},       {137, 80, true},
+                    {132, 75},        {126, 80.5}, {123, 100, true}};
     }
 }
 
@@ -112,7 +119,9 @@ double hairline_top(int fringe, double x) {
 Items hair_trim(const Look& look) {
     static const std::uint32_t kTrims[] = {0xffffff, 0xe04a7a, 0x4a7ae0, 0xf2c14e, 0x3aa08a};
     Color t = rgb(kTrims[(look.shape + look.tone) % 5]);
-    if (look.tone % 3 == 1) return {line("M125 76Q130 48 160 44Q190 48 195 76", 5, kInk), line("M125 76Q130 48 160 44Q190 48 195 76", 3.4, t)};
+    if (look.tone % 3 == 1)
+        return {line("M125 76Q130 48 160 44Q190 48 195 76", 5, kInk),
+                line("M125 76Q130 48 160 44Q190 48 195 76", 3.4, t)};
     if (look.tone % 3 == 2) {
         Pen bow;
         bow.M({194, 62}).C({184, 50}, {180, 68}, {194, 62}).C({206, 50}, {210, 68}, {194, 62}).Z();
@@ -131,14 +140,46 @@ Items hair_art(Pack& pack, const Look& look) {
 
     // Behind everything: tails and buns.
     switch (h.extra) {
-        case 1: out.push_back(piece_v(smooth({{188, 54}, {214, 46}, {234, 64}, {242, 100}, {240, 140}, {233, 170, true},
-                                              {226, 140}, {221, 102}, {210, 78}, {194, 70}}), c)); break;
-        case 2: out.push_back(piece_v(both({{196, 76}, {208, 70}, {224, 84}, {234, 112}, {236, 150}, {229, 184, true},
-                                            {222, 150}, {216, 118}, {203, 96}}), c)); break;
-        case 3: out.push_back(piece_v(circle(187, 55, 12.5), c)); break;  // a bun at the back of the crown, under any hat
+        case 1:
+            out.push_back(piece_v(smooth({{188, 54},
+                                          {214, 46},
+                                          {234, 64},
+                                          {242, 100},
+                                          {240, 140},
+                                          {233, 170, true},
+                                          {226, 140},
+                                          {221, 102},
+                                          {210, 78},
+                                          {194, 70}}),
+                                  c));
+            break;
+        case 2:
+            out.push_back(piece_v(both({{196, 76},
+                                        {208, 70},
+                                        {224, 84},
+                                        {234, 112},
+                                        {236, 150},
+                                        {229, 184, true},
+                                        {222, 150},
+                                        {216, 118},
+                                        {203, 96}}),
+                                  c));
+            break;
+        case 3:
+            out.push_back(piece_v(circle(187, 55, 12.5), c));
+            break;  // a bun at the back of the crown, under any hat
         case 4: out.push_back(piece_v(circle(127, 49, 15.5) + " " + circle(193, 49, 15.5), c)); break;
-        case 7: out.push_back(piece_v(smooth({{126, 100}, {110, 112}, {97, 146}, {92, 186}, {97, 214, true}, {104, 186},
-                                              {111, 150}, {121, 124}}), c)); break;
+        case 7:
+            out.push_back(piece_v(smooth({{126, 100},
+                                          {110, 112},
+                                          {97, 146},
+                                          {92, 186},
+                                          {97, 214, true},
+                                          {104, 186},
+                                          {111, 150},
+                                          {121, 124}}),
+                                  c));
+            break;
         default: break;
     }
 
@@ -196,15 +237,23 @@ Items hair_art(Pack& pack, const Look& look) {
     out.push_back(piece_v(smooth(all), c));
 
     if (h.extra == 5)
-        out.push_back(piece_v(smooth({{139, 56, true}, {141, 32, true}, {150, 44, true}, {156, 18, true}, {164, 42, true},
-                                      {172, 22, true}, {178, 44, true}, {185, 32, true}, {183, 56, true}}),
+        out.push_back(piece_v(smooth({{139, 56, true},
+                                      {141, 32, true},
+                                      {150, 44, true},
+                                      {156, 18, true},
+                                      {164, 42, true},
+                                      {172, 22, true},
+                                      {178, 44, true},
+                                      {185, 32, true},
+                                      {183, 56, true}}),
                               c));
 
     // Strands and a shine, the same in every colour of the shape.
     out.push_back(shared(pack, "hair/" + std::to_string(look.shape), [&] {
         // Clumps of strands from the crown toward the fringe, each stopping
         // short of the hairline so that no line runs over the forehead.
-        const double clumps[][4] = {{160, 48, 150, 60}, {168, 50, 178, 58}, {150, 52, 138, 62}, {176, 52, 190, 62}, {156, 50, 152, 60}};
+        const double clumps[][4] = {
+            {160, 48, 150, 60}, {168, 50, 178, 58}, {150, 52, 138, 62}, {176, 52, 190, 62}, {156, 50, 152, 60}};
         std::string strands;
         for (auto& k : clumps) {
             double x1 = k[0] + (k[2] - k[0]) * 2, y_end = hairline_top(h.fringe, x1) - 4;
@@ -219,10 +268,10 @@ Items hair_art(Pack& pack, const Look& look) {
         if (shade.size() > 1) d.push_back(line(smooth(shade, false), 4, rgb(0x3a1a10, 40)));
         if (!strands.empty()) d.push_back(line(strands, 1.1, rgb(0x000000, 60)));
         d.push_back(line("M140 58 Q158 47 178 56", 3.5, rgb(0xffffff, 85)));
-        Items more{
-                line("M146 62 Q160 54 172 60", 1.2, rgb(0xffffff, 70))};
+        Items more{line("M146 62 Q160 54 172 60", 1.2, rgb(0xffffff, 70))};
         d.insert(d.end(), more.begin(), more.end());
-        if (h.extra == 1 || h.extra == 3) d.push_back(flat(h.extra == 1 ? oval(193, 62, 3, 6) : oval(184, 64, 6, 2.5), rgb(0xe04a7a)));
+        if (h.extra == 1 || h.extra == 3)
+            d.push_back(flat(h.extra == 1 ? oval(193, 62, 3, 6) : oval(184, 64, 6, 2.5), rgb(0xe04a7a)));
         if (h.extra == 2) d.push_back(flat(oval(203, 80, 4, 4) + " " + oval(117, 80, 4, 4), rgb(0xe04a7a)));
         return d;
     }));

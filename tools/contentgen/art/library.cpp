@@ -26,7 +26,8 @@ Color pick(const std::vector<std::uint32_t>& palette, const Look& look, int salt
     // A stride that shares no factor with the palette's size, so that each
     // colourway of a shape gets a colour of its own until the palette runs out.
     std::size_t stride = n % 5 ? 5 : n % 7 ? 7 : 11;
-    return rgb(palette[(static_cast<std::size_t>(look.tone) * stride + static_cast<std::size_t>(look.shape) * 3 + salt) % n]);
+    return rgb(
+        palette[(static_cast<std::size_t>(look.tone) * stride + static_cast<std::size_t>(look.shape) * 3 + salt) % n]);
 }
 
 }  // namespace gen::art

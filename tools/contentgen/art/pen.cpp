@@ -43,11 +43,28 @@ void Pen::put(char cmd, std::initializer_list<Point> pts) {
     if (cmd == 'M') start_ = end;
 }
 
-Pen& Pen::M(Point p) { put('M', {p}); return *this; }
-Pen& Pen::L(Point p) { put('l', {p}); return *this; }
-Pen& Pen::C(Point a, Point b, Point p) { put('c', {a, b, p}); return *this; }
-Pen& Pen::Q(Point c, Point p) { put('q', {c, p}); return *this; }
-Pen& Pen::Z() { d_ += 'z'; at_ = start_; last_ = 'z'; return *this; }
+Pen& Pen::M(Point p) {
+    put('M', {p});
+    return *this;
+}
+Pen& Pen::L(Point p) {
+    put('l', {p});
+    return *this;
+}
+Pen& Pen::C(Point a, Point b, Point p) {
+    put('c', {a, b, p});
+    return *this;
+}
+Pen& Pen::Q(Point c, Point p) {
+    put('q', {c, p});
+    return *this;
+}
+Pen& Pen::Z() {
+    d_ += 'z';
+    at_ = start_;
+    last_ = 'z';
+    return *this;
+}
 
 std::string smooth(const Outline& k, bool closed) {
     const int n = static_cast<int>(k.size());
@@ -194,9 +211,20 @@ Items transformed(Items v, const Matrix& m) {
                 text += num(q.x) + " " + num(q.y) + " ";
             };
             for (const stage::PathCmd& c : it.path.cmds) switch (c.op) {
-                    case stage::PathOp::Move: text += "M"; put(c.p[0]); break;
-                    case stage::PathOp::Line: text += "L"; put(c.p[0]); break;
-                    case stage::PathOp::Cubic: text += "C"; put(c.p[0]); put(c.p[1]); put(c.p[2]); break;
+                    case stage::PathOp::Move:
+                        text += "M";
+                        put(c.p[0]);
+                        break;
+                    case stage::PathOp::Line:
+                        text += "L";
+                        put(c.p[0]);
+                        break;
+                    case stage::PathOp::Cubic:
+                        text += "C";
+                        put(c.p[0]);
+                        put(c.p[1]);
+                        put(c.p[2]);
+                        break;
                     case stage::PathOp::Close: text += "Z"; break;
                 }
             DrawItem n = path(text, Color{});

@@ -113,16 +113,26 @@ void bend_item(DrawItem& it, const Warp& w, double grid) {
         Pen pen(grid);
         Point at{0, 0}, start{0, 0};
         for (const stage::PathCmd& c : it.path.cmds) switch (c.op) {
-                case stage::PathOp::Move: pen.M(w(c.p[0])); at = start = c.p[0]; break;
+                case stage::PathOp::Move:
+                    pen.M(w(c.p[0]));
+                    at = start = c.p[0];
+                    break;
                 case stage::PathOp::Line: {
                     Point a = at, b = c.p[0];
-                    if (gap(w(mix(a, b, 0.5)), mix(w(a), w(b), 0.5)) > 0.33) cubic(pen, w, a, mix(a, b, 1 / 3.0), mix(a, b, 2 / 3.0), b, 0);
+                    if (gap(w(mix(a, b, 0.5)), mix(w(a), w(b), 0.5)) > 0.33)
+                        cubic(pen, w, a, mix(a, b, 1 / 3.0), mix(a, b, 2 / 3.0), b, 0);
                     else pen.L(w(b));
                     at = b;
                     break;
                 }
-                case stage::PathOp::Cubic: cubic(pen, w, at, c.p[0], c.p[1], c.p[2], 0); at = c.p[2]; break;
-                case stage::PathOp::Close: pen.Z(); at = start; break;
+                case stage::PathOp::Cubic:
+                    cubic(pen, w, at, c.p[0], c.p[1], c.p[2], 0);
+                    at = c.p[2];
+                    break;
+                case stage::PathOp::Close:
+                    pen.Z();
+                    at = start;
+                    break;
             }
         DrawItem n = path(pen.str(), Color{});
         it.path_data = n.path_data;
@@ -193,7 +203,8 @@ void apply(Pack& pack, Items& items, Hold how, std::set<std::string>& bent) {
                 bent.insert("held:" + it.symbol);
                 it.transform = m * it.transform;
             } else {
-                bend_item(it, [&m](Point p) { return m.apply(p); }, 0.5);
+                bend_item(
+                    it, [&m](Point p) { return m.apply(p); }, 0.5);
             }
         return;
     }

@@ -23,7 +23,9 @@ Items top_art(Pack& pack, const std::string& family, const TopShape& t, const Lo
     Color c = pick(kCloth, look, static_cast<int>(family.size()));
     std::string body_d = mirrored(top_half(t.neck, t.hem, widen, t.flare, t.skirt));
     Items v;
-    for (auto& it : fabric(pack, family + "/" + std::to_string(look.shape) + "/cloth", body_d, c, look.tone, look.shape)) v.push_back(it);
+    for (auto& it :
+         fabric(pack, family + "/" + std::to_string(look.shape) + "/cloth", body_d, c, look.tone, look.shape))
+        v.push_back(it);
     std::string sl = sleeves(t.sleeve);
     if (!sl.empty()) v.push_back(piece(sl, c));
     // Trim in a contrasting colour: piping round the neck, or buttons down
@@ -38,7 +40,8 @@ Items top_art(Pack& pack, const std::string& family, const TopShape& t, const Lo
             v.push_back(path(mirrored(trunk_band_half(221, 233, widen)), tc, kInk, 1));
         } else {
             std::string buttons;
-            for (double y = neck_y + 9; y < std::min(t.hem - 6, neck_y + 46); y += 12) buttons += circle(160, y, 2.6) + " ";
+            for (double y = neck_y + 9; y < std::min(t.hem - 6, neck_y + 46); y += 12)
+                buttons += circle(160, y, 2.6) + " ";
             if (!buttons.empty()) v.push_back(path(buttons, tc, kInk, 0.9));
             if (t.hem > 214) v.push_back(path("M134 196h14v11q-7 3-14 0z", tc, kInk, 1));
         }
@@ -54,10 +57,14 @@ Items top_art(Pack& pack, const std::string& family, const TopShape& t, const Lo
                 if (!dots.empty()) d.push_back(path(dots, rgb(0xffffff, 220), kInk, 0.8));
                 break;
             }
-            case 2: d.push_back(path("M160 " + num(neck_y + 4) + "l-9-5v11zm0 0l9-5v11z", rgb(0xffffff, 200), kInk, 0.9)); break;
+            case 2:
+                d.push_back(path("M160 " + num(neck_y + 4) + "l-9-5v11zm0 0l9-5v11z", rgb(0xffffff, 200), kInk, 0.9));
+                break;
             case 3: d.push_back(line("M134 228q26 5 52 0", 1.4, ink)); break;
             case 4: d.push_back(path("M166 200h14v12q-7 4-14 0z", rgb(0x000000, 0), ink, 1.2)); break;
-            case 5: d.push_back(line("M" + num(160 - 30) + " " + num(t.hem - 6) + "q7 6 15 0t15 0 15 0 15 0", 1.2, ink)); break;
+            case 5:
+                d.push_back(line("M" + num(160 - 30) + " " + num(t.hem - 6) + "q7 6 15 0t15 0 15 0 15 0", 1.2, ink));
+                break;
             default: break;
         }
         if (t.skirt >= 0) d.push_back(line("M134 229q26 5 52 0", 1.2, ink));
@@ -69,24 +76,24 @@ Items top_art(Pack& pack, const std::string& family, const TopShape& t, const Lo
 
 // Dresses: neckline, sleeve and skirt, each combination a silhouette of its own.
 const TopShape kDresses[] = {
-    {0, 1, 0, 0, 0, 3}, {1, 0, 0, 0, 1, 0}, {5, 0, 0, 0, 2, 3}, {2, 2, 0, 0, 3, 0}, {3, 0, 0, 0, 4, 1},
-    {6, 4, 0, 0, 5, 0}, {7, 0, 0, 0, 6, 2}, {4, 3, 0, 0, 7, 0}, {8, 1, 0, 0, 8, 0}, {0, 0, 0, 0, 9, 2},
-    {1, 4, 0, 0, 2, 0}, {2, 0, 0, 0, 0, 1}, {5, 0, 0, 0, 3, 0}, {3, 1, 0, 0, 1, 2}, {6, 0, 0, 0, 4, 0},
-    {0, 5, 0, 0, 5, 3}, {4, 0, 0, 0, 6, 0}, {2, 6, 0, 0, 9, 2}, {1, 2, 0, 0, 8, 0}, {7, 0, 0, 0, 10, 0},
+    {0, 1, 0, 0, 0, 3},  {1, 0, 0, 0, 1, 0},  {5, 0, 0, 0, 2, 3}, {2, 2, 0, 0, 3, 0}, {3, 0, 0, 0, 4, 1},
+    {6, 4, 0, 0, 5, 0},  {7, 0, 0, 0, 6, 2},  {4, 3, 0, 0, 7, 0}, {8, 1, 0, 0, 8, 0}, {0, 0, 0, 0, 9, 2},
+    {1, 4, 0, 0, 2, 0},  {2, 0, 0, 0, 0, 1},  {5, 0, 0, 0, 3, 0}, {3, 1, 0, 0, 1, 2}, {6, 0, 0, 0, 4, 0},
+    {0, 5, 0, 0, 5, 3},  {4, 0, 0, 0, 6, 0},  {2, 6, 0, 0, 9, 2}, {1, 2, 0, 0, 8, 0}, {7, 0, 0, 0, 10, 0},
     {8, 0, 0, 0, 11, 0}, {0, 4, 0, 0, 11, 1},
 };
 const TopShape kShirt1[] = {
-    {0, 2, 240, 0, -1, 0}, {1, 0, 240, 0, -1, 0}, {2, 3, 244, 0, -1, 2}, {3, 1, 240, 0, -1, 0}, {4, 4, 246, 0, -1, 0},
-    {6, 4, 244, 0, -1, 0}, {7, 0, 236, 0, -1, 0}, {8, 1, 240, 0, -1, 0}, {5, 0, 238, 0, -1, 0}, {0, 6, 244, 0, -1, 1},
-    {1, 2, 248, 0, -1, 4},
+    {0, 2, 240, 0, -1, 0}, {1, 0, 240, 0, -1, 0}, {2, 3, 244, 0, -1, 2}, {3, 1, 240, 0, -1, 0},
+    {4, 4, 246, 0, -1, 0}, {6, 4, 244, 0, -1, 0}, {7, 0, 236, 0, -1, 0}, {8, 1, 240, 0, -1, 0},
+    {5, 0, 238, 0, -1, 0}, {0, 6, 244, 0, -1, 1}, {1, 2, 248, 0, -1, 4},
 };
 const TopShape kShirt2[] = {
     {0, 0, 206, 0, -1, 0}, {5, 0, 204, 0, -1, 0}, {7, 0, 206, 0, -1, 0}, {2, 1, 208, 0, -1, 2}, {8, 2, 206, 0, -1, 0},
 };
 const TopShape kShirt3[] = {
-    {0, 4, 268, 4, -1, 1}, {1, 2, 262, 0, -1, 0}, {2, 0, 276, 10, -1, 5}, {3, 3, 266, 2, -1, 4},
-    {4, 1, 262, 12, -1, 0}, {6, 0, 270, 0, -1, 0}, {0, 5, 262, 6, -1, 0}, {2, 6, 268, 3, -1, 2},
-    {1, 5, 280, 2, -1, 1}, {4, 2, 272, 0, -1, 4}, {3, 0, 258, 14, -1, 5}, {8, 3, 266, 4, -1, 0},
+    {0, 4, 268, 4, -1, 1},  {1, 2, 262, 0, -1, 0}, {2, 0, 276, 10, -1, 5}, {3, 3, 266, 2, -1, 4},
+    {4, 1, 262, 12, -1, 0}, {6, 0, 270, 0, -1, 0}, {0, 5, 262, 6, -1, 0},  {2, 6, 268, 3, -1, 2},
+    {1, 5, 280, 2, -1, 1},  {4, 2, 272, 0, -1, 4}, {3, 0, 258, 14, -1, 5}, {8, 3, 266, 4, -1, 0},
     {7, 0, 262, 8, -1, 0},
 };
 
@@ -94,10 +101,16 @@ Items body_top_art(const Look& look) {
     static const std::vector<std::uint32_t> c = {0xf4a0c0, 0x9ad0f0, 0xf0e0a0, 0x202028, 0xc0f0c0};
     Color k = pick(c, look);
     switch (look.shape) {
-        case 0: return {piece(mirrored({{160, 176, true}, {170, 172}, {196, 174, true}, {194, 198, true}, {160, 200}}), k)};
-        case 1: return {piece(both({{162, 196, true}, {170, 174}, {176, 168, true}, {190, 184}, {192, 198, true}}), k),
-                        line("M176 168l-6-20M144 168l6-20", 1.2, kInk)};
-        default: return {piece(mirrored({{160, 170}, {172, 160}, {184, 152, true}, {193, 162}, {197, 182}, {194, 206, true}, {160, 208}}), k)};
+        case 0:
+            return {piece(mirrored({{160, 176, true}, {170, 172}, {196, 174, true}, {194, 198, true}, {160, 200}}), k)};
+        case 1:
+            return {piece(both({{162, 196, true}, {170, 174}, {176, 168, true}, {190, 184}, {192, 198, true}}), k),
+                    line("M176 168l-6-20M144 168l6-20", 1.2, kInk)};
+        default:
+            return {piece(
+                mirrored(
+                    {{160, 170}, {172, 160}, {184, 152, true}, {193, 162}, {197, 182}, {194, 206, true}, {160, 208}}),
+                k)};
     }
 }
 
@@ -110,7 +123,8 @@ Items jacket_art(Pack& pack, const Look& look) {
     int sleeve = vest ? 0 : look.shape == 0 ? 3 : look.shape == 5 ? 6 : look.shape == 4 ? 2 : 4;
     double flare = look.shape == 2 ? 16 : look.shape == 4 ? 6 : 2;
     Outline right{{173, 146, true}, {186, 150}, {201, 156}};
-    for (double y : {182.0, 228.0, 262.0}) if (y < hem - 4) right.push_back({trunk_x(y) + 3 + (y > 240 ? flare * 0.5 : 0), y});
+    for (double y : {182.0, 228.0, 262.0})
+        if (y < hem - 4) right.push_back({trunk_x(y) + 3 + (y > 240 ? flare * 0.5 : 0), y});
     right.push_back({trunk_x(std::min(hem, 282.0)) + 3 + flare, hem, true});
     right.push_back({look.shape == 4 ? 168.0 : 174.0, hem, true});
     right.push_back({look.shape == 1 ? 168.0 : 175.0, 200, look.shape != 5});
@@ -120,8 +134,8 @@ Items jacket_art(Pack& pack, const Look& look) {
     // Contrasting piping down the lapels, or two buttons on each front.
     if (trim_kind(look) == 1) v.push_back(line("M184 171l-8 29M136 171l8 29", 3, contrast(k, look.shape)));
     if (trim_kind(look) == 2 && hem > 224)
-        v.push_back(path(circle(180, 212, 2.8) + " " + circle(180, std::min(hem - 8, 228.0), 2.8) + " " + circle(140, 212, 2.8) + " " +
-                             circle(140, std::min(hem - 8, 228.0), 2.8),
+        v.push_back(path(circle(180, 212, 2.8) + " " + circle(180, std::min(hem - 8, 228.0), 2.8) + " " +
+                             circle(140, 212, 2.8) + " " + circle(140, std::min(hem - 8, 228.0), 2.8),
                          contrast(k, look.shape + 2), kInk, 0.9));
     v.push_back(shared(pack, "jacket/" + std::to_string(look.shape), [&] {
         Items d{line("M184 170l-8 30M136 170l8 30", 1.1, rgb(0x000000, 80))};
@@ -140,7 +154,8 @@ Items arm_art(Pack& pack, const Look& look, int n) {
     // pair, so that the button shows one glove large.
     return pair(pack, "arms/" + std::to_string(n), [k, shape](int side) {
         Outline hand;
-        for (const Knot& h : hand_right()) hand.push_back({h.x + (h.x - kHand.x) * 0.08, h.y + (h.y - kHand.y) * 0.06, h.corner});
+        for (const Knot& h : hand_right())
+            hand.push_back({h.x + (h.x - kHand.x) * 0.08, h.y + (h.y - kHand.y) * 0.06, h.corner});
         auto sided = [side](const Outline& o) { return side > 0 ? smooth(o) : smooth(reflect(o)); };
         auto glove = [&](double y0) {
             Outline o{{arm_out_x(y0) + 1.2, y0, true}};
@@ -153,8 +168,14 @@ Items arm_art(Pack& pack, const Look& look, int n) {
         // White gloves get a soft grey shade, so they read on a white button.
         Color shade = k.r > 240 && k.g > 240 ? rgb(0xc8c8d8) : dark(k, 0.35);
         switch (shape) {
-            case 0: return Items{banded(glove(196), k, light(k, 0.1), 2, true), line(sided({{arm_out_x(200) - 1, 200}, {arm_out_x(270) - 1, 270}}), 2.5, alpha(shade, 180))};
-            case 1: return Items{piece(glove(266), k), line(sided({{arm_out_x(268) + 1, 268, true}, {arm_in_x(270) - 1, 270.5, true}}), 2, shade)};
+            case 0:
+                return Items{banded(glove(196), k, light(k, 0.1), 2, true),
+                             line(sided({{arm_out_x(200) - 1, 200}, {arm_out_x(270) - 1, 270}}), 2.5,
+                                  alpha(shade, 180))};
+            case 1:
+                return Items{piece(glove(266), k),
+                             line(sided({{arm_out_x(268) + 1, 268, true}, {arm_in_x(270) - 1, 270.5, true}}), 2,
+                                  shade)};
             case 2: return Items{banded(sided(arm_band(0.35, 0.95, 1.5)), k, light(k, 0.7), 10, false)};
             default: {
                 // Lace: a scalloped edge and holes.
@@ -194,8 +215,10 @@ std::vector<Library> top_libraries() {
         tops("shirt2", 44, kShirt2, "shirt2"),
         tops("shirt3", 46, kShirt3, "shirt3"),
         tops("dress", 48, kDresses, "dress"),
-        {"jacket", 52, 6, [](int n) { return cycle(n, 6); }, [](Pack& p, const Look& l, int) { return jacket_art(p, l); }},
-        {"arms", 54, 4, [](int n) { return cycle(n, 4); }, [](Pack& p, const Look& l, int n) { return arm_art(p, l, n); }},
+        {"jacket", 52, 6, [](int n) { return cycle(n, 6); },
+         [](Pack& p, const Look& l, int) { return jacket_art(p, l); }},
+        {"arms", 54, 4, [](int n) { return cycle(n, 4); },
+         [](Pack& p, const Look& l, int n) { return arm_art(p, l, n); }},
     };
 }
 

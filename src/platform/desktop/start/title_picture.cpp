@@ -101,7 +101,8 @@ base::Result<TitlePicture> TitlePicture::open(const std::filesystem::path& dir) 
     if (std::uint64_t(st.st_size) != pic.offset_ + std::uint64_t(s.width) * std::uint64_t(s.height) * 4)
         return base::fail("title picture: wrong length");
     std::vector<unsigned char> block(key_bytes);
-    if (!posix::read_all_at(pic.fd_.get(), block.data(), block.size(), kHeader)) return base::fail("title picture: short");
+    if (!posix::read_all_at(pic.fd_.get(), block.data(), block.size(), kHeader))
+        return base::fail("title picture: short");
     std::size_t at = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (block.size() - at < 18) return base::fail("title picture: bad keys");
@@ -115,7 +116,8 @@ base::Result<TitlePicture> TitlePicture::open(const std::filesystem::path& dir) 
         at += len;
         if (!safe_name(want.name)) return base::fail("title picture: bad keys");
         FileKey now;
-        if (!key_of(dir, want.name, now) || !(now == want)) return base::fail("title picture: " + want.name + " changed");
+        if (!key_of(dir, want.name, now) || !(now == want))
+            return base::fail("title picture: " + want.name + " changed");
     }
     if (at != block.size() || count == 0) return base::fail("title picture: bad keys");
     return pic;
@@ -129,8 +131,8 @@ base::Result<> TitlePicture::read_pixels(void* into, int pitch) const {
         ok = posix::read_all_at(fd_.get(), into, row * std::size_t(size_.height), offset_);
     } else {
         for (int y = 0; ok && y < size_.height; ++y)
-            ok = posix::read_all_at(fd_.get(), static_cast<unsigned char*>(into) + std::size_t(y) * std::size_t(pitch), row,
-                         offset_ + std::uint64_t(y) * row);
+            ok = posix::read_all_at(fd_.get(), static_cast<unsigned char*>(into) + std::size_t(y) * std::size_t(pitch),
+                                    row, offset_ + std::uint64_t(y) * row);
     }
     return ok ? base::done() : base::fail("title picture: short");
 }
@@ -147,7 +149,8 @@ base::Result<> write_title_picture(const std::filesystem::path& file, const Pict
         put(block, k.name.size(), 2);
         block += k.name;
     }
-    if (keys.empty() || keys.size() > kMaxKeys || block.size() > kMaxKeyBytes) return base::fail("title picture: bad keys");
+    if (keys.empty() || keys.size() > kMaxKeys || block.size() > kMaxKeyBytes)
+        return base::fail("title picture: bad keys");
     std::string head(kMagic, sizeof kMagic);
     for (int v : {size.width, size.height, size.stage_width, size.stage_height}) put(head, std::uint64_t(v), 4);
     put(head, keys.size(), 4);

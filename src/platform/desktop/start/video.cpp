@@ -43,8 +43,7 @@ WindowSize first_window_size(int stage_width, int stage_height) {
     return {w, h};
 }
 
-base::Result<OpenedWindow> open_sdl_window(const std::string& title, int stage_width, int stage_height,
-                                           bool renderer) {
+base::Result<OpenedWindow> open_sdl_window(const std::string& title, int stage_width, int stage_height, bool renderer) {
     auto [w, h] = first_window_size(stage_width, stage_height);
     // Every pixel is drawn by cairo on the CPU: the software renderer hands
     // them straight to the window, where starting a GPU context would cost

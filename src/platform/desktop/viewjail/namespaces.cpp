@@ -52,7 +52,8 @@ bool show(const std::string& root, const std::string& path, bool needed, const s
 // In the new namespaces, as their first process: a root holding only what
 // the view reads, a private /tmp, a /proc of its own; or why not.
 std::string make_root(const std::string& host) {
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return errno_text("cannot make mounts private");
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return errno_text("cannot make mounts private");
     // The host may live under /tmp (a build there), which the root below
     // hides: hold it open and show it by its descriptor.
     int held = ::open(host.c_str(), O_PATH | O_CLOEXEC);
@@ -63,10 +64,10 @@ std::string make_root(const std::string& host) {
     if (::mount("tmpfs", root.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64m,mode=0755") != 0)
         return errno_text("cannot make the view's root");
     bool ok = true;
-    for (const char* path : {"/usr", "/etc/fonts", "/etc/ld.so.cache", "/etc/resolv.conf", "/etc/hosts",
-                             "/etc/nsswitch.conf", "/etc/gai.conf", "/etc/host.conf", "/etc/ssl/certs",
-                             "/etc/localtime", "/etc/mime.types", "/sys/block", "/sys/bus", "/sys/class", "/sys/dev",
-                             "/sys/devices", "/sys/fs/cgroup"})
+    for (const char* path :
+         {"/usr", "/etc/fonts", "/etc/ld.so.cache", "/etc/resolv.conf", "/etc/hosts", "/etc/nsswitch.conf",
+          "/etc/gai.conf", "/etc/host.conf", "/etc/ssl/certs", "/etc/localtime", "/etc/mime.types", "/sys/block",
+          "/sys/bus", "/sys/class", "/sys/dev", "/sys/devices", "/sys/fs/cgroup"})
         ok = show(root, path, std::string(path) == "/usr") && ok;
     for (const char* dev : {"/dev/null", "/dev/zero", "/dev/full", "/dev/random", "/dev/urandom"}) {
         ok = show(root, dev, true) && ok;
@@ -93,7 +94,8 @@ std::string make_root(const std::string& host) {
     bool shown = show(root, host, true, host_source);
     ::close(held);
     if (!shown) return errno_text("cannot show the view its host");
-    if (::syscall(SYS_pivot_root, root.c_str(), (root + "/old").c_str()) != 0) return errno_text("cannot enter the view's root");
+    if (::syscall(SYS_pivot_root, root.c_str(), (root + "/old").c_str()) != 0)
+        return errno_text("cannot enter the view's root");
     if (::chdir("/") != 0 || ::umount2("/old", MNT_DETACH) != 0 || ::rmdir("/old") != 0)
         return errno_text("cannot leave the old root");
     // Everything but /tmp and /dev/shm read-only from here.

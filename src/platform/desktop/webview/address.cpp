@@ -55,11 +55,11 @@ bool public_address(const sockaddr* a) {
         return v4_public(v4);
     }
     if (IN6_IS_ADDR_UNSPECIFIED(&in6) || IN6_IS_ADDR_LOOPBACK(&in6)) return false;
-    if ((b[0] & 0xfe) == 0xfc) return false;                  // unique local
-    if (b[0] == 0xfe && (b[1] & 0xc0) == 0x80) return false;  // link-local
-    if (b[0] == 0xfe && (b[1] & 0xc0) == 0xc0) return false;  // site-local
-    if (b[0] == 0xff) return false;                           // multicast
-    if (b[0] == 0x20 && b[1] == 0x02) return false;           // 6to4, a v4 address inside
+    if ((b[0] & 0xfe) == 0xfc) return false;                                         // unique local
+    if (b[0] == 0xfe && (b[1] & 0xc0) == 0x80) return false;                         // link-local
+    if (b[0] == 0xfe && (b[1] & 0xc0) == 0xc0) return false;                         // site-local
+    if (b[0] == 0xff) return false;                                                  // multicast
+    if (b[0] == 0x20 && b[1] == 0x02) return false;                                  // 6to4, a v4 address inside
     if (b[0] == 0x00 && b[1] == 0x64 && b[2] == 0xff && b[3] == 0x9b) return false;  // NAT64
     if (b[0] == 0x20 && b[1] == 0x01 && b[2] == 0x0d && b[3] == 0xb8) return false;  // documentation
     return true;

@@ -64,7 +64,8 @@ std::string allow_list() {
     bool ioctl_ok = seccomp_rule_add(ctx, SCMP_ACT_ALLOW, ioctl_nr, 1, SCMP_A1_32(SCMP_CMP_LT, TIOCSTI)) == 0 &&
                     seccomp_rule_add(ctx, SCMP_ACT_ALLOW, ioctl_nr, 1, SCMP_A1_32(SCMP_CMP_GT, TIOCLINUX)) == 0;
     for (unsigned request = TIOCSTI + 1; request < TIOCLINUX; ++request)
-        ioctl_ok = ioctl_ok && seccomp_rule_add(ctx, SCMP_ACT_ALLOW, ioctl_nr, 1, SCMP_A1_32(SCMP_CMP_EQ, request)) == 0;
+        ioctl_ok = ioctl_ok &&
+                   seccomp_rule_add(ctx, SCMP_ACT_ALLOW, ioctl_nr, 1, SCMP_A1_32(SCMP_CMP_EQ, request)) == 0;
     if (!ioctl_ok) unknown += " ioctl";
     std::string why;
     if (!unknown.empty()) why = "system calls the filter cannot take:" + unknown;

@@ -10,7 +10,7 @@
 namespace webview {
 
 struct Limits {
-    unsigned long cpu_seconds = 600;     // each process, the page's included
+    unsigned long cpu_seconds = 600;  // each process, the page's included
     unsigned long file_bytes = 64u << 20;
 };
 

@@ -21,7 +21,7 @@ bool write_authority(const std::string& path, const unsigned char (&cookie)[16])
     std::string rec;
     put16(rec, 0xffff);  // any address
     put16(rec, 0);
-    put16(rec, 0);       // any display
+    put16(rec, 0);  // any display
     const std::string name = "MIT-MAGIC-COOKIE-1";
     put16(rec, name.size());
     rec += name;
@@ -41,7 +41,8 @@ base::Result<Display> start_display(const std::string& dir, long wait_ms) {
     if (::getrandom(cookie, sizeof cookie, 0) != ssize_t(sizeof cookie)) return fail("no randomness for a cookie");
     Display d;
     d.authority = dir + "/Xauthority";
-    if (!write_authority(d.authority, cookie)) return fail("cannot write the display's cookie: " + std::string(std::strerror(errno)));
+    if (!write_authority(d.authority, cookie))
+        return fail("cannot write the display's cookie: " + std::string(std::strerror(errno)));
     int ready[2];
     if (::pipe2(ready, O_CLOEXEC) != 0) return fail("cannot make a pipe");
     std::string fd_arg = std::to_string(ready[1]);
@@ -53,9 +54,9 @@ base::Result<Display> start_display(const std::string& dir, long wait_ms) {
         int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, 0), ::dup2(null, 1), ::dup2(null, 2);
         ::close_range(4, ~0u, 0);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-nolisten", "local", "-auth",
-                              d.authority.c_str(), "-screen", "0", "64x64x24", "-nocursor", "-noreset",
-                              nullptr};
+        const char* argv[] = {"Xvfb",      "-displayfd", "3",         "-nolisten",         "tcp",
+                              "-nolisten", "local",      "-auth",     d.authority.c_str(), "-screen",
+                              "0",         "64x64x24",   "-nocursor", "-noreset",          nullptr};
         char* env[] = {nullptr};
         ::execve("/usr/bin/Xvfb", const_cast<char**>(argv), env);
         ::_exit(127);

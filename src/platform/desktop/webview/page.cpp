@@ -241,8 +241,8 @@ Page::Page(const advert_channel::Request& request, const std::string& proxy, Sen
     webkit_network_proxy_settings_free(via);
     WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
     webkit_memory_pressure_settings_set_memory_limit(memory, 512);  // MB, the page's process
-    WebKitWebContext* context = WEBKIT_WEB_CONTEXT(
-        g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, "memory-pressure-settings", memory, nullptr));
+    WebKitWebContext* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                                                "memory-pressure-settings", memory, nullptr));
     webkit_memory_pressure_settings_free(memory);
     g_object_unref(data);
     webkit_web_context_set_sandbox_enabled(context, TRUE);
@@ -281,9 +281,9 @@ Page::Page(const advert_channel::Request& request, const std::string& proxy, Sen
 
     // The strip cannot be scrolled: no scroll bars drawn over a page taller than it.
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    WebKitUserStyleSheet* no_bars = webkit_user_style_sheet_new(
-        "::-webkit-scrollbar{width:0;height:0}", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER,
-        nullptr, nullptr);
+    WebKitUserStyleSheet* no_bars = webkit_user_style_sheet_new("::-webkit-scrollbar{width:0;height:0}",
+                                                                WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                                WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
     webkit_user_content_manager_add_style_sheet(content, no_bars);
     webkit_user_style_sheet_unref(no_bars);
     s.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,

@@ -124,7 +124,8 @@ void serve(const Reach& reach, int client) {
     } else {
         // One request on the connection: the server closes after its answer.
         std::size_t path = target.find('/', target.find("://") + 3);
-        std::string out = method + " " + (path == std::string::npos ? "/" : target.substr(path)) + " " + version + "\r\n";
+        std::string out = method + " " + (path == std::string::npos ? "/" : target.substr(path)) + " " + version +
+                          "\r\n";
         for (std::string l; std::getline(lines, l);) {
             if (!l.empty() && l.back() == '\r') l.pop_back();
             std::string name = lower(l.substr(0, l.find(':')));
