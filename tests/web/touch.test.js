@@ -269,3 +269,29 @@ test('a pack that does not arrive in 20 s says so and offers to try again', asyn
     await app.page.waitForFunction(() => window.Module && Module.avatar && Module.avatar.frames > 0, null, { timeout: 20000 });
   } finally { await app.close(); }
 });
+
+test('on a slow phone (4x CPU, fast 3G) a tap the moment the title picture shows is kept', async () => {
+  // Where Start is, from a run at full speed.
+  let app = await site.app(PHONE);
+  const c = await app.probe('startbtn');
+  const [x, y] = await app.cssPoint(c.x + c.w / 2, c.y + c.h / 2);
+  await app.close();
+  const context = await site.browser.newContext(PHONE);
+  try {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions',
+                   { offline: false, latency: 562.5, downloadThroughput: 180 * 1024, uploadThroughput: 84 * 1024 });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    await page.goto(site.server.url, { waitUntil: 'commit' });
+    await page.waitForFunction(() => { const t = document.getElementById('title'); return t && t.complete && t.naturalWidth > 0; },
+                               null, { timeout: 20000, polling: 10 });
+    const early = await page.evaluate(() => !(window.Module && Module.avatar && Module.avatar.frames > 0));
+    assert.ok(early, 'the app was up before the title picture showed');
+    await page.touchscreen.tap(x, y);
+    await page.waitForFunction(() => window.Module && Module.avatar && Module.avatar.frames > 0, null, { timeout: 40000 });
+    await page.waitForFunction(() => JSON.parse(Module.ccall('web_probe', 'string', ['string'], ['root'])).frame === 2,
+                               null, { timeout: 5000 });
+  } finally { await context.close(); }
+});
