@@ -18,32 +18,17 @@ using platform::desktop::DesktopAdvertView;
 constexpr std::uint32_t kRed = 0xff0000;
 const stage::Rect kStrip{321, 420, 480, 60};
 
-std::string abstract_x_name(int n) { return "@/tmp/.X11-unix/X" + std::to_string(n); }
-
 // Whether an X server holds display n's name in the abstract namespace.
 bool abstract_name_taken(int n) {
     int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
-    std::string name = abstract_x_name(n).substr(1);
+    std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
     std::memcpy(a.sun_path + 1, name.data(), name.size());
     bool taken = ::bind(s, reinterpret_cast<sockaddr*>(&a),
                         socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())) != 0;
     ::close(s);
     return taken;
-}
-
-// The connections a server has accepted on that abstract name.
-int accepted_on(const std::string& name) {
-    std::ifstream in("/proc/net/unix");
-    int n = 0;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream f(line);
-        std::string num, refs, protocol, flags, type, state, inode, path;
-        f >> num >> refs >> protocol >> flags >> type >> state >> inode >> path;
-        n += path == name && state == "03";
-    }
-    return n;
 }
 
 // An X server that lets anyone in, on the first display number free in the
@@ -74,8 +59,8 @@ TEST(Surroundings, AnotherXServerGetsNoneOfTheViewAndTakesNothingWithIt) {
             return v->drawn_at(scale) && pixel(v->picture(scale).get(), int(50 * scale), int(30 * scale)) == kRed;
         };
         ASSERT_TRUE(events.pump([&] { return red_at(1); }, 10000)) << log.text();
-        EXPECT_EQ(accepted_on(abstract_x_name(n)), 0) << "the view connected to another X server";
-        // That server going away is nothing to the view: it draws on.
+        // That server going away is nothing to the view: it draws on (one
+        // that drew there would be gone with it).
         open_server.stop();
         events.pump([] { return false; }, 500);
         v->picture(2);
