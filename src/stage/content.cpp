@@ -103,7 +103,7 @@ struct UseBounds {
 
 }  // namespace
 
-std::vector<std::string> link(Pack& pack) {
+std::vector<std::string> link(Pack& pack, bool paths_bounded) {
     std::set<std::string> unknown;
     PathBounds paths;
     for (auto& [name, sym] : pack.symbols) {
@@ -116,7 +116,7 @@ std::vector<std::string> link(Pack& pack) {
         }
         for (auto& f : sym.frames)
             for (auto& it : f.items) {
-                it.bounds = own_bounds(it, paths);
+                if (it.kind != ItemKind::Path || !paths_bounded) it.bounds = own_bounds(it, paths);
                 if (it.kind == ItemKind::Use && !pack.find(it.symbol)) unknown.insert(it.symbol);
             }
     }

@@ -162,9 +162,10 @@ struct Pack {
     }
 };
 
-// Fills Symbol::by_name, Placement::resolved and every item's bounds.
-// Returns the names of symbols that a placement or a `use` refers to but
-// the pack lacks.
-std::vector<std::string> link(Pack& pack);
+// Fills Symbol::by_name, Placement::resolved and every item's bounds (a
+// path's kept as it is when `paths_bounded`: the pack's readers bound each
+// distinct path as they read it). Returns the names of symbols that a
+// placement or a `use` refers to but the pack lacks.
+std::vector<std::string> link(Pack& pack, bool paths_bounded = false);
 
 }  // namespace stage

@@ -94,7 +94,7 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached, c
     check_fonts(*pack, checks, res.problems);
     check_sounds(*pack, checks, res.problems);
     if (!res.problems.empty()) return res;
-    link(*pack);  // unknown symbols are reported by validate, with where they are used
+    link(*pack, true);  // unknown symbols are reported by validate, with where they are used
     res.pack = std::move(pack);
     return res;
 }
