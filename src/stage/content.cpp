@@ -71,15 +71,24 @@ Rect own_bounds(const DrawItem& it, PathBounds& paths) {
 // again takes its bounds from the memo.
 struct UseBounds {
     const Pack& pack;
-    std::map<std::pair<const Symbol*, int>, Rect> memo;
+    struct Key {
+        const Symbol* s;
+        int frame;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.s) * 0x9E3779B97F4A7C15ull ^ std::size_t(k.frame);
+        }
+    };
+    std::unordered_map<Key, Rect, Hash> memo;
     std::vector<Rect> open;
 
     Rect of(const Symbol& s, int frame) {
-        auto key = std::make_pair(&s, frame);
-        if (auto it = memo.find(key); it != memo.end()) return it->second;
+        if (auto it = memo.find({&s, frame}); it != memo.end()) return it->second;
         open.assign(1, Rect{});
         walk_artwork(pack, s, frame, *this);
-        return memo[key] = open.back();
+        return memo[{&s, frame}] = open.back();
     }
     bool item(const DrawItem& it) {
         open.back() = open.back().united(it.bounds);
@@ -106,6 +115,9 @@ struct UseBounds {
 std::vector<std::string> link(Pack& pack, bool paths_bounded) {
     std::set<std::string> unknown;
     PathBounds paths;
+    // Every `use` with the symbol it draws, found once: bounded once the
+    // items they may draw all are.
+    std::vector<std::pair<DrawItem*, const Symbol*>> uses;
     for (auto& [name, sym] : pack.symbols) {
         sym.by_name.clear();
         for (int i = 0; i < static_cast<int>(sym.children.size()); ++i) {
@@ -116,16 +128,18 @@ std::vector<std::string> link(Pack& pack, bool paths_bounded) {
         }
         for (auto& f : sym.frames)
             for (auto& it : f.items) {
-                if (it.kind != ItemKind::Path || !paths_bounded) it.bounds = own_bounds(it, paths);
-                if (it.kind == ItemKind::Use && !pack.find(it.symbol)) unknown.insert(it.symbol);
+                if (it.kind == ItemKind::Use) {
+                    it.bounds = {};
+                    if (const Symbol* u = pack.find(it.symbol)) uses.emplace_back(&it, u);
+                    else unknown.insert(it.symbol);
+                } else if (it.kind != ItemKind::Path || !paths_bounded) {
+                    it.bounds = own_bounds(it, paths);
+                }
             }
     }
     UseBounds bounds{pack, {}, {}};
-    for (auto& [name, sym] : pack.symbols)
-        for (auto& f : sym.frames)
-            for (auto& it : f.items)
-                if (it.kind == ItemKind::Use)
-                    if (const Symbol* u = pack.find(it.symbol)) it.bounds = it.transform.map(bounds.of(*u, it.frame));
+    bounds.memo.reserve(uses.size());
+    for (auto& [it, u] : uses) it->bounds = it->transform.map(bounds.of(*u, it->frame));
     return {unknown.begin(), unknown.end()};
 }
 

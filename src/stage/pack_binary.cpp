@@ -212,7 +212,14 @@ public:
         if (x < INT32_MIN || x > INT32_MAX) fail("a whole number out of range"), x = 0;
         v = int(x);
     }
-    void byte(std::uint8_t& v) { raw(&v, 1); }
+    void byte(std::uint8_t& v) {
+        if (ok_ && at_ < b_.size()) {
+            v = std::uint8_t(b_[at_++]);
+            return;
+        }
+        v = 0;
+        fail("cut short");
+    }
     void flag(bool& v) {
         std::uint8_t b = 0;
         byte(b);
@@ -527,21 +534,31 @@ void visit(IO& io, Pack& p) {
 }  // namespace
 
 std::uint64_t pack_text_digest(std::string_view text) {
-    // Eight bytes a step: the desktop digests pack.json on every start.
-    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ text.size();
-    auto mix = [&h](std::uint64_t w) {
+    // Four lanes of eight bytes a step, each a chain of its own, so that the
+    // multiplies overlap: the desktop digests pack.json on every start.
+    std::uint64_t lane[4] = {0x9e3779b97f4a7c15ull ^ text.size(), 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
+                             0x27d4eb2f165667c5ull};
+    auto mix = [](std::uint64_t& h, std::uint64_t w) {
         h = (h ^ w) * 0xff51afd7ed558ccdull;
         h ^= h >> 32;
     };
     std::size_t i = 0;
+    for (; i + 32 <= text.size(); i += 32)
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t w;
+            std::memcpy(&w, text.data() + i + 8 * k, 8);
+            mix(lane[k], w);
+        }
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t w;
         std::memcpy(&w, text.data() + i, 8);
-        mix(w);
+        mix(lane[0], w);
     }
     std::uint64_t tail = 0;
     std::memcpy(&tail, text.data() + i, text.size() - i);
-    mix(tail);
+    mix(lane[0], tail);
+    std::uint64_t h = lane[0];
+    for (int k = 1; k < 4; ++k) mix(h, lane[k]);
     return h ? h : 1;
 }
 

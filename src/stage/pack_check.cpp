@@ -78,8 +78,16 @@ std::string outside(const char* field, double v, double lo, double hi) {
            num(lo) + " to " + num(hi);
 }
 
+// Whether a transform passes transform_problem's checks, without a word.
+bool transform_fine(const Matrix& m) {
+    return std::abs(m.a) <= kMaxScale && std::abs(m.b) <= kMaxScale && std::abs(m.c) <= kMaxScale &&
+           std::abs(m.d) <= kMaxScale && std::abs(m.tx) <= kMaxCoordinate && std::abs(m.ty) <= kMaxCoordinate &&
+           m.invertible();
+}
+
 // What is wrong with a transform, or "".
 std::string transform_problem(const Matrix& m) {
+    if (transform_fine(m)) return {};
     for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
         if (!std::isfinite(v)) return "transform is not finite";
     for (double v : {m.a, m.b, m.c, m.d})
@@ -129,7 +137,17 @@ std::string name_problem(const std::string& name) {
     return {};
 }
 
+// Whether every point of the path is in range: one pass without a
+// branch per point, since nearly every path is.
+bool points_fine(const Path& path) {
+    bool fine = true;
+    for (const PathCmd& c : path.cmds)
+        for (const Point& q : c.p) fine &= (std::abs(q.x) <= kMaxCoordinate) & (std::abs(q.y) <= kMaxCoordinate);
+    return fine;
+}
+
 std::string path_problem(const Path& path) {
+    if (points_fine(path)) return {};
     for (const PathCmd& c : path.cmds)
         for (const Point& q : c.p)
             if (!(std::abs(q.x) <= kMaxCoordinate && std::abs(q.y) <= kMaxCoordinate))
@@ -198,6 +216,34 @@ private:
         }
     }
 
+    // Whether an item passes every check frame_problems makes of it, told
+    // without making a message: nearly every item does. Text and pictures
+    // are left to the full checks.
+    bool plainly_fine(const DrawItem& it) const {
+        auto in = [](double v, double lo, double hi) { return v >= lo && v <= hi; };
+        if (!in(it.radius, 0, kMaxCoordinate) || !in(it.paint.stroke_width, 0, kMaxStroke)) return false;
+        if (const auto& g = it.paint.gradient) {
+            if (g->stops.empty() || (g->radial && !(g->r > 0))) return false;
+            for (auto& st : g->stops)
+                if (!in(st.offset, 0, 1)) return false;
+            for (double v : {g->x0, g->y0, g->x1, g->y1, g->r})
+                if (!(std::abs(v) <= kMaxCoordinate)) return false;
+        }
+        switch (it.kind) {
+            case ItemKind::Rect:
+            case ItemKind::RoundRect:
+            case ItemKind::Ellipse:
+                return in(it.x, -kMaxCoordinate, kMaxCoordinate) && in(it.y, -kMaxCoordinate, kMaxCoordinate) &&
+                       in(it.w, 0, kMaxCoordinate) && in(it.h, 0, kMaxCoordinate);
+            case ItemKind::Path: return !it.path.cmds.empty() && points_fine(it.path);
+            case ItemKind::Use: {
+                const Symbol* u = pack_.find(it.symbol);
+                return u && it.frame >= 1 && it.frame <= u->frame_count() && transform_fine(it.transform);
+            }
+            default: return false;
+        }
+    }
+
     // Problems of one frame, without the frame's locator.
     std::vector<std::string> frame_problems(const Symbol& s, const FrameDef& f) {
         std::vector<std::string> p;
@@ -208,6 +254,7 @@ private:
                         ", which does not exist (the symbol has " + std::to_string(s.frame_count()) + " frames)");
         for (std::size_t i = 0; i < f.items.size(); ++i) {
             const DrawItem& it = f.items[i];
+            if (plainly_fine(it)) continue;
             // A message is made only for a check that fails: nearly all pass.
             auto at = [&] { return "items[" + std::to_string(i) + "] (" + kind_name(it.kind) + "): "; };
             auto add = [&](const std::string& what) { p.push_back(at() + what); };
