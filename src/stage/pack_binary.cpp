@@ -207,6 +207,7 @@ public:
         it.bounds = paths[i].bounds;
     }
     std::vector<PathEntry> paths;
+    bool paths_in_range = true;  // every point of the table's paths, so far
     void num(int& v) {
         std::int64_t x = unzigzag(varint());
         if (x < INT32_MIN || x > INT32_MAX) fail("a whole number out of range"), x = 0;
@@ -332,6 +333,7 @@ void visit(IO& io, PathEntry& e) {
     Axis x, y;
     // The points' hull, which the bounds must lie in.
     double l = 0, t = 0, r = 0, b = 0;
+    bool any = false;
     for (std::size_t i = 0; i < n && io.ok(); ++i) {
         PathCmd& c = IO::reading ? path.cmds.emplace_back() : path.cmds[i];
         io.kind(c.op, int(PathOp::Close));
@@ -339,7 +341,7 @@ void visit(IO& io, PathEntry& e) {
             io.coord(c.p[k].x, x);
             io.coord(c.p[k].y, y);
             if (IO::reading) {
-                if (i == 0) l = r = c.p[k].x, t = b = c.p[k].y;
+                if (!any) l = r = c.p[k].x, t = b = c.p[k].y, any = true;
                 l = std::min(l, c.p[k].x), r = std::max(r, c.p[k].x);
                 t = std::min(t, c.p[k].y), b = std::max(b, c.p[k].y);
             }
@@ -348,7 +350,10 @@ void visit(IO& io, PathEntry& e) {
     // As the path parser makes them: a path starts where it moves to.
     if (IO::reading && io.ok() && !path.cmds.empty() && path.cmds[0].op != PathOp::Move)
         io.fail("a path that does not start with a move");
-    if (!IO::reading) e.bounds = path_bounds(path);
+    if constexpr (IO::reading)
+        io.paths_in_range = io.paths_in_range && std::fmax(std::fabs(l), std::fabs(r)) <= kMaxPathCoordinate &&
+                            std::fmax(std::fabs(t), std::fabs(b)) <= kMaxPathCoordinate;
+    else e.bounds = path_bounds(path);
     Rect& box = e.bounds;
     io.num(box.x), io.num(box.y), io.num(box.w), io.num(box.h);
     if (IO::reading && io.ok() && !(box.w == 0 && box.h == 0)) {
@@ -581,7 +586,7 @@ std::string write_pack_binary(const Pack& pack, std::uint64_t made_from) {
     return std::move(out.bytes);
 }
 
-bool read_pack_binary(std::string_view bytes, Pack& pack, std::vector<std::string>& problems) {
+bool read_pack_binary(std::string_view bytes, Pack& pack, std::vector<std::string>& problems, bool* paths_in_range) {
     In in(bytes);
     char magic[4] = {0, 0, 0, 0};
     in.raw(magic, 4);
@@ -601,6 +606,7 @@ bool read_pack_binary(std::string_view bytes, Pack& pack, std::vector<std::strin
         problems.push_back(std::string(kPackBinaryName) + ": " + in.why());
         return false;
     }
+    if (paths_in_range) *paths_in_range = in.paths_in_range;
     return true;
 }
 

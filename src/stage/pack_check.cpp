@@ -66,8 +66,8 @@ std::string span_text(int from, int to) {
 
 // Sane ranges for the numbers the walk multiplies: far past any stage,
 // short of what makes a draw or a save never end.
-constexpr double kMaxCoordinate = 100000;  // positions, sizes, radii, path points
-constexpr double kMaxScale = 100;          // each entry of a scale-and-rotate
+constexpr double kMaxCoordinate = kMaxPathCoordinate;  // positions, sizes, radii, path points
+constexpr double kMaxScale = 100;                      // each entry of a scale-and-rotate
 constexpr double kMaxLineHeight = 100;
 constexpr double kMaxStroke = 1000;
 
@@ -137,17 +137,8 @@ std::string name_problem(const std::string& name) {
     return {};
 }
 
-// Whether every point of the path is in range: one pass without a
-// branch per point, since nearly every path is.
-bool points_fine(const Path& path) {
-    bool fine = true;
-    for (const PathCmd& c : path.cmds)
-        for (const Point& q : c.p) fine &= (std::abs(q.x) <= kMaxCoordinate) & (std::abs(q.y) <= kMaxCoordinate);
-    return fine;
-}
-
 std::string path_problem(const Path& path) {
-    if (points_fine(path)) return {};
+    if (points_in_range(path)) return {};
     for (const PathCmd& c : path.cmds)
         for (const Point& q : c.p)
             if (!(std::abs(q.x) <= kMaxCoordinate && std::abs(q.y) <= kMaxCoordinate))
@@ -167,8 +158,8 @@ std::string file_problem(const std::filesystem::path& dir, const std::filesystem
 class Checker {
 public:
     Checker(const Pack& pack, std::vector<std::string>& out, std::map<std::string, Picture>* decoded,
-            const MediaLimits& limits)
-        : pack_(pack), out_(out), decoded_(decoded), limits_(limits) {}
+            const MediaLimits& limits, bool paths_checked)
+        : pack_(pack), out_(out), decoded_(decoded), limits_(limits), paths_checked_(paths_checked) {}
 
     void all(const Requirements& reached) {
         stage_info();
@@ -235,9 +226,9 @@ private:
             case ItemKind::Ellipse:
                 return in(it.x, -kMaxCoordinate, kMaxCoordinate) && in(it.y, -kMaxCoordinate, kMaxCoordinate) &&
                        in(it.w, 0, kMaxCoordinate) && in(it.h, 0, kMaxCoordinate);
-            case ItemKind::Path: return !it.path.cmds.empty() && points_fine(it.path);
+            case ItemKind::Path: return !it.path.cmds.empty() && (paths_checked_ || points_in_range(it.path));
             case ItemKind::Use: {
-                const Symbol* u = pack_.find(it.symbol);
+                const Symbol* u = it.used ? it.used : pack_.find(it.symbol);
                 return u && it.frame >= 1 && it.frame <= u->frame_count() && transform_fine(it.transform);
             }
             default: return false;
@@ -309,7 +300,7 @@ private:
                     }
                     break;
                 case ItemKind::Use: {
-                    const Symbol* u = pack_.find(it.symbol);
+                    const Symbol* u = it.used ? it.used : pack_.find(it.symbol);
                     if (!u) add("unknown symbol \"" + it.symbol + "\"");
                     else if (!(it.frame >= 1 && it.frame <= u->frame_count()))
                         add("frame " + std::to_string(it.frame) + " of \"" + it.symbol + "\" does not exist (it has " +
@@ -357,7 +348,7 @@ private:
             if (pl.label.size() > kMaxTextBytes)
                 out_.push_back(cp() + ": label is " + std::to_string(pl.label.size()) + " bytes long, more than " +
                                std::to_string(kMaxTextBytes));
-            if (!pack_.find(pl.symbol)) out_.push_back(cp() + ": unknown symbol \"" + pl.symbol + "\"");
+            if (!pl.resolved && !pack_.find(pl.symbol)) out_.push_back(cp() + ": unknown symbol \"" + pl.symbol + "\"");
             if (pl.from < 1 || pl.to < pl.from || pl.to > s.frame_count())
                 out_.push_back(cp() + ": placed on frames " + std::to_string(pl.from) + "-" + std::to_string(pl.to) +
                                ", outside " + s.name + "'s frames 1-" + std::to_string(s.frame_count()));
@@ -485,7 +476,7 @@ private:
                                    ", not on its frame 1 where the app looks for it");
                 return;
             }
-            const Symbol* s = pack_.find(pl->symbol);
+            const Symbol* s = pl->resolved ? pl->resolved : pack_.find(pl->symbol);
             if (!s) {
                 failed_.emplace(here);  // reported with the symbol
                 return;
@@ -552,6 +543,7 @@ private:
     std::vector<std::string>& out_;
     std::map<std::string, Picture>* decoded_;
     const MediaLimits limits_;
+    const bool paths_checked_;  // every path's points found in range as they were read
     std::uint64_t pictures_held_ = 0;
     std::set<std::string, std::less<>> failed_;
     std::set<std::string> cyclic_;
@@ -568,9 +560,10 @@ std::vector<std::string> validate(const Pack& pack, const Requirements& reached)
 }
 
 std::vector<std::string> validate(const Pack& pack, const Requirements& reached,
-                                  std::map<std::string, Picture>* decoded, const MediaLimits& limits) {
+                                  std::map<std::string, Picture>* decoded, const MediaLimits& limits,
+                                  bool paths_checked) {
     std::vector<std::string> out;
-    Checker(pack, out, decoded, limits).all(reached);
+    Checker(pack, out, decoded, limits, paths_checked).all(reached);
     return out;
 }
 

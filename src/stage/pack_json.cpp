@@ -423,6 +423,7 @@ public:
                         return false;
                     }
                     Rect bounds = path_bounds(parsed.value());
+                    paths_in_range_ = paths_in_range_ && points_in_range(parsed.value());
                     seen = parsed_paths_.try_emplace(it.path_data, std::move(parsed.value()), bounds).first;
                 }
                 it.path = seen->second.first;
@@ -584,11 +585,14 @@ private:
     std::vector<std::string>& problems_;
     double items_held_ = 0;                                                // drawing items in every frame read so far
     std::unordered_map<std::string, std::pair<Path, Rect>> parsed_paths_;  // with its bounds
+
+public:
+    bool paths_in_range_ = true;  // of every path parsed so far
 };
 
 }  // namespace
 
-bool read_pack_json(std::string_view text, Pack& pack, std::vector<std::string>& problems) {
+bool read_pack_json(std::string_view text, Pack& pack, std::vector<std::string>& problems, bool* paths_in_range) {
     json::Document doc;
     json::ParseError err;
     if (!json::parse(text, doc, err)) {
@@ -597,7 +601,9 @@ bool read_pack_json(std::string_view text, Pack& pack, std::vector<std::string>&
                            err.reason);
         return false;
     }
-    Reader(problems).read_pack(doc.root, pack);
+    Reader reader(problems);
+    reader.read_pack(doc.root, pack);
+    if (paths_in_range) *paths_in_range = reader.paths_in_range_;
     return true;
 }
 
