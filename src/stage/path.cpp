@@ -243,8 +243,10 @@ bool hull_inside(Point from, const PathCmd& c, double l, double t, double r, dou
 bool points_in_range(const Path& path) {
     bool fine = true;
     for (const PathCmd& c : path.cmds)
-        for (const Point& q : c.p)
-            fine &= (std::abs(q.x) <= kMaxPathCoordinate) & (std::abs(q.y) <= kMaxPathCoordinate);
+        for (const Point& q : c.p) {
+            fine &= std::abs(q.x) <= kMaxPathCoordinate;
+            fine &= std::abs(q.y) <= kMaxPathCoordinate;
+        }
     return fine;
 }
 
