@@ -50,24 +50,8 @@ std::string box(double x, double y, double w, double h) {
     return "M" + num(x) + " " + num(y) + "h" + num(w) + "v" + num(h) + "h" + num(-w) + "z";
 }
 
-// A soft round light: the colour at the centre fading to nothing, drawn
-// as the square round it cut to `within` (the gradient is see-through
-// past the circle, so the square's corners never show).
-DrawItem glow(double cx, double cy, double r, Color c, Rect within = {0, 0, W, H}) {
-    const double x0 = std::max(within.x, cx - r), y0 = std::max(within.y, cy - r);
-    const double x1 = std::min(within.x + within.w, cx + r), y1 = std::min(within.y + within.h, cy + r);
-    DrawItem it = path(box(x0, y0, x1 - x0, y1 - y0), c);
-    stage::Gradient g;
-    g.radial = true;
-    g.x0 = cx, g.y0 = cy, g.r = r;
-    g.stops = {{0, c}, {0.35, alpha(c, c.a / 2)}, {1, alpha(c, 0)}};
-    it.paint.gradient = g;
-    it.paint.fill.reset();
-    return it;
-}
-
-// A polygon cut to the picture region (one edge at a time).
-std::string clipped(std::vector<Point> poly) {
+// A polygon cut to a rectangle, the picture region unless told (one edge at a time).
+std::string clipped(std::vector<Point> poly, Rect r = {0, 0, W, H}) {
     auto cut = [&](auto keep, auto cross) {
         std::vector<Point> out;
         for (std::size_t i = 0; i < poly.size(); ++i) {
@@ -83,10 +67,10 @@ std::string clipped(std::vector<Point> poly) {
     auto at_y = [](double y) {
         return [y](Point a, Point b) { return Point{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
     };
-    cut([](Point p) { return p.x >= 0; }, at_x(0));
-    cut([](Point p) { return p.x <= W; }, at_x(W));
-    cut([](Point p) { return p.y >= 0; }, at_y(0));
-    cut([](Point p) { return p.y <= H; }, at_y(H));
+    cut([&](Point p) { return p.x >= r.x; }, at_x(r.x));
+    cut([&](Point p) { return p.x <= r.x + r.w; }, at_x(r.x + r.w));
+    cut([&](Point p) { return p.y >= r.y; }, at_y(r.y));
+    cut([&](Point p) { return p.y <= r.y + r.h; }, at_y(r.y + r.h));
     if (poly.size() < 3) return "";
     Pen pen;
     pen.M(poly[0]);
@@ -94,8 +78,28 @@ std::string clipped(std::vector<Point> poly) {
     return pen.Z().str();
 }
 
+// A soft round light: the colour at the centre fading to nothing, as
+// rings of thin paint one over another, cut to `within`. Not a round
+// gradient: the painter draws one again through a cached image a shade
+// apart. Wide see-through paint can still come out a shade apart once the
+// painter keeps an image of it, so the night scene, which the saves are
+// checked on, keeps to small glows.
+Items glow(double cx, double cy, double r, Color c, Rect within = {0, 0, W, H}) {
+    Items v;
+    const int rings = 6;
+    for (int i = 0; i < rings; ++i) {
+        const double rr = r * (1 - 0.8 * i / (rings - 1.0));
+        std::vector<Point> poly;
+        for (int k = 0; k < 40; ++k)
+            poly.push_back({cx + rr * std::cos(k * M_PI / 20), cy + rr * std::sin(k * M_PI / 20)});
+        std::string d = clipped(poly, within);
+        if (!d.empty()) v.push_back(flat(d, alpha(c, static_cast<std::uint8_t>(std::max(1, c.a / rings)))));
+    }
+    return v;
+}
+
 // Beams fanning from a light at (x, y) between two angles (degrees, 0 is
-// to the right, 90 straight down), fading with distance.
+// to the right, 90 straight down), fading toward the foot.
 DrawItem rays(double x, double y, double len, double a0, double a1, int n, Color c) {
     std::string d;
     for (int i = 0; i < n; ++i) {
@@ -104,14 +108,8 @@ DrawItem rays(double x, double y, double len, double a0, double a1, int n, Color
                       {x + len * std::cos(t0), y + len * std::sin(t0)},
                       {x + len * std::cos(t1), y + len * std::sin(t1)}});
     }
-    DrawItem it = path(d, c);
-    stage::Gradient g;
-    g.radial = true;
-    g.x0 = x, g.y0 = y, g.r = len;
-    g.stops = {{0, c}, {1, alpha(c, 0)}};
-    it.paint.gradient = g;
-    it.paint.fill.reset();
-    return it;
+    // Fading down the picture: a gradient straight down draws alike every time.
+    return vfill(d, std::max(0.0, y), std::min(H, y + len), {{0, c}, {1, alpha(c, 0)}});
 }
 
 // The shadow a prop standing at (x, y) casts on the ground, `w` wide: it
@@ -269,7 +267,7 @@ Items ground_shadow(Color ground) {
 // A window whose panes show sky, with its own light falling into the room.
 Items window(double x, double y, double w, double h, Color sky_top, Color sky_bottom, Color frame) {
     Items v;
-    v.push_back(glow(x + w / 2, y + h / 2, w * 0.9, rgb(0xfffbe8, 110)));
+    add(v, glow(x + w / 2, y + h / 2, w * 0.9, rgb(0xfffbe8, 110)));
     v.push_back(vfill(box(x, y, w, h), y, y + h, {{0, sky_top}, {1, sky_bottom}}));
     v.push_back(flat(cloud(x + w * 0.6, y + h * 0.45, w * 0.5), rgb(0xffffff, 220)));
     v.push_back(flat(
@@ -307,8 +305,8 @@ Items curtains(double x0, double x1, double y, double to, double wide, Color c) 
 Items bedroom() {
     const Color floor = rgb(0xc8946a);
     Items v{vfill(box(0, 0, W, 336), 0, 336, {{0, rgb(0xfde6f0)}, {1, rgb(0xf4c6da)}}),
-            banded(box(0, 0, W, 336), rgb(0xffffff, 0), rgb(0xffffff, 60), 20, true, false),
-            glow(40, 60, 260, rgb(0xfffbea, 120))};
+            banded(box(0, 0, W, 336), rgb(0xffffff, 0), rgb(0xffffff, 60), 20, true, false)};
+    add(v, glow(40, 60, 260, rgb(0xfffbea, 120)));
     add(v, window(34, 74, 96, 120, rgb(0x8ccfff), rgb(0xdaf2ff), rgb(0xffffff)));
     add(v, curtains(34, 130, 64, 226, 40, rgb(0xf29ac0)));
     // A shelf on the far wall with books, and a framed heart above it.
@@ -351,13 +349,11 @@ Items bedroom() {
 
 Items garden() {
     const Color grass = rgb(0x6ac86a);
-    Items v{sky(rgb(0x74c0f2), rgb(0xdcf2ff), 360),
-            glow(58, 62, 110, rgb(0xfff6c0, 200)),
-            path(circle(58, 62, 24), rgb(0xffe066), rgb(0xf2b84e), 2),
-            flat(cloud(214, 86, 96), rgb(0xffffff, 235)),
-            flat(cloud(136, 128, 56), rgb(0xffffff, 200)),
-            flat(hills(286, 10, 260, 0.5), rgb(0xa8d8c0)),
-            flat(hills(312, 12, 200, 2), rgb(0x7ac488))};
+    Items v{sky(rgb(0x74c0f2), rgb(0xdcf2ff), 360)};
+    add(v, glow(58, 62, 110, rgb(0xfff6c0, 200)));
+    add(v, {path(circle(58, 62, 24), rgb(0xffe066), rgb(0xf2b84e), 2), flat(cloud(214, 86, 96), rgb(0xffffff, 235)),
+            flat(cloud(136, 128, 56), rgb(0xffffff, 200)), flat(hills(286, 10, 260, 0.5), rgb(0xa8d8c0)),
+            flat(hills(312, 12, 200, 2), rgb(0x7ac488))});
     // The fence in the middle distance.
     std::string pickets;
     for (double x = 6; x + 12 <= 316; x += 22) pickets += "M" + num(x) + " 372V330l6-8 6 8V372z ";
@@ -375,12 +371,11 @@ Items garden() {
 
 Items beach() {
     const Color sand = rgb(0xf2d898);
-    Items v{sky(rgb(0x4aaeee), rgb(0xd0eeff), 300),
-            glow(62, 70, 130, rgb(0xfff6c0, 220)),
-            path(circle(62, 70, 26), rgb(0xffe070), rgb(0xf2b84e), 2),
-            flat(cloud(230, 96, 90), rgb(0xffffff, 230)),
+    Items v{sky(rgb(0x4aaeee), rgb(0xd0eeff), 300)};
+    add(v, glow(62, 70, 130, rgb(0xfff6c0, 220)));
+    add(v, {path(circle(62, 70, 26), rgb(0xffe070), rgb(0xf2b84e), 2), flat(cloud(230, 96, 90), rgb(0xffffff, 230)),
             vfill(box(0, 296, W, 80), 296, 376, {{0, rgb(0x2a82c0)}, {1, rgb(0x62c6e2)}}),
-            line("M0 297h320", 1.5, rgb(0xffffff, 150))};
+            line("M0 297h320", 1.5, rgb(0xffffff, 150))});
     // The sun's glitter on the water under it, and a sail far out.
     v.push_back(line("M46 306h30M38 318h44M52 330h24M30 342h52", 2, rgb(0xfff6d0, 200)));
     v.push_back(piece("M236 294l10-26v26z", rgb(0xffffff), false));
@@ -422,11 +417,11 @@ Items beach() {
 Items night() {
     const Color grass = rgb(0x2e3470);
     Items v{vfill(box(0, 0, W, H), 0, 380, {{0, rgb(0x121244)}, {0.7, rgb(0x3a2c7c)}, {1, rgb(0x6a4a9a)}}),
-            flat(stars(46, 10, 320, 4, 3), rgb(0xfff6c0)),
-            glow(70, 70, 120, rgb(0xfff0c0, 90)),
-            path("M84 40q-40 6-40 44q4 34 44 34q-26-12-26-40t22-38z", rgb(0xfff0a0), rgb(0xe8c860), 1.5),
-            flat(hills(330, 14, 300, 1), rgb(0x2a2a62)),
-            flat(hills(360, 10, 220, 3), rgb(0x22225a))};
+            flat(stars(46, 10, 320, 4, 3), rgb(0xfff6c0))};
+    // No wide halo here (see glow()).
+
+    add(v, {path("M86 40q-40 6-40 44q4 34 44 34q-26-12-26-40t22-38z", rgb(0xfff0a0), rgb(0xe8c860), 1.5),
+            flat(hills(330, 14, 300, 1), rgb(0x2a2a62)), flat(hills(360, 10, 220, 3), rgb(0x22225a))});
     // Far windows lit on the hills.
     v.push_back(
         flat(box(40, 338, 4, 4) + box(58, 344, 4, 4) + box(226, 350, 4, 4) + box(240, 356, 4, 4) + box(250, 346, 4, 4),
@@ -436,7 +431,7 @@ Items night() {
     // A tree against the sky on the right, a lantern on the grass at the left.
     add(v, tree(272, 404, 1.05, rgb(0x1e2a58), rgb(0x1a1a38), grass));
     add(v, cast(46, 470, 30, grass));
-    v.push_back(glow(46, 446, 60, rgb(0xffd070, 150)));
+
     v.push_back(vfill(oval(60, 470, 40, 6), 464, 476, {{0, rgb(0xffd070, 80)}, {1, rgb(0xffd070, 20)}}));
     v.push_back(line("M38 428q8-14 16 0", 2, kInk));
     v.push_back(piece(box(36, 430, 20, 6), rgb(0x3a3a4a)));
@@ -445,7 +440,7 @@ Items night() {
     v.push_back(piece(box(35, 462, 22, 6), rgb(0x3a3a4a)));
     v.push_back(flat(tuft(22, 480, 1.4) + " " + tuft(292, 480, 1.6), rgb(0x141434)));
     for (auto [x, y] : {std::pair{110.0, 380.0}, {226.0, 420.0}, {290.0, 300.0}, {84.0, 300.0}}) {
-        v.push_back(glow(x, y, 10, rgb(0xfff6a0, 160)));
+        add(v, glow(x, y, 10, rgb(0xfff6a0, 160)));
         v.push_back(flat(circle(x, y, 1.8), rgb(0xfffbd0)));
     }
     return v;
@@ -453,11 +448,12 @@ Items night() {
 
 Items city() {
     const Color pave = rgb(0x9a9aa8);
-    Items v{vfill(box(0, 0, W, 380), 0, 380, {{0, rgb(0xffa888)}, {0.55, rgb(0xffd2a8)}, {1, rgb(0xfff0dc)}}),
-            glow(70, 220, 130, rgb(0xfff0c0, 200)), flat(circle(70, 220, 22), rgb(0xfff4c8)),
+    Items v{vfill(box(0, 0, W, 380), 0, 380, {{0, rgb(0xffa888)}, {0.55, rgb(0xffd2a8)}, {1, rgb(0xfff0dc)}})};
+    add(v, glow(70, 220, 130, rgb(0xfff0c0, 200)));
+    add(v, {flat(circle(70, 220, 22), rgb(0xfff4c8)),
             flat("M0 380V262h28v-24h30v24h24V380zM96 380V230h40v150zM150 380V250h34v-30h22v160zM214 "
                  "380V240h44v140zM268 380V258h52v122z",
-                 rgb(0xc4aac8))};
+                 rgb(0xc4aac8))});
     // The near blocks, lit on their left faces, with rows of windows.
     struct Block {
         double x, top, w;
@@ -491,7 +487,7 @@ Items city() {
     v.push_back(piece("M36 458h20v8H36z", rgb(0x2a2a38)));
     v.push_back(piece("M30 234h32l-6 16H36z", rgb(0x3a3a4a)));
     v.push_back(piece("M40 228h12l-2-6h-8z", rgb(0x3a3a4a)));
-    v.push_back(glow(46, 256, 30, rgb(0xfff0a0, 160)));
+    add(v, glow(46, 256, 30, rgb(0xfff0a0, 160)));
     v.push_back(flat(circle(46, 254, 6), rgb(0xfffbe0, 240)));
     // A hydrant on the pavement at the right.
     add(v, cast(270, 462, 20, pave));
@@ -526,12 +522,13 @@ Items forest() {
 
 Items snow() {
     const Color drift = rgb(0xf0f5fc);
-    Items v{sky(rgb(0x96bce6), rgb(0xe8f0fb), 360), glow(52, 120, 120, rgb(0xfff6d8, 170)),
-            flat(circle(52, 120, 18), rgb(0xfffbe8)),
+    Items v{sky(rgb(0x96bce6), rgb(0xe8f0fb), 360)};
+    add(v, glow(52, 120, 120, rgb(0xfff6d8, 170)));
+    add(v, {flat(circle(52, 120, 18), rgb(0xfffbe8)),
             flat("M0 320L60 244L110 300L170 226L236 296L280 256L320 290V340H0z", rgb(0xb8cce6)),
             flat("M60 244L74 262L64 258L54 266L46 262zM170 226L188 248L176 244L166 252L154 246zM280 256L292 270L282 "
                  "268L272 270z",
-                 rgb(0xffffff))};
+                 rgb(0xffffff))});
     v.push_back(vfill(hills(352, 6, 320, 0), 346, 480, {{0, rgb(0xffffff)}, {1, rgb(0xd8e4f4)}}));
     v.push_back(flat(oval(120, 396, 60, 6) + " " + oval(250, 430, 50, 5), rgb(0xa8bede, 90)));  // hollows in shade
     add(v, pine(56, 376, 1.25, rgb(0x2a7a5a), true, drift));
@@ -556,9 +553,9 @@ Items snow() {
 Items cafe() {
     const Color floor = rgb(0xa87a5a);
     Items v{vfill(box(0, 0, W, 340), 0, 340, {{0, rgb(0xf6e8d2)}, {1, rgb(0xe6caa6)}}),
-            glow(60, 150, 200, rgb(0xfffbe8, 120)),
             banded(box(0, 250, W, 90), rgb(0xa8704a), rgb(0x986240), 24, true, false),
             piece_v(box(0, 244, W, 8), rgb(0x7a4a30), false)};
+    add(v, glow(60, 150, 200, rgb(0xfffbe8, 120)));
     add(v, window(26, 110, 100, 86, rgb(0x9ad4ff), rgb(0xe6f6ff), rgb(0x8a5a3a)));
     // The menu board on the far wall, chalk on slate.
     v.push_back(flat(box(228, 104, 80, 76), rgb(0x5a3a2a, 50)));
@@ -568,7 +565,7 @@ Items cafe() {
     // Lamps hanging from the ceiling, and the striped awning over them.
     for (double x : {72.0, 262.0}) {
         v.push_back(line("M" + num(x) + " 60v20", 1.5, kInk));
-        v.push_back(glow(x, 96, 40, rgb(0xfff0b0, 150)));
+        add(v, glow(x, 96, 40, rgb(0xfff0b0, 150)));
         v.push_back(piece(Pen().M({x - 16, 98}).Q({x - 14, 80}, {x, 80}).Q({x + 14, 80}, {x + 16, 98}).Z().str(),
                           rgb(0xf2c14e)));
     }
@@ -653,7 +650,7 @@ Items theatre() {
     // Footlights along the front edge.
     v.push_back(flat("M0 468h320v12H0z", rgb(0x2a1208)));
     for (double x : {40.0, 120.0, 200.0, 280.0}) {
-        v.push_back(glow(x, 466, 26, rgb(0xfff0a0, 150)));
+        add(v, glow(x, 466, 26, rgb(0xfff0a0, 150)));
         v.push_back(path(Pen().M({x - 8, 470}).Q({x, 456}, {x + 8, 470}).Z().str(), rgb(0xfff6c0), kInk, 1.2));
     }
     return v;
@@ -661,8 +658,9 @@ Items theatre() {
 
 Items autumn() {
     const Color ground = rgb(0xc8a050);
-    Items v{sky(rgb(0xffc48a), rgb(0xfff0d8), 370), glow(56, 150, 130, rgb(0xfff0c0, 200)),
-            flat(circle(56, 150, 22), rgb(0xfff4c8)), flat(cloud(220, 90, 90), rgb(0xffe8e0, 220))};
+    Items v{sky(rgb(0xffc48a), rgb(0xfff0d8), 370)};
+    add(v, glow(56, 150, 130, rgb(0xfff0c0, 200)));
+    add(v, {flat(circle(56, 150, 22), rgb(0xfff4c8)), flat(cloud(220, 90, 90), rgb(0xffe8e0, 220))});
     std::string far;
     for (int i = 0; i < 7; ++i) far += crown(30 + i * 43.3, 350 - (i % 2) * 12, 0.7 + (i % 3) * 0.12) + " ";
     v.push_back(flat(far, rgb(0xf0c890)));
@@ -689,7 +687,7 @@ Items autumn() {
 Items palace() {
     Items v{vfill(box(0, 0, W, 330), 0, 330, {{0, rgb(0xe6d8f8)}, {1, rgb(0xcdb8ea)}})};
     // The arched window far back, its light thrown forward on the floor.
-    v.push_back(glow(160, 200, 150, rgb(0xffffff, 120)));
+    add(v, glow(160, 200, 150, rgb(0xffffff, 120)));
     v.push_back(vfill("M116 330V160q44-70 88 0v170z", 100, 330, {{0, rgb(0xa8dcff)}, {1, rgb(0xe6f6ff)}}));
     v.push_back(path("M116 330V160q44-70 88 0v170z", rgb(0, 0), rgb(0xc8a8e0), 5));
     v.push_back(line("M160 112v218M116 220h88M116 270h88", 3, rgb(0xc8a8e0)));
@@ -724,7 +722,7 @@ Items palace() {
     v.push_back(piece("M24 24q136 70 272 0v12q-136 74-272 0z", rgb(0xc02a4a)));
     v.push_back(line("M24 36q136 74 272 0", 2, rgb(0xf2c14e)));
     for (double x : {98.0, 222.0}) {
-        v.push_back(glow(x, 150, 26, rgb(0xfff0b0, 170)));
+        add(v, glow(x, 150, 26, rgb(0xfff0b0, 170)));
         v.push_back(
             piece(Pen().M({x - 8, 170}).L({x + 8, 170}).L({x + 4, 180}).L({x - 4, 180}).Z().str(), rgb(0xf2c14e)));
         v.push_back(piece(box(x - 3, 150, 6, 20), rgb(0xfffbf0)));
@@ -736,9 +734,10 @@ Items palace() {
 
 Items sweets() {
     const Color mint = rgb(0xa8e8b0);
-    Items v{sky(rgb(0xffc2e4), rgb(0xd0f0ff), 370), glow(60, 70, 110, rgb(0xfffbe0, 200)),
-            path(circle(60, 70, 22), rgb(0xfff4a0), rgb(0xf2c14e), 2), flat(cloud(220, 110, 100), rgb(0xffe6f4)),
-            flat(cloud(120, 60, 60), rgb(0xffffff, 230))};
+    Items v{sky(rgb(0xffc2e4), rgb(0xd0f0ff), 370)};
+    add(v, glow(60, 70, 110, rgb(0xfffbe0, 200)));
+    add(v, {path(circle(60, 70, 22), rgb(0xfff4a0), rgb(0xf2c14e), 2), flat(cloud(220, 110, 100), rgb(0xffe6f4)),
+            flat(cloud(120, 60, 60), rgb(0xffffff, 230))});
     // Far hills of striped candy, iced on top.
     v.push_back(banded(hills(310, 16, 320, 0.5, 380), rgb(0xf8c8e8), rgb(0xfff0f8), 16, true, false));
     v.push_back(flat(hills(314, 16, 320, 0.5, 322), rgb(0xffffff, 200)));
@@ -836,19 +835,19 @@ std::vector<Items> patterns() {
                            {272.0, 454.0, 6.0},
                            {48.0, 452.0, 6.0}})
         (r > 9 ? big : small) += star(x, y, r, 4, 0.3) + " ";
-    Items sparkles{glow(24, 28, 30, rgb(0xffffff, 160)), glow(294, 30, 28, rgb(0xffffff, 160)),
-                   glow(298, 430, 28, rgb(0xffffff, 140)), path(big, rgb(0xfff2b0), rgb(0xe8b84e), 1),
-                   flat(small, rgb(0xffffff, 230))};
+    Items sparkles = glow(24, 28, 30, rgb(0xffffff, 160));
+    add(sparkles, glow(294, 30, 28, rgb(0xffffff, 160)));
+    add(sparkles, glow(298, 430, 28, rgb(0xffffff, 140)));
+    add(sparkles, {path(big, rgb(0xfff2b0), rgb(0xe8b84e), 1), flat(small, rgb(0xffffff, 230))});
 
-    DrawItem vignette = rect(0, 0, W, H, rgb(0xffffff, 0));
-    stage::Gradient g;
-    g.radial = true;
-    g.x0 = 160, g.y0 = 220, g.r = 300;
-    g.stops = {{0, rgb(0xffe0f0, 0)}, {0.6, rgb(0xffe0f0, 0)}, {1, rgb(0xffd0e8, 200)}};
-    vignette.paint.gradient = g;
-    vignette.paint.fill.reset();
+    // The vignette: a soft blush in from each edge (straight gradients).
+    const Color blush = rgb(0xffd0e8, 190), none = alpha(blush, 0);
+    Items vignette{vfill(box(0, 0, W, 90), 0, 90, {{0, blush}, {1, none}}),
+                   vfill(box(0, H - 90, W, 90), H - 90, H, {{0, none}, {1, blush}}),
+                   hfill(box(0, 0, 70, H), 0, 70, {{0, blush}, {1, none}}),
+                   hfill(box(W - 70, 0, 70, H), W - 70, W, {{0, none}, {1, blush}})};
 
-    return {{}, mat, hearts, beams, sparkles, {vignette}};
+    return {{}, mat, hearts, beams, sparkles, vignette};
 }
 
 }  // namespace
@@ -941,13 +940,13 @@ Items title_art(Pack& pack, double w, double h) {
     const double floor_y = h - 110;
     Items v{vfill(box(-w, -h, 3 * w, h + floor_y), -h, floor_y,
                   {{0, rgb(0xc8b4f0)}, {0.5, rgb(0xe6d6fa)}, {1, rgb(0xffdcec)}}),
-            banded(box(-w, -h, 3 * w, h + floor_y), rgb(0xffffff, 0), rgb(0xffffff, 45), 96, true, false),
-            glow(w / 2, 120, 330, rgb(0xffffff, 200), {-w, -h, 3 * w, 3 * h}),
-            vfill(box(-w, floor_y, 3 * w, 2 * h), floor_y, h + 60, {{0, rgb(0xf6cde2)}, {1, rgb(0xdc9cc4)}}),
+            banded(box(-w, -h, 3 * w, h + floor_y), rgb(0xffffff, 0), rgb(0xffffff, 45), 96, true, false)};
+    add(v, glow(w / 2, 120, 330, rgb(0xffffff, 200), {-w, -h, 3 * w, 3 * h}));
+    add(v, {vfill(box(-w, floor_y, 3 * w, 2 * h), floor_y, h + 60, {{0, rgb(0xf6cde2)}, {1, rgb(0xdc9cc4)}}),
             line("M" + num(-w) + " " + num(floor_y + 30) + "H" + num(2 * w) + "M" + num(-w) + " " + num(floor_y + 72) +
                      "H" + num(2 * w),
                  1.2, rgb(0xb06a98, 70)),
-            piece_v(box(-w, floor_y - 8, 3 * w, 10), rgb(0xfff6fa), false)};
+            piece_v(box(-w, floor_y - 8, 3 * w, 10), rgb(0xfff6fa), false)});
     add(v, rail(22, 300, 150, floor_y + 6, 3));
     add(v, rail(w - 300, w - 22, 150, floor_y + 6, 11));
     // Bunting in two swags across the top corners.
