@@ -149,6 +149,18 @@ void BM_StartBesideBareWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_StartBesideBareWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// The session that follows the program's, so that clicks land where the
+// last one left the screen; none, and the bench skipped, when the pack
+// does not load.
+std::unique_ptr<driver::Session> open_reference(benchmark::State& state) {
+    auto opened = driver::Session::open(AVATAR_PACK_DIR);
+    if (!opened) {
+        state.SkipWithError(opened.error().c_str());
+        return nullptr;
+    }
+    return std::move(opened.value());
+}
+
 // xdotool on a bench X server.
 struct Xdo {
     std::string program, display;
@@ -220,10 +232,8 @@ void BM_SessionPeakMemory(benchmark::State& state) {
     auto* x = server();
     auto xdotool = smoke::find_program("xdotool");
     if (!x || !xdotool) return state.SkipWithError("Xvfb or xdotool is not installed");
-    auto opened = driver::Session::open(AVATAR_PACK_DIR);
-    std::string error = opened.error();
-    std::unique_ptr<driver::Session> ref = opened ? std::move(opened.value()) : nullptr;
-    if (!ref) return state.SkipWithError(error.c_str());
+    auto ref = open_reference(state);
+    if (!ref) return;
     long peak = 0;
     for (auto _ : state) {
         smoke::Process p({kProgram, "--report-first-frame", "--content", AVATAR_PACK_DIR},
@@ -270,10 +280,8 @@ void BM_TapsPeakResident(benchmark::State& state) {
     auto* x = large_server();
     auto xdotool = smoke::find_program("xdotool");
     if (!x || !xdotool) return state.SkipWithError("Xvfb or xdotool is not installed");
-    auto opened = driver::Session::open(AVATAR_PACK_DIR);
-    std::string error = opened.error();
-    std::unique_ptr<driver::Session> ref = opened ? std::move(opened.value()) : nullptr;
-    if (!ref) return state.SkipWithError(error.c_str());
+    auto ref = open_reference(state);
+    if (!ref) return;
     const int scale = int(state.range(0));
     const auto& info = ref->stage().pack().stage;
     const std::string display = "DISPLAY=" + x->display();
@@ -332,10 +340,8 @@ void BM_RestBesideBareWindow(benchmark::State& state) {
     auto* x = server();
     auto xdotool = smoke::find_program("xdotool");
     if (!x || !xdotool) return state.SkipWithError("Xvfb or xdotool is not installed");
-    auto opened = driver::Session::open(AVATAR_PACK_DIR);
-    std::string error = opened.error();
-    std::unique_ptr<driver::Session> ref = opened ? std::move(opened.value()) : nullptr;
-    if (!ref) return state.SkipWithError(error.c_str());
+    auto ref = open_reference(state);
+    if (!ref) return;
     const auto& info = ref->stage().pack().stage;
     const double rest = rest_seconds();
     double app_cpu = 0, bare_cpu = 0;
