@@ -166,38 +166,58 @@ TEST(Skin, TonesStandApartAndFromTheDefaultHair) {
 
 namespace {
 
+// One side of a stereo sound (left, right, left...).
+std::vector<std::int16_t> side(const std::vector<std::int16_t>& stereo, int which) {
+    std::vector<std::int16_t> out;
+    for (std::size_t i = which; i < stereo.size(); i += 2) out.push_back(stereo[i]);
+    return out;
+}
+
 TEST(Sounds, MusicSitsUnderTheChimeAndLoopsWithoutAStep) {
     std::string err;
     auto music = gen::tune_sound(AVATAR_SOUNDFONT_FILE, err);
     ASSERT_FALSE(music.empty()) << err;
+    ASSERT_EQ(music.size() % 2, 0u) << "stereo frames";
     auto chime = gen::chime_sound(), click = gen::click_sound();
-    EXPECT_GE(music.size(), std::size_t(gen::kSampleRate * 45));
+    EXPECT_GE(music.size() / 2, std::size_t(gen::kSampleRate * 45));
     double under = gen::rms_db(chime) - gen::rms_db(music);
     EXPECT_GE(under, 6);
     EXPECT_LE(under, 8);
-    // Across the loop point the wave moves no more than it does elsewhere.
-    int worst = 0;
-    for (std::size_t i = 1; i < music.size(); ++i) worst = std::max(worst, std::abs(music[i] - music[i - 1]));
-    EXPECT_LE(std::abs(music.front() - music.back()), worst);
-    // The parts overlap: the loop never falls silent.
-    const std::size_t window = gen::kSampleRate / 100;
-    for (std::size_t at = 0; at + window <= music.size(); at += window) {
-        int peak = 0;
-        for (std::size_t i = at; i < at + window; ++i) peak = std::max(peak, std::abs(int(music[i])));
-        ASSERT_GT(peak, 300) << "a gap at " << double(at) / gen::kSampleRate << " s";
+    for (int which : {0, 1}) {
+        auto one = side(music, which);
+        // Across the loop point the wave moves no more than it does elsewhere.
+        int worst = 0;
+        for (std::size_t i = 1; i < one.size(); ++i) worst = std::max(worst, std::abs(one[i] - one[i - 1]));
+        EXPECT_LE(std::abs(one.front() - one.back()), worst) << "side " << which;
+        // The parts overlap: the loop never falls silent.
+        const std::size_t window = gen::kSampleRate / 100;
+        for (std::size_t at = 0; at + window <= one.size(); at += window) {
+            int peak = 0;
+            for (std::size_t i = at; i < at + window; ++i) peak = std::max(peak, std::abs(int(one[i])));
+            ASSERT_GT(peak, 300) << "a gap at " << double(at) / gen::kSampleRate << " s, side " << which;
+        }
     }
     // The click is short, heard over the music, and no louder than the chime.
     EXPECT_LE(click.size(), std::size_t(gen::kSampleRate * 0.03));
     EXPECT_GE(gen::rms_db(click) - gen::rms_db(music), 4);
     EXPECT_GE(gen::rms_db(chime), gen::rms_db(click));
     // The loop has dynamics: its loudest 4 s and its softest differ by 3 dB or more.
-    const std::size_t four = gen::kSampleRate * 4;
+    const std::size_t four = gen::kSampleRate * 4 * 2;
     double lo = 0, hi = -200;
     for (std::size_t at = 0; at + four <= music.size(); at += four) {
         double d = gen::rms_db(std::vector<std::int16_t>(music.begin() + at, music.begin() + at + four));
         hi = std::max(hi, d), lo = std::min(lo, d);
     }
     EXPECT_GE(hi - lo, 3);
+    // Stereo: the two sides share the tune but are not one signal (a mono
+    // mix correlates 1; unrelated sides near 0).
+    auto l = side(music, 0), r = side(music, 1);
+    double lr = 0, ll = 0, rr = 0;
+    for (std::size_t i = 0; i < l.size(); ++i)
+        lr += double(l[i]) * r[i], ll += double(l[i]) * l[i], rr += double(r[i]) * r[i];
+    double correlation = lr / std::sqrt(ll * rr);
+    EXPECT_LE(correlation, 0.9);
+    EXPECT_GE(correlation, 0.2);
 }
 
 // How strongly a sound holds one frequency (Goertzel), in dB.

@@ -134,12 +134,14 @@ Score tune() {
     Score s;
     s.bpm = 100;
     s.beats = 80;
-    s.parts = {{kMelody, 73, 100, 40},  // flute
-               {kKeys, 4, 78, 50},      // electric piano
-               {kPad, 48, 52, 70},      // strings
-               {kBass, 33, 96, 20},     // finger bass
-               {kBells, 9, 52, 60},     // glockenspiel, the last strain
-               {kDrums, 0, 70, 30}};    // standard kit
+    // Placed as on a small stage: the tune a little right of centre, the
+    // keys left, the strings spread by the chorus, bass and kick in the middle.
+    s.parts = {{kMelody, 73, 100, 40, 70, 0},  // flute
+               {kKeys, 4, 78, 50, 30, 30},     // electric piano
+               {kPad, 48, 52, 70, 98, 60},     // strings
+               {kBass, 33, 96, 20, 64, 0},     // finger bass
+               {kBells, 9, 52, 60, 104, 10},   // glockenspiel, the last strain
+               {kDrums, 0, 70, 30, 58, 0}};    // standard kit
     for (const Tone& t : kTune) {
         s.notes.push_back({t.beat, t.len * 0.92, t.key, accent(t.beat, 92), kMelody});
         if (t.beat >= 64) s.notes.push_back({t.beat, t.len * 0.5, t.key + 12, accent(t.beat, 70), kBells});
@@ -178,11 +180,12 @@ std::vector<float> render(const Score& score, const std::filesystem::path& sound
     fluid_settings_setnum(settings.get(), "synth.sample-rate", rate);
     fluid_settings_setnum(settings.get(), "synth.gain", 0.4);
     fluid_settings_setint(settings.get(), "synth.cpu-cores", 1);
-    fluid_settings_setint(settings.get(), "synth.chorus.active", 0);
+    fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading", 1);
+    fluid_settings_setint(settings.get(), "synth.chorus.active", 1);
     fluid_settings_setint(settings.get(), "synth.reverb.active", 1);
     fluid_settings_setnum(settings.get(), "synth.reverb.room-size", 0.5);
     fluid_settings_setnum(settings.get(), "synth.reverb.damp", 0.3);
-    fluid_settings_setnum(settings.get(), "synth.reverb.width", 0.6);
+    fluid_settings_setnum(settings.get(), "synth.reverb.width", 1.0);
     fluid_settings_setnum(settings.get(), "synth.reverb.level", 0.9);
     std::unique_ptr<fluid_synth_t, void (*)(fluid_synth_t*)> synth(new_fluid_synth(settings.get()), delete_fluid_synth);
     if (!synth) return error = "the synthesiser does not start", std::vector<float>{};
@@ -192,6 +195,8 @@ std::vector<float> render(const Score& score, const std::filesystem::path& sound
         if (p.channel != 9) fluid_synth_program_change(synth.get(), p.channel, p.program);
         fluid_synth_cc(synth.get(), p.channel, 7, p.volume);
         fluid_synth_cc(synth.get(), p.channel, 91, p.reverb);
+        fluid_synth_cc(synth.get(), p.channel, 10, p.pan);
+        fluid_synth_cc(synth.get(), p.channel, 93, p.chorus);
     }
 
     // Twice through, every key on and off at its sample.
@@ -230,8 +235,8 @@ std::vector<float> render(const Score& score, const std::filesystem::path& sound
     }
     run_to(2 * loop);
 
-    std::vector<float> out(loop);
-    for (long i = 0; i < loop; ++i) out[i] = 0.5f * (left[loop + i] + right[loop + i]);
+    std::vector<float> out(2 * loop);
+    for (long i = 0; i < loop; ++i) out[2 * i] = left[loop + i], out[2 * i + 1] = right[loop + i];
     return out;
 }
 

@@ -104,11 +104,9 @@ std::vector<std::int16_t> tune_sound(const std::filesystem::path& soundfont, std
 std::vector<SoundFile> sound_files(const std::filesystem::path& soundfont, std::string& error) {
     auto music = tune_sound(soundfont, error);
     if (music.empty()) return {};
-    // The asset names the app creates its sounds by.
-    auto file = [](const char* asset) { return std::string(asset) + ".mp3"; };
-    return {{shell::kClickAsset, file(shell::kClickAsset), click_sound()},
-            {shell::kSaveCompleteAsset, file(shell::kSaveCompleteAsset), chime_sound()},
-            {shell::kMusicAsset, file(shell::kMusicAsset), std::move(music)}};
+    return {{shell::kClickAsset, sound_file(shell::kClickAsset), 1, click_sound()},
+            {shell::kSaveCompleteAsset, sound_file(shell::kSaveCompleteAsset), 1, chime_sound()},
+            {shell::kMusicAsset, sound_file(shell::kMusicAsset), 2, std::move(music)}};
 }
 
 }  // namespace gen

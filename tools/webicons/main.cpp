@@ -1,9 +1,11 @@
 // webicons: draws the web app's home-screen icons (a dressed figure, on a
 // round-cornered tile and as a maskable square) and writes them as PNG
-// files; with --content, also the manifest's screenshots and the title screen as the app first shows it, a small JPEG as a data
-// address (title-picture.txt) that the page shows until the app is ready.
+// files; with --content, also the manifest's screenshots and the title screen as the app first shows
+// it in every arrangement, a small JPEG as a data address (title-picture.txt) and the style that
+// shows it (title-style.css), which the page shows until the app is ready.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -117,8 +119,16 @@ bool write(const std::filesystem::path& file, int size, Shape shape, std::string
 // Good enough to read at a glance, small enough to arrive with the page.
 constexpr int kTitleQuality = 45;
 
-// The title screen after the app's first frame, as a JPEG data address.
-bool write_title(const std::filesystem::path& pack, const std::filesystem::path& file, std::string& error) {
+// The title screen after the app's first frame as the page shows it before
+// the app is ready, in every arrangement without a jump at the handover:
+// one picture of the stage region every arrangement's title screen covers
+// (`title-picture.txt`, a JPEG data address) and the page's style that
+// shows its part at its scale (`title-style.css`). An arrangement places no
+// clip of the title screen, so its screen is a window on the one picture.
+// The page picks by the viewport's shape with the app's rule, the nearest
+// shape by ratio: an arrangement's rule holds above the middle (geometric)
+// of its shape and the next narrower one's, and a later rule wins.
+bool write_title(const std::filesystem::path& pack, const std::filesystem::path& dir, std::string& error) {
     auto opened = driver::Session::open(pack);
     if (!opened) {
         error = opened.error();
@@ -127,12 +137,37 @@ bool write_title(const std::filesystem::path& pack, const std::filesystem::path&
     auto& session = *opened.value();
     std::ostringstream ignored;
     driver::ScriptRunner(session).run("tick", ignored);
-    auto shot = session.screen();
-    if (!shot) {
-        error = shot.error();
+    const int title = session.stage().root().current_frame();
+    struct Window {
+        double ratio, x, y, w, h;  // the screen on the stage
+    };
+    std::vector<Window> windows;
+    for (const auto& a : session.pack().arrangements) {
+        Window w{a.width / a.height, 0, 0, a.width, a.height};
+        for (const auto& o : a.origins)
+            if (o.frame == title) w.x = o.x, w.y = o.y;
+        windows.push_back(w);
+    }
+    std::sort(windows.begin(), windows.end(), [](const Window& a, const Window& b) { return a.ratio < b.ratio; });
+    const auto& info = session.pack().stage;
+    double x0 = 0, y0 = 0, x1 = info.width, y1 = info.height;
+    if (!windows.empty()) x0 = y0 = 1e9, x1 = y1 = -1e9;
+    for (const auto& w : windows)
+        x0 = std::min(x0, w.x), y0 = std::min(y0, w.y), x1 = std::max(x1, w.x + w.w), y1 = std::max(y1, w.y + w.h);
+    x0 = std::floor(x0), y0 = std::floor(y0);
+    const int pw = int(std::ceil(x1 - x0)), ph = int(std::ceil(y1 - y0));
+    std::uint32_t bg = 0xFF000000u | (std::uint32_t(info.background.r) << 16) |
+                       (std::uint32_t(info.background.g) << 8) | info.background.b;
+    auto made = base::Bitmap::make(pw, ph, bg);
+    if (!made) {
+        error = made.error();
         return false;
     }
-    const base::Bitmap& b = shot.value();
+    base::Bitmap& b = made.value();
+    if (auto drawn = session.painter().draw(session.stage().root(), b, stage::Matrix::translate(-x0, -y0)); !drawn) {
+        error = drawn.error();
+        return false;
+    }
     std::vector<unsigned char> rgb;
     rgb.reserve(std::size_t(b.width()) * std::size_t(b.height()) * 3);
     for (int y = 0; y < b.height(); ++y)
@@ -150,12 +185,37 @@ bool write_title(const std::filesystem::path& pack, const std::filesystem::path&
         error = "cannot encode the title picture";
         return false;
     }
-    std::ofstream out(file, std::ios::trunc);
-    out << "data:image/jpeg;base64,"
-        << base::base64(std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
-    out.close();
-    if (!out) error = "cannot write " + file.string();
-    return error.empty();
+    // The box the app fits its screen into: the viewport less the safe area.
+    std::ostringstream css;
+    css << "#title { --bw: calc(100vw - var(--inset-left) - var(--inset-right));"
+           " --bh: calc(100dvh - var(--inset-top) - var(--inset-bottom)); }\n";
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const Window& w = windows[i];
+        const double l = w.x - x0, t = w.y - y0, r = pw - l - w.w, bt = ph - t - w.h;
+        if (i > 0)
+            css << "@media (min-aspect-ratio: " << std::lround(std::sqrt(w.ratio * windows[i - 1].ratio) * 10000)
+                << "/10000) {\n";
+        css << "#title { --k: min(calc(var(--bw) / " << w.w << "), calc(var(--bh) / " << w.h << "));"
+            << " width: calc(" << pw << " * var(--k)); height: calc(" << ph
+            << " * var(--k)); right: auto; bottom: auto;"
+            << " left: calc(var(--inset-left) + var(--bw) / 2 - " << l + w.w / 2 << " * var(--k));"
+            << " top: calc(var(--inset-top) + var(--bh) / 2 - " << t + w.h / 2 << " * var(--k));"
+            << " clip-path: inset(calc(" << t << " * var(--k)) calc(" << r << " * var(--k)) calc(" << bt
+            << " * var(--k)) calc(" << l << " * var(--k))); }\n";
+        if (i > 0) css << "}\n";
+    }
+    const std::string address = "data:image/jpeg;base64," +
+                                base::base64(std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
+    for (auto [name, text] : {std::pair{"title-picture.txt", address}, std::pair{"title-style.css", css.str()}}) {
+        std::ofstream out(dir / name, std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            error = "cannot write " + (dir / name).string();
+            return false;
+        }
+    }
+    return true;
 }
 
 // The manifest's screenshots, drawn by the app itself: the dress-up screen
@@ -224,7 +284,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 5) {
         std::string error;
-        if (!write_title(argv[4], dir / "title-picture.txt", error)) {
+        if (!write_title(argv[4], dir, error)) {
             std::fprintf(stderr, "webicons: the title picture: %s\n", error.c_str());
             return 1;
         }
