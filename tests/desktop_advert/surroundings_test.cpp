@@ -1,6 +1,7 @@
 // The strip against what goes on around it: another X server on the
-// machine, which the view must never draw on (nor die with); its view's
-// host killed once the page shows, after which the strip shows again.
+// machine, which the view must never draw on (nor die with); the view's
+// host or its display killed once the page shows, after which the strip
+// shows again.
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -73,20 +74,21 @@ TEST(Surroundings, AnotherXServerGetsNoneOfTheViewAndTakesNothingWithIt) {
     fs::remove_all(root);
 }
 
-// The process that hosts the engine, at or below the view process.
-pid_t host_of(pid_t view) {
+// The first process named `comm` (cut to 15 letters) at or below `view`.
+pid_t named_under(pid_t view, const std::string& comm) {
     std::deque<pid_t> todo{view};
     while (!todo.empty()) {
         pid_t p = todo.front();
         todo.pop_front();
         std::ifstream in("/proc/" + std::to_string(p) + "/comm");
-        std::string comm;
-        std::getline(in, comm);
-        if (comm == "avatar-advert-h") return p;  // the name, cut to 15 letters
+        std::string name;
+        std::getline(in, name);
+        if (name == comm) return p;
         for (pid_t c : children_of(p)) todo.push_back(c);
     }
     return -1;
 }
+const char* const kHost = "avatar-advert-h";
 
 TEST(Surroundings, AHostKilledOnceThePageShowsIsStartedAgainAFewTimes) {
     fs::path root = fs::temp_directory_path() / ("advert-restart-" + std::to_string(::getpid()));
@@ -107,7 +109,7 @@ TEST(Surroundings, AHostKilledOnceThePageShowsIsStartedAgainAFewTimes) {
         for (int kill = 1; kill <= settings.restarts + 1; ++kill) {
             SCOPED_TRACE("kill " + std::to_string(kill));
             pid_t before = v->process_id();
-            pid_t host = host_of(before);
+            pid_t host = named_under(before, kHost);
             ASSERT_GT(host, 0) << "no host under the view";
             int taken = v->pictures_taken();
             ASSERT_EQ(::kill(host, SIGKILL), 0);
@@ -126,6 +128,35 @@ TEST(Surroundings, AHostKilledOnceThePageShowsIsStartedAgainAFewTimes) {
                 EXPECT_EQ(server.requests("/red.html"), kill);
             }
         }
+    }
+    fs::remove_all(root);
+}
+
+// The view's own display gone (what another server going away did to it):
+// said as such, and the view starts again.
+TEST(Surroundings, TheViewsDisplayKilledIsToldAndTheStripShowsAgain) {
+    fs::path root = fs::temp_directory_path() / ("advert-display-" + std::to_string(::getpid()));
+    write_file(root / "red.html", "<body style='margin:0;background:#ff0000'>");
+    {
+        Server server(root);
+        Events events;
+        Log log;
+        DesktopAdverts adverts(events.poster(), log, view_settings());
+        auto view = adverts.create();
+        auto* v = static_cast<DesktopAdvertView*>(view.get());
+        view->set_rect(kStrip);
+        view->load(server.url("/red.html"));
+        view->attach();
+        auto red = [&] { return v->drawn_at(1) && pixel(v->picture(1).get(), 50, 30) == kRed; };
+        ASSERT_TRUE(events.pump(red, 10000)) << log.text();
+        pid_t display = named_under(v->process_id(), "Xvfb");
+        ASSERT_GT(display, 0) << "no display under the view";
+        int taken = v->pictures_taken();
+        ASSERT_EQ(::kill(display, SIGKILL), 0);
+        ASSERT_TRUE(events.pump([&] { return v->pictures_taken() > taken && red(); }, 15000)) << log.text();
+        ASSERT_EQ(log.lines.size(), 1u) << log.text();
+        EXPECT_NE(log.lines[0].find("the view process lost its display; started again"), std::string::npos)
+            << log.lines[0];
     }
     fs::remove_all(root);
 }
