@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,7 +59,17 @@ public:
         stage::Rect bounds;
         double pad = 0;
     };
-    Ink own_ink(const stage::Clip& clip);
+    // Each clip a draw of `root` at `to_device` walks, as the walk leaves
+    // it: its place among its parent's children, its coordinates to the
+    // device, and its own ink.
+    struct ClipInk {
+        const stage::Clip& clip;
+        std::size_t index;
+        const stage::Matrix& to_device;
+        Ink ink;
+    };
+    void survey_ink(const stage::Clip& root, const stage::Matrix& to_device,
+                    const std::function<void(const ClipInk&)>& each);
 
     // Draws ahead, into the raster cache, what frame `frame` of `root` will
     // show as far as the pack tells it (each clip on its first frame), at
