@@ -666,6 +666,14 @@ base::Result<> CairoPainter::draw_overlay(cairo_t* cr, const stage::Overlay& ove
 }
 
 base::Result<> CairoPainter::draw(const stage::Clip& clip, base::Bitmap& into, const stage::Matrix& to_bitmap) {
+    return on_bitmap(into, [&](cairo_t* cr) { return draw_to(cr, clip, to_bitmap); });
+}
+
+base::Result<> CairoPainter::draw_overlay(base::Bitmap& into, const stage::Overlay& overlay) {
+    return on_bitmap(into, [&](cairo_t* cr) { return draw_overlay(cr, overlay); });
+}
+
+base::Result<> CairoPainter::on_bitmap(base::Bitmap& into, const std::function<base::Result<>(cairo_t*)>& body) {
     if (into.empty()) return base::done();
     auto* data = reinterpret_cast<unsigned char*>(into.pixels().data());
     cairo_surface_t* s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, into.width(), into.height(),
@@ -676,7 +684,7 @@ base::Result<> CairoPainter::draw(const stage::Clip& clip, base::Bitmap& into, c
         return base::fail("bitmap: " + e);
     }
     cairo_t* cr = cairo_create(s);
-    auto drawn = draw_to(cr, clip, to_bitmap);
+    auto drawn = body(cr);
     cairo_destroy(cr);
     cairo_surface_flush(s);
     cairo_surface_destroy(s);

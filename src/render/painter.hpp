@@ -32,6 +32,7 @@ public:
     // The context's target, clip region and operator stay the caller's.
     base::Result<> draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device);
 
+    base::Result<> draw_overlay(base::Bitmap& into, const stage::Overlay& overlay) override;
     // Drawn over what draw_to() left (a loupe, a focus ring), device pixels.
     base::Result<> draw_overlay(cairo_t* cr, const stage::Overlay& overlay);
 
@@ -85,6 +86,8 @@ public:
                        double budget_ms);
 
 private:
+    // Runs `body` on a context drawing into the bitmap.
+    base::Result<> on_bitmap(base::Bitmap& into, const std::function<base::Result<>(cairo_t*)>& body);
     base::Result<> draw_guarded(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device);
     struct Impl;
     std::unique_ptr<Impl> impl_;

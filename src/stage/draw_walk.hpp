@@ -8,9 +8,14 @@
 //
 // Overlays drawn after the tree (a loupe, a focus ring): an Overlay walks a
 // clip again at another matrix inside a rectangle and strokes rings; every
-// painter draws them (CairoPainter::draw_overlay, ScanPainter::draw_overlay,
-// CanvasPainter::draw_screen's overlays) through the backend's clip_to(),
-// unclip() and ring(). What a backend must do is docs/painters.md.
+// painter draws them (Painter::draw_overlay; the window's cairo context and
+// CanvasPainter::draw_screen go the same way) through the backend's
+// clip_to(), unclip() and ring().
+//
+// A survey walks as a draw would and draws nothing: a painter that plans
+// (what a group costs, where its ink lies, which rasters the next draw
+// makes, which pixels a frame changes) plans by it. What a backend must do
+// is docs/painters.md.
 #pragma once
 
 #include <cstddef>
