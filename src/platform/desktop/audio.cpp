@@ -201,14 +201,20 @@ void MixerAudio::run() {
         std::string asset = queue_.front();
         queue_.pop_front();
         if (chunks_.count(asset)) continue;
-        lock.unlock();
-        std::string note;
-        Mix_Chunk* c = decode(asset, note);
-        lock.lock();
-        if (!note.empty()) notes_.push_back(note);
-        chunks_.emplace(asset, c);
+        decode_unlocked(lock, asset);
         changed_.notify_all();
     }
+}
+
+// Decoding takes long: the lock is let go for it, and the chunk and its
+// note are filed under it again.
+void MixerAudio::decode_unlocked(std::unique_lock<std::mutex>& lock, const std::string& asset) {
+    lock.unlock();
+    std::string note;
+    Mix_Chunk* c = decode(asset, note);
+    lock.lock();
+    if (!note.empty()) notes_.push_back(note);
+    chunks_.emplace(asset, c);
 }
 
 void MixerAudio::wait_open(std::unique_lock<std::mutex>& lock) {
@@ -271,12 +277,7 @@ Mix_Chunk* MixerAudio::chunk(const std::string& asset) {
                     if (!reopened) return nullptr;
                 }
                 if (!thread_) {
-                    lock.unlock();
-                    std::string note;
-                    Mix_Chunk* c = decode(asset, note);
-                    lock.lock();
-                    if (!note.empty()) notes_.push_back(note);
-                    chunks_.emplace(asset, c);
+                    decode_unlocked(lock, asset);
                 } else {
                     // This one next; the thread is decoding at most one other.
                     queue_.push_front(asset);

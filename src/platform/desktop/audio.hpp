@@ -98,6 +98,7 @@ private:
     std::uint64_t held_ = 0;                  // on the thread that decodes
     std::atomic<std::uint64_t> held_now_{0};  // the same, for tests
     Mix_Chunk* decode(const std::string& asset, std::string& note);
+    void decode_unlocked(std::unique_lock<std::mutex>& lock, const std::string& asset);
 };
 
 }  // namespace platform::desktop
