@@ -192,15 +192,15 @@ struct CairoPainter::Impl : stage::DrawBackend {
     // cost and its subtree's survey, told as each is left.
     struct TreeSurvey : stage::GroupVisitor {
         Impl& im;
-        std::unordered_map<const stage::Clip*, Survey>* keep = nullptr;              // each subtree's
-        const std::function<void(const stage::Group&, const Own&)>* told = nullptr;  // each clip's own
+        std::unordered_map<const stage::Clip*, Survey>* keep = nullptr;  // each subtree's
+        const std::function<void(const ClipInk&)>* told = nullptr;       // each clip's own ink
         struct Open {
             Own own;
             Survey sv;
             bool inner = false;  // its children are under way
         };
-        std::vector<Open> open;
-        explicit TreeSurvey(Impl& i) : im(i) {}
+        std::vector<Open>& open;  // the clips under way, outermost first
+        explicit TreeSurvey(Impl& i) : im(i), open(i.survey_stack) { open.clear(); }
 
         // A clip's own items come before its children: its survey starts from them.
         static void children(Open& o) {
@@ -229,7 +229,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
             open.pop_back();
             children(o);
             if (keep) (*keep)[g.clip] = o.sv;
-            if (told) (*told)(g, o.own);
+            if (told) (*told)({*g.clip, g.index, g.to_device, {o.own.ink.bounds, o.own.ink.pad}});
             if (open.empty()) return;
             Survey& up = open.back().sv;
             up.signature = mix(up.signature, o.sv.signature);
@@ -237,6 +237,8 @@ struct CairoPainter::Impl : stage::DrawBackend {
             up.extent.add(o.sv.extent, g.transform);
         }
     };
+
+    std::vector<TreeSurvey::Open> survey_stack;  // kept from survey to survey: none allocates
 
     // This draw's surveys, of the tree a draw of `root` at `to_device` walks.
     void survey(const stage::Clip& root, const stage::Matrix& to_device) {
@@ -609,11 +611,8 @@ bool CairoPainter::prepare_shown(const stage::Clip& root, const stage::Matrix& t
 
 void CairoPainter::survey_ink(const stage::Clip& root, const stage::Matrix& to_device,
                               const std::function<void(const ClipInk&)>& each) {
-    const std::function<void(const stage::Group&, const Own&)> told = [&](const stage::Group& g, const Own& own) {
-        each({*g.clip, g.index, g.to_device, {own.ink.bounds, own.ink.pad}});
-    };
     Impl::TreeSurvey t(*impl_);
-    t.told = &told;
+    t.told = &each;
     (void)impl_->walk.survey(root, to_device, t);
 }
 

@@ -117,7 +117,9 @@ std::vector<std::string> link(Pack& pack) {
         for (auto& f : sym.frames)
             for (auto& it : f.items) {
                 it.bounds = own_bounds(it, paths);
-                if (it.kind == ItemKind::Use && !pack.find(it.symbol)) unknown.insert(it.symbol);
+                if (it.kind != ItemKind::Use) continue;
+                it.used = pack.find(it.symbol);
+                if (!it.used) unknown.insert(it.symbol);
             }
     }
     UseBounds bounds{pack, {}, {}};
@@ -125,7 +127,7 @@ std::vector<std::string> link(Pack& pack) {
         for (auto& f : sym.frames)
             for (auto& it : f.items)
                 if (it.kind == ItemKind::Use)
-                    if (const Symbol* u = pack.find(it.symbol)) it.bounds = it.transform.map(bounds.of(*u, it.frame));
+                    if (it.used) it.bounds = it.transform.map(bounds.of(*it.used, it.frame));
     return {unknown.begin(), unknown.end()};
 }
 

@@ -45,6 +45,8 @@ struct Paint {
 enum class ItemKind { Rect, RoundRect, Ellipse, Path, Text, Image, Use };
 enum class TextAlign { Left, Center, Right };
 
+struct Symbol;
+
 struct DrawItem {
     ItemKind kind = ItemKind::Rect;
     // Box of rect, round rect, ellipse, text and image; ellipse fills the box.
@@ -66,6 +68,7 @@ struct DrawItem {
     // Use: another symbol's frame drawn as artwork (its items and children
     // at that frame, never a live clip).
     std::string symbol;
+    const Symbol* used = nullptr;  // that symbol, once the pack is linked
     int frame = 1;
     Matrix transform;  // Use only
     // Local bounds in the item's coordinates, computed at load.
@@ -84,7 +87,6 @@ struct FrameDef {
     FrameAction action;
 };
 
-struct Symbol;
 
 // A child clip placed on a span of its parent's frames.
 struct Placement {

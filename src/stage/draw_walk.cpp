@@ -182,7 +182,7 @@ struct DrawWalk::Run {
                 item(it, m);
                 continue;
             }
-            const Symbol* s = walk.pack_.find(it.symbol);
+            const Symbol* s = it.used ? it.used : walk.pack_.find(it.symbol);
             if (!s) {
                 note(base::fail("use of " + it.symbol + ": no such symbol"));
                 continue;

@@ -325,6 +325,7 @@ void visit(IO& io, DrawItem& it) {
     io.str(it.image), io.str(it.symbol);
     io.num(it.frame);
     visit(io, it.transform);
+    // `used` and `bounds` are link()'s, after reading.
 }
 
 template <class IO>

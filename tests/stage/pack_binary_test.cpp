@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // A field added to the model must be added to the binary form too (and its
 // version raised): these sizes change with the fields, and say so here.
 static_assert(sizeof(void*) != 8 || sizeof(stage::Placement) == 160, "a placement field: tell pack_binary.cpp");
-static_assert(sizeof(void*) != 8 || sizeof(stage::DrawItem) == 448, "a drawing item field: tell pack_binary.cpp");
+static_assert(sizeof(void*) != 8 || sizeof(stage::DrawItem) == 456, "a drawing item field: tell pack_binary.cpp");
 static_assert(sizeof(void*) != 8 || sizeof(stage::Symbol) == 144, "a symbol field: tell pack_binary.cpp");
 static_assert(sizeof(void*) != 8 || sizeof(stage::FrameDef) == 32, "a frame field: tell pack_binary.cpp");
 static_assert(sizeof(void*) != 8 || sizeof(stage::Paint) == 104, "a paint field: tell pack_binary.cpp");
