@@ -53,11 +53,46 @@ inline void solid(std::uint32_t* p, int n, std::uint32_t v) {
     for (; i < n; ++i) p[i] = v;
 }
 
+// Four pixels' channels in 16-bit lanes, two channels of each pixel (red
+// and blue, or alpha and green) as times() and plus() hold them apart in a
+// word: the same sums lane by lane, with no carry between lanes either way.
+typedef std::uint16_t Lanes __attribute__((vector_size(16)));
+
+inline Lanes times(Lanes v, std::uint16_t a) {
+    const Lanes t = v * a + 0x80;
+    return (t + (t >> 8)) >> 8;
+}
+
+inline Lanes plus(Lanes x, Lanes y) {
+    const Lanes t = x + y;
+    return (t | (0x100 - (t >> 8))) & 0xff;
+}
+
+// over() of one premultiplied pixel, its channels apart (`rb`, `ag`), over
+// four.
+inline Quad over(Lanes rb, Lanes ag, std::uint16_t inverse_alpha, Quad dst) {
+    const Quad apart = {0xff00ffu, 0xff00ffu, 0xff00ffu, 0xff00ffu};
+    const Lanes d_rb = Lanes(dst & apart), d_ag = Lanes((dst >> 8) & apart);
+    return Quad(plus(rb, times(d_rb, inverse_alpha))) | (Quad(plus(ag, times(d_ag, inverse_alpha))) << 8);
+}
+
 // Premultiplied `src` at coverage `alpha` over pixels [x0, x1) of `row`.
 inline void blend(std::uint32_t* row, int x0, int x1, std::uint32_t src, std::uint8_t alpha) {
     if (alpha == 255 && (src >> 24) == 255) return solid(row + x0, x1 - x0, src);
     const std::uint32_t in = alpha == 255 ? src : times(src, alpha);
-    for (int x = x0; x < x1; ++x) row[x] = over(in, row[x]);
+    int x = x0;
+    if (x1 - x0 >= 4) {
+        const Quad q = {in, in, in, in}, apart = {0xff00ffu, 0xff00ffu, 0xff00ffu, 0xff00ffu};
+        const Lanes rb = Lanes(q & apart), ag = Lanes((q >> 8) & apart);
+        const std::uint16_t inverse = std::uint16_t(255 - (in >> 24));
+        for (; x + 4 <= x1; x += 4) {
+            Quad d;
+            std::memcpy(&d, row + x, sizeof d);
+            d = over(rb, ag, inverse, d);
+            std::memcpy(row + x, &d, sizeof d);
+        }
+    }
+    for (; x < x1; ++x) row[x] = over(in, row[x]);
 }
 
 // The spans (within the bitmap) composited with one premultiplied colour.

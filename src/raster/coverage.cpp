@@ -23,6 +23,18 @@ inline std::uint8_t alpha_of(double v, FillRule rule) {
     return std::uint8_t(v * 255 + 0.5);
 }
 
+// std::floor and std::ceil of a value well within an int (a column or row
+// of the clip), as ints: the same results, without the library calls that
+// plain SSE2 makes of them in the inner loops.
+inline int floor_int(double v) {
+    const int i = int(v);
+    return i - (double(i) > v);
+}
+inline int ceil_int(double v) {
+    const int i = int(v);
+    return i + (double(i) < v);
+}
+
 // An overlapping row with more pieces than this, or more places where they
 // cross or end than this many a piece, is sampled: cutting it where they
 // cross takes the square of their number, and each band all of them. (The
@@ -316,14 +328,14 @@ void Coverage::inside(double x0, double y0, double x1, double y1) {
         dir = -1;
     }
     const double dxdy = (x1 - x0) / (y1 - y0);
-    int first = int(std::floor(y0)), last = int(std::ceil(y1)) - 1;
+    int first = floor_int(y0), last = ceil_int(y1) - 1;
     first = std::max(first, clip_.y0), last = std::min(last, clip_.y1 - 1);
     if (last < first) return;
     top_ = std::min(top_, first), bottom_ = std::max(bottom_, last + 1);
     lines_.push_back({x0, y0, x1, y1, dxdy, first, last, dir});
 }
 
-void Coverage::add(int x, double cover, double area) {
+inline void Coverage::add(int x, double cover, double area) {
     if (x >= clip_.x1) return;
     // A piece's x taken along it may round a hair past the clip's left side.
     if (x < clip_.x0) x = clip_.x0;
@@ -351,8 +363,8 @@ void Coverage::touch(int a, int b) {
 // `dy` its signed height.
 void Coverage::row_piece(double xa, double xb, double dy) {
     double lo = std::min(xa, xb), hi = std::max(xa, xb);
-    int c0 = int(std::floor(lo));
-    int c1 = int(std::ceil(hi)) - 1;
+    int c0 = floor_int(lo);
+    int c1 = ceil_int(hi) - 1;
     if (c1 <= c0) {  // within one pixel, or a vertical piece on a pixel's left side
         double fx = (lo + hi) / 2 - c0;
         add(c0, dy, dy * (1 - fx));

@@ -198,9 +198,9 @@ struct DrawWalk::Run {
     }
 
     void clip(const Clip& c, const Matrix& outer, std::size_t index = 0) {
-        if (!c.visible()) return;
+        if (!c.visible()) return groups.passed(c, index);
         Matrix m = outer * c.transform();
-        if (!m.invertible()) return;  // scaled to nothing (by the app, or nested very small)
+        if (!m.invertible()) return groups.passed(c, index);  // scaled to nothing (by the app, or nested very small)
         Group g{GroupKind::Clip, &c, c.symbol(), c.current_frame(), nullptr, 0, c.transform(), m, index};
         if (groups.enter(g) != Visit::Descend) return;
         inside(c, m);

@@ -118,6 +118,10 @@ public:
     virtual void leave(const Group&) {}
     // In a survey only: an item other than `use`, where a draw would draw it.
     virtual void item(const DrawItem&, const Matrix& /*to_device*/) {}
+    // A clip the walk does not go into (hidden, or scaled to nothing), at
+    // its place among its parent's children: for whoever remembers what
+    // each clip showed.
+    virtual void passed(const Clip&, std::size_t /*index*/) {}
 };
 
 class DrawBackend : public GroupVisitor {

@@ -1,10 +1,12 @@
 // The standard pack's sounds as the desktop mixer decodes them: every one
 // opens, and the music comes out exactly one loop long, so the encoder's
-// delay and padding were trimmed and the loop point does not stutter.
+// delay and padding were trimmed and the loop point does not stutter, and
+// in stereo, its two sides apart.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "shell/sounds.hpp"
@@ -18,14 +20,18 @@ TEST(PackSounds, TheMixerDecodesEachAndTheLoopKeepsItsLength) {
     ASSERT_TRUE(res.ok()) << res.message();
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
     for (const auto& [asset, file] : res.pack->sounds) {
         auto path = std::filesystem::path(AVATAR_PACK_DIR) / file;
         Mix_Chunk* c = Mix_LoadWAV(path.c_str());
         ASSERT_NE(c, nullptr) << path << ": " << Mix_GetError();
-        // 48 s at 44.1 kHz, one 16-bit channel.
+        // 48 s at 44.1 kHz, two 16-bit channels.
         if (asset == shell::kMusicAsset) {
-            EXPECT_EQ(c->alen / 2, 48u * 44100u) << "the loop gained or lost samples";
+            EXPECT_EQ(c->alen / 4, 48u * 44100u) << "the loop gained or lost samples";
+            const auto* s = reinterpret_cast<const Sint16*>(c->abuf);
+            std::size_t apart = 0;
+            for (std::size_t i = 0; i + 1 < c->alen / 2; i += 2) apart += std::abs(s[i] - s[i + 1]) > 64;
+            EXPECT_GT(apart, c->alen / 4 / 4) << "the sides are one signal";
         }
         Mix_FreeChunk(c);
     }

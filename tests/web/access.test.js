@@ -199,7 +199,7 @@ test('Home, End, Page Up and Page Down move in the grid; the blank advert frame 
   } finally { await app.close(); }
 });
 
-test('every answer carries the security headers, errors too; the inline style runs by its hash', async () => {
+test('every answer carries the security headers, errors too; the inline style and script run by their hashes', async () => {
   const app = await site.app(PHONE);
   try {
     for (const [file, status] of [['', 200], ['avatar.js', 200], ['no-such-file', 404], ['pack/no-such.png', 404]]) {
@@ -207,6 +207,7 @@ test('every answer carries the security headers, errors too; the inline style ru
       assert.equal(r.status(), status, file);
       const h = r.headers();
       assert.match(h['content-security-policy'] || '', /style-src 'self' 'sha256-[A-Za-z0-9+/=]+'/, file);
+      assert.match(h['content-security-policy'], /script-src 'self' 'wasm-unsafe-eval' 'sha256-[A-Za-z0-9+/=]+'/, file);
       assert.doesNotMatch(h['content-security-policy'], /unsafe-inline/);
       assert.match(h['permissions-policy'] || '', /camera=\(\)/, file);
       assert.match(h['permissions-policy'], /fullscreen=\(self\)/);
@@ -214,6 +215,7 @@ test('every answer carries the security headers, errors too; the inline style ru
     }
     // The style applied: the stage fills the viewport, the mirror's buttons are see-through.
     assert.equal(await app.page.evaluate(() => getComputedStyle(document.getElementById('stage')).position), 'fixed');
+    assert.equal(await app.page.evaluate(() => typeof window.avatarEarlyTaps), 'function');
     assert.equal(app.log.filter((l) => /Content Security Policy|Permissions-Policy|Permissions policy/i.test(l)).length, 0,
                  app.log.join('\n'));
   } finally { await app.close(); }

@@ -365,8 +365,9 @@ test('the title shows before the app is ready and a tap on it is kept', async ()
   });
   try {
     assert.equal(await app.page.isVisible('#title'), true);
+    // At scale 1, and wider than the stage: it holds every arrangement's title screen.
     const title = await app.page.evaluate(() => document.getElementById('title').naturalWidth);
-    assert.equal(title, 854);
+    assert.ok(title > 854, String(title));
     await app.page.touchscreen.tap(x, y);
     release();
     await app.page.waitForFunction(() => window.Module && Module.avatar && Module.avatar.frames > 0, null, { timeout: 20000 });

@@ -28,11 +28,13 @@ function inside(root, urlPath) {
 // load only its own files, run its own scripts and WebAssembly, show the
 // advert page's origin in a frame (and ask it whether it answers) and nothing else in one, be framed by
 // nobody, and share no window with other origins.
-// The page's one inline style block, by its hash: no other inline style runs.
-function styleHash(page) {
-  const m = /<style>([\s\S]*?)<\/style>/.exec(page || '');
+// The page's one inline style block and one inline script, by their hashes: no other inline style or script runs.
+function inlineHash(page, tag) {
+  const m = new RegExp(`<${tag}>([\\s\\S]*?)<\\/${tag}>`).exec(page || '');
   return m ? "'sha256-" + crypto.createHash('sha256').update(m[1], 'utf8').digest('base64') + "'" : null;
 }
+const styleHash = (page) => inlineHash(page, 'style');
+const scriptHash = (page) => inlineHash(page, 'script');
 
 // Powers the page uses, for itself only: full screen (the landscape offer),
 // the wake lock and sound; nothing else, and nothing for the advert frame.
@@ -48,7 +50,7 @@ const PERMISSIONS = [
 function securityHeaders(advertOrigin, page) {
   const csp = [
     "default-src 'self'",
-    "script-src 'self' 'wasm-unsafe-eval'",
+    "script-src 'self' 'wasm-unsafe-eval'" + (scriptHash(page) ? ' ' + scriptHash(page) : ''),
     "style-src 'self'" + (styleHash(page) ? ' ' + styleHash(page) : ''),
     "img-src 'self' data: blob:",
     "font-src 'self'",
@@ -117,7 +119,7 @@ function start(dir, port = 0, extra = null, options = {}) {
   }));
 }
 
-module.exports = { start, securityHeaders, styleHash };
+module.exports = { start, securityHeaders, styleHash, scriptHash };
 
 if (require.main === module) {
   const args = process.argv.slice(2);
@@ -132,6 +134,6 @@ if (require.main === module) {
   start(dir, Number(port || 8080), null, { headers: true, advertOrigin }).then(({ url }) => {
     const page = fs.readFileSync(path.join(path.resolve(dir), 'index.html'), 'utf8');
     console.log(`serving ${dir} at ${url}`);
-    console.log('with the page\'s inline style as ' + styleHash(page));
+    console.log('with the page\'s inline style as ' + styleHash(page) + ' and its inline script as ' + scriptHash(page));
   });
 }

@@ -269,3 +269,66 @@ test('a pack that does not arrive in 20 s says so and offers to try again', asyn
     await app.page.waitForFunction(() => window.Module && Module.avatar && Module.avatar.frames > 0, null, { timeout: 20000 });
   } finally { await app.close(); }
 });
+
+test('on a slow phone (4x CPU, fast 3G) a tap the moment the title picture shows is kept', async () => {
+  // Where Start is, from a run at full speed.
+  let app = await site.app(PHONE);
+  const c = await app.probe('startbtn');
+  const [x, y] = await app.cssPoint(c.x + c.w / 2, c.y + c.h / 2);
+  await app.close();
+  const context = await site.browser.newContext(PHONE);
+  try {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions',
+                   { offline: false, latency: 562.5, downloadThroughput: 180 * 1024, uploadThroughput: 84 * 1024 });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    await page.goto(site.server.url, { waitUntil: 'commit' });
+    await page.waitForFunction(() => { const t = document.getElementById('title'); return t && t.complete && t.naturalWidth > 0; },
+                               null, { timeout: 20000, polling: 10 });
+    const early = await page.evaluate(() => !(window.Module && Module.avatar && Module.avatar.frames > 0));
+    assert.ok(early, 'the app was up before the title picture showed');
+    await page.touchscreen.tap(x, y);
+    await page.waitForFunction(() => window.Module && Module.avatar && Module.avatar.frames > 0, null, { timeout: 40000 });
+    await page.waitForFunction(() => JSON.parse(Module.ccall('web_probe', 'string', ['string'], ['root'])).frame === 2,
+                               null, { timeout: 5000 });
+  } finally { await context.close(); }
+});
+
+test('the title picture the page shows first is where the live title takes its place, in either orientation', async () => {
+  for (const viewport of [{ width: 844, height: 390 }, { width: 390, height: 844 }, { width: 1024, height: 768 }]) {
+    let release;
+    const held = new Promise((r) => { release = r; });
+    const app = await site.app({ viewport, deviceScaleFactor: 1, isMobile: true, hasTouch: true }, null, undefined, {
+      started: false,
+      before: (context) => context.route('**/avatar.wasm', async (route) => { await held; await route.continue(); }),
+    });
+    try {
+      await app.page.waitForFunction(() => { const t = document.getElementById('title'); return t.complete && t.naturalWidth > 0; });
+      const picture = (await app.page.screenshot()).toString('base64');
+      release();
+      await app.page.waitForFunction(() => window.Module && Module.avatar && Module.avatar.frames > 0, null, { timeout: 20000 });
+      await app.frames(2);
+      const live = (await app.page.screenshot()).toString('base64');
+      // The share of pixels that differ more than the picture's compression and scaling do at edges
+      // (about 2 %; the stage as placed, shown in a phone's arrangement, moved 20 %).
+      const moved = await app.page.evaluate(async ([a, b]) => {
+        const pixels = async (src) => {
+          const img = new Image();
+          img.src = 'data:image/png;base64,' + src;
+          await img.decode();
+          const c = new OffscreenCanvas(img.width, img.height), g = c.getContext('2d');
+          g.drawImage(img, 0, 0);
+          return g.getImageData(0, 0, img.width, img.height).data;
+        };
+        const p = await pixels(a), q = await pixels(b);
+        let off = 0;
+        for (let i = 0; i < p.length; i += 4)
+          if (Math.abs(p[i] - q[i]) + Math.abs(p[i + 1] - q[i + 1]) + Math.abs(p[i + 2] - q[i + 2]) > 90) off++;
+        return off / (p.length / 4);
+      }, [picture, live]);
+      assert.ok(moved < 0.05, `${viewport.width}x${viewport.height}: ${(moved * 100).toFixed(1)} % of the screen changes at the handover`);
+    } finally { release(); await app.close(); }
+  }
+});

@@ -1,6 +1,7 @@
-// contentgen --out DIR --font FILE --soundfont FILE
-// Writes the content pack from the app's own tables, then loads it back
-// and checks it against everything the app reaches.
+// contentgen --out DIR --font FILE --sounds DIR
+// Writes the content pack from the app's own tables, with the sounds
+// soundgen wrote, then loads it back and checks it against everything the
+// app reaches.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,9 +12,9 @@
 
 #include "ads/promotion.hpp"
 #include "layout.hpp"
-#include "mp3.hpp"
 #include "names.hpp"
 #include "shell/reach.hpp"
+#include "shell/sounds.hpp"
 #include "sounds.hpp"
 #include "stage/loader.hpp"
 #include "writing.hpp"
@@ -22,11 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Variable bit rate quality: 5 keeps the instruments clear at about 70 kbit/s mono.
-constexpr double kMp3Quality = 5;
-
 int usage() {
-    std::fprintf(stderr, "usage: contentgen --out DIR --font FILE --soundfont FILE\n");
+    std::fprintf(stderr, "usage: contentgen --out DIR --font FILE --sounds DIR\n");
     return 2;
 }
 
@@ -40,9 +38,9 @@ bool write(const fs::path& file, const std::string& bytes) {
     return err.empty() || fail(err);
 }
 
-bool copy_font(const fs::path& from, const fs::path& to) {
+bool copy_into(const fs::path& from, const fs::path& to) {
     std::ifstream in(from, std::ios::binary);
-    if (!in) return fail("cannot read the font " + from.string());
+    if (!in) return fail("cannot read " + from.string());
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return write(to, bytes);
 }
@@ -50,14 +48,14 @@ bool copy_font(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path out, font, soundfont;
+    fs::path out, font, sounds;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
         else if (std::strcmp(argv[i], "--font") == 0 && i + 1 < argc) font = argv[++i];
-        else if (std::strcmp(argv[i], "--soundfont") == 0 && i + 1 < argc) soundfont = argv[++i];
+        else if (std::strcmp(argv[i], "--sounds") == 0 && i + 1 < argc) sounds = argv[++i];
         else return usage();
     }
-    if (out.empty() || font.empty() || soundfont.empty()) return usage();
+    if (out.empty() || font.empty() || sounds.empty()) return usage();
 
     std::error_code ec;
     fs::create_directories(out / "sounds", ec);
@@ -70,19 +68,13 @@ int main(int argc, char** argv) {
     gen::name_controls(pack);
 
     fs::path font_file = out / "fonts" / font.filename();
-    if (!copy_font(font, font_file)) return 1;
+    if (!copy_into(font, font_file)) return 1;
     pack.fonts[ads::kFontFamily] = fs::path("fonts") / font.filename();
 
-    std::string err;
-    auto sounds = gen::sound_files(soundfont, err);
-    if (sounds.empty()) return fail(err), 1;
-    for (auto& s : sounds) {
-        auto bytes = gen::mp3_bytes(s.samples, gen::kSampleRate, kMp3Quality, err);
-        if (bytes.empty()) return fail(s.file + ": " + err), 1;
-        fs::path file = out / "sounds" / s.file;
-        std::string err = gen::write_file(file, bytes.data(), bytes.size());
-        if (!err.empty()) return fail(err), 1;
-        pack.sounds[s.asset] = fs::path("sounds") / s.file;
+    for (const char* asset : {shell::kClickAsset, shell::kSaveCompleteAsset, shell::kMusicAsset}) {
+        fs::path file = fs::path("sounds") / gen::sound_file(asset);
+        if (!copy_into(sounds / file.filename(), out / file)) return 1;
+        pack.sounds[asset] = file;
     }
 
     // pack.json last: it is what the build waits for.

@@ -8,11 +8,10 @@
 
 namespace gen {
 
-// Mono 16-bit samples as an MP3 file (variable bit rate; `quality` 0 best
-// .. 9 smallest), with the encoder's delay and padding written in its
+// 16-bit samples, mono or stereo (left, right, left...), as an MP3 file (a variable bit rate averaging `kbps`), with the encoder's delay and padding written in its
 // first frame so that decoders trim them and a loop stays seamless. Empty
 // with `error` set when the encoder refuses.
-std::vector<std::uint8_t> mp3_bytes(const std::vector<std::int16_t>& samples, int rate, double quality,
+std::vector<std::uint8_t> mp3_bytes(const std::vector<std::int16_t>& samples, int channels, int rate, int kbps,
                                     std::string& error);
 
 }  // namespace gen

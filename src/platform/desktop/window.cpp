@@ -15,6 +15,7 @@
 #include "platform/desktop/frame_report.hpp"
 #include "platform/desktop/stop_signals.hpp"
 #include "platform/desktop/window_picture.hpp"
+#include "platform/desktop/window_pixels.hpp"
 #include "stage/arrangement.hpp"
 #include "stage/pointers.hpp"
 #include "render/damage.hpp"
@@ -49,19 +50,14 @@ Window::~Window() {
 struct Window::Loop {
     Loop(stage::Stage& s, render::CairoPainter& p, DesktopApplication& a, DesktopAdverts& ad, SDL_Window* w,
          SDL_Renderer* r)
-        : stage(s), painter(p), app(a), adverts(ad), window(w), renderer(r) {}
+        : stage(s), painter(p), app(a), adverts(ad), window(w), pixels(w, r) {}
 
     stage::Stage& stage;
     render::CairoPainter& painter;
     DesktopApplication& app;
     DesktopAdverts& adverts;
     SDL_Window* window;
-    SDL_Renderer* renderer;
-
-    SDL_Texture* texture = nullptr;
-    // The window's picture, kept between frames so that a redraw paints
-    // only where something changed; the texture gets only those pixels.
-    cairo_surface_t* canvas = nullptr;
+    WindowPixels pixels;  // the window's picture, kept between frames
     render::Damage damage;
     render::PixelRect drawn_advert_rect;
     int pixels_w = 0, pixels_h = 0;
@@ -94,11 +90,6 @@ struct Window::Loop {
     stage::Focus* focus = nullptr;
     std::function<void()> wears_key;
     render::PixelRect drawn_ring;  // device pixels of the focus ring on the window's picture
-
-    ~Loop() {
-        if (texture) SDL_DestroyTexture(texture);
-        if (canvas) cairo_surface_destroy(canvas);
-    }
 
     stage::Point window_pixels(double wx, double wy) {
         int ww = 1, wh = 1;
@@ -331,16 +322,10 @@ struct Window::Loop {
 
     void measure() {
         int pw = 0, ph = 0;
-        if (SDL_GetRendererOutputSize(renderer, &pw, &ph) != 0 || pw <= 0 || ph <= 0)
-            SDL_GetWindowSize(window, &pw, &ph);
-        pw = std::max(pw, 1), ph = std::max(ph, 1);
-        if (pw != pixels_w || ph != pixels_h || !texture) {
-            if (texture) SDL_DestroyTexture(texture);
-            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
+        pixels.size(pw, ph);
+        if (pixels.fit(pw, ph) || pw != pixels_w || ph != pixels_h) {
             pixels_w = pw, pixels_h = ph;
             painter.set_device_size(pw, ph);
-            if (canvas) cairo_surface_destroy(canvas);
-            canvas = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
             damage.invalidate();
             drawn_advert = ~0u;
             drawn_advert_rect = {};
@@ -379,10 +364,8 @@ struct Window::Loop {
 
     base::Result<> draw() {
         measure();
-        if (!texture) return base::fail(std::string("no texture to draw into: ") + SDL_GetError());
-        if (!canvas || cairo_surface_status(canvas) != CAIRO_STATUS_SUCCESS)
-            return base::fail(std::string("cannot make the window's picture: ") +
-                              cairo_status_to_string(canvas ? cairo_surface_status(canvas) : CAIRO_STATUS_NO_MEMORY));
+        cairo_surface_t* canvas = pixels.canvas();
+        if (!canvas) return base::fail(pixels.why_none());
         // Stretched frames change every pixel; so does the first exact one after them.
         if (resizing() || frames.stretched()) damage.invalidate();
         auto rects = damage.update(painter, stage.root(), stage::Matrix::place(fit.x, fit.y, fit.scale, fit.scale, 0),
@@ -434,15 +417,8 @@ struct Window::Loop {
             v->draw(cr, at.x, at.y, screen.strip_scale(v->rect()));
         }
         cairo_destroy(cr);
-        cairo_surface_flush(canvas);
-        const unsigned char* px = cairo_image_surface_get_data(canvas);
-        const int stride = cairo_image_surface_get_stride(canvas);
-        for (const auto& r : rects) {
-            SDL_Rect sr{r.x, r.y, r.w, r.h};
-            if (SDL_UpdateTexture(texture, &sr, px + std::size_t(r.y) * stride + std::size_t(r.x) * 4, stride) != 0)
-                return base::fail(std::string("cannot update the window's texture: ") + SDL_GetError());
-        }
-        return present();
+        present_again = false;
+        return pixels.show(rects);
     }
 
     // The device pixels the loupe covers, its edge included.
@@ -491,10 +467,7 @@ struct Window::Loop {
 
     base::Result<> present() {
         present_again = false;
-        if (SDL_RenderClear(renderer) != 0 || SDL_RenderCopy(renderer, texture, nullptr, nullptr) != 0)
-            return base::fail(std::string("cannot show the frame: ") + SDL_GetError());
-        SDL_RenderPresent(renderer);
-        return base::done();
+        return pixels.present();
     }
 
     // Idle time makes the rasters of a new scale for what the window
@@ -502,7 +475,7 @@ struct Window::Loop {
     // screen), so that its first frame is mostly blits. True while there
     // is more to make.
     bool prepare_ahead(double budget_ms) {
-        if (!texture || resizing()) return false;
+        if (!pixels.canvas() || resizing()) return false;
         if (!(budget_ms > 0)) return true;
         const stage::Clip& root = stage.root();
         const stage::Matrix at = stage::Matrix::place(fit.x, fit.y, fit.scale, fit.scale, 0);
@@ -528,8 +501,9 @@ struct Window::Loop {
 
     bool needs_draw() const {
         if (frames.stretched() && !resizing()) return true;
-        return size_changed || !texture || stage.revision() != drawn_revision || adverts.revision() != drawn_advert ||
-               pointers.loupe_revision() != drawn_loupe || !(const_cast<Loop*>(this)->ring_rect() == drawn_ring);
+        return size_changed || !pixels.canvas() || stage.revision() != drawn_revision ||
+               adverts.revision() != drawn_advert || pointers.loupe_revision() != drawn_loupe ||
+               !(const_cast<Loop*>(this)->ring_rect() == drawn_ring);
     }
 };
 

@@ -3,7 +3,8 @@
 if(NOT IS_DIRECTORY "${PACK}" OR NOT EXISTS "${PACK}/pack.json")
   message(FATAL_ERROR "no content pack at '${PACK}' (pass -DAVATAR_NATIVE_PACK=DIR)")
 endif()
-if(NOT EXISTS "${ICONS}/icon-192.png" OR NOT EXISTS "${ICONS}/icon-512.png" OR NOT EXISTS "${ICONS}/title-picture.txt")
+if(NOT EXISTS "${ICONS}/icon-192.png" OR NOT EXISTS "${ICONS}/icon-512.png" OR NOT EXISTS "${ICONS}/title-picture.txt"
+   OR NOT EXISTS "${ICONS}/title-style.css")
   message(FATAL_ERROR "no icons or title picture in '${ICONS}' (pass -DAVATAR_ICON_DIR=DIR, made by webicons --content)")
 endif()
 file(REMOVE_RECURSE "${SITE}/pack" "${SITE}/icons")
@@ -24,10 +25,13 @@ endforeach()
 file(GLOB statics "${STATIC}/*")
 list(FILTER statics EXCLUDE REGEX "sw\\.js$")
 file(COPY ${statics} DESTINATION "${SITE}")
-# The title picture goes in the page itself: it shows with the page's first bytes.
+# The title picture goes in the page itself: it shows with the page's first bytes, as each
+# arrangement shows the title (its style says where).
 file(READ "${ICONS}/title-picture.txt" title)
+file(READ "${ICONS}/title-style.css" title_style)
 file(READ "${SITE}/index.html" page)
 string(REPLACE "@TITLE_PICTURE@" "${title}" page "${page}")
+string(REPLACE "  @TITLE_STYLE@\n" "${title_style}" page "${page}")
 # The page asks for the pack's fonts with the rest of what starts the app.
 file(GLOB fontfiles RELATIVE "${SITE}/pack" "${SITE}/pack/fonts/*")
 set(preloads "")

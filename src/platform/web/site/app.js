@@ -3,7 +3,7 @@
 // pack's rate, pointer and key events, lifecycle notices, the canvas sized
 // to the viewport at the device's pixel ratio and its safe area.
 // Until the app is ready the page shows a picture of its title screen,
-// fetches the script, the wasm and the pack side by side, and keeps the taps.
+// fetches the script, the wasm and the pack side by side; its inline script keeps the taps.
 (function () {
   'use strict';
   var canvas = document.getElementById('stage');
@@ -45,25 +45,16 @@
   }).catch(function () {});
   var wasm = fetch('avatar.wasm');
 
-  // Taps made before the app is ready (on the title picture), replayed on
-  // the stage once it is drawn, so that the first tap is not lost.
-  var waiting = [];
-  function keep(e) {
-    if (running || (e.pointerType === 'mouse' && e.button !== 0)) return;
-    waiting.push({ kind: e.type === 'pointerdown' ? 0 : e.type === 'pointerup' ? 1 : 2, id: e.pointerId,
-                   touch: e.pointerType === 'touch' || e.pointerType === 'pen' ? 1 : 0,
-                   clientX: e.clientX, clientY: e.clientY });
-  }
-  var kept = ['pointerdown', 'pointerup', 'pointercancel'];
-  kept.forEach(function (t) { window.addEventListener(t, keep, true); });
+  // Taps made before the app is ready (on the title picture), kept by the
+  // page's inline script and replayed on the stage once it is drawn, so
+  // that the first tap is not lost.
   function replay() {
-    kept.forEach(function (t) { window.removeEventListener(t, keep, true); });
+    var waiting = window.avatarEarlyTaps ? window.avatarEarlyTaps() : [];
     waiting.forEach(function (t) {
       if (t.kind === 0) Module.avatar.resumeAudio();
       var p = at(t);
       Module._web_pointer(t.kind, t.id, t.touch, p[0], p[1]);
     });
-    waiting = [];
   }
 
   // pack.json and its files into /pack. Sounds stay on the server: Web
