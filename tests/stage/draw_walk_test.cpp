@@ -149,6 +149,9 @@ public:
         o << "item " << it.w << " at " << m.tx << "," << m.ty;
         events.push_back(o.str());
     }
+    void passed(const stage::Clip& c, std::size_t index) override {
+        events.push_back("passed " + c.symbol().name + " #" + std::to_string(index));
+    }
 };
 
 TEST(DrawWalk, ASurveyMeetsWhatADrawWouldDrawWhereItWouldDrawIt) {
@@ -171,11 +174,11 @@ TEST(DrawWalk, ASurveyMeetsWhatADrawWouldDrawWhereItWouldDrawIt) {
          stage::Visit::Descend,
          {"enter clip root@1 #0", "item 11 at 0,0", "enter use mark@2 #0", "item 22 at 100,0", "enter nested dot@1 #0",
           "item 33 at 105,5", "leave dot", "leave mark", "enter clip box@1 #0", "item 44 at 0,50", "item 55 at 0,50",
-          "leave box", "leave root"}},
+          "leave box", "passed box #1", "leave root"}},
         {"past artwork",
          stage::Visit::Skip,
          {"enter clip root@1 #0", "item 11 at 0,0", "enter use mark@2 #0", "enter clip box@1 #0", "item 44 at 0,50",
-          "item 55 at 0,50", "leave box", "leave root"}},
+          "item 55 at 0,50", "leave box", "passed box #1", "leave root"}},
     };
     for (const Case& c : cases) {
         Surveyor s;
@@ -183,13 +186,15 @@ TEST(DrawWalk, ASurveyMeetsWhatADrawWouldDrawWhereItWouldDrawIt) {
         ASSERT_TRUE(walk.survey(st.root(), {}, s).ok());
         EXPECT_EQ(s.events, c.expected) << c.what;
     }
-    // The second child ("hidden", #1) is told by its place among its siblings.
+    // Each child is told by its place among its siblings; one scaled to
+    // nothing is passed by as a hidden one is.
     st.root().child("hidden")->set_visible(true);
-    st.root().child("shown")->set_visible(false);
+    st.root().child("shown")->set_transform(stage::Matrix::place(0, 0, 0, 0, 0));
     Surveyor s;
     s.on_use = stage::Visit::Skip;
     ASSERT_TRUE(walk.survey(st.root(), {}, s).ok());
-    EXPECT_EQ(s.events[3], "enter clip box@1 #1");
+    EXPECT_EQ(s.events[3], "passed box #0");
+    EXPECT_EQ(s.events[4], "enter clip box@1 #1");
 }
 
 TEST(DrawWalk, AnOverlayDrawsItsClipInsideItsWindowThenItsRings) {
