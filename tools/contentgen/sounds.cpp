@@ -1,7 +1,7 @@
 #include "sounds.hpp"
 
 #include "music.hpp"
-#include "shell/sounds.hpp"
+#include "shell/sound_assets.hpp"
 
 #include <algorithm>
 #include <cmath>
