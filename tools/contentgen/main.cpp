@@ -14,7 +14,7 @@
 #include "layout.hpp"
 #include "names.hpp"
 #include "shell/reach.hpp"
-#include "shell/sounds.hpp"
+#include "shell/sound_assets.hpp"
 #include "sounds.hpp"
 #include "stage/loader.hpp"
 #include "writing.hpp"
