@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
 
     stage::Pack pack;
     pack.dir = out;
+    gen::measure_text_with(font);
     gen::lay_out(pack);
     gen::name_controls(pack);
 

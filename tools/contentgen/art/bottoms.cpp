@@ -43,7 +43,7 @@ Items skirt_art(Pack& pack, const Look& look) {
     std::string d_skirt = mirrored(o);
     Items v = fabric(pack, "skirt/" + std::to_string(look.shape), d_skirt, c, look.tone, look.shape);
     v.push_back(shared(pack, "skirt/" + std::to_string(look.shape), [&look, &d_skirt, c] {
-        Items d = form(piece(d_skirt, c), 0, 0);
+        Items d = form(piece(d_skirt, c), 0);
         d.push_back(line("M134 233q26 5 52 0", 1.2, rgb(0x000000, 70)));
         if (look.shape == 8) d.push_back(line(tier_seams(), 1.2, rgb(0x000000, 70)));
         return d;
