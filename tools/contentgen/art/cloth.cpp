@@ -285,6 +285,12 @@ Items fabric(Pack& pack, const std::string& key, const std::string& d, Color c, 
             g.stops = {{0, c}, {0.35, c}, {1, white ? rgb(0xb8c8e8) : light(c, 0.62)}};
             it.paint.gradient = g;
             it.paint.fill.reset();
+            // Satin's sheen: a soft light running down the fall of the cloth.
+            const Rect& r = it.bounds;
+            Point a{r.x + r.w * 0.34, r.y + r.h * 0.5}, q{r.x + r.w * 0.3, r.y + r.h * 0.7},
+                b{r.x + r.w * 0.36, r.y + r.h * 0.9};
+            if (r.h > 60 && inside(it.path, along(a, q, b), 5))
+                return {it, line(quad(a, q, b), 5, rgb(0xffffff, 70)), line(quad(a, q, b), 1.6, rgb(0xffffff, 110))};
             return {it};
         }
         case 3: return {banded(d, c, dark(c, 0.25), 8, true)};

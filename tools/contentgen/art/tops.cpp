@@ -55,6 +55,9 @@ Items top_art(Pack& pack, const std::string& family, const TopShape& t, const Lo
     v.push_back(shared(pack, family + "/" + std::to_string(look.shape), [&] {
         Color ink = rgb(0x000000, 70);
         Items d = form(piece(body_d, c), t.sleeve);
+        // A turtleneck is knitted: ribs down its rolled collar.
+        if (t.neck == 6)
+            d.push_back(line("M152 141v6M156 140.5v7M160 140.5v7M164 140.5v7M168 141v6", 1, rgb(0x000000, 55)));
         switch (t.detail) {
             case 1: {
                 std::string dots;
