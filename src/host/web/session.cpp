@@ -227,7 +227,11 @@ void WebSession::draw() {
     size_changed_ = false;
 }
 
-void WebSession::redraw() { draw(); }
+// Also after a resize, before the browser shows it: the mirror moves with the controls.
+void WebSession::redraw() {
+    draw();
+    report_controls();
+}
 
 void WebSession::resize(double canvas_w, double canvas_h, double device_ratio, const stage::Insets& insets) {
     canvas_w_ = std::max(1.0, canvas_w), canvas_h_ = std::max(1.0, canvas_h);
