@@ -3,6 +3,7 @@
 // their kind, and no hair style covers the eyes of the reset figure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -162,6 +163,7 @@ TEST(Skin, TonesStandApartAndFromTheDefaultHair) {
 
 }  // namespace
 
+#include "music.hpp"
 #include "sounds.hpp"
 
 namespace {
@@ -181,26 +183,40 @@ TEST(Sounds, MusicSitsUnderTheChimeAndLoopsWithoutAStep) {
     auto chime = gen::chime_sound(), click = gen::click_sound();
     EXPECT_GE(music.size() / 2, std::size_t(gen::kSampleRate * 45));
     double under = gen::rms_db(chime) - gen::rms_db(music);
-    EXPECT_GE(under, 6);
-    EXPECT_LE(under, 8);
+    EXPECT_NEAR(under, gen::kMusicUnderChimeDb, 0.5);
+    EXPECT_GE(under, 10) << "the music in the foreground";
     for (int which : {0, 1}) {
         auto one = side(music, which);
         // Across the loop point the wave moves no more than it does elsewhere.
         int worst = 0;
         for (std::size_t i = 1; i < one.size(); ++i) worst = std::max(worst, std::abs(one[i] - one[i - 1]));
         EXPECT_LE(std::abs(one.front() - one.back()), worst) << "side " << which;
-        // The parts overlap: the loop never falls silent.
+        // The parts overlap: the loop never falls silent (no 10 ms whose
+        // peak is 18 dB under the loop's own level, set against the chime).
+        const double floor = 32767 * std::pow(10.0, (gen::rms_db(one) - 18) / 20);
         const std::size_t window = gen::kSampleRate / 100;
         for (std::size_t at = 0; at + window <= one.size(); at += window) {
             int peak = 0;
             for (std::size_t i = at; i < at + window; ++i) peak = std::max(peak, std::abs(int(one[i])));
-            ASSERT_GT(peak, 300) << "a gap at " << double(at) / gen::kSampleRate << " s, side " << which;
+            ASSERT_GT(peak, floor) << "a gap at " << double(at) / gen::kSampleRate << " s, side " << which;
         }
     }
-    // The click is short, heard over the music, and no louder than the chime.
+    // The click is short, and heard over the music: the music beneath it is
+    // well under it, and even as the ear sums a short sound (over some 400 ms)
+    // it is as loud as the music most of the time. It is no louder than the
+    // chime, counting all of each.
     EXPECT_LE(click.size(), std::size_t(gen::kSampleRate * 0.03));
-    EXPECT_GE(gen::rms_db(click) - gen::rms_db(music), 4);
-    EXPECT_GE(gen::rms_db(chime), gen::rms_db(click));
+    EXPECT_GE(gen::rms_db(click) - gen::rms_db(music), 8);
+    const std::size_t moment = gen::kSampleRate * 4 / 10 * 2;
+    std::vector<double> moments;
+    for (std::size_t at = 0; at + moment <= music.size(); at += moment / 4)
+        moments.push_back(gen::rms_db(std::vector<std::int16_t>(music.begin() + at, music.begin() + at + moment)));
+    std::sort(moments.begin(), moments.end());
+    auto summed = [](const std::vector<std::int16_t>& s, double over_s) {
+        return gen::rms_db(s) + 10 * std::log10(double(s.size()) / (over_s * gen::kSampleRate));
+    };
+    EXPECT_GE(summed(click, 0.4), moments[moments.size() / 2]) << "the click under the music most of the time";
+    EXPECT_GE(summed(chime, 1), summed(click, 1));
     // The loop has dynamics: its loudest 4 s and its softest differ by 3 dB or more.
     const std::size_t four = gen::kSampleRate * 4 * 2;
     double lo = 0, hi = -200;
@@ -208,7 +224,7 @@ TEST(Sounds, MusicSitsUnderTheChimeAndLoopsWithoutAStep) {
         double d = gen::rms_db(std::vector<std::int16_t>(music.begin() + at, music.begin() + at + four));
         hi = std::max(hi, d), lo = std::min(lo, d);
     }
-    EXPECT_GE(hi - lo, 3);
+    EXPECT_GE(hi - lo, 5);
     // Stereo: the two sides share the tune but are not one signal (a mono
     // mix correlates 1; unrelated sides near 0).
     auto l = side(music, 0), r = side(music, 1);
@@ -218,6 +234,33 @@ TEST(Sounds, MusicSitsUnderTheChimeAndLoopsWithoutAStep) {
     double correlation = lr / std::sqrt(ll * rr);
     EXPECT_LE(correlation, 0.9);
     EXPECT_GE(correlation, 0.2);
+}
+
+TEST(Sounds, TheHookComesBackRoundTheLoop) {
+    // The tune's first two bars are its hook: the same rhythm and steps
+    // (in any key) start the tune again often enough that it is never far
+    // off, half the loop at most between one and the next.
+    auto score = gen::music::tune();
+    std::vector<gen::music::Note> tune;
+    for (const auto& n : score.notes)
+        if (n.channel == score.melody) tune.push_back(n);
+    std::sort(tune.begin(), tune.end(), [](const auto& a, const auto& b) { return a.beat < b.beat; });
+    std::size_t hook = 0;
+    while (hook < tune.size() && tune[hook].beat < 8) ++hook;
+    ASSERT_GE(hook, 4u);
+    std::vector<double> starts;
+    for (std::size_t at = 0; at + hook <= tune.size(); ++at) {
+        bool same = true;
+        for (std::size_t i = 0; i < hook && same; ++i)
+            same = tune[at + i].beat - tune[at].beat == tune[i].beat - tune[0].beat &&
+                   tune[at + i].len == tune[i].len && tune[at + i].key - tune[at].key == tune[i].key - tune[0].key;
+        if (same) starts.push_back(tune[at].beat);
+    }
+    EXPECT_GE(starts.size(), 3u);
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        double next = i + 1 < starts.size() ? starts[i + 1] : starts[0] + score.beats;
+        EXPECT_LE(next - starts[i], score.beats / 2.0) << "after the hook at beat " << starts[i];
+    }
 }
 
 // How strongly a sound holds one frequency (Goertzel), in dB.

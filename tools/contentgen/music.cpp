@@ -48,15 +48,15 @@ const Tone kTune[] = {
     {12, 2, 79},
     {14, 1, 77},
     {15, 1, 74},
-    // bars 5-8
+    // bars 5-8: the hook again, answered another way
     {16, 1, 76},
     {17, 1, 79},
-    {18, 1, 84},
-    {19, .5, 83},
-    {19.5, .5, 81},
-    {20, 2, 81},
-    {22, 1, 76},
-    {23, 1, 79},
+    {18, .5, 81},
+    {18.5, .5, 79},
+    {19, 1, 76},
+    {20, 1, 72},
+    {21, 1, 76},
+    {22, 2, 74},
     {24, 1, 77},
     {25, 1, 76},
     {26, 1, 74},
@@ -64,16 +64,15 @@ const Tone kTune[] = {
     {28, 1.5, 71},
     {29.5, .5, 72},
     {30, 2, 74},
-    // bars 9-12
-    {32, .5, 81},
-    {32.5, .5, 81},
-    {33, 1, 81},
-    {34, 1, 79},
-    {35, 1, 77},
-    {36, 1.5, 79},
-    {37.5, .5, 77},
-    {38, 1, 76},
-    {39, 1, 74},
+    // bars 9-12: the second strain opens with the hook a fourth higher
+    {32, 1, 81},
+    {33, 1, 84},
+    {34, .5, 86},
+    {34.5, .5, 84},
+    {35, 1, 81},
+    {36, 1, 77},
+    {37, 1, 81},
+    {38, 2, 79},
     {40, 1, 76},
     {41, 1, 79},
     {42, 1, 83},
@@ -115,6 +114,7 @@ const Tone kTune[] = {
 
 // The loudness of the strains: the first gentle, the second climbing to its
 // height in bar 14, falling back for the hook's return, which rises again.
+// (The parts that join and leave make most of the difference.)
 double swell(double beat) {
     static const double bar_level[20] = {-8, -7, -6, -6, -5, -4, -4, -3, -2, 0, 2, 4, 6, 8, 6, 2, -4, -2, 0, -6};
     return bar_level[std::clamp(static_cast<int>(beat / 4), 0, 19)];
@@ -128,12 +128,25 @@ int accent(double beat, int base) {
     return std::clamp(base + lift + static_cast<int>(std::lround(swell(beat) * 1.5)), 1, 127);
 }
 
+// Controller 11 for the band's level at a beat: the sound font's default
+// curve takes 40 log10(127 / value) dB off.
+int expression(const Score& s, double beat) {
+    const auto& l = s.levels;
+    std::size_t i = 0;
+    while (i + 1 < l.size() && l[i + 1].beat <= beat) ++i;
+    const Level& a = l[i];
+    const Level& b = i + 1 < l.size() ? l[i + 1] : Level{l[0].beat + s.beats, l[0].db};
+    double db = a.db + (b.db - a.db) * std::clamp((beat - a.beat) / (b.beat - a.beat), 0.0, 1.0);
+    return std::clamp(static_cast<int>(std::lround(127 * std::pow(10.0, db / 40))), 1, 127);
+}
+
 }  // namespace
 
 Score tune() {
     Score s;
     s.bpm = 100;
     s.beats = 80;
+    s.melody = kMelody;
     // Placed as on a small stage: the tune a little right of centre, the
     // keys left, the strings spread by the chorus, bass and kick in the middle.
     s.parts = {{kMelody, 73, 100, 40, 70, 0},  // flute
@@ -142,11 +155,15 @@ Score tune() {
                {kBass, 33, 96, 20, 64, 0},     // finger bass
                {kBells, 9, 52, 60, 104, 10},   // glockenspiel, the last strain
                {kDrums, 0, 70, 30, 58, 0}};    // standard kit
+    // The band's level: the opening soft, a lift as the strings come in, the second strain climbing to bar 14, the hook's return
+    // falling back, and a last bar that eases into the opening again.
+    s.levels = {{0, -4}, {14, -4}, {16, -3}, {30, -3}, {32, -1.5}, {52, 0}, {60, 0}, {64, -3}, {76, -2}, {80, -4}};
     for (const Tone& t : kTune) {
         s.notes.push_back({t.beat, t.len * 0.92, t.key, accent(t.beat, 92), kMelody});
         if (t.beat >= 64) s.notes.push_back({t.beat, t.len * 0.5, t.key + 12, accent(t.beat, 70), kBells});
     }
-    // Keys: a push on the and of two, strings held under each bar.
+    // Keys: a push on the and of two; strings held under each bar once the
+    // hook has been heard alone, so the loop opens thin and grows.
     const double comp[][2] = {{0, 1}, {1.5, .5}, {2, 1}, {3.5, .5}};
     for (int bar = 0; bar < 20; ++bar) {
         const Chord& c = kBars[bar];
@@ -154,18 +171,21 @@ Score tune() {
         for (auto& h : comp)
             for (int k : c.keys) s.notes.push_back({at + h[0], h[1] * 0.85, k, accent(at + h[0], 62), kKeys});
         const int lift = static_cast<int>(std::lround(swell(at) * 2));
-        for (int k : c.keys) s.notes.push_back({at, 3.95, k - 12, 60 + lift, kPad});
+        const bool opening = bar < 4;
+        if (!opening)
+            for (int k : c.keys) s.notes.push_back({at, 3.95, k - 12, 60 + lift, kPad});
         // Bass: root, its repeat, the fifth, the octave.
         const double bass[][3] = {{0, 1.4, 0}, {1.5, .45, 0}, {2, .9, 7}, {3, .9, 12}};
         for (auto& b : bass) s.notes.push_back({at + b[0], b[1], c.root + int(b[2]), accent(at + b[0], 88), kBass});
-        // Drums: kick on one and three, side stick on two and four, closed
-        // hats in eighths; the second strain opens the hat on the offbeats.
+        // Drums: kick on one and three, side stick on two and four (after
+        // the opening), closed hats in eighths; the second strain opens the
+        // hat on the offbeats.
         bool second = bar >= 8 && bar < 16;
         for (int e = 0; e < 8; ++e) {
             double b = at + e * 0.5;
             if (e == 0 || e == 4 || (e == 5 && bar % 2))
                 s.notes.push_back({b, .25, 36, (e == 5 ? 62 : 84) + lift, kDrums});
-            if (e == 2 || e == 6) s.notes.push_back({b, .25, 37, 66 + lift, kDrums});
+            if ((e == 2 || e == 6) && !opening) s.notes.push_back({b, .25, 37, 66 + lift, kDrums});
             bool open = second && e % 2;
             s.notes.push_back({b, .25, open ? 46 : 42, (e % 2 ? 34 : 48) + lift / 2, kDrums});
         }
@@ -199,24 +219,31 @@ std::vector<float> render(const Score& score, const std::filesystem::path& sound
         fluid_synth_cc(synth.get(), p.channel, 93, p.chorus);
     }
 
-    // Twice through, every key on and off at its sample.
+    // Twice through, every key on and off at its sample, and the band's
+    // level as expression (controller 11) in steps of an eighth of a beat.
+    enum Kind { kOff, kLevel, kOn };  // in this order at the same sample
     struct Event {
         long at;
-        bool on;
+        Kind kind;
         const Note* note;
+        int expression;
     };
     const double per_beat = rate * 60.0 / score.bpm;
     const long loop = std::lround(score.beats * per_beat);
     std::vector<Event> events;
-    for (int pass = 0; pass < 2; ++pass)
+    for (int pass = 0; pass < 2; ++pass) {
         for (const Note& n : score.notes) {
             long start = pass * loop + std::lround(n.beat * per_beat);
-            events.push_back({start, true, &n});
-            events.push_back({start + std::max(1L, std::lround(n.len * per_beat)), false, &n});
+            events.push_back({start, kOn, &n, 0});
+            events.push_back({start + std::max(1L, std::lround(n.len * per_beat)), kOff, &n, 0});
         }
-    // Offs before ons at the same sample, so a repeated key sounds again.
+        for (int step = 0; !score.levels.empty() && step < score.beats * 8; ++step) {
+            const int v = expression(score, step / 8.0);
+            events.push_back({pass * loop + std::lround(step / 8.0 * per_beat), kLevel, nullptr, v});
+        }
+    }
     std::stable_sort(events.begin(), events.end(),
-                     [](const Event& a, const Event& b) { return a.at != b.at ? a.at < b.at : !a.on && b.on; });
+                     [](const Event& a, const Event& b) { return a.at != b.at ? a.at < b.at : a.kind < b.kind; });
 
     std::vector<float> left(2 * loop), right(2 * loop);
     long done = 0;
@@ -230,8 +257,10 @@ std::vector<float> render(const Score& score, const std::filesystem::path& sound
     };
     for (const Event& e : events) {
         run_to(e.at);
-        if (e.on) fluid_synth_noteon(synth.get(), e.note->channel, e.note->key, e.note->velocity);
-        else fluid_synth_noteoff(synth.get(), e.note->channel, e.note->key);
+        if (e.kind == kOn) fluid_synth_noteon(synth.get(), e.note->channel, e.note->key, e.note->velocity);
+        else if (e.kind == kOff) fluid_synth_noteoff(synth.get(), e.note->channel, e.note->key);
+        else
+            for (const Part& p : score.parts) fluid_synth_cc(synth.get(), p.channel, 11, e.expression);
     }
     run_to(2 * loop);
 

@@ -26,11 +26,20 @@ struct Note {
     int channel;
 };
 
+// The whole band's level at a beat, in dB (0 full), moving evenly to the
+// next; round the loop, the last moves to the first.
+struct Level {
+    double beat;
+    double db;
+};
+
 struct Score {
     double bpm;
     int beats;  // the loop's length
     std::vector<Part> parts;
     std::vector<Note> notes;
+    std::vector<Level> levels;  // by beat; none: all at full
+    int melody = 0;             // the channel that carries the tune
     double seconds() const { return beats * 60.0 / bpm; }
 };
 

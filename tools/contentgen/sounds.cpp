@@ -42,16 +42,19 @@ std::vector<std::int16_t> to_pcm(const std::vector<double>& v) {
 }  // namespace
 
 std::vector<std::int16_t> click_sound() {
-    // 25 ms: a bright wooden tick with a breath of noise from a fixed seed,
-    // at the level of the music's loudest bars, so that it is heard over it.
+    // 28 ms: a bright tap with a little body under it and a breath of noise
+    // from a fixed seed. Its weight sits at 2.4 and 4.8 kHz, above where the
+    // tune, the chords and the bass are strong, so it is heard over the
+    // music at any moment, near full scale at its peak.
     std::vector<double> v;
-    tone(v, 0, 0.025, 1650, 0.42, 150, 0.002, 0.006);
-    tone(v, 0, 0.018, 3300, 0.12, 260, 0.001, 0.005);
+    tone(v, 0, 0.028, 2400, 0.5, 95, 0.0015, 0.006);
+    tone(v, 0, 0.022, 4800, 0.16, 160, 0.001, 0.005);
+    tone(v, 0, 0.028, 950, 0.22, 140, 0.002, 0.006);
     std::uint32_t seed = 12345;
     for (std::size_t i = 0; i < v.size(); ++i) {
         seed = seed * 1664525u + 1013904223u;
         double noise = ((seed >> 8) & 0xFFFF) / 32768.0 - 1.0;
-        v[i] += 0.08 * noise * std::exp(-double(i) / kSampleRate * 300);
+        v[i] += 0.1 * noise * std::exp(-double(i) / kSampleRate * 300);
     }
     return to_pcm(v);
 }
@@ -59,11 +62,13 @@ std::vector<std::int16_t> click_sound() {
 namespace {
 
 // A struck bell: its partials at the ratios a small bell rings at, each
-// higher one quieter and shorter, over a soft attack.
+// higher one quieter and shorter, over a soft attack; a hum an octave
+// under that outlasts them, and a twin of the prime a few hertz off, which
+// beats against it as a bell's warble.
 void bell(std::vector<double>& out, double start_s, double len_s, double freq, double amp, double decay,
           double attack_s, double release_s) {
-    static const double partial[][3] = {
-        {1, 1, 1}, {2.0, 0.42, 1.6}, {2.76, 0.3, 2.2}, {5.4, 0.14, 3.4}, {8.93, 0.06, 4.6}};
+    static const double partial[][3] = {{0.5, 0.16, 0.7}, {1, 1, 1},        {1.004, 0.3, 1.3}, {2.0, 0.42, 1.6},
+                                        {2.76, 0.3, 2.2}, {5.4, 0.17, 3.4}, {8.93, 0.06, 4.6}};
     for (auto& p : partial)
         if (freq * p[0] < kSampleRate / 2.2)
             tone(out, start_s, len_s, freq * p[0], amp * p[1], decay * p[2], attack_s, release_s);
@@ -75,8 +80,8 @@ std::vector<std::int16_t> chime_sound() {
     // 0.4 s: two rising bell tones with their overtones.
     std::vector<double> v;
     // The first rings on under the second instead of stopping as it starts.
-    bell(v, 0, 0.16, 987.77, 0.3, 12, 0.006, 0.05);
-    bell(v, 0.1, 0.3, 1318.51, 0.3, 9, 0.03, 0.04);
+    bell(v, 0, 0.16, 987.77, 0.36, 12, 0.006, 0.05);
+    bell(v, 0.1, 0.3, 1318.51, 0.36, 9, 0.03, 0.04);
     v.resize(static_cast<std::size_t>(0.4 * kSampleRate));
     return to_pcm(v);
 }

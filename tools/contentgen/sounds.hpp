@@ -18,7 +18,7 @@ std::vector<std::int16_t> chime_sound();
 std::vector<std::int16_t> tune_sound(const std::filesystem::path& soundfont, std::string& error);
 
 // How far the music loop sits under the save chime.
-inline constexpr double kMusicUnderChimeDb = 7;
+inline constexpr double kMusicUnderChimeDb = 11;
 // Loudness of a sound as its RMS level in dB below full scale.
 double rms_db(const std::vector<std::int16_t>& samples);
 

@@ -108,6 +108,12 @@ double side_db(const Stereo& s) {
     return 10 * std::log10(std::max(d, 1e-24) / std::max(m, 1e-24));
 }
 
+double peak_db(const Stereo& s) {
+    double p = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) p = std::max({p, std::abs(s.l[i]), std::abs(s.r[i])});
+    return 20 * std::log10(std::max(p, 1e-12));
+}
+
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5))];
@@ -143,9 +149,9 @@ int main(int argc, char** argv) {
     const auto score = gen::music::tune();
     const double per_bar = gen::kSampleRate * 4 * 60.0 / score.bpm;
 
-    std::printf("music: %.1f s, integrated %.1f LUFS, L/R correlation %.2f, side %.1f dB under mid\n",
-                music.size() / double(gen::kSampleRate), lufs(mw, 0, mw.size()), correlation(music, 0, music.size()),
-                -side_db(music));
+    std::printf("music: %.1f s, integrated %.1f LUFS, peak %.1f dBFS, L/R correlation %.2f, side %.1f dB under mid\n",
+                music.size() / double(gen::kSampleRate), lufs(mw, 0, mw.size()), peak_db(music),
+                correlation(music, 0, music.size()), -side_db(music));
     std::printf("per 4-bar phrase (LUFS, L/R correlation):");
     for (int bar = 0; bar + 4 <= 20; bar += 4) {
         std::size_t from = std::size_t(bar * per_bar), n = std::size_t(4 * per_bar);
@@ -167,12 +173,23 @@ int main(int argc, char** argv) {
     for (std::size_t at = 0; at < mw.size(); at += gen::kSampleRate / 100)
         over.push_back(click_level - lufs(mw, at, cw.size()));
     std::printf(
-        "click: %.1f LUFS over its %.0f ms; over the music beneath it: median %+.1f LU, worst tenth %+.1f, "
-        "worst %+.1f; against the loop's integrated loudness %+.1f LU\n",
-        click_level, 1000.0 * click.size() / gen::kSampleRate, percentile(over, 0.5), percentile(over, 0.1),
-        *std::min_element(over.begin(), over.end()), click_level - lufs(mw, 0, mw.size()));
-    std::printf("chime: %.1f LUFS over its %.0f ms, %+.1f LU over the music\n", lufs(chw, 0, chw.size()),
-                1000.0 * chime.size() / gen::kSampleRate, lufs(chw, 0, chw.size()) - lufs(mw, 0, mw.size()));
+        "click: %.1f LUFS over its %.0f ms, peak %.1f dBFS; over the music beneath it: median %+.1f LU, "
+        "worst tenth %+.1f, worst %+.1f; against the loop's integrated loudness %+.1f LU\n",
+        click_level, 1000.0 * click.size() / gen::kSampleRate, peak_db(click), percentile(over, 0.5),
+        percentile(over, 0.1), *std::min_element(over.begin(), over.end()), click_level - lufs(mw, 0, mw.size()));
+    // As a meter reads it (400 ms windows, close to how hearing sums a
+    // short sound), against the music's momentary loudness.
+    std::vector<double> momentary;
+    for (std::size_t at = 0; at < mw.size(); at += gen::kSampleRate / 10)
+        momentary.push_back(lufs(mw, at, gen::kSampleRate * 4 / 10));
+    const double click_momentary = click_level + 10 * std::log10(double(cw.size()) / (gen::kSampleRate * 0.4));
+    std::printf(
+        "click as a 400 ms meter reads it: %.1f LUFS; against the music's momentary loudness: median %+.1f LU, "
+        "loudest tenth %+.1f\n",
+        click_momentary, click_momentary - percentile(momentary, 0.5), click_momentary - percentile(momentary, 0.9));
+    std::printf("chime: %.1f LUFS over its %.0f ms, peak %.1f dBFS, %+.1f LU over the music\n",
+                lufs(chw, 0, chw.size()), 1000.0 * chime.size() / gen::kSampleRate, peak_db(chime),
+                lufs(chw, 0, chw.size()) - lufs(mw, 0, mw.size()));
     for (double f : {987.77, 1318.51}) {
         double base = level_at(chime.l, f);
         std::printf("  partials of %.0f Hz (dB from the fundamental):", f);
