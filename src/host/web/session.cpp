@@ -208,7 +208,8 @@ void WebSession::mirror_pick(int generation, int index, bool tap) {
 void WebSession::draw() {
     drawn_ring_ = ring();
     std::vector<stage::Overlay> overlays;
-    if (!drawn_ring_.empty()) overlays.push_back(stage::focus_ring(drawn_ring_, std::max(2.0, 1.25 * fit_.scale)));
+    if (!drawn_ring_.empty())
+        overlays.push_back(stage::focus_ring(drawn_ring_, stage::focus_ring_width(fit_.scale, ratio_)));
     auto drawn = painter_->draw_screen(stage_->root(), fit_, screen_.screen, overlays);
     const std::string& error = drawn.error();
     if (!drawn.ok() && error != reported_) {
