@@ -61,9 +61,9 @@ void load_copy(benchmark::State& state, const char* left_out) {
         benchmark::DoNotOptimize(res.pack.get());
     }
 }
-void BM_LoadAndValidateBinaryPack(benchmark::State& state) { load_copy(state, stage::kPackBinaryName); }
+void BM_LoadAndValidateBinaryPack(benchmark::State& state) { load_copy(state, "pack.json"); }
 BENCHMARK(BM_LoadAndValidateBinaryPack)->Unit(benchmark::kMillisecond);
-void BM_LoadAndValidateJsonPack(benchmark::State& state) { load_copy(state, "pack.bin"); }
+void BM_LoadAndValidateJsonPack(benchmark::State& state) { load_copy(state, stage::kPackBinaryName); }
 BENCHMARK(BM_LoadAndValidateJsonPack)->Unit(benchmark::kMillisecond);
 
 #ifdef AVATAR_HAS_SIMDJSON

@@ -74,8 +74,9 @@ Extent artwork_extent(const stage::Pack& pack, const stage::Symbol& s, int frame
 // pixels), a rough cost, and where its ink lies in its own coordinates.
 struct Survey {
     std::uint64_t signature = 0;
+    std::uint64_t own = 0;  // of the clip alone: which it is, its frame and visibility
     double cost = 0;
-    Extent extent;
+    Extent extent, own_extent;  // the whole subtree's ink, and its own items'
 };
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
@@ -90,6 +91,13 @@ constexpr double kWorthCaching = 48;
 constexpr double kLeafWorthCaching = 8;
 // Tags the leaf rasters apart from `use` rasters of the same symbol frame.
 constexpr std::uint64_t kLeafVariant = std::uint64_t(1) << 40;
+// A costly subtree of which one child changed since the last draw is drawn
+// as the raster of what lies below that child (the clip's own items and
+// the children before it), the child, and the raster of the children
+// after it: a tap that changes one layer of many blits three images, not
+// one a layer. Each part's raster is at most this share of the cache.
+constexpr double kPartShare = 1.0 / 8;
+constexpr std::uint64_t kBelow = 0x5EC0D1, kAbove = 0xAB0FE;
 
 // The raster cache holds five screens' worth of pixels at the drawing's
 // size (the busiest screen needs three to four), never less than the
@@ -143,7 +151,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
     std::unordered_map<const stage::Clip*, Survey> surveys;  // this draw's
     // Each clip's signature when last drawn, and in which draw.
     struct Seen {
-        std::uint64_t signature = 0, draw = 0;
+        std::uint64_t signature = 0, own = 0, draw = 0;
     };
     std::unordered_map<const stage::Clip*, Seen> last;
     std::uint64_t draws = 0;
@@ -174,8 +182,10 @@ struct CairoPainter::Impl : stage::DrawBackend {
         sv.signature = mix(mix(mix(reinterpret_cast<std::uintptr_t>(&c), reinterpret_cast<std::uintptr_t>(&c.symbol())),
                                std::uint64_t(c.current_frame())),
                            c.visible());
+        sv.own = sv.signature;
         if (c.visible()) {
-            sv.cost = own(c.frame_def(), sv.extent);
+            sv.cost = own(c.frame_def(), sv.own_extent);
+            sv.extent = sv.own_extent;
             for (const stage::Clip* k : c.children()) {
                 const Survey& ks = survey(*k);
                 sv.signature = mix(sv.signature, ks.signature);
@@ -191,11 +201,14 @@ struct CairoPainter::Impl : stage::DrawBackend {
     // of sight (most are gone), with their rasters.
     void remember() {
         ++draws;
-        for (const auto& [c, sv] : surveys) last[c] = {sv.signature, draws};
+        for (const auto& [c, sv] : surveys) last[c] = {sv.signature, sv.own, draws};
         if (draws % kForgetAfterDraws != 0) return;
+        for (auto it = parts_asked.begin(); it != parts_asked.end();)
+            it = it->second + 2 < draws ? parts_asked.erase(it) : std::next(it);
         for (auto it = last.begin(); it != last.end();) {
             if (draws - it->second.draw >= kForgetAfterDraws) {
                 cache.forget(it->first);
+                cache.forget(parts_of(it->first));
                 it = last.erase(it);
             } else {
                 ++it;
@@ -213,6 +226,7 @@ struct CairoPainter::Impl : stage::DrawBackend {
     }
 
     base::Result<> shape(const stage::DrawItem& it, const stage::Path& outline, const stage::Matrix& m) override {
+        if (left_out()) return base::done();
         if (!raster::within_budget(outline, m)) return base::fail(raster::over_budget(outline));
         at(m);
         draw_shape(cr, it, outline, item_images, &direct, &stroke_outlines);
@@ -220,10 +234,12 @@ struct CairoPainter::Impl : stage::DrawBackend {
         return base::done();
     }
     base::Result<> text(const stage::DrawItem& it, const stage::PlacedText& t, const stage::Matrix& m) override {
+        if (left_out()) return base::done();
         at(m);
         return fonts.draw(cr, it, t);
     }
     base::Result<> image(const stage::DrawItem& it, const std::filesystem::path&, const stage::Matrix& m) override {
+        if (left_out()) return base::done();
         at(m);
         return images.draw(cr, it);
     }
@@ -260,14 +276,46 @@ struct CairoPainter::Impl : stage::DrawBackend {
     // Clips and `use` frames may come from the cache; artwork nested in a
     // frame is drawn with it.
     stage::Visit enter(const stage::Group& g) override {
-        if (!cache_on || g.kind == stage::GroupKind::Nested) return stage::Visit::Descend;
-        at(g.to_device);
-        bool drawn = g.kind == stage::GroupKind::Use
-                         ? draw_cached(&g.symbol, std::uint64_t(g.frame), extent(g.symbol, g.frame), g)
-                     : g.clip->children().empty() ? cached_leaf(g)
-                                                  : cached_subtree(g);
-        return drawn ? stage::Visit::Skip : stage::Visit::Descend;
+        if (part.clip && part.open == 0 && !in_part(g)) return stage::Visit::Skip;
+        stage::Visit go = stage::Visit::Descend;
+        if (cache_on && g.kind != stage::GroupKind::Nested) {
+            at(g.to_device);
+            bool drawn = g.kind == stage::GroupKind::Use
+                             ? draw_cached(&g.symbol, std::uint64_t(g.frame), extent(g.symbol, g.frame), g)
+                         : g.clip->children().empty() ? cached_leaf(g)
+                                                      : cached_subtree(g);
+            go = drawn ? stage::Visit::Skip : stage::Visit::Descend;
+        }
+        if (part.clip && go == stage::Visit::Descend) ++part.open;
+        return go;
     }
+    void leave(const stage::Group&) override {
+        if (part.clip && part.open > 0) --part.open;
+    }
+
+    // A part of a clip's contents drawn alone (see kPartShare): which of
+    // its children, and whether its own items; `open` counts the groups
+    // entered inside it.
+    struct Part {
+        const stage::Clip* clip = nullptr;
+        std::size_t from = 0, to = 0;
+        bool items = false;
+        int open = 0;
+    };
+    Part part;
+    // The parts' rasters are kept apart from the whole subtree's, which a
+    // change forgets.
+    static const void* parts_of(const void* clip) { return static_cast<const char*>(clip) + 1; }
+
+    // Whether what the walk is about to draw at the part's own level is in it.
+    bool in_part(const stage::Group& g) const {
+        if (g.kind != stage::GroupKind::Clip) return part.items;  // the clip's own `use` items
+        const auto& kids = part.clip->children();
+        for (std::size_t i = part.from; i < part.to && i < kids.size(); ++i)
+            if (kids[i] == g.clip) return true;
+        return false;
+    }
+    bool left_out() const { return part.clip && part.open == 0 && !part.items; }
 
     bool cached_leaf(const stage::Group& g) {
         auto found = surveys.find(g.clip);
@@ -285,10 +333,89 @@ struct CairoPainter::Impl : stage::DrawBackend {
         bool steady = before != last.end() && before->second.signature == sv.signature;
         if (!steady) {
             cache.forget(g.clip);
-            return false;
+            return before != last.end() && before->second.own == sv.own && split(g);
         }
         return draw_cached(g.clip, sv.signature, sv.extent, g);
     }
+
+    // Draws a clip as three parts around its one child that changed since
+    // the last draw; false, with nothing drawn, when more than one did.
+    bool split(const stage::Group& g) {
+        const stage::Clip& c = *g.clip;
+        const auto& kids = c.children();
+        std::size_t changed = kids.size();
+        for (std::size_t i = 0; i < kids.size(); ++i) {
+            auto now = surveys.find(kids[i]);
+            auto was = last.find(kids[i]);
+            if (now != surveys.end() && was != last.end() && now->second.signature == was->second.signature) continue;
+            if (changed != kids.size()) return false;
+            changed = i;
+        }
+        if (changed == kids.size()) return false;
+        const base::Result<> outer = std::exchange(status, {});
+        draw_part(g, {&c, 0, changed, true, 0}, kBelow);
+        draw_part(g, {&c, changed, changed + 1, false, 0}, 0);
+        draw_part(g, {&c, changed + 1, kids.size(), false, 0}, kAbove);
+        base::Result<> drawn = std::exchange(status, outer);
+        note(std::move(drawn));
+        return true;
+    }
+
+    // One part of a clip's contents: through the walk (the changed child
+    // always), or from a raster of it under `tag` where the target's clip
+    // shows it, once a draw before this one showed the same there (a tap
+    // redraws the same rectangle again and again; one-off ones do not pay).
+    void draw_part(const stage::Group& g, const Part& p, std::uint64_t tag) {
+        if (p.from >= p.to && !p.items) return;
+        const stage::Clip& c = *g.clip;
+        const Survey& sv = surveys[&c];
+        auto whole = [&] {
+            const Part outer = std::exchange(part, p);
+            cairo_matrix_t m;
+            cairo_get_matrix(cr, &m);
+            note(walk.contents(g, {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}, *this));
+            part = outer;
+        };
+        at(g.to_device);
+        cairo_matrix_t dm;
+        cairo_get_matrix(cr, &dm);
+        if (!tag || dm.xy != 0 || dm.yx != 0 || !(dm.xx > 0) || !(dm.yy > 0)) return whole();
+        std::uint64_t variant = mix(tag, p.items ? sv.own : 0);
+        Extent ext;
+        if (p.items) ext = sv.own_extent;
+        for (std::size_t i = p.from; i < p.to; ++i) {
+            const stage::Clip* k = c.children()[i];
+            const Survey& ks = surveys[k];
+            variant = mix(variant, ks.signature);
+            if (k->visible()) ext.add(ks.extent, k->transform());
+        }
+        // What the target's clip shows of it, in whole device pixels.
+        double x0, y0, x1, y1;
+        {
+            MatrixGuard keep(cr);
+            cairo_identity_matrix(cr);
+            cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        }
+        x0 = std::floor(x0), y0 = std::floor(y0), x1 = std::ceil(x1), y1 = std::ceil(y1);
+        const stage::Rect d = g.to_device.map(ext.bounds);
+        const double pad = ext.pad * std::max(dm.xx, dm.yy) + 2;  // strokes, text and anti-aliasing
+        x0 = std::max(x0, std::floor(d.x - pad)), y0 = std::max(y0, std::floor(d.y - pad));
+        x1 = std::min(x1, std::ceil(d.x + d.w + pad)), y1 = std::min(y1, std::ceil(d.y + d.h + pad));
+        if (!(x1 > x0 && y1 > y0)) return;  // nothing of it shows
+        if ((x1 - x0) * (y1 - y0) * 4 > double(cache.budget()) * kPartShare) return whole();
+        for (double v : {x0, y0, x1, y1}) variant = mix(variant, std::uint64_t(std::int64_t(v)));
+        ext.bounds = {(x0 - dm.x0) / dm.xx, (y0 - dm.y0) / dm.yy, (x1 - x0) / dm.xx, (y1 - y0) / dm.yy};
+        std::uint64_t& asked = parts_asked[variant];
+        const bool again = asked == draws || asked == draws + 1;  // the last draw, or this one
+        asked = draws + 1;
+        if (!again || !draw_cached(parts_of(&c), variant, ext, [&](cairo_t*) {
+                whole();
+                return base::done();
+            }))
+            whole();
+    }
+    // Parts by variant, and the draw (numbered from 1) that last showed each.
+    std::unordered_map<std::uint64_t, std::uint64_t> parts_asked;
 
     // Draws a group through the raster cache under `owner` and `variant`
     // at the context's matrix; false when the cache would not take it.
@@ -309,8 +436,11 @@ struct CairoPainter::Impl : stage::DrawBackend {
             cairo_t* outer_cr = std::exchange(cr, sub);
             direct.retarget();
             base::Result<> outer = std::exchange(status, {});
+            // Inside a raster everything of it is drawn.
+            const Part outer_part = std::exchange(part, {});
             base::Result<> r = body(sub);
             if (r.ok()) r = std::exchange(status, {});
+            part = outer_part;
             status = std::move(outer);
             cr = outer_cr;
             direct.retarget();

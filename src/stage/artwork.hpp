@@ -42,7 +42,7 @@ bool walk_artwork(const Pack& pack, const Symbol& s, int frame, Visitor& v, int 
     for (const DrawItem& it : s.frames[frame - 1].items) {
         if (it.kind != ItemKind::Use) {
             if (!v.item(it)) return false;
-        } else if (const Symbol* u = pack.find(it.symbol)) {
+        } else if (const Symbol* u = it.used ? it.used : pack.find(it.symbol)) {
             if (!nested({*u, it.frame, it.transform, &it, depth + 1})) return false;
         }
     }

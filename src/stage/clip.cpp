@@ -68,10 +68,12 @@ void Clip::set_visible(bool v) {
 }
 
 Clip* Clip::child(std::string_view name) const {
-    auto it = symbol_->by_name.find(std::string(name));
-    if (it == symbol_->by_name.end()) return nullptr;
-    for (int i : it->second)
-        if (slots_[i]) return slots_[i].get();
+    const auto& kids = symbol_->children;
+    const auto& order = symbol_->by_name;
+    auto it = std::lower_bound(order.begin(), order.end(), name,
+                               [&kids](int i, std::string_view n) { return kids[i].name < n; });
+    for (; it != order.end() && kids[*it].name == name; ++it)
+        if (slots_[*it]) return slots_[*it].get();
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "stage/content.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -70,24 +71,55 @@ Rect own_bounds(const DrawItem& it, PathBounds& paths) {
 // Bounds of symbol frames drawn as artwork, each walked once: a frame met
 // again takes its bounds from the memo.
 struct UseBounds {
+    explicit UseBounds(const Pack& p) : pack(p) {}
     const Pack& pack;
-    std::map<std::pair<const Symbol*, int>, Rect> memo;
-    std::vector<Rect> open;
+    // The memo: a flat table probed from a hash of the symbol and frame,
+    // grown at half full (a frame in many buttons is met often).
+    struct Slot {
+        const Symbol* s = nullptr;
+        int frame = 0;
+        Rect r;
+    };
+    std::vector<Slot> memo = std::vector<Slot>(64);
+    std::size_t held = 0;
+
+    Slot& slot(const Symbol* s, int frame) {
+        std::size_t h = (reinterpret_cast<std::uintptr_t>(s) ^ std::size_t(frame) << 3) * 0x9E3779B97F4A7C15ull;
+        for (std::size_t k = h >> 20;; ++k) {
+            Slot& at = memo[k & (memo.size() - 1)];
+            if (!at.s || (at.s == s && at.frame == frame)) return at;
+        }
+    }
+    const Rect* remembered(const Symbol* s, int frame) {
+        Slot& at = slot(s, frame);
+        return at.s ? &at.r : nullptr;
+    }
+    void remember(const Symbol* s, int frame, const Rect& r) {
+        if (2 * (held + 1) > memo.size()) {
+            std::vector<Slot> old(memo.size() * 2);
+            old.swap(memo);
+            for (const Slot& o : old)
+                if (o.s) slot(o.s, o.frame) = o;
+        }
+        Slot& at = slot(s, frame);
+        if (!at.s) ++held;
+        at = {s, frame, r};
+    }
 
     Rect of(const Symbol& s, int frame) {
-        auto key = std::make_pair(&s, frame);
-        if (auto it = memo.find(key); it != memo.end()) return it->second;
+        if (const Rect* r = remembered(&s, frame)) return *r;
         open.assign(1, Rect{});
         walk_artwork(pack, s, frame, *this);
-        return memo[key] = open.back();
+        remember(&s, frame, open.back());
+        return open.back();
     }
     bool item(const DrawItem& it) {
         open.back() = open.back().united(it.bounds);
         return true;
     }
     Visit enter(const Nested& n) {
-        if (auto it = memo.find({&n.symbol, n.frame}); it != memo.end()) {
-            open.back() = open.back().united(n.transform.map(it->second));
+        if (const Rect* r = remembered(&n.symbol, n.frame)) {
+            open.back() = open.back().united(n.transform.map(*r));
             return Visit::Skip;
         }
         open.emplace_back();
@@ -96,36 +128,54 @@ struct UseBounds {
     void leave(const Nested& n) {
         Rect inner = open.back();
         open.pop_back();
-        memo[{&n.symbol, n.frame}] = inner;
+        remember(&n.symbol, n.frame, inner);
         open.back() = open.back().united(n.transform.map(inner));
     }
+    std::vector<Rect> open;
 };
 
 }  // namespace
 
-std::vector<std::string> link(Pack& pack) {
-    std::set<std::string> unknown;
-    PathBounds paths;
+void resolve(Pack& pack) {
     for (auto& [name, sym] : pack.symbols) {
-        sym.by_name.clear();
-        for (int i = 0; i < static_cast<int>(sym.children.size()); ++i) {
-            auto& pl = sym.children[i];
-            sym.by_name[pl.name].push_back(i);
-            pl.resolved = pack.find(pl.symbol);
-            if (!pl.resolved) unknown.insert(pl.symbol);
-        }
-        for (auto& f : sym.frames)
-            for (auto& it : f.items) {
-                it.bounds = own_bounds(it, paths);
-                if (it.kind == ItemKind::Use && !pack.find(it.symbol)) unknown.insert(it.symbol);
-            }
-    }
-    UseBounds bounds{pack, {}, {}};
-    for (auto& [name, sym] : pack.symbols)
+        for (auto& pl : sym.children) pl.resolved = pack.find(pl.symbol);
         for (auto& f : sym.frames)
             for (auto& it : f.items)
-                if (it.kind == ItemKind::Use)
-                    if (const Symbol* u = pack.find(it.symbol)) it.bounds = it.transform.map(bounds.of(*u, it.frame));
+                if (it.kind == ItemKind::Use) it.used = pack.find(it.symbol);
+    }
+}
+
+std::vector<std::string> link(Pack& pack, bool loaded) {
+    if (!loaded) resolve(pack);
+    std::set<std::string> unknown;
+    PathBounds paths;
+    // Every `use` with the symbol it draws, found once: bounded once the
+    // items they may draw all are.
+    std::vector<std::pair<DrawItem*, const Symbol*>> uses;
+    for (auto& [name, sym] : pack.symbols) {
+        sym.by_name.resize(sym.children.size());
+        for (int i = 0; i < static_cast<int>(sym.children.size()); ++i) {
+            auto& pl = sym.children[i];
+            sym.by_name[i] = i;
+            if (!pl.resolved) unknown.insert(pl.symbol);
+        }
+        std::sort(sym.by_name.begin(), sym.by_name.end(), [&kids = sym.children](int a, int b) {
+            int c = kids[a].name.compare(kids[b].name);
+            return c < 0 || (c == 0 && a < b);
+        });
+        for (auto& f : sym.frames)
+            for (auto& it : f.items) {
+                if (it.kind == ItemKind::Use) {
+                    it.bounds = {};
+                    if (const Symbol* u = it.used) uses.emplace_back(&it, u);
+                    else unknown.insert(it.symbol);
+                } else if (it.kind != ItemKind::Path || !loaded) {
+                    it.bounds = own_bounds(it, paths);
+                }
+            }
+    }
+    UseBounds bounds(pack);
+    for (auto& [it, u] : uses) it->bounds = it->transform.map(bounds.of(*u, it->frame));
     return {unknown.begin(), unknown.end()};
 }
 

@@ -45,6 +45,8 @@ struct Paint {
 enum class ItemKind { Rect, RoundRect, Ellipse, Path, Text, Image, Use };
 enum class TextAlign { Left, Center, Right };
 
+struct Symbol;
+
 struct DrawItem {
     ItemKind kind = ItemKind::Rect;
     // Box of rect, round rect, ellipse, text and image; ellipse fills the box.
@@ -67,7 +69,8 @@ struct DrawItem {
     // at that frame, never a live clip).
     std::string symbol;
     int frame = 1;
-    Matrix transform;  // Use only
+    Matrix transform;              // Use only
+    const Symbol* used = nullptr;  // the symbol, found at load (resolve())
     // Local bounds in the item's coordinates, computed at load.
     Rect bounds;
 };
@@ -83,8 +86,6 @@ struct FrameDef {
     std::vector<DrawItem> items;
     FrameAction action;
 };
-
-struct Symbol;
 
 // A child clip placed on a span of its parent's frames.
 struct Placement {
@@ -105,8 +106,9 @@ struct Symbol {
     std::vector<FrameDef> frames;     // frame n at index n-1
     std::vector<Placement> children;  // stacking order: later is on top
     bool plays = false;               // starts playing when created
-    // Placement indices by instance name, built at load.
-    std::unordered_map<std::string, std::vector<int>> by_name;
+    // The children's indices in the order of their names (those of one
+    // name in their own order), built at load: a name is found by halving.
+    std::vector<int> by_name;
 
     int frame_count() const { return static_cast<int>(frames.size()); }
 };
@@ -162,9 +164,15 @@ struct Pack {
     }
 };
 
-// Fills Symbol::by_name, Placement::resolved and every item's bounds.
-// Returns the names of symbols that a placement or a `use` refers to but
-// the pack lacks.
-std::vector<std::string> link(Pack& pack);
+// Points every placement and `use` at the symbol it names (Placement::
+// resolved, DrawItem::used; null where the pack lacks it), so that walks
+// need not look names up.
+void resolve(Pack& pack);
+
+// Resolves, then fills Symbol::by_name and every item's bounds. `loaded`:
+// the loader's pack, resolved already, its paths bounded by the reader
+// (each distinct path once), which are kept. Returns the names of symbols
+// that a placement or a `use` refers to but the pack lacks.
+std::vector<std::string> link(Pack& pack, bool loaded = false);
 
 }  // namespace stage

@@ -84,17 +84,19 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached, c
         }
     }
     const bool binary = name == kPackBinaryName;
-    if (!(binary ? read_pack_binary(text.value(), *pack, res.problems)
-                 : read_pack_json(text.value(), *pack, res.problems)))
+    bool paths_in_range = false;
+    if (!(binary ? read_pack_binary(text.value(), *pack, res.problems, &paths_in_range)
+                 : read_pack_json(text.value(), *pack, res.problems, &paths_in_range)))
         return res;
+    resolve(*pack);  // names looked up once, for the checks' walks too
     // Checked before anything walks the artwork: a loop or an endless tree
     // is refused before bounds are computed.
-    auto more = validate(*pack, reached, &pack->pictures, checks.media);
+    auto more = validate(*pack, reached, &pack->pictures, checks.media, paths_in_range);
     res.problems.insert(res.problems.end(), more.begin(), more.end());
     check_fonts(*pack, checks, res.problems);
     check_sounds(*pack, checks, res.problems);
     if (!res.problems.empty()) return res;
-    link(*pack);  // unknown symbols are reported by validate, with where they are used
+    link(*pack, /*loaded=*/true);  // unknown symbols are reported by validate, with where they are used
     res.pack = std::move(pack);
     return res;
 }

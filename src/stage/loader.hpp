@@ -40,8 +40,10 @@ LoadResult load_pack(const std::filesystem::path& dir, const Requirements& reach
 std::vector<std::string> validate(const Pack& pack, const Requirements& reached);
 // The same, decoding each image item's picture into `decoded` as it is
 // checked, within `limits` (the loader's way; without it, pictures are
-// judged by their headers).
+// judged by their headers). `paths_checked`: the reader found every path's
+// points in range, each distinct path once, so they are not walked again.
 std::vector<std::string> validate(const Pack& pack, const Requirements& reached,
-                                  std::map<std::string, Picture>* decoded, const MediaLimits& limits = {});
+                                  std::map<std::string, Picture>* decoded, const MediaLimits& limits = {},
+                                  bool paths_checked = false);
 
 }  // namespace stage

@@ -66,14 +66,15 @@ private:
 
 // Appends the edges of `s` to `e`.
 void edges_of(const Pack& pack, const Places& places, const Symbol& s, std::vector<Edge>& e) {
-    auto add = [&](const std::string& name, const Matrix& m, int frame) {
-        if (const Symbol* t = pack.find(name))
+    // By the symbol found at load, else by name.
+    auto add = [&](const Symbol* found, const std::string& name, const Matrix& m, int frame) {
+        if (const Symbol* t = found ? found : pack.find(name))
             if (std::size_t at = places.of(t); at != Places::kNone) e.push_back({at, axis_scale(m), frame});
     };
-    for (auto& pl : s.children) add(pl.symbol, pl.transform, 0);
+    for (auto& pl : s.children) add(pl.resolved, pl.symbol, pl.transform, 0);
     for (int f = 0; f < s.frame_count(); ++f)
         for (auto& it : s.frames[f].items)
-            if (it.kind == ItemKind::Use) add(it.symbol, it.transform, f + 1);
+            if (it.kind == ItemKind::Use) add(it.used, it.symbol, it.transform, f + 1);
 }
 
 // A chain of names, cut in the middle when long.

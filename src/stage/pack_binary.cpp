@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <type_traits>
 
 #include "stage/pack_json.hpp"
@@ -13,12 +14,32 @@ namespace stage {
 namespace {
 
 constexpr char kMagic[4] = {'A', 'V', 'P', 'K'};
-constexpr std::uint32_t kVersion = 3;
+constexpr std::uint32_t kVersion = 4;
 constexpr std::size_t kHeader = 16;  // magic, version, the digest made from
 constexpr double kScale = 100;
 
 std::uint64_t zigzag(std::int64_t v) { return (std::uint64_t(v) << 1) ^ std::uint64_t(v >> 63); }
 std::int64_t unzigzag(std::uint64_t u) { return std::int64_t(u >> 1) ^ -std::int64_t(u & 1); }
+
+// Hundredths this far from 0 are still exact in a double.
+constexpr double kLargest = 1e15;
+
+// The last coordinate told on one axis of a path, in whole hundredths
+// (`known`: it was one).
+struct Axis {
+    std::int64_t k = 0;
+    bool known = true;
+    static Axis of(double v) {
+        double k = std::round(v * kScale);
+        return std::fabs(k) < kLargest ? Axis{std::int64_t(k), true} : Axis{0, false};
+    }
+};
+
+// A distinct path of the pack and its bounds, worked out by the writer.
+struct PathEntry {
+    Path path;
+    Rect bounds;
+};
 
 // Little-endian writer. The layout is told once, in `visit` below, for
 // both directions.
@@ -50,18 +71,25 @@ public:
         u32(std::uint32_t(u)), u32(std::uint32_t(u >> 32));
     }
     void num(int& v) { varint(zigzag(v)); }
-    // A number told as its step from the one before (path points).
-    void num_after(double& v, double prev) {
-        double k = std::round(v * kScale), from = std::round(prev * kScale);
-        if (std::fabs(k) < 1e15 && std::fabs(from) < 1e15 && k / kScale == v) {
-            varint(zigzag(std::int64_t(k) - std::int64_t(from)) << 1);
+    // A path coordinate, told as its step in hundredths from the last one
+    // on its axis while both are whole hundredths; else its eight bytes.
+    void coord(double& v, Axis& axis) {
+        double k = std::round(v * kScale);
+        if (axis.known && std::fabs(k) < kLargest && k / kScale == v) {
+            varint(zigzag(std::int64_t(k) - axis.k) << 1);
+            axis.k = std::int64_t(k);
             return;
         }
         std::uint64_t u;
         std::memcpy(&u, &v, 8);
         varint(1);
         u32(std::uint32_t(u)), u32(std::uint32_t(u >> 32));
+        axis = Axis::of(v);
     }
+    // Each distinct path once, in a table before the symbols; an item
+    // names its path by its place there.
+    void path_ref(DrawItem& it) { varint(path_index.at(&it)); }
+    std::map<const DrawItem*, std::size_t> path_index;
     void byte(std::uint8_t& v) { raw(&v, 1); }
     void flag(bool& v) {
         std::uint8_t b = v ? 1 : 0;
@@ -143,29 +171,56 @@ public:
         }
         if (!std::isfinite(v)) fail("a number that is not finite"), v = 0;
     }
-    void num_after(double& v, double prev) {
+    void coord(double& v, Axis& axis) {
         std::uint64_t z = varint();
-        v = 0;
-        double from = hundredths(prev);
-        if (z == 1) {
+        if (z & 1) {
+            v = 0;
+            if (z != 1) {
+                fail("an unknown number form");
+                return;
+            }
             std::uint64_t lo = u32(), hi = u32();
             std::uint64_t u = lo | hi << 32;
             std::memcpy(&v, &u, 8);
-        } else if ((z & 1) || !(std::fabs(from) < 1e15)) {
-            fail("an unknown number form");
-        } else {
-            std::int64_t k = std::int64_t(from) + unzigzag(z >> 1);
-            v = double(k) / kScale;
-            remember(v, k);
+            if (!std::isfinite(v)) fail("a number that is not finite"), v = 0;
+            axis = Axis::of(v);
+            return;
         }
-        if (!std::isfinite(v)) fail("a number that is not finite"), v = 0;
+        // Wrapping, so that no step overflows; the sum is then bounded.
+        std::int64_t k = std::int64_t(std::uint64_t(axis.k) + std::uint64_t(unzigzag(z >> 1)));
+        if (!axis.known || !(std::fabs(double(k)) < kLargest)) {
+            fail("a path point out of range");
+            v = 0;
+            return;
+        }
+        axis.k = k;
+        v = double(k) / kScale;
     }
+    void path_ref(DrawItem& it) {
+        std::uint64_t i = varint();
+        if (!ok_) return;
+        if (i >= paths.size()) {
+            fail("a path that is not in the table");
+            return;
+        }
+        it.path = paths[i].path;
+        it.bounds = paths[i].bounds;
+    }
+    std::vector<PathEntry> paths;
+    bool paths_in_range = true;  // every point of the table's paths, so far
     void num(int& v) {
         std::int64_t x = unzigzag(varint());
         if (x < INT32_MIN || x > INT32_MAX) fail("a whole number out of range"), x = 0;
         v = int(x);
     }
-    void byte(std::uint8_t& v) { raw(&v, 1); }
+    void byte(std::uint8_t& v) {
+        if (ok_ && at_ < b_.size()) {
+            v = std::uint8_t(b_[at_++]);
+            return;
+        }
+        v = 0;
+        fail("cut short");
+    }
     void flag(bool& v) {
         std::uint8_t b = 0;
         byte(b);
@@ -203,27 +258,6 @@ public:
     const std::string& why() const { return why_; }
 
 private:
-    // round(prev * 100) as the writer takes it, for the point before: the
-    // last two read (x and y alternate) are known as whole hundredths, which
-    // spares a call per number where rounding is not an instruction.
-    double hundredths(double prev) const {
-        if (prev == 0) return 0;
-        for (const auto& r : recent_)
-            if (r.known && prev == r.v) return double(r.k);
-        return std::round(prev * kScale);
-    }
-    void remember(double v, std::int64_t k) {
-        recent_[1] = recent_[0];
-        // Far below 2^52, v * 100 rounds back to k exactly.
-        recent_[0] = {v, k, k > -(std::int64_t(1) << 40) && k < (std::int64_t(1) << 40)};
-    }
-    struct Recent {
-        double v = 0;
-        std::int64_t k = 0;
-        bool known = false;
-    };
-    Recent recent_[2];
-
     std::string_view b_;
     std::size_t at_ = 0;
     bool ok_ = true;
@@ -261,14 +295,6 @@ void list(IO& io, std::vector<T>& v) {
     for (std::size_t i = 0; i < n && io.ok(); ++i) visit(io, v.emplace_back());
 }
 
-template <class IO, class T>
-void optional(IO& io, std::optional<T>& o) {
-    bool has = o.has_value();
-    io.flag(has);
-    if (IO::reading && has) o.emplace();
-    if (has && io.ok()) visit(io, *o);
-}
-
 template <class IO>
 void visit(IO& io, Gradient& g) {
     io.flag(g.radial);
@@ -278,9 +304,16 @@ void visit(IO& io, Gradient& g) {
 
 template <class IO>
 void visit(IO& io, Paint& p) {
-    optional(io, p.fill);
-    optional(io, p.gradient);
-    optional(io, p.stroke);
+    // Which of fill, gradient and stroke it has, one bit each.
+    std::uint8_t has = std::uint8_t(p.fill.has_value() | p.gradient.has_value() << 1 | p.stroke.has_value() << 2);
+    io.byte(has);
+    if (IO::reading && has > 7) io.fail("an unknown paint");
+    if (IO::reading && (has & 1)) p.fill.emplace();
+    if (IO::reading && (has & 2)) p.gradient.emplace();
+    if (IO::reading && (has & 4)) p.stroke.emplace();
+    if (p.fill) visit(io, *p.fill);
+    if (p.gradient && io.ok()) visit(io, *p.gradient);
+    if (p.stroke) visit(io, *p.stroke);
     io.num(p.stroke_width);
 }
 
@@ -288,43 +321,89 @@ void visit(IO& io, Paint& p) {
 constexpr int kPoints[] = {1, 1, 3, 0};  // Move, Line, Cubic, Close
 
 // A path's points, each from the last point told, so that the numbers
-// stay small.
+// stay small; then its bounds, as path_bounds() gives them.
 template <class IO>
-void visit(IO& io, Path& path) {
+void visit(IO& io, PathEntry& e) {
+    Path& path = e.path;
     std::size_t n = io.count(path.cmds.size());
     if (IO::reading) {
         path.cmds.clear();
         path.cmds.reserve(std::min<std::size_t>(n, 1024));
     }
-    Point last;
+    Axis x, y;
+    // The points' hull, which the bounds must lie in.
+    double l = 0, t = 0, r = 0, b = 0;
+    bool any = false;
     for (std::size_t i = 0; i < n && io.ok(); ++i) {
         PathCmd& c = IO::reading ? path.cmds.emplace_back() : path.cmds[i];
         io.kind(c.op, int(PathOp::Close));
-        for (int k = 0; k < kPoints[int(c.op)] && io.ok(); ++k) {
-            io.num_after(c.p[k].x, last.x);
-            io.num_after(c.p[k].y, last.y);
-            last = c.p[k];
+        for (int k = 0; k < kPoints[int(c.op)]; ++k) {
+            io.coord(c.p[k].x, x);
+            io.coord(c.p[k].y, y);
+            if (IO::reading) {
+                if (!any) l = r = c.p[k].x, t = b = c.p[k].y, any = true;
+                l = std::min(l, c.p[k].x), r = std::max(r, c.p[k].x);
+                t = std::min(t, c.p[k].y), b = std::max(b, c.p[k].y);
+            }
         }
+    }
+    // As the path parser makes them: a path starts where it moves to.
+    if (IO::reading && io.ok() && !path.cmds.empty() && path.cmds[0].op != PathOp::Move)
+        io.fail("a path that does not start with a move");
+    if constexpr (IO::reading)
+        io.paths_in_range = io.paths_in_range && std::fmax(std::fabs(l), std::fabs(r)) <= kMaxPathCoordinate &&
+                            std::fmax(std::fabs(t), std::fabs(b)) <= kMaxPathCoordinate;
+    else e.bounds = path_bounds(path);
+    Rect& box = e.bounds;
+    io.num(box.x), io.num(box.y), io.num(box.w), io.num(box.h);
+    if (IO::reading && io.ok() && !(box.w == 0 && box.h == 0)) {
+        // A curve's points lie in its control points' hull (a rounding's
+        // width aside).
+        auto slack = [](double v) { return 1e-9 * (1 + std::fabs(v)); };
+        if (path.cmds.empty() || !(box.w >= 0 && box.h >= 0) || box.x < l - slack(l) || box.y < t - slack(t) ||
+            box.x + box.w > r + slack(r) || box.y + box.h > b + slack(b))
+            io.fail("path bounds that are not the path's");
     }
 }
 
+// The fields each kind takes in pack.json, and no others.
 template <class IO>
 void visit(IO& io, DrawItem& it) {
     io.kind(it.kind, int(ItemKind::Use));
-    io.num(it.x), io.num(it.y), io.num(it.w), io.num(it.h), io.num(it.radius);
-    visit(io, it.paint);
-    visit(io, it.path);
-    // As the path parser makes them: a path starts where it moves to.
-    if (IO::reading && !it.path.cmds.empty() && it.path.cmds[0].op != PathOp::Move)
-        io.fail("a path that does not start with a move");
-    io.str(it.text), io.str(it.font);
-    io.num(it.size);
-    visit(io, it.color);
-    io.kind(it.align, int(TextAlign::Right));
-    io.num(it.line_height);
-    io.str(it.image), io.str(it.symbol);
-    io.num(it.frame);
-    visit(io, it.transform);
+    auto box = [&] { io.num(it.x), io.num(it.y), io.num(it.w), io.num(it.h); };
+    switch (it.kind) {
+        case ItemKind::Rect:
+        case ItemKind::Ellipse:
+            box();
+            visit(io, it.paint);
+            break;
+        case ItemKind::RoundRect:
+            box();
+            io.num(it.radius);
+            visit(io, it.paint);
+            break;
+        case ItemKind::Path:
+            io.path_ref(it);
+            visit(io, it.paint);
+            break;
+        case ItemKind::Text:
+            box();
+            io.str(it.text), io.str(it.font);
+            io.num(it.size);
+            visit(io, it.color);
+            io.kind(it.align, int(TextAlign::Right));
+            io.num(it.line_height);
+            break;
+        case ItemKind::Image:
+            box();
+            io.str(it.image);
+            break;
+        case ItemKind::Use:
+            io.str(it.symbol);
+            io.num(it.frame);
+            visit(io, it.transform);
+            break;
+    }
 }
 
 template <class IO>
@@ -397,6 +476,32 @@ void visit(IO& io, Arrangement& a) {
     list(io, a.pages);
 }
 
+// The table of distinct paths, in the order the symbols (by name) first
+// draw them.
+void paths(Out& out, Pack& p, const std::vector<std::string>& names) {
+    std::map<std::string, std::size_t> seen;  // a path's bytes, its place
+    std::vector<PathEntry> table;
+    for (const std::string& name : names)
+        for (auto& f : p.symbols.at(name).frames)
+            for (auto& it : f.items) {
+                if (it.kind != ItemKind::Path) continue;
+                Out one;
+                PathEntry e{it.path, {}};
+                visit(one, e);
+                auto [at, fresh] = seen.try_emplace(std::move(one.bytes), table.size());
+                if (fresh) table.push_back(std::move(e));
+                out.path_index[&it] = at->second;
+            }
+    out.count(table.size());
+    for (auto& e : table) visit(out, e);
+}
+
+void paths(In& in, Pack&, const std::vector<std::string>&) {
+    std::size_t n = in.count(0);
+    in.paths.reserve(std::min<std::size_t>(n, 1 << 16));
+    for (std::size_t i = 0; i < n && in.ok(); ++i) visit(in, in.paths.emplace_back());
+}
+
 template <class IO>
 void visit(IO& io, Pack& p) {
     io.num(p.stage.width), io.num(p.stage.height), io.num(p.stage.frame_rate);
@@ -410,6 +515,7 @@ void visit(IO& io, Pack& p) {
         for (auto& [name, s] : p.symbols) names.push_back(name);
         std::sort(names.begin(), names.end());  // the same pack, the same bytes
     }
+    paths(io, p, names);
     std::size_t n = io.count(names.size());
     if (IO::reading) p.symbols.reserve(n);
     for (std::size_t i = 0; i < n && io.ok(); ++i) {
@@ -433,21 +539,31 @@ void visit(IO& io, Pack& p) {
 }  // namespace
 
 std::uint64_t pack_text_digest(std::string_view text) {
-    // Eight bytes a step: the desktop digests pack.json on every start.
-    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ text.size();
-    auto mix = [&h](std::uint64_t w) {
+    // Four lanes of eight bytes a step, each a chain of its own, so that the
+    // multiplies overlap: the desktop digests pack.json on every start.
+    std::uint64_t lane[4] = {0x9e3779b97f4a7c15ull ^ text.size(), 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
+                             0x27d4eb2f165667c5ull};
+    auto mix = [](std::uint64_t& h, std::uint64_t w) {
         h = (h ^ w) * 0xff51afd7ed558ccdull;
         h ^= h >> 32;
     };
     std::size_t i = 0;
+    for (; i + 32 <= text.size(); i += 32)
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t w;
+            std::memcpy(&w, text.data() + i + 8 * k, 8);
+            mix(lane[k], w);
+        }
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t w;
         std::memcpy(&w, text.data() + i, 8);
-        mix(w);
+        mix(lane[0], w);
     }
     std::uint64_t tail = 0;
     std::memcpy(&tail, text.data() + i, text.size() - i);
-    mix(tail);
+    mix(lane[0], tail);
+    std::uint64_t h = lane[0];
+    for (int k = 1; k < 4; ++k) mix(h, lane[k]);
     return h ? h : 1;
 }
 
@@ -470,7 +586,7 @@ std::string write_pack_binary(const Pack& pack, std::uint64_t made_from) {
     return std::move(out.bytes);
 }
 
-bool read_pack_binary(std::string_view bytes, Pack& pack, std::vector<std::string>& problems) {
+bool read_pack_binary(std::string_view bytes, Pack& pack, std::vector<std::string>& problems, bool* paths_in_range) {
     In in(bytes);
     char magic[4] = {0, 0, 0, 0};
     in.raw(magic, 4);
@@ -490,6 +606,7 @@ bool read_pack_binary(std::string_view bytes, Pack& pack, std::vector<std::strin
         problems.push_back(std::string(kPackBinaryName) + ": " + in.why());
         return false;
     }
+    if (paths_in_range) *paths_in_range = in.paths_in_range;
     return true;
 }
 

@@ -31,7 +31,9 @@ std::string write_pack_binary(const Pack& pack, std::uint64_t made_from = 0);
 std::uint64_t pack_binary_made_from(std::string_view bytes);
 
 // Fills `pack` from the binary form; false, with one problem line, when the
-// bytes are not a whole pack of this version.
-bool read_pack_binary(std::string_view bytes, Pack& pack, std::vector<std::string>& problems);
+// bytes are not a whole pack of this version. `paths_in_range` as for
+// read_pack_json.
+bool read_pack_binary(std::string_view bytes, Pack& pack, std::vector<std::string>& problems,
+                      bool* paths_in_range = nullptr);
 
 }  // namespace stage

@@ -66,8 +66,8 @@ std::string span_text(int from, int to) {
 
 // Sane ranges for the numbers the walk multiplies: far past any stage,
 // short of what makes a draw or a save never end.
-constexpr double kMaxCoordinate = 100000;  // positions, sizes, radii, path points
-constexpr double kMaxScale = 100;          // each entry of a scale-and-rotate
+constexpr double kMaxCoordinate = kMaxPathCoordinate;  // positions, sizes, radii, path points
+constexpr double kMaxScale = 100;                      // each entry of a scale-and-rotate
 constexpr double kMaxLineHeight = 100;
 constexpr double kMaxStroke = 1000;
 
@@ -78,8 +78,16 @@ std::string outside(const char* field, double v, double lo, double hi) {
            num(lo) + " to " + num(hi);
 }
 
+// Whether a transform passes transform_problem's checks, without a word.
+bool transform_fine(const Matrix& m) {
+    return std::abs(m.a) <= kMaxScale && std::abs(m.b) <= kMaxScale && std::abs(m.c) <= kMaxScale &&
+           std::abs(m.d) <= kMaxScale && std::abs(m.tx) <= kMaxCoordinate && std::abs(m.ty) <= kMaxCoordinate &&
+           m.invertible();
+}
+
 // What is wrong with a transform, or "".
 std::string transform_problem(const Matrix& m) {
+    if (transform_fine(m)) return {};
     for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
         if (!std::isfinite(v)) return "transform is not finite";
     for (double v : {m.a, m.b, m.c, m.d})
@@ -130,6 +138,7 @@ std::string name_problem(const std::string& name) {
 }
 
 std::string path_problem(const Path& path) {
+    if (points_in_range(path)) return {};
     for (const PathCmd& c : path.cmds)
         for (const Point& q : c.p)
             if (!(std::abs(q.x) <= kMaxCoordinate && std::abs(q.y) <= kMaxCoordinate))
@@ -149,8 +158,8 @@ std::string file_problem(const std::filesystem::path& dir, const std::filesystem
 class Checker {
 public:
     Checker(const Pack& pack, std::vector<std::string>& out, std::map<std::string, Picture>* decoded,
-            const MediaLimits& limits)
-        : pack_(pack), out_(out), decoded_(decoded), limits_(limits) {}
+            const MediaLimits& limits, bool paths_checked)
+        : pack_(pack), out_(out), decoded_(decoded), limits_(limits), paths_checked_(paths_checked) {}
 
     void all(const Requirements& reached) {
         stage_info();
@@ -198,6 +207,34 @@ private:
         }
     }
 
+    // Whether an item passes every check frame_problems makes of it, told
+    // without making a message: nearly every item does. Text and pictures
+    // are left to the full checks.
+    bool plainly_fine(const DrawItem& it) const {
+        auto in = [](double v, double lo, double hi) { return v >= lo && v <= hi; };
+        if (!in(it.radius, 0, kMaxCoordinate) || !in(it.paint.stroke_width, 0, kMaxStroke)) return false;
+        if (const auto& g = it.paint.gradient) {
+            if (g->stops.empty() || (g->radial && !(g->r > 0))) return false;
+            for (auto& st : g->stops)
+                if (!in(st.offset, 0, 1)) return false;
+            for (double v : {g->x0, g->y0, g->x1, g->y1, g->r})
+                if (!(std::abs(v) <= kMaxCoordinate)) return false;
+        }
+        switch (it.kind) {
+            case ItemKind::Rect:
+            case ItemKind::RoundRect:
+            case ItemKind::Ellipse:
+                return in(it.x, -kMaxCoordinate, kMaxCoordinate) && in(it.y, -kMaxCoordinate, kMaxCoordinate) &&
+                       in(it.w, 0, kMaxCoordinate) && in(it.h, 0, kMaxCoordinate);
+            case ItemKind::Path: return !it.path.cmds.empty() && (paths_checked_ || points_in_range(it.path));
+            case ItemKind::Use: {
+                const Symbol* u = it.used ? it.used : pack_.find(it.symbol);
+                return u && it.frame >= 1 && it.frame <= u->frame_count() && transform_fine(it.transform);
+            }
+            default: return false;
+        }
+    }
+
     // Problems of one frame, without the frame's locator.
     std::vector<std::string> frame_problems(const Symbol& s, const FrameDef& f) {
         std::vector<std::string> p;
@@ -208,6 +245,7 @@ private:
                         ", which does not exist (the symbol has " + std::to_string(s.frame_count()) + " frames)");
         for (std::size_t i = 0; i < f.items.size(); ++i) {
             const DrawItem& it = f.items[i];
+            if (plainly_fine(it)) continue;
             // A message is made only for a check that fails: nearly all pass.
             auto at = [&] { return "items[" + std::to_string(i) + "] (" + kind_name(it.kind) + "): "; };
             auto add = [&](const std::string& what) { p.push_back(at() + what); };
@@ -262,7 +300,7 @@ private:
                     }
                     break;
                 case ItemKind::Use: {
-                    const Symbol* u = pack_.find(it.symbol);
+                    const Symbol* u = it.used ? it.used : pack_.find(it.symbol);
                     if (!u) add("unknown symbol \"" + it.symbol + "\"");
                     else if (!(it.frame >= 1 && it.frame <= u->frame_count()))
                         add("frame " + std::to_string(it.frame) + " of \"" + it.symbol + "\" does not exist (it has " +
@@ -310,7 +348,7 @@ private:
             if (pl.label.size() > kMaxTextBytes)
                 out_.push_back(cp() + ": label is " + std::to_string(pl.label.size()) + " bytes long, more than " +
                                std::to_string(kMaxTextBytes));
-            if (!pack_.find(pl.symbol)) out_.push_back(cp() + ": unknown symbol \"" + pl.symbol + "\"");
+            if (!pl.resolved && !pack_.find(pl.symbol)) out_.push_back(cp() + ": unknown symbol \"" + pl.symbol + "\"");
             if (pl.from < 1 || pl.to < pl.from || pl.to > s.frame_count())
                 out_.push_back(cp() + ": placed on frames " + std::to_string(pl.from) + "-" + std::to_string(pl.to) +
                                ", outside " + s.name + "'s frames 1-" + std::to_string(s.frame_count()));
@@ -438,7 +476,7 @@ private:
                                    ", not on its frame 1 where the app looks for it");
                 return;
             }
-            const Symbol* s = pack_.find(pl->symbol);
+            const Symbol* s = pl->resolved ? pl->resolved : pack_.find(pl->symbol);
             if (!s) {
                 failed_.emplace(here);  // reported with the symbol
                 return;
@@ -505,6 +543,7 @@ private:
     std::vector<std::string>& out_;
     std::map<std::string, Picture>* decoded_;
     const MediaLimits limits_;
+    const bool paths_checked_;  // every path's points found in range as they were read
     std::uint64_t pictures_held_ = 0;
     std::set<std::string, std::less<>> failed_;
     std::set<std::string> cyclic_;
@@ -521,9 +560,10 @@ std::vector<std::string> validate(const Pack& pack, const Requirements& reached)
 }
 
 std::vector<std::string> validate(const Pack& pack, const Requirements& reached,
-                                  std::map<std::string, Picture>* decoded, const MediaLimits& limits) {
+                                  std::map<std::string, Picture>* decoded, const MediaLimits& limits,
+                                  bool paths_checked) {
     std::vector<std::string> out;
-    Checker(pack, out, decoded, limits).all(reached);
+    Checker(pack, out, decoded, limits, paths_checked).all(reached);
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <unordered_map>
+#include <utility>
 
 #include "stage/json.hpp"
 
@@ -413,17 +414,20 @@ public:
                 if (!field(j, "d")) bad(path, "a path needs \"d\", its SVG path data");
             } else {
                 // Most path data is a repeat (a shape in many frames and
-                // buttons): each text is parsed once.
-                if (auto seen = parsed_paths_.find(it.path_data); seen != parsed_paths_.end()) {
-                    it.path = seen->second;
-                } else {
+                // buttons): each text is parsed and bounded once.
+                auto seen = parsed_paths_.find(it.path_data);
+                if (seen == parsed_paths_.end()) {
                     auto parsed = parse_path(it.path_data);
                     if (!parsed) {
                         bad(path.field("d"), "bad path data: " + parsed.error());
                         return false;
                     }
-                    it.path = parsed_paths_.emplace(it.path_data, std::move(parsed.value())).first->second;
+                    Rect bounds = path_bounds(parsed.value());
+                    paths_in_range_ = paths_in_range_ && points_in_range(parsed.value());
+                    seen = parsed_paths_.try_emplace(it.path_data, std::move(parsed.value()), bounds).first;
                 }
+                it.path = seen->second.first;
+                it.bounds = seen->second.second;
             }
             read_paint(j, path, it.paint);
         } else if (kind == "text") {
@@ -579,13 +583,16 @@ public:
 
 private:
     std::vector<std::string>& problems_;
-    double items_held_ = 0;  // drawing items in every frame read so far
-    std::unordered_map<std::string, Path> parsed_paths_;
+    double items_held_ = 0;                                                // drawing items in every frame read so far
+    std::unordered_map<std::string, std::pair<Path, Rect>> parsed_paths_;  // with its bounds
+
+public:
+    bool paths_in_range_ = true;  // of every path parsed so far
 };
 
 }  // namespace
 
-bool read_pack_json(std::string_view text, Pack& pack, std::vector<std::string>& problems) {
+bool read_pack_json(std::string_view text, Pack& pack, std::vector<std::string>& problems, bool* paths_in_range) {
     json::Document doc;
     json::ParseError err;
     if (!json::parse(text, doc, err)) {
@@ -594,7 +601,9 @@ bool read_pack_json(std::string_view text, Pack& pack, std::vector<std::string>&
                            err.reason);
         return false;
     }
-    Reader(problems).read_pack(doc.root, pack);
+    Reader reader(problems);
+    reader.read_pack(doc.root, pack);
+    if (paths_in_range) *paths_in_range = reader.paths_in_range_;
     return true;
 }
 

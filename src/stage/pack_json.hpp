@@ -14,7 +14,10 @@ namespace stage {
 
 // Fills `pack` from the text of pack.json, appending one line per problem.
 // False when the text is not JSON at all: then there is nothing to check.
-bool read_pack_json(std::string_view text, Pack& pack, std::vector<std::string>& problems);
+// `paths_in_range`, when given, tells whether every path's points lie in
+// range (points_in_range), each distinct path looked at once.
+bool read_pack_json(std::string_view text, Pack& pack, std::vector<std::string>& problems,
+                    bool* paths_in_range = nullptr);
 
 // 1-based line and column of a byte offset in text.
 struct TextPos {

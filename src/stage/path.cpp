@@ -240,6 +240,16 @@ bool hull_inside(Point from, const PathCmd& c, double l, double t, double r, dou
 
 }  // namespace
 
+bool points_in_range(const Path& path) {
+    bool fine = true;
+    for (const PathCmd& c : path.cmds)
+        for (const Point& q : c.p) {
+            fine &= std::abs(q.x) <= kMaxPathCoordinate;
+            fine &= std::abs(q.y) <= kMaxPathCoordinate;
+        }
+    return fine;
+}
+
 Rect path_bounds(const Path& path) {
     bool any = false;
     double l = 0, t = 0, r = 0, b = 0;

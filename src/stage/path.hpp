@@ -28,6 +28,14 @@ base::Result<Path> parse_path(std::string_view data);
 
 Rect path_bounds(const Path& path);
 
+// The farthest from 0 a path's point may lie on either axis: the pack's
+// checks refuse a path past it.
+inline constexpr double kMaxPathCoordinate = 100000;
+
+// Whether every point of every command lies that near (one pass, no
+// branch per point: nearly every path does).
+bool points_in_range(const Path& path);
+
 // How an outline covers the plane. A shape fills by the even-odd rule, for
 // the hit test and every painter alike; the outline a stroke's pen sweeps
 // along its path fills by nonzero.

@@ -189,3 +189,48 @@ TEST(Damage, MergedJoinsWhatTouchesAndKeepsWhatIsApart) {
     for (int i = 0; i < 20; ++i) many.push_back({i * 20, 0, 5, 5});
     EXPECT_EQ(render::Damage::merged(many), (std::vector<R>{{0, 0, 385, 5}}));
 }
+
+// A layer tapped again and again, drawn as the window draws it (rasters on):
+// from the third tap on, what lies below and above the layer comes from
+// rasters of the damaged rectangle. Against the vectors the picture differs
+// where the first two frames' did (cached rasters sit up to 1/16 pixel off),
+// and nowhere else.
+TEST(Damage, RepeatedTapsOnOneLayerMatchTheVectors) {
+    for (double scale : {1.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        auto opened = driver::Session::open(AVATAR_PACK_DIR);
+        ASSERT_TRUE(opened) << opened.error();
+        auto s = std::move(opened.value());
+        driver::ScriptRunner r(*s);
+        std::ostringstream out;
+        for (const char* line :
+             {"tap startbtn", "tap defaultbtn3", "tap catbtnclothes", "tap clothingbuttons.dresstab", "tick 2"})
+            r.run(line, out);
+        stage::Clip* layer = nullptr;
+        for (auto& e : s->root().layerslots) {
+            if (e.clip) e.clip->goto_and_stop(std::min(2, e.clip->total_frames()));
+            if (e.clip && e.clip->total_frames() >= 3) layer = e.clip;
+        }
+        ASSERT_NE(layer, nullptr);
+        auto& painter = static_cast<render::CairoPainter&>(s->painter());
+        const auto& info = s->stage().pack().stage;
+        int w = int(info.width * scale), h = int(info.height * scale);
+        painter.set_device_size(w, h);
+        stage::Matrix m = stage::Matrix::place(0, 0, scale, scale, 0);
+        render::Damage damage;
+        Canvas kept(w, h);
+        int apart[2] = {0, 0};  // on each of the layer's two frames, before any part raster
+        for (int tap = 0; tap < 6; ++tap) {
+            SCOPED_TRACE(tap);
+            auto rects = damage.update(painter, s->stage().root(), m, w, h);
+            paint(kept, painter, s->stage().root(), m, &rects);
+            render::CairoPainter other(s->stage().pack());
+            other.set_raster_cache(false);
+            Canvas fresh(w, h);
+            paint(fresh, other, s->stage().root(), m, nullptr);
+            if (tap < 2) apart[tap] = differing(kept, fresh, w, h);
+            else EXPECT_EQ(differing(kept, fresh, w, h), apart[tap % 2]);
+            layer->goto_and_stop(layer->current_frame() == 2 ? 3 : 2);
+        }
+    }
+}

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 // A field added to the model must be added to the binary form too (and its
 // version raised): these sizes change with the fields, and say so here.
 static_assert(sizeof(void*) != 8 || sizeof(stage::Placement) == 160, "a placement field: tell pack_binary.cpp");
-static_assert(sizeof(void*) != 8 || sizeof(stage::DrawItem) == 448, "a drawing item field: tell pack_binary.cpp");
-static_assert(sizeof(void*) != 8 || sizeof(stage::Symbol) == 144, "a symbol field: tell pack_binary.cpp");
+static_assert(sizeof(void*) != 8 || sizeof(stage::DrawItem) == 456, "a drawing item field: tell pack_binary.cpp");
+static_assert(sizeof(void*) != 8 || sizeof(stage::Symbol) == 112, "a symbol field: tell pack_binary.cpp");
 static_assert(sizeof(void*) != 8 || sizeof(stage::FrameDef) == 32, "a frame field: tell pack_binary.cpp");
 static_assert(sizeof(void*) != 8 || sizeof(stage::Paint) == 104, "a paint field: tell pack_binary.cpp");
 static_assert(sizeof(void*) != 8 || sizeof(stage::Gradient) == 72, "a gradient field: tell pack_binary.cpp");
@@ -117,6 +117,70 @@ TEST(PackBinary, BytesThatAreNoWholePackAreRefusedWithOneLine) {
         EXPECT_FALSE(stage::read_pack_binary(c.bytes, p, problems));
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0].rfind("pack.bin: ", 0), 0u) << problems[0];
+        EXPECT_NE(problems[0].find(c.says), std::string::npos) << problems[0];
+    }
+}
+
+// The path table and what refers to it, damaged where it is: a place
+// past the table, bounds that are not the path's, an unknown paint, a path
+// that does not start with a move. Found by their bytes in a small pack.
+TEST(PackBinary, ThePathTableIsCheckedAsStrictlyAsTheRest) {
+    stage::Pack pack;
+    stage::Symbol& root = pack.symbols["root"];
+    root.name = "root";
+    root.frames.resize(1);
+    stage::DrawItem it;
+    it.kind = stage::ItemKind::Path;
+    using stage::PathOp;
+    it.path.cmds = {{PathOp::Move, {{1, 1}}},
+                    {PathOp::Line, {{10, 1}}},
+                    {PathOp::Line, {{10, 5}}},
+                    {PathOp::Close, {}}};
+    it.paint.fill = stage::Color{0x12, 0x34, 0x56, 0xff};
+    root.frames[0].items.push_back(it);
+    const std::string good = stage::write_pack_binary(pack);
+    {
+        stage::Pack back;
+        std::vector<std::string> problems;
+        ASSERT_TRUE(stage::read_pack_binary(good, back, problems));
+        const stage::DrawItem& read = back.symbols.at("root").frames[0].items[0];
+        EXPECT_EQ(read.path.cmds.size(), 4u);
+        EXPECT_EQ(read.bounds.x, 1);
+        EXPECT_EQ(read.bounds.w, 9);
+        EXPECT_EQ(read.bounds.h, 4);
+    }
+    // Numbers are whole hundredths, zigzagged, shifted and written 7 bits a
+    // byte: 1 is 90 03, 9 is 90 1C, 4 is C0 0C, 20 is C0 3E.
+    const std::string bounds("\x90\x03\x90\x03\x90\x1c\xc0\x0c", 8);
+    const std::string item("\x03\x00\x01\x12\x34\x56\xff", 7);   // a path, table place 0, a fill
+    const std::string moves("\x04\x00\x00\x00\x00\x90\x03", 7);  // four commands, a move to 1
+    struct Case {
+        const char* what;
+        const std::string& near;
+        std::size_t at;
+        std::string to;
+        const char* says;
+    } cases[] = {
+        {"a place past the table", item, 1, "\x07", "a path that is not in the table"},
+        {"bounds wider than the path", bounds, 4, "\xc0\x3e", "path bounds that are not the path's"},
+        {"bounds of a negative width", bounds, 4, std::string("\x01\x00\x00\x00\x00\x00\x00\xf0\xbf", 9),
+         "path bounds that are not the path's"},
+        {"an unknown paint", item, 2, "\x08", "an unknown paint"},
+        {"a line first", moves, 4, "\x01", "a path that does not start with a move"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t where = good.find(c.near);
+        ASSERT_NE(where, std::string::npos);
+        ASSERT_EQ(good.find(c.near, where + 1), std::string::npos) << "the bytes are not unique";
+        std::string bytes = good;
+        // Same length but for the raw number, which takes the place of the
+        // varint it replaces (two bytes) with its nine.
+        bytes.replace(where + c.at, c.to.size() == 9 ? 2 : c.to.size(), c.to);
+        stage::Pack p;
+        std::vector<std::string> problems;
+        EXPECT_FALSE(stage::read_pack_binary(bytes, p, problems));
+        ASSERT_EQ(problems.size(), 1u);
         EXPECT_NE(problems[0].find(c.says), std::string::npos) << problems[0];
     }
 }

@@ -160,6 +160,40 @@ TEST_F(GeneratedPack, PictureRegionStartsAtTheOriginAndHoldsTheFigure) {
     }
 }
 
+// Every scene and every pattern keeps inside the picture region: what lies
+// past it would show beside the controls (arrangements show the stage
+// beyond the region) while the saved picture cuts it off.
+TEST_F(GeneratedPack, EveryBackdropKeepsInsideThePictureRegion) {
+    ASSERT_TRUE(result_->ok()) << result_->message();
+    stage::Stage st(pack());
+    st.root().goto_and_stop(shell::kDressUpScreen);
+    Clip* bg = st.find("bg");
+    Clip* pattern = st.find("bg.bgbackground");
+    ASSERT_NE(bg, nullptr);
+    ASSERT_NE(pattern, nullptr);
+    const Rect s = st.bounds(*st.find("space"));
+    auto inside = [&](const Rect& b) {
+        return b.x >= s.x - 0.5 && b.y >= s.y - 0.5 && b.x + b.w <= s.x + s.w + 0.5 && b.y + b.h <= s.y + s.h + 0.5;
+    };
+    for (int theme = 1; theme <= bg->total_frames(); ++theme) {
+        bg->goto_and_stop(theme);
+        pattern->goto_and_stop(1);
+        const auto& items = bg->frame_def().items;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const Rect& b = items[i].bounds;
+            EXPECT_TRUE(inside(b)) << "theme " << theme << " item " << i << " at " << b.x << "," << b.y << " " << b.w
+                                   << "x" << b.h;
+        }
+    }
+    for (int f = 1; f <= pattern->total_frames(); ++f) {
+        pattern->goto_and_stop(f);
+        const Rect b = st.bounds(*pattern);
+        if (!b.empty()) {
+            EXPECT_TRUE(inside(b)) << "pattern " << f << " at " << b.x << "," << b.y << " " << b.w << "x" << b.h;
+        }
+    }
+}
+
 // What a layer frame draws, as text: two frames that look alike say the same.
 std::string signature(const stage::FrameDef& f) {
     std::string s;

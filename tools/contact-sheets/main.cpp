@@ -137,14 +137,26 @@ struct Sheets {
             tile(sheet, (t - 1) % 7, (t - 1) / 7, r, 0.5, st.root());
         }
         save(sheet, "themes");
-        reset(1, true);
-        stage::Clip* pattern = st.find("bg.bgbackground");
-        int n = pattern->total_frames();
-        base::Bitmap pats = grid(n, 1, r, 0.5);
-        for (int f = 1; f <= n; ++f) {
-            pattern->goto_and_stop(f);
-            tile(pats, f - 1, 0, r, 0.5, st.root());
+        // The scenes at their own size, four to a sheet, to see their props.
+        for (int first = 1; first <= shell::kThemes; first += 4) {
+            base::Bitmap big = grid(4, 1, r, 1);
+            for (int t = first; t < first + 4 && t <= shell::kThemes; ++t) {
+                reset(t, true);
+                tile(big, t - first, 0, r, 1, st.root());
+            }
+            save(big, "themes-" + std::to_string((first + 3) / 4));
         }
+        // Each pattern across, over scenes of unlike colours down.
+        static const int over[] = {1, 3, 4, 9, 13};
+        reset(1, true);
+        int n = st.find("bg.bgbackground")->total_frames();
+        base::Bitmap pats = grid(n, 5, r, 0.5);
+        for (int row = 0; row < 5; ++row)
+            for (int f = 1; f <= n; ++f) {
+                reset(over[row], true);
+                st.find("bg.bgbackground")->goto_and_stop(f);
+                tile(pats, f - 1, row, r, 0.5, st.root());
+            }
         save(pats, "patterns");
     }
 

@@ -1,7 +1,8 @@
 // The view's own X server: a virtual one started for it, listening on no
 // network and no abstract socket, its socket in the view's private folder
-// when the view has one, and admitting only holders of a cookie that only
-// the view knows. No page can see or drive the user's screen, keyboard or
+// when the view has one, on a number whose abstract name the view holds
+// (so that no other server on the machine answers for it), and admitting
+// only holders of a cookie that only the view knows. No page can see or drive the user's screen, keyboard or
 // windows through it.
 #pragma once
 
@@ -14,6 +15,7 @@ namespace webview {
 struct Display {
     std::string name;       // for DISPLAY
     std::string authority;  // for XAUTHORITY
+    int held_name = -1;     // the number's abstract name, held bound
 };
 
 // Started in `dir` (a folder of the view's own); killed with the view.
