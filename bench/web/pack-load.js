@@ -10,8 +10,11 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
 // and the whole start it is part of (the app built on it too).
 // Then navigation to the first drawn title, which holds all of it.
 // (A site built before the pack load was timed apart gives NaN for it.)
+// Last, the loader's warm-up on the small pack (NaN when the real pack came
+// first, and the page went without).
 const loadTime = () => ['avatar-pack-read', 'avatar-pack-load'].map((n) => (performance.getEntriesByName(n)[0] || { duration: NaN }).duration)
-  .concat([performance.getEntriesByName('avatar-first-frame')[0].startTime]);
+  .concat([performance.getEntriesByName('avatar-first-frame')[0].startTime,
+    (performance.getEntriesByName('avatar-warm-up')[0] || { duration: NaN }).duration]);
 
 (async () => {
   const runs = Number(process.argv[2] || 9);
@@ -41,6 +44,9 @@ const loadTime = () => ['avatar-pack-read', 'avatar-pack-load'].map((n) => (perf
     line('pack load in Chromium', 0);
     line('start in Chromium (the pack load and the app built on it)', 1);
     line('navigation to the first drawn title', 2);
+    const warmed = (xs) => xs.filter((x) => !Number.isNaN(x[3])).map((x) => x[3].toFixed(1));
+    console.log(`the loader warmed up on its small pack: first visits ${warmed(first).length} of ${runs} ` +
+      `(${warmed(first).join(' ')} ms), later visits ${warmed(later).length} of ${runs} (${warmed(later).join(' ')} ms)`);
   } finally {
     await site.close();
   }

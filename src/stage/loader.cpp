@@ -88,7 +88,9 @@ LoadResult load(const std::filesystem::path& dir, const Requirements& reached, c
     if (!(binary ? read_pack_binary(text.value(), *pack, res.problems, &paths_in_range)
                  : read_pack_json(text.value(), *pack, res.problems, &paths_in_range)))
         return res;
-    resolve(*pack);  // names looked up once, for the checks' walks too
+    // Names looked up once, for the checks' walks too (the binary form
+    // names symbols by their place in it: found as it was read).
+    if (!binary) resolve(*pack);
     // Checked before anything walks the artwork: a loop or an endless tree
     // is refused before bounds are computed.
     auto more = validate(*pack, reached, &pack->pictures, checks.media, paths_in_range);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <type_traits>
+#include <unordered_map>
 
 #include "stage/pack_json.hpp"
 
@@ -14,7 +15,7 @@ namespace stage {
 namespace {
 
 constexpr char kMagic[4] = {'A', 'V', 'P', 'K'};
-constexpr std::uint32_t kVersion = 4;
+constexpr std::uint32_t kVersion = 5;
 constexpr std::size_t kHeader = 16;  // magic, version, the digest made from
 constexpr double kScale = 100;
 
@@ -90,6 +91,14 @@ public:
     // names its path by its place there.
     void path_ref(DrawItem& it) { varint(path_index.at(&it)); }
     std::map<const DrawItem*, std::size_t> path_index;
+    // A symbol a placement or a `use` names: its place in the names' list
+    // plus one, or 0 and the name itself for one the pack lacks.
+    void symbol_ref(std::string& name, const Symbol*&) {
+        auto at = place_of.find(name);
+        varint(at == place_of.end() ? 0 : at->second + 1);
+        if (at == place_of.end()) str(name);
+    }
+    std::unordered_map<std::string, std::size_t> place_of;
     void byte(std::uint8_t& v) { raw(&v, 1); }
     void flag(bool& v) {
         std::uint8_t b = v ? 1 : 0;
@@ -208,6 +217,24 @@ public:
     }
     std::vector<PathEntry> paths;
     bool paths_in_range = true;  // every point of the table's paths, so far
+    // Found by its place: no name looked up as the pack loads.
+    void symbol_ref(std::string& name, const Symbol*& found) {
+        std::uint64_t i = varint();
+        found = nullptr;
+        if (!ok_) return;
+        if (i == 0) {
+            // By name only when the pack lacks it, as the writer does.
+            str(name);
+            if (ok_ && all && all->count(name)) fail("a symbol named that is in the list");
+        } else if (i - 1 < symbols.size()) {
+            found = symbols[i - 1];
+            name = found->name;
+        } else {
+            fail("a symbol that is not in the list");
+        }
+    }
+    std::vector<const Symbol*> symbols;  // in the names' order
+    const std::unordered_map<std::string, Symbol>* all = nullptr;
     void num(int& v) {
         std::int64_t x = unzigzag(varint());
         if (x < INT32_MIN || x > INT32_MAX) fail("a whole number out of range"), x = 0;
@@ -399,7 +426,7 @@ void visit(IO& io, DrawItem& it) {
             io.str(it.image);
             break;
         case ItemKind::Use:
-            io.str(it.symbol);
+            io.symbol_ref(it.symbol, it.used);
             io.num(it.frame);
             visit(io, it.transform);
             break;
@@ -415,7 +442,8 @@ void visit(IO& io, FrameDef& f) {
 
 template <class IO>
 void visit(IO& io, Placement& p) {
-    io.str(p.name), io.str(p.symbol);
+    io.str(p.name);
+    io.symbol_ref(p.symbol, p.resolved);
     visit(io, p.transform);
     io.num(p.from), io.num(p.to);
     io.str(p.label);
@@ -516,8 +544,11 @@ void visit(IO& io, Pack& p) {
         std::sort(names.begin(), names.end());  // the same pack, the same bytes
     }
     paths(io, p, names);
+    // Every name first, so that what refers to a symbol names it by its place.
     std::size_t n = io.count(names.size());
     if (IO::reading) p.symbols.reserve(n);
+    std::vector<Symbol*> order;
+    if constexpr (IO::reading) io.all = &p.symbols;
     for (std::size_t i = 0; i < n && io.ok(); ++i) {
         std::string name = IO::reading ? std::string() : names[i];
         io.str(name);
@@ -529,10 +560,16 @@ void visit(IO& io, Pack& p) {
                 break;
             }
             it->second.name = it->first;
-            visit(io, it->second);
+            io.symbols.push_back(&it->second);
+            order.push_back(&it->second);
         } else {
-            visit(io, p.symbols.at(name));
+            io.place_of.emplace(name, i);
+            order.push_back(&p.symbols.at(name));
         }
+    }
+    for (Symbol* s : order) {
+        if (!io.ok()) break;
+        visit(io, *s);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "art/body.hpp"
+#include "art/library.hpp"
 #include "avatar/catalogue.hpp"
 #include "base/bitmap.hpp"
 #include "editor/navigation_tables.hpp"
@@ -153,6 +154,64 @@ TEST(Visibility, NoTwoItemsOfAFamilyLookAlike) {
                                                << " (" << differ << " of " << changed << " px differ)";
             }
     }
+}
+
+// Hair styles are told apart by their outline before their colour: two
+// cuts whose outlines on the figure run mostly along the same lines look
+// alike in any two colours. A fringe is not enough (it is inside the face);
+// the colourways of one cut share its outline by design.
+TEST(Visibility, NoTwoHairCutsShareAnOutline) {
+    Figure f;
+    ASSERT_TRUE(f.res.ok()) << f.res.message();
+    f.st.find("bg")->set_visible(false);
+    const avatar::FamilyRow* hair = nullptr;
+    for (auto& fam : avatar::families())
+        if (fam.stem == "hair") hair = &fam;
+    ASSERT_TRUE(hair);
+    const gen::art::Library* lib = gen::art::library(hair->target);
+    ASSERT_TRUE(lib);
+    const int W = 320, H = 480;
+    auto face = [](int x, int y) { return x >= 122 && x < 198 && y >= 50 && y < 136; };
+    // Each cut's outline, from its first colourway alone: the edge pixels
+    // of what it covers.
+    std::vector<std::vector<bool>> edges(std::size_t(lib->shapes));
+    for (int n = 1; n <= hair->count; ++n) {
+        auto& e = edges[std::size_t(lib->look(n).shape)];
+        if (!e.empty()) continue;
+        f.reset();
+        base::Bitmap b = base::Bitmap::make(W, H, 0).value();
+        ASSERT_TRUE(f.painter.draw(*f.wear(*hair, n), b, stage::Matrix{}).ok());
+        auto in = [&](int x, int y) { return x >= 0 && y >= 0 && x < W && y < H && (b.at(x, y) >> 24) > 0x80; };
+        e.assign(std::size_t(W * H), false);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                e[std::size_t(y * W + x)] = in(x, y) && !face(x, y) &&
+                                            !(in(x - 1, y) && in(x + 1, y) && in(x, y - 1) && in(x, y + 1));
+    }
+    // Edge pixels of one outline with none of the other's within 2 px.
+    auto apart = [&](const std::vector<bool>& a, const std::vector<bool>& b, int& total) {
+        int n = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (!a[std::size_t(y * W + x)]) continue;
+                ++total;
+                bool near = false;
+                for (int dy = -2; dy <= 2 && !near; ++dy)
+                    for (int dx = -2; dx <= 2 && !near; ++dx) {
+                        int u = x + dx, v = y + dy;
+                        near = u >= 0 && v >= 0 && u < W && v < H && b[std::size_t(v * W + u)];
+                    }
+                n += !near;
+            }
+        return n;
+    };
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        for (std::size_t j = i + 1; j < edges.size(); ++j) {
+            int total = 0;
+            int one = apart(edges[i], edges[j], total) + apart(edges[j], edges[i], total);
+            EXPECT_GE(one * 4, total) << "hair cuts " << i + 1 << " and " << j + 1 << " share an outline (" << one
+                                      << " of " << total << " edge px apart)";
+        }
 }
 
 // Nor do two buttons of a panel show the same picture.

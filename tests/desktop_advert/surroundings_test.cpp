@@ -1,10 +1,13 @@
 // The strip against what goes on around it: another X server on the
-// machine, which the view must never draw on (nor die with).
+// machine, which the view must never draw on (nor die with); its view's
+// host killed once the page shows, after which the strip shows again.
 #include <sys/socket.h>
 #include <sys/un.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <deque>
 #include <thread>
 
 #include "support.hpp"
@@ -15,7 +18,7 @@ using namespace advert_test;
 using platform::desktop::DesktopAdverts;
 using platform::desktop::DesktopAdvertView;
 
-constexpr std::uint32_t kRed = 0xff0000;
+constexpr std::uint32_t kRed = 0xff0000, kWhite = 0xffffff;
 const stage::Rect kStrip{321, 420, 480, 60};
 
 // Whether an X server holds display n's name in the abstract namespace.
@@ -66,6 +69,63 @@ TEST(Surroundings, AnotherXServerGetsNoneOfTheViewAndTakesNothingWithIt) {
         v->picture(2);
         EXPECT_TRUE(events.pump([&] { return red_at(2); }, 10000)) << log.text();
         EXPECT_EQ(log.text(), "");
+    }
+    fs::remove_all(root);
+}
+
+// The process that hosts the engine, at or below the view process.
+pid_t host_of(pid_t view) {
+    std::deque<pid_t> todo{view};
+    while (!todo.empty()) {
+        pid_t p = todo.front();
+        todo.pop_front();
+        std::ifstream in("/proc/" + std::to_string(p) + "/comm");
+        std::string comm;
+        std::getline(in, comm);
+        if (comm == "avatar-advert-h") return p;  // the name, cut to 15 letters
+        for (pid_t c : children_of(p)) todo.push_back(c);
+    }
+    return -1;
+}
+
+TEST(Surroundings, AHostKilledOnceThePageShowsIsStartedAgainAFewTimes) {
+    fs::path root = fs::temp_directory_path() / ("advert-restart-" + std::to_string(::getpid()));
+    write_file(root / "red.html", "<body style='margin:0;background:#ff0000'>");
+    {
+        Server server(root);
+        Events events;
+        Log log;
+        auto settings = view_settings();
+        DesktopAdverts adverts(events.poster(), log, settings);
+        auto view = adverts.create();
+        auto* v = static_cast<DesktopAdvertView*>(view.get());
+        view->set_rect(kStrip);
+        view->load(server.url("/red.html"));
+        view->attach();
+        auto red = [&] { return v->drawn_at(1) && pixel(v->picture(1).get(), 50, 30) == kRed; };
+        ASSERT_TRUE(events.pump(red, 10000)) << log.text();
+        for (int kill = 1; kill <= settings.restarts + 1; ++kill) {
+            SCOPED_TRACE("kill " + std::to_string(kill));
+            pid_t before = v->process_id();
+            pid_t host = host_of(before);
+            ASSERT_GT(host, 0) << "no host under the view";
+            int taken = v->pictures_taken();
+            ASSERT_EQ(::kill(host, SIGKILL), 0);
+            if (kill <= settings.restarts) {
+                // The last picture stays while the view starts again; then the page shows afresh.
+                ASSERT_TRUE(events.pump([&] { return v->pictures_taken() > taken && red(); }, 15000)) << log.text();
+                EXPECT_NE(v->process_id(), before);
+                ASSERT_EQ(log.lines.size(), std::size_t(kill)) << log.text();
+                EXPECT_NE(log.lines.back().find("; started again"), std::string::npos) << log.lines.back();
+            } else {
+                // Past that, the strip is blank for the run, as for any view that fails.
+                ASSERT_TRUE(events.pump([&] { return v->process_id() < 0; }, 10000)) << log.text();
+                EXPECT_EQ(pixel(v->picture(1).get(), 50, 30), kWhite);
+                ASSERT_EQ(log.lines.size(), std::size_t(kill)) << log.text();
+                EXPECT_EQ(log.lines.back().find("started again"), std::string::npos) << log.lines.back();
+                EXPECT_EQ(server.requests("/red.html"), kill);
+            }
+        }
     }
     fs::remove_all(root);
 }

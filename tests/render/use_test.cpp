@@ -93,6 +93,70 @@ TEST_P(Use, CacheMatchesDirectDrawingAtOddScalesAndOffsets) {
     }
 }
 
+// A `use` scaled by -1 across x shows its symbol's picture mirrored: every
+// kind of item, its gradients and its strokes, drawn direct and cached.
+TEST_P(Use, MirroredAcrossXDrawsTheMirroredPicture) {
+    auto add_art = [](Scene& s) {
+        s.symbol("art", 1);
+        auto& v = s.items("art");
+        v.push_back(rect(6, 10, 20, 30, kRed));
+        stage::DrawItem e = rect(30, 12, 16, 24, kBlue);
+        e.kind = stage::ItemKind::Ellipse;
+        e.paint.stroke = kBlack;
+        e.paint.stroke_width = 2;
+        v.push_back(e);
+        stage::DrawItem rr = rect(8, 50, 30, 16, kGreen);
+        rr.kind = stage::ItemKind::RoundRect;
+        rr.radius = 5;
+        v.push_back(rr);
+        stage::DrawItem p;
+        p.kind = stage::ItemKind::Path;
+        p.path_data = "M10 70 L44 72 L30 94 Z";
+        p.path = stage::parse_path(p.path_data).value();
+        stage::Gradient g;
+        g.x0 = 10, g.x1 = 44;
+        g.stops = {{0, kWhite}, {1, kBlue}};
+        p.paint.gradient = g;
+        p.paint.stroke = kBlack;
+        p.paint.stroke_width = 1.5;
+        v.push_back(p);
+        stage::DrawItem r = rect(12, 76, 12, 12, kRed);
+        r.kind = stage::ItemKind::Ellipse;
+        stage::Gradient rg;
+        rg.radial = true;
+        rg.x0 = 15, rg.y0 = 80, rg.r = 8;
+        rg.stops = {{0, kWhite}, {1, kRed}};
+        r.paint.gradient = rg;
+        v.push_back(r);
+    };
+    for (bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "cached" : "direct");
+        Scene plain, mirrored;
+        add_art(plain);
+        add_art(mirrored);
+        plain.items().push_back(use("art", 1, {}));
+        mirrored.items().push_back(use("art", 1, {-1, 0, 0, 1, 100, 0}));
+        plain.build();
+        mirrored.build();
+        plain.set_raster_cache(cached);
+        mirrored.set_raster_cache(cached);
+        base::Bitmap a = plain.draw(), b = mirrored.draw();
+        b = mirrored.draw();  // a second draw may come from the cache
+        int worst = 0, inked = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                std::uint32_t p = a.at(x, y), q = b.at(99 - x, y);
+                inked += p != kClear;
+                for (int sh = 0; sh < 32; sh += 8)
+                    worst = std::max(worst, std::abs(int((p >> sh) & 255) - int((q >> sh) & 255)));
+            }
+        EXPECT_GT(inked, 1500);
+        EXPECT_LE(worst, 8);
+        EXPECT_EQ(b.at(99 - 16, 25), R);  // the rect, now on the right
+        EXPECT_EQ(b.at(16, 25), kClear);
+    }
+}
+
 TEST_P(Use, SelfReferenceStopsAtTheDepthLimit) {
     Scene s;
     s.symbol("loop", 1);

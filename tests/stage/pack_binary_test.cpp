@@ -121,52 +121,69 @@ TEST(PackBinary, BytesThatAreNoWholePackAreRefusedWithOneLine) {
     }
 }
 
-// The path table and what refers to it, damaged where it is: a place
-// past the table, bounds that are not the path's, an unknown paint, a path
+// The path table and the symbols' list, and what refers to them, damaged
+// where they are: a place past the table or the list, a symbol by name that
+// the list holds, bounds that are not the path's, an unknown paint, a path
 // that does not start with a move. Found by their bytes in a small pack.
-TEST(PackBinary, ThePathTableIsCheckedAsStrictlyAsTheRest) {
+TEST(PackBinary, TheTablesAreCheckedAsStrictlyAsTheRest) {
     stage::Pack pack;
-    stage::Symbol& root = pack.symbols["root"];
-    root.name = "root";
-    root.frames.resize(1);
-    stage::DrawItem it;
-    it.kind = stage::ItemKind::Path;
+    for (const char* name : {"dot", "root"}) {
+        pack.symbols[name].name = name;
+        pack.symbols[name].frames.resize(1);
+    }
+    auto& items = pack.symbols["root"].frames[0].items;
+    stage::DrawItem shape;
+    shape.kind = stage::ItemKind::Path;
     using stage::PathOp;
-    it.path.cmds = {{PathOp::Move, {{1, 1}}},
-                    {PathOp::Line, {{10, 1}}},
-                    {PathOp::Line, {{10, 5}}},
-                    {PathOp::Close, {}}};
-    it.paint.fill = stage::Color{0x12, 0x34, 0x56, 0xff};
-    root.frames[0].items.push_back(it);
+    shape.path.cmds = {{PathOp::Move, {{1, 1}}},
+                       {PathOp::Line, {{10, 1}}},
+                       {PathOp::Line, {{10, 5}}},
+                       {PathOp::Close, {}}};
+    shape.paint.fill = stage::Color{0x12, 0x34, 0x56, 0xff};
+    items.push_back(shape);
+    stage::DrawItem use;
+    use.kind = stage::ItemKind::Use;
+    use.symbol = "dot";
+    items.push_back(use);
     const std::string good = stage::write_pack_binary(pack);
     {
         stage::Pack back;
         std::vector<std::string> problems;
         ASSERT_TRUE(stage::read_pack_binary(good, back, problems));
-        const stage::DrawItem& read = back.symbols.at("root").frames[0].items[0];
-        EXPECT_EQ(read.path.cmds.size(), 4u);
-        EXPECT_EQ(read.bounds.x, 1);
-        EXPECT_EQ(read.bounds.w, 9);
-        EXPECT_EQ(read.bounds.h, 4);
+        const auto& read = back.symbols.at("root").frames[0].items;
+        EXPECT_EQ(read[0].path.cmds.size(), 4u);
+        EXPECT_EQ(read[0].bounds.x, 1);
+        EXPECT_EQ(read[0].bounds.w, 9);
+        EXPECT_EQ(read[0].bounds.h, 4);
+        EXPECT_EQ(read[1].symbol, "dot");
+        EXPECT_EQ(read[1].used, &back.symbols.at("dot")) << "found as it is read";
     }
     // Numbers are whole hundredths, zigzagged, shifted and written 7 bits a
     // byte: 1 is 90 03, 9 is 90 1C, 4 is C0 0C, 20 is C0 3E.
     const std::string bounds("\x90\x03\x90\x03\x90\x1c\xc0\x0c", 8);
-    const std::string item("\x03\x00\x01\x12\x34\x56\xff", 7);   // a path, table place 0, a fill
-    const std::string moves("\x04\x00\x00\x00\x00\x90\x03", 7);  // four commands, a move to 1
+    const std::string path_item("\x03\x00\x01\x12\x34\x56\xff", 7);  // a path, table place 0, a fill
+    const std::string moves("\x04\x00\x00\x00\x00\x90\x03", 7);      // four commands, a move to 1
+    // A use of the list's first symbol ("dot"), frame 1, no transform.
+    const std::string use_item("\x06\x01\x02\x90\x03\x00\x00\x90\x03\x00\x00", 11);
     struct Case {
         const char* what;
         const std::string& near;
-        std::size_t at;
+        std::size_t at, cut;
         std::string to;
         const char* says;
     } cases[] = {
-        {"a place past the table", item, 1, "\x07", "a path that is not in the table"},
-        {"bounds wider than the path", bounds, 4, "\xc0\x3e", "path bounds that are not the path's"},
-        {"bounds of a negative width", bounds, 4, std::string("\x01\x00\x00\x00\x00\x00\x00\xf0\xbf", 9),
+        {"a place past the table", path_item, 1, 1, "\x07", "a path that is not in the table"},
+        {"a place past the list", use_item, 1, 1, "\x09", "a symbol that is not in the list"},
+        {"by name, one the list holds", use_item, 1, 1,
+         std::string("\x00\x03\x00\x00\x00"
+                     "dot",
+                     8),
+         "a symbol named that is in the list"},
+        {"bounds wider than the path", bounds, 4, 2, "\xc0\x3e", "path bounds that are not the path's"},
+        {"bounds of a negative width", bounds, 4, 2, std::string("\x01\x00\x00\x00\x00\x00\x00\xf0\xbf", 9),
          "path bounds that are not the path's"},
-        {"an unknown paint", item, 2, "\x08", "an unknown paint"},
-        {"a line first", moves, 4, "\x01", "a path that does not start with a move"},
+        {"an unknown paint", path_item, 2, 1, "\x08", "an unknown paint"},
+        {"a line first", moves, 4, 1, "\x01", "a path that does not start with a move"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,9 +191,7 @@ TEST(PackBinary, ThePathTableIsCheckedAsStrictlyAsTheRest) {
         ASSERT_NE(where, std::string::npos);
         ASSERT_EQ(good.find(c.near, where + 1), std::string::npos) << "the bytes are not unique";
         std::string bytes = good;
-        // Same length but for the raw number, which takes the place of the
-        // varint it replaces (two bytes) with its nine.
-        bytes.replace(where + c.at, c.to.size() == 9 ? 2 : c.to.size(), c.to);
+        bytes.replace(where + c.at, c.cut, c.to);
         stage::Pack p;
         std::vector<std::string> problems;
         EXPECT_FALSE(stage::read_pack_binary(bytes, p, problems));

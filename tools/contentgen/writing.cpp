@@ -33,9 +33,15 @@ void put(json& j, const char* key, double v, double dflt) {
     if (v != dflt) j[key] = number(v);
 }
 
+// Scale, then rotate, then move, as the reader puts it back together. A
+// mirrored placement keeps its flip in scaleX: written as lengths alone it
+// came back turned half round, upside down.
 void put_place(json& j, const stage::Matrix& m) {
-    double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
-    double rot = std::atan2(m.b, m.a) * 180 / 3.14159265358979323846;
+    double det = m.a * m.d - m.b * m.c;
+    double sx = std::hypot(m.a, m.b) * (det < 0 ? -1 : 1);
+    double rot = sx < 0 ? std::atan2(-m.b, -m.a) : std::atan2(m.b, m.a);
+    double sy = sx != 0 ? det / sx : std::hypot(m.c, m.d);
+    rot *= 180 / 3.14159265358979323846;
     put(j, "x", m.tx, 0);
     put(j, "y", m.ty, 0);
     put(j, "scaleX", sx, 1);

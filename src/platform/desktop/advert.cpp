@@ -85,13 +85,18 @@ void DesktopAdvertView::load(const std::string& url) {
         owner_.log_.log("advert: " + url + ": only http and https pages are shown");
         return;
     }
+    asked_scale_ = std::clamp(owner_.scale_, 0.1, advert_channel::kMaxScale);
+    scales_asked_.push_back(asked_scale_);
+    restarts_ = 0;
+    start_view();
+}
+
+void DesktopAdvertView::start_view() {
     advert_channel::Request req;
-    req.url = url;
+    req.url = location_;
     req.width = std::clamp(int(std::lround(rect_.w)), 1, advert_channel::kMaxSide);
     req.height = std::clamp(int(std::lround(rect_.h)), 1, advert_channel::kMaxSide);
-    req.scale = std::clamp(owner_.scale_, 0.1, advert_channel::kMaxScale);
-    asked_scale_ = req.scale;
-    scales_asked_.push_back(req.scale);
+    req.scale = asked_scale_;
     ticket_ = std::make_shared<Ticket>();
     ticket_->view = this;
     auto deliver = [ticket = ticket_, post = owner_.post_](AdvertProcess::Event ev) {
@@ -105,13 +110,26 @@ void DesktopAdvertView::load(const std::string& url) {
     process_ = std::move(started.value());
 }
 
+// The process is gone. Once the page has shown, that is no fault of the
+// page's load (which is never tried again): the view starts again.
+void DesktopAdvertView::ended(const std::string& why) {
+    if (!raster_ || restarts_ >= owner_.settings_.restarts) return fail(why);
+    ++restarts_;
+    owner_.log_.log("advert: " + location_ + ": " + why + "; started again");
+    ticket_->view = nullptr;
+    ticket_.reset();
+    process_.reset();
+    tapped_.reset();
+    start_view();
+}
+
 void DesktopAdvertView::accept(AdvertProcess::Event ev) {
     using advert_channel::Message;
     if (ev.picture) {
         if (auto m = process_->take_picture()) show(*m);
         return;
     }
-    if (!ev.message) return fail(ev.failure);
+    if (!ev.message) return ev.ended ? ended(ev.failure) : fail(ev.failure);
     Message& m = *ev.message;
     if (m.kind == Message::Failed) return fail(m.text);
     // A location change: the strip closes whatever it leads to.

@@ -5,7 +5,10 @@
 // window's scale whenever they change, and any location change; nothing of
 // the page runs here. Blank white until a picture arrives, and for good when
 // none does: a view process that fails, crashes, sends garbage or runs past
-// its deadline is killed, logged once and not tried again. A location
+// its deadline is killed, logged once and not tried again. One that ends by
+// itself once the page has shown is started again, a few times at most,
+// the last picture showing meanwhile: the strip does not go blank for the
+// rest of the run for a fault of the machine's. A location
 // change that does not follow a tap on the strip closes the strip and
 // leads nowhere, as browsers hold pop-ups to the user's gesture.
 #pragma once
@@ -37,6 +40,8 @@ struct AdvertSettings {
     long deadline_ms = 10000;
     // How long after a tap on the strip a location change may follow it.
     long tap_grace_ms = 1500;
+    // How often a view process that ended after the page showed is started again.
+    int restarts = 3;
 };
 
 // Where an untapped location change leads (the app opens nothing there).
@@ -110,12 +115,15 @@ private:
     void go_to(const std::string& url);
     void drop_page();
     void fail(const std::string& why);
+    void start_view();
+    void ended(const std::string& why);
 
     DesktopAdverts& owner_;
     std::shared_ptr<Ticket> ticket_;
     std::unique_ptr<AdvertProcess> process_;
     std::optional<std::chrono::steady_clock::time_point> tapped_;
     int taken_ = 0;
+    int restarts_ = 0;  // of the view process, for this page
     Surface raster_;
     double raster_scale_ = 0, asked_scale_ = 0;
     std::vector<double> scales_asked_;

@@ -200,7 +200,7 @@ void AdvertProcess::read_loop() {
             if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
             if (got <= 0) {
                 std::string why = end("");
-                if (!finished) deliver_({std::nullopt, why});
+                if (!finished) deliver_({std::nullopt, why, false, true});
                 return;
             }
             {

@@ -31,6 +31,7 @@ public:
         std::optional<advert_channel::Message> message;
         std::string failure;
         bool picture = false;
+        bool ended = false;  // the failure is the process ending by itself, not a verdict on it
     };
     // Called on the reader thread, in order.
     using Deliver = std::function<void(Event)>;

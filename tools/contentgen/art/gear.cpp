@@ -1,5 +1,5 @@
-// Held in the right hand (weapons), on the left forearm (shields) and worn
-// on the back (wings, capes, packs), behind the figure.
+// Held in the right hand (weapons), in the left hand behind it (shields) and
+// worn on the back (wings, capes, packs), behind the figure.
 #include "body.hpp"
 #include "library.hpp"
 
@@ -43,9 +43,9 @@ Items weapon_core(const Look& look) {
         case 8:
             return {grip(190, 340, kSteel),
                     piece("M211 196h24v6h-24zM211 196l0-26 3 8 0 18zM235 196l0-26-3 8 0 18zM223 196l0-30 3 10-3 20z",
-                          kGoldC)};                                                                    // trident
-        case 9: return {grip(180, 340, kWood), piece("M226 184q-40-20-56 10q26-14 56 0z", kSteel)};    // scythe
-        case 10: return {grip(294, 330, rgb(0x2a2a38)), piece("M219 294l3-120q8 40 4 120z", kSteel)};  // katana
+                          kGoldC)};                                                                           // trident
+        case 9: return {grip(180, 340, kWood), piece("M226 184q-40-20-56 10q26-14 56 0z", kSteel)};           // scythe
+        case 10: return {grip(294, 330, rgb(0x2a2a38)), piece("M217.5 294l4.5-124q10 42 5.5 124z", kSteel)};  // katana
         case 12:
             return {grip(240, 330, kWood), path(star(x, 230, 16, 8, 0.68), kSteel, kInk, kLineW),
                     path(circle(x, 230, 7), c, kInk, 1)};  // mace
@@ -53,11 +53,12 @@ Items weapon_core(const Look& look) {
             return {grip(300, 330, kWood), piece("M219 298q-7-56-5-72q9-16 18 0q2 16-5 72z", kWood),
                     line("M217 246l4 2M227 236l-4 3M222 262l3 1", 1.2, kInk)};  // club
         case 14:
-            return {grip(296, 324, c), piece("M219.5 292h7l-3.5-124z", kSteel), piece(oval(x, 293, 10, 5), kGoldC),
+            return {grip(296, 324, c), piece("M219 292h8l-4-120z", kSteel), piece(oval(x, 293, 10, 5), kGoldC),
                     line("M218 292q-8 6 0 14", 2, kGoldC)};  // rapier
         case 15:
-            return {grip(296, 324, c), piece("M220.5 294h5l-2.5-76z", kSteel),
-                    line("M216 296q-8-8-2-26M230 296q8-8 2-26", 3.5, kSteel)};  // sai
+            return {grip(296, 324, c), piece("M219.5 294h7l-3.5-78z", kSteel),
+                    line("M216 296q-8-8-2-26M230 296q8-8 2-26", 6.5, kInk),
+                    line("M216 296q-8-8-2-26M230 296q8-8 2-26", 4, kSteel)};  // sai
         case 16:
             return {grip(176, 340, kWood), path(circle(x, 160, 14), alpha(light(c, 0.5), 200), kInk, kLineW),
                     path(star(x - 3, 156, 6, 4, 0.35), rgb(0xffffff), kInk, 0.6)};  // orb staff
@@ -70,7 +71,7 @@ Items weapon_core(const Look& look) {
         case 19:
             return {grip(296, 330, c), piece("M216 296l7-150 7 150z", kSteel), piece(oval(x, 298, 12, 5), c)};  // lance
         case 20:
-            return {grip(292, 330, kWood), line("M223 292q14-14 24-10", 2.5, kInk),
+            return {grip(292, 330, kWood), line("M223 292q14-14 24-10", 3.5, kInk),
                     path(star(252, 282, 12, 8, 0.65), kSteel, kInk, kLineW)};  // flail
         default:
             return {grip(294, 322, rgb(0x5a5a6a)),
@@ -86,7 +87,7 @@ Items weapon_art(const Look& look) {
     return moved(v, kHandMove);
 }
 
-Items shield_art(const Look& look) {
+Items shield_face(const Look& look) {
     Color c = pick(kGear, look, 3);
     const double x = 96, y = 262;
     switch (look.shape) {
@@ -100,6 +101,32 @@ Items shield_art(const Look& look) {
             return {piece("M70 240q13-10 26 0q13-10 26 0v24q0 24-26 36q-26-12-26-36z", c),
                     path(circle(x, 262, 6), rgb(0xffffff), kInk, 1)};
     }
+}
+
+// A shield hangs behind the left hand, which closes over the grip across
+// its lower half: the fist shows in front of it, the grip's ends beside it.
+Items shield_art(const Look& look) {
+    const Point hand{2 * kMid - kHand.x, kHand.y};  // the left hand as drawn
+    Items v = moved(shield_face(look), {hand.x - 96, hand.y - 12 - 262});
+    v.push_back(piece("M" + num(hand.x - 13) + " " + num(hand.y - 9) + "h26v8h-26z", rgb(0x6a4a2a)));
+    v.push_back(line("M" + num(hand.x - 11) + " " + num(hand.y - 5) + "h22", 1, rgb(0xc89a6a)));
+    return v;
+}
+
+// A strap seen over the top of a shoulder (side 1 the right), the rest of it
+// behind the figure: a band just above the shoulder's line, put where the
+// pose puts the shoulder (back pieces themselves stay still).
+std::string strap_over(int side) {
+    const Knot line[] = {{172, 148}, {184, 151}, {197, 157}, {205, 165}};
+    Outline band;
+    for (const Knot& k : line) band.push_back({k.x, k.y - 5.5});
+    for (int i = 3; i >= 0; --i) band.push_back({line[i].x - 2, line[i].y + 4});
+    band.front().corner = band[3].corner = band[4].corner = band.back().corner = true;
+    for (Knot& k : band) {
+        Point p = pose::at({side > 0 ? k.x : 2 * kMid - k.x, k.y});
+        k.x = p.x, k.y = p.y;
+    }
+    return smooth(band);
 }
 
 // Back pieces are slots: each its own thing, behind the figure.
@@ -138,12 +165,19 @@ Items back_art(int k) {
         case 4:
             return {piece(mirrored({{160, 146}, {200, 154, true}, {232, 430}, {212, 440}, {190, 434}, {160, 442}}),
                           rgb(0xb0203a))};  // cape
-        case 5:
-            return {piece("M130 160h60q8 0 8 8v70q0 8-8 8h-60q-8 0-8-8v-70q0-8 8-8z", rgb(0x4a7ae0)),
-                    line("M136 160l-4 60M184 160l4 60", 3, rgb(0x2a3a6a))};  // backpack
+        case 5: {                           // backpack: its top and handle above the shoulders, a strap over each
+            Color c = rgb(0x4a7ae0), strap = rgb(0x2a3a6a);
+            // Wider than the waist, so that it shows between the arms and the
+            // body, with a side pocket each side.
+            return {piece("M120 140q0-14 16-14h48q16 0 16 14v100q0 10-10 10h-60q-10 0-10-10z", c),
+                    piece("M110 200q0-6 8-6h6v44h-6q-8 0-8-6zM210 200q0-6-8-6h-6v44h6q8 0 8-6z", dark(c, 0.2)),
+                    line("M148 127q12-14 24 0", 3.5, strap), piece(strap_over(1) + " " + strap_over(-1), strap),
+                    line("M120 170h80", 2, dark(c, 0.35))};
+        }
         case 6: {  // quiver: a leather tube on a strap, arrows with fletching
             std::string fletch = "M196 112l-8-16 6 2 2-6 4 16zM208 108l-2-18 5 4 4-4-2 18zM220 108l4-18 3 6 5-2-6 16z";
-            return {line("M204 150l-50 100", 3, rgb(0x6a4a2a)),
+            return {piece(strap_over(1), rgb(0x6a4a2a)),
+                    line("M204 150l-50 100", 3, rgb(0x6a4a2a)),
                     line("M200 118l-4-18M210 114v-20M220 116l4-18", 1.6, rgb(0x6a4a3a)),
                     piece(fletch, rgb(0xd02a4a)),
                     piece("M196 118l28-6 26 128q-10 8-24 4z", rgb(0x9a6a3a)),
@@ -174,7 +208,7 @@ std::vector<Library> gear_libraries() {
          [](const Look&) { return pose::Hold::Still; }},
         {"weapons", 70, 21, [](int n) { return cycle(n, 21); }, [](Pack&, const Look& l, int) { return weapon_art(l); },
          [](const Look&) { return pose::Hold::RightHand; }},
-        {"shields", 72, 6, [](int n) { return cycle(n, 6); }, [](Pack&, const Look& l, int) { return shield_art(l); },
+        {"shields", 2, 6, [](int n) { return cycle(n, 6); }, [](Pack&, const Look& l, int) { return shield_art(l); },
          [](const Look&) { return pose::Hold::LeftHand; }},
     };
 }

@@ -20,15 +20,23 @@ struct HairShape {
     int volume;  // 0 sleek, 1 full, 2 wavy
     int fringe;  // 0 swept, 1 blunt, 2 curtain, 3 spiky, 4 slicked back, 5 wispy
     int extra;   // 0 none, 1 ponytail, 2 twin tails, 3 bun, 4 twin buns, 5 crest, 6 curly cloud, 7 side tail
+    // The outline's own cut, so that styles of one length differ at a glance.
+    // Hair to the chin and longer: 0 straight, 1 flicked out, 2 curled under,
+    // 3 layered, 4 full, 5 sleek; long hair also 6 braided, 7 swept to one
+    // side. Short hair: 0 plain, 1 tufts over the ears, 2 round and full,
+    // 3 swept to one side, 4 close-cropped, 5 a long side lock.
+    int cut;
 };
 
 const HairShape kShapes[] = {
-    {2, 0, 0, 0}, {1, 0, 1, 0}, {4, 0, 2, 0}, {0, 0, 3, 0}, {3, 2, 0, 0}, {0, 0, 4, 1}, {0, 0, 1, 2}, {0, 0, 2, 3},
-    {0, 0, 1, 4}, {5, 1, 1, 0}, {2, 2, 5, 0}, {1, 1, 0, 0}, {3, 0, 1, 0}, {1, 2, 5, 6}, {4, 2, 2, 0}, {0, 0, 3, 5},
-    {2, 1, 3, 0}, {0, 1, 0, 0}, {3, 1, 2, 0}, {5, 2, 0, 0}, {0, 0, 5, 7}, {2, 0, 1, 2}, {1, 2, 1, 0}, {4, 1, 5, 0},
-    {0, 1, 3, 5}, {3, 2, 3, 0}, {2, 1, 4, 0}, {0, 0, 4, 3}, {4, 0, 3, 0}, {0, 2, 4, 7}, {1, 0, 2, 0}, {5, 0, 2, 0},
-    {0, 1, 2, 4}, {3, 2, 5, 2}, {2, 2, 1, 0}, {0, 0, 0, 1}, {5, 1, 3, 7}, {1, 1, 5, 0}, {1, 2, 2, 6}, {4, 2, 1, 0},
-    {0, 0, 5, 0}, {0, 0, 1, 7}, {3, 1, 4, 0}, {1, 0, 3, 0},
+    {2, 0, 0, 0, 0}, {1, 0, 1, 0, 5}, {4, 0, 2, 0, 5}, {0, 0, 3, 0, 1}, {3, 2, 0, 0, 2}, {0, 0, 4, 1, 0},
+    {0, 0, 1, 2, 2}, {0, 0, 2, 3, 0}, {0, 0, 1, 4, 0}, {5, 1, 1, 0, 1}, {2, 2, 5, 0, 2}, {1, 1, 0, 0, 1},
+    {3, 0, 1, 0, 7}, {1, 2, 5, 6, 0}, {4, 2, 2, 0, 7}, {0, 0, 3, 5, 0}, {2, 1, 3, 0, 1}, {0, 1, 0, 0, 5},
+    {3, 1, 2, 0, 1}, {5, 2, 0, 0, 2}, {0, 0, 5, 7, 2}, {2, 0, 1, 2, 3}, {1, 2, 1, 0, 0}, {4, 1, 5, 0, 3},
+    {0, 1, 3, 5, 1}, {3, 2, 3, 0, 0}, {2, 1, 4, 0, 5}, {0, 0, 4, 3, 3}, {5, 0, 3, 0, 3}, {0, 2, 4, 7, 3},
+    {1, 0, 2, 0, 4}, {5, 0, 2, 0, 6}, {0, 1, 2, 4, 1}, {3, 2, 5, 2, 3}, {2, 2, 1, 0, 4}, {0, 0, 0, 1, 2},
+    {5, 1, 3, 7, 5}, {1, 1, 5, 0, 2}, {1, 2, 2, 6, 3}, {5, 0, 1, 0, 4}, {0, 0, 5, 0, 4}, {0, 0, 1, 7, 1},
+    {3, 1, 4, 0, 4}, {1, 0, 3, 0, 3},
 };
 constexpr int kHairShapes = sizeof kShapes / sizeof kShapes[0];
 
@@ -183,7 +191,8 @@ Items hair_art(Pack& pack, const Look& look) {
         default: break;
     }
 
-    // Hair behind the head, round the face, down to the shoulders.
+    // Hair behind the head, round the face, down to the shoulders; its ends
+    // take the style's cut.
     int length = h.extra == 6 ? 1 : h.length;
     if (length > 0) {
         double w = v + (h.extra == 6 ? 16 : 0);
@@ -192,13 +201,44 @@ Items hair_art(Pack& pack, const Look& look) {
         Outline outer{{160, 52}, {186, 54}, {203 + w * 0.5, 70}, {211 + w, 94}};
         Outline inner;
         if (length == 1) {
-            outer.push_back({213 + w, 118});
-            outer.push_back({205 + w * 0.6, 136 + w * 0.3, true});
+            switch (h.cut) {
+                case 1: outer.insert(outer.end(), {{214 + w, 120}, {222 + w, 139, true}, {206 + w * 0.5, 137}}); break;
+                case 2: outer.insert(outer.end(), {{219 + w, 116}, {214 + w, 138}, {198 + w * 0.5, 145, true}}); break;
+                case 3:
+                    outer.insert(outer.end(), {{215 + w, 110},
+                                               {221 + w, 126, true},
+                                               {213 + w, 124, true},
+                                               {217 + w, 142, true},
+                                               {206 + w * 0.5, 134, true},
+                                               {201, 146, true}});
+                    break;
+                case 4: outer.insert(outer.end(), {{212 + w, 122}, {210 + w, 142}, {192, 162, true}}); break;
+                case 5: outer.insert(outer.end(), {{205 + w * 0.5, 112}, {197 + w * 0.4, 126, true}}); break;
+                default: outer.insert(outer.end(), {{213 + w, 118}, {205 + w * 0.6, 136 + w * 0.3, true}}); break;
+            }
             inner = round_ear({{186, 129, true}, {193, 116}, {198, 98}, {196, 74}, {184, 54}, {160, kHeadTop}});
         } else {
-            outer.push_back({214 + w, 124});
-            outer.push_back({213 + w, 150});
-            outer.push_back({209 + w * 0.4, 161, true});
+            switch (h.cut) {
+                case 1:
+                    outer.insert(outer.end(), {{214 + w, 122}, {216 + w, 142}, {234 + w, 157, true}, {212, 165}});
+                    break;
+                case 2: outer.insert(outer.end(), {{224 + w, 116}, {228 + w, 146}, {214 + w * 0.4, 172, true}}); break;
+                case 3:
+                    outer.insert(outer.end(), {{216 + w, 112},
+                                               {226 + w, 130, true},
+                                               {214 + w, 128, true},
+                                               {225 + w, 150, true},
+                                               {211 + w, 146, true},
+                                               {214 + w, 169, true}});
+                    break;
+                case 4:
+                    outer.insert(outer.end(), {{228 + w, 104}, {238 + w, 132}, {234 + w, 160}, {212, 167, true}});
+                    break;
+                case 5:
+                    outer.insert(outer.end(), {{206 + w * 0.5, 124}, {204 + w * 0.5, 146}, {202, 158, true}});
+                    break;
+                default: outer.insert(outer.end(), {{214 + w, 124}, {213 + w, 150}, {209 + w * 0.4, 161, true}}); break;
+            }
             inner = round_ear(upper_contour_right());
             inner.front().corner = true;
         }
@@ -206,33 +246,102 @@ Items hair_art(Pack& pack, const Look& look) {
         out.push_back(piece_v(ring(outer, inner), c));
     }
 
-    // Long hair seen beside the waist and outside the arms.
+    // Long hair seen beside the waist and outside the arms, its ends cut as
+    // the style is.
     if (h.length >= 3) {
         double bottom = bottom_of(h.length);
         Outline gap{{195, 184, true}};
         for (double y = 200; y < bottom - 6; y += 22) gap.push_back({trunk_x(y) + 0.5, y});
-        gap.push_back({(trunk_x(bottom) + arm_in_x(bottom)) / 2, bottom, true});
+        double mid = (trunk_x(bottom) + arm_in_x(bottom)) / 2;
+        if (h.cut == 3) {
+            // Layered: the lock ends in points.
+            gap.push_back({trunk_x(bottom - 14) + 1, bottom - 14, true});
+            gap.push_back({mid - 2, bottom + 4, true});
+            gap.push_back({mid + 1, bottom - 10, true});
+            gap.push_back({mid + 4, bottom + 2, true});
+        } else if (h.cut == 1) {
+            gap.push_back({mid + 6, bottom + 4, true});  // flicked out
+        } else {
+            gap.push_back({mid, bottom, true});
+        }
         for (double y = bottom - 8; y > 190; y -= 24) gap.push_back({arm_in_x(y) - 0.5, y});
-        if (h.volume == 2) gap = waved(gap, 1.5);
+        if (h.volume == 2 || h.cut == 2) gap = waved(gap, h.cut == 2 ? 2.5 : 1.5);
         std::string d = both(gap);
-        if (h.volume > 0) {
-            double reach = h.volume == 1 ? 9 : 7;
+        // Hair outside the arms: full and wavy hair, and the flicked, curled,
+        // layered and full cuts; sleek hair stays behind them.
+        bool side_locks = h.cut != 5 && h.cut != 6;
+        if (side_locks) {
+            double reach = h.cut == 4 || h.cut == 7 ? 16 : h.volume == 1 ? 9 : 7;
+            // Layered hair is shorter outside the arms; curls end higher, in ringlets.
+            double end = h.cut == 3 ? bottom - 48 : h.cut == 2 ? bottom - 24 : bottom - 6;
             Outline side{{205, 162, true}, {213 + reach * 0.6, 168}};
-            for (double y = 190; y < bottom - 10; y += 24) side.push_back({arm_out_x(y) + reach, y});
-            side.push_back({arm_out_x(bottom - 6) + 2, bottom - 6, true});
-            for (double y = bottom - 30; y > 170; y -= 26) side.push_back({arm_out_x(y) - 0.5, y});
-            if (h.volume == 2) side = waved(side, 2);
-            d += " " + both(side);
+            for (double y = 190; y < end - 10; y += 24) side.push_back({arm_out_x(y) + reach, y});
+            if (h.cut == 1) {
+                // A flick with body, not a spike: wide at its root, round at its tip.
+                side.push_back({arm_out_x(end - 16) + reach + 3, end - 16});
+                side.push_back({arm_out_x(end) + reach + 24, end + 2, true});
+                side.push_back({arm_out_x(end) + reach + 8, end + 8});
+            } else if (h.cut == 3) {
+                side.push_back({arm_out_x(end - 20) + reach + 3, end - 20, true});
+                side.push_back({arm_out_x(end - 18) + 2, end - 12, true});
+                side.push_back({arm_out_x(end) + reach, end + 6, true});
+            } else {
+                side.push_back({arm_out_x(end) + 2, end, true});
+            }
+            for (double y = end - 24; y > 170; y -= 26) side.push_back({arm_out_x(y) - 0.5, y});
+            if (h.volume == 2 || h.cut == 2) side = waved(side, h.cut == 2 ? 4 : 2);
+            // Swept over to one side: the locks fall outside the left arm only.
+            d += " " + (h.cut == 7 ? smooth(reflect(side)) : both(side));
+        }
+        if (h.cut == 2) d += " " + circle(mid, bottom, 8) + " " + circle(2 * kMid - mid, bottom, 8);
+        if (h.cut == 6) {
+            // Long hair gathered into one braid down the outside of the right arm.
+            // Lobes lean left and right in turn, as plaits do.
+            int k = 0;
+            for (double y = 176; y < bottom - 4; y += 13, ++k) {
+                double x = arm_out_x(y) + 9 + (k % 2 ? 1.5 : -1.5);
+                d += " " + oval(x, y + 6, 7.5, 8.5);
+            }
+            d += " " + oval(arm_out_x(bottom) + 9, bottom + 8, 4, 7);
         }
         out.push_back(piece_v(d, c));
     }
 
-    // The cap over the crown, ending in the fringe.
+    // The cap over the crown, ending in the fringe; short hair shows its cut
+    // in the cap's own outline.
     Outline cap{{160, 42 - v * 0.6}, {185, 47 - v * 0.4}, {200 + v * 0.3, 66}, {204 + v * 0.3, 92, true}};
+    Outline cap_l = reflect(cap);
+    if (h.length == 0 && h.extra != 6) switch (h.cut) {
+            case 1:  // tufts over the tops of the ears
+                cap = {{160, 42 - v * 0.6}, {185, 47 - v * 0.4}, {201 + v * 0.3, 62},
+                       {210, 80},           {217, 107, true},    {204, 98}};
+                cap_l = reflect(cap);
+                break;
+            case 2:  // round and full
+                cap = {{160, 38 - v * 0.6}, {189, 43 - v * 0.4}, {209 + v * 0.3, 62}, {212 + v * 0.3, 94, true}};
+                cap_l = reflect(cap);
+                break;
+            case 3:  // swept up and over to the right
+                cap = {{160, 42 - v * 0.6}, {192, 40}, {216, 50, true}, {210, 64}, {205 + v * 0.3, 92, true}};
+                break;
+            case 5:  // parted, a long lock down over the left ear
+                cap_l = reflect({{160, 42 - v * 0.6},
+                                 {185, 47 - v * 0.4},
+                                 {201 + v * 0.3, 64},
+                                 {207, 92},
+                                 {209, 124},
+                                 {203, 136, true},
+                                 {199, 112}});
+                break;
+            case 4:  // close-cropped at the sides
+                cap = {{160, 43 - v * 0.6}, {183, 48 - v * 0.4}, {196, 64}, {199, 90, true}};
+                cap_l = reflect(cap);
+                break;
+            default: break;
+        }
     Outline line_r = hairline(h.fringe);
     Outline all = cap;
     all.insert(all.end(), line_r.begin(), line_r.end());
-    Outline cap_l = reflect(cap);
     all.insert(all.end(), cap_l.begin(), cap_l.end() - 1);
     out.push_back(piece_v(smooth(all), c));
 
@@ -256,7 +365,9 @@ Items hair_art(Pack& pack, const Look& look) {
             {160, 48, 150, 60}, {168, 50, 178, 58}, {150, 52, 138, 62}, {176, 52, 190, 62}, {156, 50, 152, 60}};
         std::string strands;
         for (auto& k : clumps) {
-            double x1 = k[0] + (k[2] - k[0]) * 2, y_end = hairline_top(h.fringe, x1) - 4;
+            // Strands end over the forehead: past the hairline's ends there is
+            // no hair below them (one ran on down over the ear to the arm).
+            double x1 = std::clamp(k[0] + (k[2] - k[0]) * 2, 128.0, 192.0), y_end = hairline_top(h.fringe, x1) - 4;
             if (y_end <= k[1] + 6) continue;
             strands += Pen().M({k[0], k[1]}).Q({k[2], k[3]}, {x1, y_end}).str();
         }

@@ -1,5 +1,6 @@
 #include "pen.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -234,14 +235,16 @@ Items transformed(Items v, const Matrix& m) {
         } else if (it.kind == stage::ItemKind::Use) {
             it.transform = m * it.transform;
         } else {
+            // A flip keeps the box's width and height positive.
             Point a = m.apply({it.x, it.y}), b = m.apply({it.x + it.w, it.y + it.h});
-            it.x = a.x, it.y = a.y, it.w = b.x - a.x, it.h = b.y - a.y;
+            it.x = std::min(a.x, b.x), it.y = std::min(a.y, b.y);
+            it.w = std::abs(b.x - a.x), it.h = std::abs(b.y - a.y);
         }
         if (auto& g = it.paint.gradient) {
             // Only a changing axis is written; the other stays at 0.
             if (g->radial || g->x0 != g->x1) g->x0 = m.a * g->x0 + m.tx, g->x1 = m.a * g->x1 + m.tx;
             if (g->radial || g->y0 != g->y1) g->y0 = m.d * g->y0 + m.ty, g->y1 = m.d * g->y1 + m.ty;
-            g->r *= m.a;
+            g->r *= std::abs(m.a);
         }
     }
     return v;

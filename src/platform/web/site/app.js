@@ -269,7 +269,11 @@
     printErr: function (t) { errors.push(t); console.error(t); },
     onRuntimeInitialized: function () {
       // Time spent waiting for the pack compiles its loader instead of in the load.
-      if (!packArrived && window.Module._web_warm() !== 1) console.warn('the loader warm-up failed');
+      if (!packArrived) {
+        var warmStart = performance.now();
+        if (window.Module._web_warm() !== 1) console.warn('the loader warm-up failed');
+        performance.measure('avatar-warm-up', { start: warmStart, end: performance.now() });
+      }
       packIn.then(function (ok) { if (ok) startApp(); });
     },
   };
