@@ -101,12 +101,13 @@ constexpr std::uint64_t kBelow = 0x5EC0D1, kAbove = 0xAB0FE;
 
 // The raster cache holds five screens' worth of pixels at the drawing's
 // size (the busiest screen needs three to four), never less than the
-// cache's own floor, nor more than a bound that keeps a session under
-// 100 MB beside a 4x window's own pixels; past it, what does not fit is
-// drawn directly.
+// cache's own floor, nor more than a bound that keeps a 4x window's
+// program under 140 MiB resident (its window's pixels, libraries and the
+// rest of the heap beside it); past it, what does not fit is drawn
+// directly.
 constexpr double kScreensCached = 5;
 constexpr std::size_t kMinBudget = ArtworkCache::kBudget;
-constexpr std::size_t kMaxBudget = std::size_t(56) << 20;
+constexpr std::size_t kMaxBudget = std::size_t(50) << 20;
 
 std::size_t raster_budget(double device_area) {
     double want = device_area * 4 * kScreensCached;

@@ -15,7 +15,7 @@ namespace stage {
 namespace {
 
 constexpr char kMagic[4] = {'A', 'V', 'P', 'K'};
-constexpr std::uint32_t kVersion = 5;
+constexpr std::uint32_t kVersion = 6;
 constexpr std::size_t kHeader = 16;  // magic, version, the digest made from
 constexpr double kScale = 100;
 
@@ -40,6 +40,7 @@ struct Axis {
 struct PathEntry {
     Path path;
     Rect bounds;
+    std::size_t uses = 0;  // items that draw it: the last one read takes it
 };
 
 // Little-endian writer. The layout is told once, in `visit` below, for
@@ -90,6 +91,7 @@ public:
     // Each distinct path once, in a table before the symbols; an item
     // names its path by its place there.
     void path_ref(DrawItem& it) { varint(path_index.at(&it)); }
+    void tally(std::size_t& n) { varint(n); }
     std::map<const DrawItem*, std::size_t> path_index;
     // A symbol a placement or a `use` names: its place in the names' list
     // plus one, or 0 and the name itself for one the pack lacks.
@@ -168,16 +170,18 @@ public:
     }
     void num(double& v) {
         std::uint64_t z = varint();
-        v = 0;
-        if (z == 1) {
-            std::uint64_t lo = u32(), hi = u32();
-            std::uint64_t u = lo | hi << 32;
-            std::memcpy(&v, &u, 8);
-        } else if (z & 1) {
-            fail("an unknown number form");
-        } else {
-            v = double(unzigzag(z >> 1)) / kScale;
+        if (!(z & 1)) {
+            v = double(unzigzag(z >> 1)) / kScale;  // whole hundredths: always finite
+            return;
         }
+        v = 0;
+        if (z != 1) {
+            fail("an unknown number form");
+            return;
+        }
+        std::uint64_t lo = u32(), hi = u32();
+        std::uint64_t u = lo | hi << 32;
+        std::memcpy(&v, &u, 8);
         if (!std::isfinite(v)) fail("a number that is not finite"), v = 0;
     }
     void coord(double& v, Axis& axis) {
@@ -212,8 +216,18 @@ public:
             fail("a path that is not in the table");
             return;
         }
-        it.path = paths[i].path;
-        it.bounds = paths[i].bounds;
+        PathEntry& e = paths[i];
+        if (e.uses == 0) {
+            fail("a path used more often than the table says");
+            return;
+        }
+        it.path = --e.uses ? e.path : std::move(e.path);
+        it.bounds = e.bounds;
+    }
+    // How many of something are told, each of which takes a byte at least.
+    void tally(std::size_t& n) {
+        n = std::size_t(varint());
+        if (ok_ && n > b_.size() - at_) fail("cut short (a count past the end)"), n = 0;
     }
     std::vector<PathEntry> paths;
     bool paths_in_range = true;  // every point of the table's paths, so far
@@ -383,6 +397,8 @@ void visit(IO& io, PathEntry& e) {
     else e.bounds = path_bounds(path);
     Rect& box = e.bounds;
     io.num(box.x), io.num(box.y), io.num(box.w), io.num(box.h);
+    io.tally(e.uses);
+    if (IO::reading && io.ok() && e.uses == 0) io.fail("a path no item draws");
     if (IO::reading && io.ok() && !(box.w == 0 && box.h == 0)) {
         // A curve's points lie in its control points' hull (a rounding's
         // width aside).
@@ -519,6 +535,7 @@ void paths(Out& out, Pack& p, const std::vector<std::string>& names) {
                 auto [at, fresh] = seen.try_emplace(std::move(one.bytes), table.size());
                 if (fresh) table.push_back(std::move(e));
                 out.path_index[&it] = at->second;
+                ++table[at->second].uses;
             }
     out.count(table.size());
     for (auto& e : table) visit(out, e);
@@ -638,6 +655,8 @@ bool read_pack_binary(std::string_view bytes, Pack& pack, std::vector<std::strin
     }
     in.u32(), in.u32();  // the digest it was made from: the loader's
     visit(in, pack);
+    for (const PathEntry& e : in.paths)
+        if (in.ok() && e.uses) in.fail("a path drawn less often than the table says");
     if (in.ok() && !in.at_end()) in.fail("bytes after the end of the pack");
     if (!in.ok()) {
         problems.push_back(std::string(kPackBinaryName) + ": " + in.why());

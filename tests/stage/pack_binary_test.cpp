@@ -123,8 +123,9 @@ TEST(PackBinary, BytesThatAreNoWholePackAreRefusedWithOneLine) {
 
 // The path table and the symbols' list, and what refers to them, damaged
 // where they are: a place past the table or the list, a symbol by name that
-// the list holds, bounds that are not the path's, an unknown paint, a path
-// that does not start with a move. Found by their bytes in a small pack.
+// the list holds, bounds that are not the path's, a count of a path's
+// items that is not theirs, an unknown paint, a path that does not start
+// with a move. Found by their bytes in a small pack.
 TEST(PackBinary, TheTablesAreCheckedAsStrictlyAsTheRest) {
     stage::Pack pack;
     for (const char* name : {"dot", "root"}) {
@@ -182,6 +183,8 @@ TEST(PackBinary, TheTablesAreCheckedAsStrictlyAsTheRest) {
         {"bounds wider than the path", bounds, 4, 2, "\xc0\x3e", "path bounds that are not the path's"},
         {"bounds of a negative width", bounds, 4, 2, std::string("\x01\x00\x00\x00\x00\x00\x00\xf0\xbf", 9),
          "path bounds that are not the path's"},
+        {"a path drawn by none", bounds, 8, 1, std::string("\x00", 1), "a path no item draws"},
+        {"a path drawn twice by its count", bounds, 8, 1, "\x02", "a path drawn less often than the table says"},
         {"an unknown paint", path_item, 2, 1, "\x08", "an unknown paint"},
         {"a line first", moves, 4, 1, "\x01", "a path that does not start with a move"},
     };
