@@ -149,6 +149,76 @@ void BM_StartBesideBareWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_StartBesideBareWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// The session that follows the program's, so that clicks land where the
+// last one left the screen; none, and the bench skipped, when the pack
+// does not load.
+std::unique_ptr<driver::Session> open_reference(benchmark::State& state) {
+    auto opened = driver::Session::open(AVATAR_PACK_DIR);
+    if (!opened) {
+        state.SkipWithError(opened.error().c_str());
+        return nullptr;
+    }
+    return std::move(opened.value());
+}
+
+// xdotool on a bench X server.
+struct Xdo {
+    std::string program, display;
+    std::string operator()(std::vector<std::string> args) const {
+        args.insert(args.begin(), program);
+        return smoke::run(args, {"DISPLAY=" + display});
+    }
+};
+
+// The program's window, and where it is on the screen.
+struct AppWindow {
+    std::string id;
+    smoke::WindowGeometry at;
+};
+AppWindow find_window(const Xdo& xdo) {
+    AppWindow w;
+    std::istringstream ids(xdo({"search", "--onlyvisible", "--name", "^Avatar Creator$"}));
+    ids >> w.id;
+    w.at = smoke::parse_window_geometry(xdo({"getwindowgeometry", "--shell", w.id}));
+    return w;
+}
+
+// Clicks on the window at the centres of clips, each followed by the
+// reference session so that the next one lands where this one left the
+// screen, then a pause of `pause_ms`.
+class Clicker {
+public:
+    Clicker(const Xdo& xdo, driver::Session& ref, const smoke::WindowGeometry& at, int pause_ms)
+        : xdo_(xdo), ref_(ref), script_(ref), at_(at), pause_ms_(pause_ms) {
+        const auto& info = ref.stage().pack().stage;
+        fit_ = stage::Letterbox::fit(info.width, info.height, std::max(at.w, 1), std::max(at.h, 1));
+    }
+    void click(const std::string& path) {
+        stage::Clip* c = ref_.stage().find(path);
+        if (!c) return;
+        auto centre = fit_.to_window().apply(ref_.stage().bounds(*c, true).centre());
+        xdo_({"mousemove", "--sync", std::to_string(at_.x + int(centre.x)), std::to_string(at_.y + int(centre.y)),
+              "click", "1"});
+        script_.run("tap " + path, out_);
+        script_.run("tick 2", out_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms_));
+    }
+
+private:
+    const Xdo& xdo_;
+    driver::Session& ref_;
+    driver::ScriptRunner script_;
+    smoke::WindowGeometry at_;
+    stage::Letterbox fit_;
+    int pause_ms_;
+    std::ostringstream out_;
+};
+
+void click_through(const Xdo& xdo, driver::Session& ref, std::initializer_list<const char*> paths) {
+    Clicker clicker(xdo, ref, find_window(xdo).at, 150);
+    for (const char* path : paths) clicker.click(path);
+}
+
 long status_kib(pid_t pid, const char* field) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(in, line);)
@@ -162,42 +232,17 @@ void BM_SessionPeakMemory(benchmark::State& state) {
     auto* x = server();
     auto xdotool = smoke::find_program("xdotool");
     if (!x || !xdotool) return state.SkipWithError("Xvfb or xdotool is not installed");
-    auto opened = driver::Session::open(AVATAR_PACK_DIR);
-    std::string error = opened.error();
-    std::unique_ptr<driver::Session> ref = opened ? std::move(opened.value()) : nullptr;
-    if (!ref) return state.SkipWithError(error.c_str());
+    auto ref = open_reference(state);
+    if (!ref) return;
     long peak = 0;
     for (auto _ : state) {
         smoke::Process p({kProgram, "--report-first-frame", "--content", AVATAR_PACK_DIR},
                          {"DISPLAY=" + x->display(), "SDL_AUDIODRIVER=dummy"}, true, "");
         if (!wait_first_frame(p.out_fd(), 5000)) return state.SkipWithError("no first frame");
-        auto xdo = [&](std::vector<std::string> args) {
-            args.insert(args.begin(), *xdotool);
-            return smoke::run(args, {"DISPLAY=" + x->display()});
-        };
-        std::istringstream ids(xdo({"search", "--onlyvisible", "--name", "^Avatar Creator$"}));
-        std::string wid;
-        ids >> wid;
-        std::istringstream geo(xdo({"getwindowgeometry", "--shell", wid}));
-        int gx = 0, gy = 0;
-        for (std::string line; std::getline(geo, line);) {
-            if (line.rfind("X=", 0) == 0) gx = std::atoi(line.c_str() + 2);
-            if (line.rfind("Y=", 0) == 0) gy = std::atoi(line.c_str() + 2);
-        }
-        driver::ScriptRunner script(*ref);
-        std::ostringstream out;
-        for (const char* path :
-             {"startbtn", "defaultbtn5", "catbtnclothes", "clothingbuttons.dresstab", "catbtnshoes", "catbtnglasses",
-              "catbtnbase", "bodybuttons.hairtab", "catbtnbg", "themeswitchbtn", "catbtnremoveall"}) {
-            stage::Clip* c = ref->stage().find(path);
-            if (!c) continue;
-            auto centre = ref->stage().bounds(*c, true).centre();
-            xdo({"mousemove", "--sync", std::to_string(gx + int(centre.x)), std::to_string(gy + int(centre.y)), "click",
-                 "1"});
-            script.run(std::string("tap ") + path, out);
-            script.run("tick 2", out);
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        }
+        click_through(Xdo{*xdotool, x->display()}, *ref,
+                      {"startbtn", "defaultbtn5", "catbtnclothes", "clothingbuttons.dresstab", "catbtnshoes",
+                       "catbtnglasses", "catbtnbase", "bodybuttons.hairtab", "catbtnbg", "themeswitchbtn",
+                       "catbtnremoveall"});
         peak = std::max(peak, peak_kib(p.pid()));
         p.stop();
     }
@@ -218,38 +263,6 @@ double cpu_seconds(pid_t pid) {
     return ns / 1e9;
 }
 
-// Clicks on the window at the centres of `paths` (stage units: the window
-// opens at the stage's size), followed by the reference session so that
-// each click lands where the last one left the screen.
-void click_through(smoke::Xvfb& x, const std::string& xdotool, driver::Session& ref,
-                   std::initializer_list<const char*> paths) {
-    auto xdo = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), xdotool);
-        return smoke::run(args, {"DISPLAY=" + x.display()});
-    };
-    std::istringstream ids(xdo({"search", "--onlyvisible", "--name", "^Avatar Creator$"}));
-    std::string wid;
-    ids >> wid;
-    std::istringstream geo(xdo({"getwindowgeometry", "--shell", wid}));
-    int gx = 0, gy = 0;
-    for (std::string line; std::getline(geo, line);) {
-        if (line.rfind("X=", 0) == 0) gx = std::atoi(line.c_str() + 2);
-        if (line.rfind("Y=", 0) == 0) gy = std::atoi(line.c_str() + 2);
-    }
-    driver::ScriptRunner script(ref);
-    std::ostringstream out;
-    for (const char* path : paths) {
-        stage::Clip* c = ref.stage().find(path);
-        if (!c) continue;
-        auto centre = ref.stage().bounds(*c, true).centre();
-        xdo({"mousemove", "--sync", std::to_string(gx + int(centre.x)), std::to_string(gy + int(centre.y)), "click",
-             "1"});
-        script.run(std::string("tap ") + path, out);
-        script.run("tick 2", out);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
-}
-
 // A screen that holds the window at four times the stage.
 smoke::Xvfb* large_server() {
     static auto xvfb = smoke::find_program("Xvfb");
@@ -267,50 +280,24 @@ void BM_TapsPeakResident(benchmark::State& state) {
     auto* x = large_server();
     auto xdotool = smoke::find_program("xdotool");
     if (!x || !xdotool) return state.SkipWithError("Xvfb or xdotool is not installed");
-    auto opened = driver::Session::open(AVATAR_PACK_DIR);
-    std::string error = opened.error();
-    std::unique_ptr<driver::Session> ref = opened ? std::move(opened.value()) : nullptr;
-    if (!ref) return state.SkipWithError(error.c_str());
+    auto ref = open_reference(state);
+    if (!ref) return;
     const int scale = int(state.range(0));
     const auto& info = ref->stage().pack().stage;
     const std::string display = "DISPLAY=" + x->display();
-    auto xdo = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), *xdotool);
-        return smoke::run(args, {display});
-    };
+    const Xdo xdo{*xdotool, x->display()};
     long peak = 0, settled = 0;
     for (auto _ : state) {
         smoke::Process p({kProgram, "--report-first-frame", "--content", AVATAR_PACK_DIR},
                          {display, "SDL_AUDIODRIVER=dummy"}, true, "");
         if (!wait_first_frame(p.out_fd(), 5000)) return state.SkipWithError("no first frame");
-        std::istringstream ids(xdo({"search", "--onlyvisible", "--name", "^Avatar Creator$"}));
-        std::string wid;
-        ids >> wid;
+        std::string wid = find_window(xdo).id;
         xdo({"windowmove", "--sync", wid, "0", "0"});
         xdo({"windowsize", "--sync", wid, std::to_string(int(info.width) * scale),
              std::to_string(int(info.height) * scale)});
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        std::istringstream geo(xdo({"getwindowgeometry", "--shell", wid}));
-        int gx = 0, gy = 0, gw = 1, gh = 1;
-        for (std::string line; std::getline(geo, line);) {
-            if (line.rfind("X=", 0) == 0) gx = std::atoi(line.c_str() + 2);
-            if (line.rfind("Y=", 0) == 0) gy = std::atoi(line.c_str() + 2);
-            if (line.rfind("WIDTH=", 0) == 0) gw = std::atoi(line.c_str() + 6);
-            if (line.rfind("HEIGHT=", 0) == 0) gh = std::atoi(line.c_str() + 7);
-        }
-        const auto fit = stage::Letterbox::fit(info.width, info.height, gw, gh);
-        driver::ScriptRunner script(*ref);
-        std::ostringstream out;
-        auto click = [&](const std::string& path) {
-            stage::Clip* c = ref->stage().find(path);
-            if (!c) return;
-            auto centre = fit.to_window().apply(ref->stage().bounds(*c, true).centre());
-            xdo({"mousemove", "--sync", std::to_string(gx + int(centre.x)), std::to_string(gy + int(centre.y)), "click",
-                 "1"});
-            script.run("tap " + path, out);
-            script.run("tick 2", out);
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        };
+        Clicker clicker(xdo, *ref, find_window(xdo).at, 40);
+        auto click = [&](const std::string& path) { clicker.click(path); };
         click("startbtn");
         click("defaultbtn5");
         std::vector<std::string> controls;
@@ -353,10 +340,8 @@ void BM_RestBesideBareWindow(benchmark::State& state) {
     auto* x = server();
     auto xdotool = smoke::find_program("xdotool");
     if (!x || !xdotool) return state.SkipWithError("Xvfb or xdotool is not installed");
-    auto opened = driver::Session::open(AVATAR_PACK_DIR);
-    std::string error = opened.error();
-    std::unique_ptr<driver::Session> ref = opened ? std::move(opened.value()) : nullptr;
-    if (!ref) return state.SkipWithError(error.c_str());
+    auto ref = open_reference(state);
+    if (!ref) return;
     const auto& info = ref->stage().pack().stage;
     const double rest = rest_seconds();
     double app_cpu = 0, bare_cpu = 0;
@@ -373,7 +358,7 @@ void BM_RestBesideBareWindow(benchmark::State& state) {
         }
         smoke::Process p({kProgram, "--report-first-frame", "--content", AVATAR_PACK_DIR}, env, true, "");
         if (!wait_first_frame(p.out_fd(), 5000)) return state.SkipWithError("no first frame");
-        click_through(*x, *xdotool, *ref, {"startbtn", "defaultbtn5"});
+        click_through(Xdo{*xdotool, x->display()}, *ref, {"startbtn", "defaultbtn5"});
         // The sounds of the clicks end and the sound device, idle, closes (a
         // thread that ends inside the span would take its time with it).
         std::this_thread::sleep_for(std::chrono::seconds(8));

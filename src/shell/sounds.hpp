@@ -2,13 +2,11 @@
 #pragma once
 
 #include "shell/root.hpp"
+#include "shell/sound_assets.hpp"
 
 namespace shell {
 
 inline constexpr int kMusicLoops = 999999;
-inline const char* kClickAsset = "clickingsound";
-inline const char* kSaveCompleteAsset = "coin23";
-inline const char* kMusicAsset = "superjump";
 
 void create_sounds(Root& r);       // title screen: selectsound, savecompletesound
 void create_music(Root& r);        // dress-up set-up: bgsound, an idle channel, switch off

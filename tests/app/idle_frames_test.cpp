@@ -3,9 +3,9 @@
 // show the same tree, fields and events after every frame.
 #include <random>
 
+#include "app/controls.hpp"
 #include "app/harness.hpp"
 #include "avatar/catalogue.hpp"
-#include "editor/navigation_tables.hpp"
 #include "export/save.hpp"
 
 namespace {
@@ -25,17 +25,6 @@ std::string state(AppHarness& app) {
     return out;
 }
 
-std::vector<std::string> controls() {
-    std::vector<std::string> out;
-    for (auto& b : editor::bar()) out.push_back(b.control);
-    for (auto& t : editor::tabs()) out.push_back(editor::categories()[t.category].panel + "." + t.tab);
-    out.push_back("hairpgbtns.hairpg1");
-    out.push_back("hairpgbtns.hairpg2");
-    out.push_back("sound_mc");
-    out.push_back(exporting::kSaveButton);
-    return out;
-}
-
 }  // namespace
 
 TEST(IdleFrames, SkippingTheFramesOfAnIdleStageChangesNothingFrameForFrame) {
@@ -43,7 +32,8 @@ TEST(IdleFrames, SkippingTheFramesOfAnIdleStageChangesNothingFrameForFrame) {
     every.to_dressup(5);
     skipping.to_dressup(5);
     ASSERT_EQ(state(every), state(skipping));
-    std::vector<std::string> paths = controls();
+    std::vector<std::string> paths = named_controls();
+    paths.push_back(exporting::kSaveButton);
     for (auto& f : avatar::families())
         for (int n = 1; n <= f.count; n += 7) paths.push_back(f.panel_of(n) + "." + f.button_name(n));
     std::mt19937 rng(2027);

@@ -2,9 +2,9 @@
 // after every tick what must always hold on the dress-up screen.
 #include <random>
 
+#include "app/controls.hpp"
 #include "app/harness.hpp"
 #include "avatar/catalogue.hpp"
-#include "editor/navigation_tables.hpp"
 
 namespace {
 
@@ -23,13 +23,9 @@ Figure figure(AppHarness& app) {
     return f;
 }
 
+// The named controls and the promotion panel.
 std::vector<std::string> controls() {
-    std::vector<std::string> out;
-    for (auto& b : editor::bar()) out.push_back(b.control);
-    for (auto& t : editor::tabs()) out.push_back(editor::categories()[t.category].panel + "." + t.tab);
-    out.push_back("hairpgbtns.hairpg1");
-    out.push_back("hairpgbtns.hairpg2");
-    out.push_back("sound_mc");
+    std::vector<std::string> out = named_controls();
     out.push_back("advertforapp");
     return out;
 }

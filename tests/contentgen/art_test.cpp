@@ -175,6 +175,13 @@ std::vector<std::int16_t> side(const std::vector<std::int16_t>& stereo, int whic
     return out;
 }
 
+// Both sides of a stereo sound as one.
+std::vector<std::int16_t> middle(const std::vector<std::int16_t>& stereo) {
+    std::vector<std::int16_t> out;
+    for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) out.push_back(std::int16_t((stereo[i] + stereo[i + 1]) / 2));
+    return out;
+}
+
 TEST(Sounds, MusicSitsUnderTheChimeAndLoopsWithoutAStep) {
     std::string err;
     auto music = gen::tune_sound(AVATAR_SOUNDFONT_FILE, err);
@@ -212,11 +219,12 @@ TEST(Sounds, MusicSitsUnderTheChimeAndLoopsWithoutAStep) {
     for (std::size_t at = 0; at + moment <= music.size(); at += moment / 4)
         moments.push_back(gen::rms_db(std::vector<std::int16_t>(music.begin() + at, music.begin() + at + moment)));
     std::sort(moments.begin(), moments.end());
-    auto summed = [](const std::vector<std::int16_t>& s, double over_s) {
-        return gen::rms_db(s) + 10 * std::log10(double(s.size()) / (over_s * gen::kSampleRate));
+    // (A mono sound plays the same on both sides: its level is each side's.)
+    auto summed = [](const std::vector<std::int16_t>& s, int channels, double over_s) {
+        return gen::rms_db(s) + 10 * std::log10(double(s.size() / channels) / (over_s * gen::kSampleRate));
     };
-    EXPECT_GE(summed(click, 0.4), moments[moments.size() / 2]) << "the click under the music most of the time";
-    EXPECT_GE(summed(chime, 1), summed(click, 1));
+    EXPECT_GE(summed(click, 1, 0.4), moments[moments.size() / 2]) << "the click under the music most of the time";
+    EXPECT_GE(summed(chime, 2, 1), summed(click, 1, 1));
     // The loop has dynamics: its loudest 4 s and its softest differ by 3 dB or more.
     const std::size_t four = gen::kSampleRate * 4 * 2;
     double lo = 0, hi = -200;
@@ -277,7 +285,7 @@ double level_at(const std::vector<std::int16_t>& s, double freq) {
 TEST(Sounds, TheChimeRingsLikeABell) {
     // Above each note's fundamental, its bell partials sound too, and not
     // just its plain octave: a pure tone is heard as a beep.
-    auto chime = gen::chime_sound();
+    auto chime = middle(gen::chime_sound());
     for (double f : {987.77, 1318.51}) {
         double fundamental = level_at(chime, f);
         EXPECT_GE(level_at(chime, f * 2.76) - fundamental, -20) << f;
@@ -286,17 +294,28 @@ TEST(Sounds, TheChimeRingsLikeABell) {
     }
 }
 
+TEST(Sounds, TheChimesNotesStandApart) {
+    // The first note left of the middle, the second right of it.
+    auto chime = gen::chime_sound();
+    auto l = side(chime, 0), r = side(chime, 1);
+    EXPECT_GT(level_at(l, 987.77) - level_at(r, 987.77), 1);
+    EXPECT_GT(level_at(r, 1318.51) - level_at(l, 1318.51), 1);
+}
+
 TEST(Sounds, ChimeNotesSwellInWithoutATick) {
     // A note that reaches full strength within a few milliseconds is heard
     // as a tick: over 5 ms windows the level rises by at most 6 dB (after
     // the very first window, which starts from silence).
-    auto chime = gen::chime_sound();
-    const std::size_t w = gen::kSampleRate / 200;
-    std::vector<double> db;
-    for (std::size_t at = 0; at + w <= chime.size(); at += w)
-        db.push_back(gen::rms_db(std::vector<std::int16_t>(chime.begin() + at, chime.begin() + at + w)));
-    for (std::size_t k = 2; k < db.size(); ++k) EXPECT_LE(db[k] - db[k - 1], 6) << "at " << k * 5 << " ms";
-    EXPECT_LE(std::abs(int(chime.back())), 100);
+    for (int which : {0, 1}) {
+        auto chime = side(gen::chime_sound(), which);
+        const std::size_t w = gen::kSampleRate / 200;
+        std::vector<double> db;
+        for (std::size_t at = 0; at + w <= chime.size(); at += w)
+            db.push_back(gen::rms_db(std::vector<std::int16_t>(chime.begin() + at, chime.begin() + at + w)));
+        for (std::size_t k = 2; k < db.size(); ++k)
+            EXPECT_LE(db[k] - db[k - 1], 6) << "at " << k * 5 << " ms, side " << which;
+        EXPECT_LE(std::abs(int(chime.back())), 100);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -29,9 +30,16 @@ TEST(PackSounds, TheMixerDecodesEachAndTheLoopKeepsItsLength) {
         if (asset == shell::kMusicAsset) {
             EXPECT_EQ(c->alen / 4, 48u * 44100u) << "the loop gained or lost samples";
             const auto* s = reinterpret_cast<const Sint16*>(c->abuf);
+            const std::size_t n = c->alen / 2;
             std::size_t apart = 0;
-            for (std::size_t i = 0; i + 1 < c->alen / 2; i += 2) apart += std::abs(s[i] - s[i + 1]) > 64;
-            EXPECT_GT(apart, c->alen / 4 / 4) << "the sides are one signal";
+            for (std::size_t i = 0; i + 1 < n; i += 2) apart += std::abs(s[i] - s[i + 1]) > 64;
+            EXPECT_GT(apart, n / 2 / 4) << "the sides are one signal";
+            // Round the loop point each side steps no further than it does inside.
+            for (std::size_t side : {0, 1}) {
+                int worst = 0;
+                for (std::size_t i = side + 2; i < n; i += 2) worst = std::max(worst, std::abs(s[i] - s[i - 2]));
+                EXPECT_LE(std::abs(s[side] - s[n - 2 + side]), worst) << "side " << side;
+            }
         }
         Mix_FreeChunk(c);
     }

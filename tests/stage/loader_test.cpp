@@ -22,11 +22,15 @@
 #include "stage/loader.hpp"
 #include "stage/media_check.hpp"
 #include "stage/pack_file.hpp"
+#include "support/png_bytes.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using support::be32;
+using support::png_around;
+using support::png_with;
 
 // A small pack that loads clean against reached() below.
 json good_pack() {
@@ -117,34 +121,6 @@ std::string png_claiming(std::uint32_t w, std::uint32_t h) {
     };
     return std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + "IHDR" + be(w) + be(h) +
            std::string("\x08\x06\x00\x00\x00", 5) + be(0);
-}
-
-std::string be32(std::uint32_t v) {
-    return std::string{char(v >> 24), char(v >> 16 & 255), char(v >> 8 & 255), char(v & 255)};
-}
-
-// A PNG of RGBA pixels whose image data is `raw` as it inflates (rows with
-// their filter bytes), in stored deflate blocks: no compressor needed.
-std::string png_with(std::uint32_t w, std::uint32_t h, const std::string& raw) {
-    std::string z = "\x78\x01";
-    for (std::size_t at = 0;;) {
-        std::size_t n = std::min<std::size_t>(raw.size() - at, 65535);
-        bool last = at + n == raw.size();
-        z += char(last ? 1 : 0);
-        z += char(n & 255), z += char(n >> 8), z += char(~n & 255), z += char((~n >> 8) & 255);
-        z += raw.substr(at, n);
-        at += n;
-        if (last) break;
-    }
-    std::uint32_t a = 1, b = 0;
-    for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
-    z += be32(b << 16 | a);
-    auto chunk = [](const char* type, const std::string& body) {
-        return be32(std::uint32_t(body.size())) + type + body + be32(0);
-    };
-    return std::string("\x89PNG\r\n\x1a\n", 8) +
-           chunk("IHDR", be32(w) + be32(h) + std::string("\x08\x06\x00\x00\x00", 5)) + chunk("IDAT", z) +
-           chunk("IEND", "");
 }
 
 // Rows of grey: what a w x h picture's data should inflate to.
@@ -483,15 +459,6 @@ std::string deflated_zeros(std::uint64_t size) {
     return out + be32(1);
 }
 
-std::string png_chunked(std::uint32_t w, std::uint32_t h, const std::string& z) {
-    auto chunk = [](const char* type, const std::string& body) {
-        return be32(std::uint32_t(body.size())) + type + body + be32(0);
-    };
-    return std::string("\x89PNG\r\n\x1a\n", 8) +
-           chunk("IHDR", be32(w) + be32(h) + std::string("\x08\x06\x00\x00\x00", 5)) + chunk("IDAT", z) +
-           chunk("IEND", "");
-}
-
 // The loader in a child held to a gigabyte of address space and 60 s of
 // CPU (generous bounds: a refusal takes a fraction of either): its
 // problems, or why the child did not finish.
@@ -542,7 +509,7 @@ TEST(Loader, HostilePacksAreRefusedWithinBoundsOfTimeAndMemory) {
         {"a 1x1 picture whose data inflates to 2 GB",
          [](const PackDir& d, json& p) {
              fs::create_directories(d.dir() / "images");
-             d.write("images/bomb.png", png_chunked(1, 1, deflated_zeros(std::uint64_t(2) << 30)));
+             d.write("images/bomb.png", png_around(1, 1, deflated_zeros(std::uint64_t(2) << 30)));
              p["symbols"]["dot"]["frames"][0]["items"].push_back(
                  {{"kind", "image"}, {"w", 4}, {"h", 4}, {"file", "bomb.png"}});
          },
@@ -554,7 +521,7 @@ TEST(Loader, HostilePacksAreRefusedWithinBoundsOfTimeAndMemory) {
              const std::string z = deflated_zeros(std::uint64_t(4096) * (1 + 4096 * 4));
              for (int i = 0; i < 40; ++i) {
                  std::string name = "big" + std::to_string(i) + ".png";
-                 d.write("images/" + name, png_chunked(4096, 4096, z + std::string(1, char(i))));
+                 d.write("images/" + name, png_around(4096, 4096, z + std::string(1, char(i))));
                  p["symbols"]["dot"]["frames"][0]["items"].push_back(
                      {{"kind", "image"}, {"w", 4}, {"h", 4}, {"file", name}});
              }

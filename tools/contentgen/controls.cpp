@@ -8,6 +8,7 @@
 #include "art/pen.hpp"
 #include "artwork.hpp"
 #include "export/banner.hpp"
+#include "icons.hpp"
 
 namespace gen {
 
@@ -16,6 +17,7 @@ namespace {
 const Color kInk = rgb(0x3b2b55);
 const Color kEdge = rgb(0x8a78a8);
 const Color kBlueText = rgb(0x0033ff);
+const Color kIconInk = rgb(0x6a4a9a);
 
 }  // namespace
 
@@ -91,14 +93,31 @@ std::string label_button(Pack& pack, const std::string& symbol, const std::strin
     std::string shown = two ? label_form(label, text_size, room) : label;
     double need = widest_line(shown, text_size);
     if (need > room) text_size = std::max(7.0, std::floor(text_size * room / need));
-    double th = text_size * 1.2 * (shown.find('\n') == std::string::npos ? 1 : 2);
+    const bool one_line = shown.find('\n') == std::string::npos;
+    // Two lines sit close, so that they keep clear of the face's edges.
+    const double leading = one_line ? 1.2 : 1.05;
+    double th = text_size * leading * (one_line ? 1 : 2);
     // A pressable key: a deeper lip along the bottom, the face over it with
     // a glossy upper half, all in flat paint (a panel draws dozens of them).
-    const double lip = 2.5;
+    const double lip = 2.5, face_h = h - lip;
     s.frames[0].items = {round_rect(0, 0, w, h, 7, mix(face, kEdge, 0.6)),
-                         round_rect(0, 0, w, h - lip, 7, face, kEdge, 1.5),
-                         round_rect(3, 2, w - 6, (h - lip) / 2 - 1, 5, rgb(0xffffff, 90)),
-                         text(2, (h - lip - th) / 2, w - 4, th, shown, text_size, kInk)};
+                         round_rect(0, 0, w, face_h, 7, face, kEdge, 1.5),
+                         round_rect(3, 2, w - 6, face_h / 2 - 1, 5, rgb(0xffffff, 90))};
+    // The control's icon over its one-line label where the face is tall
+    // enough, else none: the words alone say it.
+    const std::string control = symbol.substr(symbol.find('/') + 1);
+    const double icon = std::round(text_size * 0.95);
+    double text_y = (face_h - th) / 2;
+    if (one_line && face_h >= icon + th + 4) {
+        std::vector<DrawItem> glyph = control_icon(control, (w - icon) / 2, (face_h - icon - th) / 2 + 1, icon,
+                                                   kIconInk);
+        if (!glyph.empty()) {
+            for (auto& it : glyph) s.frames[0].items.push_back(it);
+            text_y = (face_h - icon - th) / 2 + icon;
+        }
+    }
+    s.frames[0].items.push_back(text(2, text_y, w - 4, th, shown, text_size, kInk));
+    s.frames[0].items.back().line_height = leading;
     return s.name;
 }
 

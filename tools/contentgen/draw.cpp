@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "render/fonts.hpp"
 #include "stage/artwork.hpp"
 
 namespace gen {
@@ -181,7 +182,20 @@ Matrix fit(const Rect& r, const Rect& box) {
     return Matrix::place(x, y, s, s, 0);
 }
 
+namespace {
+std::filesystem::path& measured_font() {
+    static std::filesystem::path font;
+    return font;
+}
+}  // namespace
+
+void measure_text_with(const std::filesystem::path& font) { measured_font() = font; }
+
 double text_width(const std::string& s, double size) {
+    if (!measured_font().empty()) {
+        static render::Fonts fonts;
+        if (auto w = fonts.advance(measured_font(), size, s)) return std::ceil(w.value());
+    }
     std::size_t chars = 0;
     for (unsigned char c : s)
         if ((c & 0xC0) != 0x80) ++chars;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -48,7 +49,10 @@ Rect extent(const Pack& pack, const Symbol& s, int frame);
 // Scale and move `r` to fit centred in `box`, keeping its proportions.
 Matrix fit(const Rect& r, const Rect& box);
 
-// Rough width of a line of text: rounded bold fonts run about 0.56 em a character.
+// The width of a line of text in the pack's font once it is told (its
+// advance, as the painters lay it out), else a rough one: rounded bold
+// fonts run about 0.56 em a character.
+void measure_text_with(const std::filesystem::path& font);
 double text_width(const std::string& s, double size);
 
 }  // namespace gen

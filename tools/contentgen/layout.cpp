@@ -32,7 +32,7 @@ constexpr double kColumnX = 326, kColumnW = 524;
 constexpr double kGap = 3;
 constexpr double kLabel = 14;  // every label's size
 
-constexpr double kBarY = 1, kBarH = 40, kBarMinW = 50;
+constexpr double kBarY = 1, kBarH = 40, kBarMinW = 46, kBarPad = 2;
 
 constexpr double kTabsY = 44, kTabH = 36, kTabPitchY = 38, kTabMinW = 50, kTabMaxW = 110;
 constexpr int kTabsOneRow = 6;  // more tabs than this take two rows
@@ -67,17 +67,31 @@ std::string item_panel(Pack& pack, const std::string& panel,
     return s.name;
 }
 
-// Controls in a row of `room`: each as wide as its label needs (at least
-// `min_w`), no wider, so that an arrangement can lay them out in rows of
-// its own. Gives the widths.
-std::vector<double> row_widths(const std::vector<std::string>& controls, double room, double min_w, double h) {
+// Controls in a row of `room`: each as wide as its label needs on one line
+// (at least `min_w`, at most `max_w`), no wider, so that an arrangement can
+// lay them out in rows of its own. Where the row would run past `room`,
+// the longest labels break in two (on a face tall enough), one by one,
+// until it fits. Gives the widths.
+std::vector<double> row_widths(const std::vector<std::string>& controls, double room, double min_w, double h,
+                               double pad = 4, double max_w = 1e9) {
     const bool two = h >= 2 * kLabel * 1.2 + 2;
+    auto width = [&](const std::string& c, bool broken) {
+        return std::floor(
+            std::min(max_w, std::max(min_w, std::ceil(label_width(control_name(c), kLabel, broken) + pad))));
+    };
     std::vector<double> w;
     double used = kGap * (controls.size() - 1);
-    for (auto& c : controls)
-        w.push_back(std::max(min_w, std::ceil(label_width(control_name(c), kLabel, two) + 4))), used += w.back();
-    (void)room;
-    for (auto& x : w) x = std::floor(x);
+    for (auto& c : controls) w.push_back(width(c, false)), used += w.back();
+    while (two && used > room) {
+        std::size_t best = controls.size();
+        double gain = 0;
+        // The longest label breaks first: a short one in two lines crowds.
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            if (double g = w[i] - width(controls[i], true); g > 0 && (best == controls.size() || w[i] > w[best]))
+                gain = g, best = i;
+        if (best == controls.size()) break;
+        w[best] -= gain, used -= gain;
+    }
     return w;
 }
 
@@ -95,7 +109,7 @@ void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const
     std::vector<std::string> bar_row;
     for (auto& b : editor::bar()) bar_row.push_back(b.control);
     bar_row.push_back("sound_mc");
-    std::vector<double> widths = row_widths(bar_row, kColumnW, kBarMinW, kBarH);
+    std::vector<double> widths = row_widths(bar_row, kColumnW, kBarMinW, kBarH, kBarPad);
     double x = kColumnX;
     for (std::size_t i = 0; i < bar_row.size(); ++i) {
         const std::string& c = bar_row[i];
@@ -117,12 +131,14 @@ void dress_up(Pack& pack, Symbol& root, int screen, const std::string& bg, const
         std::sort(tabs.begin(), tabs.end(), [](auto* a, auto* b) { return a->index < b->index; });
         const int n = static_cast<int>(tabs.size());
         const int per_row = n > kTabsOneRow ? (n + 1) / 2 : n;
-        const double room = c == 0 ? kPagesX - kGap - kColumnX : kColumnW;
         Symbol& panel = add_symbol(pack, "tabs/" + cat.panel);
         for (int first = 0, row = 0; first < n; first += per_row, ++row) {
             std::vector<std::string> names;
             for (int k = first; k < std::min(n, first + per_row); ++k) names.push_back(tabs[k]->tab);
-            std::vector<double> w = row_widths(names, room, kTabMinW, kTabH);
+            // As narrow as two lines make them: the tabs stand in rows of
+            // their own on every screen, and a row grown wider takes a row
+            // more on the shortest (a landscape 16:9 phone has none to spare).
+            std::vector<double> w = row_widths(names, 0, kTabMinW, kTabH, 4, kTabMaxW);
             double x = 0;
             for (std::size_t k = 0; k < names.size(); ++k) {
                 double tw = std::min(kTabMaxW, w[k]);

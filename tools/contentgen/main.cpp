@@ -14,7 +14,7 @@
 #include "layout.hpp"
 #include "names.hpp"
 #include "shell/reach.hpp"
-#include "shell/sounds.hpp"
+#include "shell/sound_assets.hpp"
 #include "sounds.hpp"
 #include "stage/loader.hpp"
 #include "writing.hpp"
@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
 
     stage::Pack pack;
     pack.dir = out;
+    gen::measure_text_with(font);
     gen::lay_out(pack);
     gen::name_controls(pack);
 

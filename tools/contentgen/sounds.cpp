@@ -1,7 +1,7 @@
 #include "sounds.hpp"
 
 #include "music.hpp"
-#include "shell/sounds.hpp"
+#include "shell/sound_assets.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -67,8 +67,8 @@ namespace {
 // beats against it as a bell's warble.
 void bell(std::vector<double>& out, double start_s, double len_s, double freq, double amp, double decay,
           double attack_s, double release_s) {
-    static const double partial[][3] = {{0.5, 0.16, 0.7}, {1, 1, 1},        {1.004, 0.3, 1.3}, {2.0, 0.42, 1.6},
-                                        {2.76, 0.3, 2.2}, {5.4, 0.17, 3.4}, {8.93, 0.06, 4.6}};
+    static const double partial[][3] = {{0.5, 0.16, 0.7},  {1, 1, 1},        {1.004, 0.2, 1.3}, {2.0, 0.42, 1.6},
+                                        {2.76, 0.34, 2.2}, {5.4, 0.22, 3.4}, {8.93, 0.06, 4.6}};
     for (auto& p : partial)
         if (freq * p[0] < kSampleRate / 2.2)
             tone(out, start_s, len_s, freq * p[0], amp * p[1], decay * p[2], attack_s, release_s);
@@ -77,13 +77,37 @@ void bell(std::vector<double>& out, double start_s, double len_s, double freq, d
 }  // namespace
 
 std::vector<std::int16_t> chime_sound() {
-    // 0.4 s: two rising bell tones with their overtones.
-    std::vector<double> v;
+    // 0.4 s: two rising bell tones with their overtones, the first a little
+    // left of centre and the second a little right, each answered faintly
+    // from the other side a moment later, as by the walls of a small room.
+    const std::size_t n = static_cast<std::size_t>(0.4 * kSampleRate);
+    std::vector<double> first, second;
     // The first rings on under the second instead of stopping as it starts.
-    bell(v, 0, 0.16, 987.77, 0.36, 12, 0.006, 0.05);
-    bell(v, 0.1, 0.3, 1318.51, 0.36, 9, 0.03, 0.04);
-    v.resize(static_cast<std::size_t>(0.4 * kSampleRate));
-    return to_pcm(v);
+    bell(first, 0, 0.16, 987.77, 0.36, 12, 0.006, 0.05);
+    bell(second, 0.1, 0.3, 1318.51, 0.36, 9, 0.03, 0.04);
+    first.resize(n), second.resize(n);
+    // Gains whose squares sum to 2, so that the chime is as loud as it was
+    // in mono on both sides.
+    struct Place {
+        const std::vector<double>& note;
+        double left, right;
+    };
+    const Place places[] = {{first, 1.1, 0.89}, {second, 0.89, 1.1}};
+    const std::size_t echo = static_cast<std::size_t>(0.013 * kSampleRate);
+    const double echo_gain = 0.18, fade_s = 0.015;
+    std::vector<double> out(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (const Place& p : places) {
+            double late = i >= echo ? echo_gain * p.note[i - echo] : 0;
+            out[2 * i] += p.left * p.note[i] + p.right * late;
+            out[2 * i + 1] += p.right * p.note[i] + p.left * late;
+        }
+        // The echo's tail is cut at the end: it fades out first.
+        double left = double(n - 1 - i) / kSampleRate;
+        double fade = left < fade_s ? 0.5 * (1 - std::cos(kPi * left / fade_s)) : 1.0;
+        out[2 * i] *= fade, out[2 * i + 1] *= fade;
+    }
+    return to_pcm(out);
 }
 
 double rms_db(const std::vector<std::int16_t>& s) {
@@ -110,7 +134,7 @@ std::vector<SoundFile> sound_files(const std::filesystem::path& soundfont, std::
     auto music = tune_sound(soundfont, error);
     if (music.empty()) return {};
     return {{shell::kClickAsset, sound_file(shell::kClickAsset), 1, click_sound()},
-            {shell::kSaveCompleteAsset, sound_file(shell::kSaveCompleteAsset), 1, chime_sound()},
+            {shell::kSaveCompleteAsset, sound_file(shell::kSaveCompleteAsset), 2, chime_sound()},
             {shell::kMusicAsset, sound_file(shell::kMusicAsset), 2, std::move(music)}};
 }
 

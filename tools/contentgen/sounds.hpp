@@ -12,7 +12,7 @@ namespace gen {
 inline constexpr int kSampleRate = 44100;
 
 std::vector<std::int16_t> click_sound();
-std::vector<std::int16_t> chime_sound();
+std::vector<std::int16_t> chime_sound();  // stereo (left, right, left...)
 // The music in stereo (left, right, left...). Empty with `error` set when
 // the sound font cannot be used.
 std::vector<std::int16_t> tune_sound(const std::filesystem::path& soundfont, std::string& error);

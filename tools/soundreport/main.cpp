@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     if (music_pcm.empty()) return std::fprintf(stderr, "soundreport: %s\n", err.c_str()), 1;
     const auto frames = std::size_t(std::lround(gen::music::tune().seconds() * gen::kSampleRate));
     const Stereo music = from_pcm(music_pcm, music_pcm.size() == frames ? 1 : 2);
-    const Stereo click = from_pcm(gen::click_sound(), 1), chime = from_pcm(gen::chime_sound(), 1);
+    const Stereo click = from_pcm(gen::click_sound(), 1), chime = from_pcm(gen::chime_sound(), 2);
     const Weighted mw = weigh(music, true), cw = weigh(click, false), chw = weigh(chime, false);
     const auto score = gen::music::tune();
     const double per_bar = gen::kSampleRate * 4 * 60.0 / score.bpm;
@@ -187,15 +187,17 @@ int main(int argc, char** argv) {
         "click as a 400 ms meter reads it: %.1f LUFS; against the music's momentary loudness: median %+.1f LU, "
         "loudest tenth %+.1f\n",
         click_momentary, click_momentary - percentile(momentary, 0.5), click_momentary - percentile(momentary, 0.9));
-    std::printf("chime: %.1f LUFS over its %.0f ms, peak %.1f dBFS, %+.1f LU over the music\n",
+    std::printf("chime: %.1f LUFS over its %.0f ms, peak %.1f dBFS, %+.1f LU over the music, L/R correlation %.2f\n",
                 lufs(chw, 0, chw.size()), 1000.0 * chime.size() / gen::kSampleRate, peak_db(chime),
-                lufs(chw, 0, chw.size()) - lufs(mw, 0, mw.size()));
+                lufs(chw, 0, chw.size()) - lufs(mw, 0, mw.size()), correlation(chime, 0, chime.size()));
+    std::vector<double> mid(chime.size());
+    for (std::size_t i = 0; i < mid.size(); ++i) mid[i] = (chime.l[i] + chime.r[i]) / 2;
     for (double f : {987.77, 1318.51}) {
-        double base = level_at(chime.l, f);
+        double base = level_at(mid, f);
         std::printf("  partials of %.0f Hz (dB from the fundamental):", f);
         for (double ratio : {2.0, 2.76, 4.0, 5.4, 8.93})
             if (f * ratio < gen::kSampleRate / 2.0)
-                std::printf("  x%.2f %+.0f", ratio, level_at(chime.l, f * ratio) - base);
+                std::printf("  x%.2f %+.1f", ratio, level_at(mid, f * ratio) - base);
         std::printf("\n");
     }
     if (!files.empty()) {

@@ -20,38 +20,17 @@
 #include "scan/painter.hpp"
 #include "stage/loader.hpp"
 #include "stage/stage.hpp"
+#include "support/png_bytes.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using support::png_with;
+
 void put(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
-}
-
-std::string be32(std::uint32_t v) {
-    return std::string{char(v >> 24), char(v >> 16 & 255), char(v >> 8 & 255), char(v & 255)};
-}
-
-// A w x h RGBA PNG whose data inflates to `raw`, in stored deflate blocks.
-std::string png(std::uint32_t w, std::uint32_t h, const std::string& raw) {
-    std::string z = "\x78\x01";
-    for (std::size_t at = 0;;) {
-        std::size_t n = std::min<std::size_t>(raw.size() - at, 65535);
-        bool last = at + n == raw.size();
-        z += char(last ? 1 : 0);
-        z += char(n & 255), z += char(n >> 8), z += char(~n & 255), z += char((~n >> 8) & 255);
-        z += raw.substr(at, n);
-        at += n;
-        if (last) break;
-    }
-    z += be32(0);
-    auto chunk = [](const char* type, const std::string& body) {
-        return be32(std::uint32_t(body.size())) + type + body + be32(0);
-    };
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", be32(w) + be32(h) + std::string("\x08\x06\0\0\0", 5)) +
-           chunk("IDAT", z) + chunk("IEND", "");
 }
 
 fs::path make_pack() {
@@ -62,9 +41,9 @@ fs::path make_pack() {
     fs::copy_file(AVATAR_FONT_FILE, pack / "fonts/round.ttf");
     // Two rows, each a filter byte and two pixels: red, green / blue, white half seen.
     const std::string two_by_two("\0\xff\0\0\xff\0\xff\0\xff\0\0\0\xff\xff\xff\xff\xff\x80", 18);
-    put(pack / "images/a.png", png(2, 2, two_by_two));
-    put(pack / "images/bomb.png", png(1, 1, std::string(5, '\0') + std::string(1 << 20, '\0')));
-    put(pack / "images/cut.png", png(2, 2, two_by_two).substr(0, 50));
+    put(pack / "images/a.png", png_with(2, 2, two_by_two));
+    put(pack / "images/bomb.png", png_with(1, 1, std::string(5, '\0') + std::string(1 << 20, '\0')));
+    put(pack / "images/cut.png", png_with(2, 2, two_by_two).substr(0, 50));
     // A hundredth of a second of 8-bit silence under each name the seeds use.
     const std::string wav = std::string("RIFF\x6c\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0", 24) +
                             std::string("\x40\x1f\0\0\x40\x1f\0\0\x01\0\x08\0data\x50\0\0\0", 20) +

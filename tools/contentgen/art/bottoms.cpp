@@ -43,7 +43,7 @@ Items skirt_art(Pack& pack, const Look& look) {
     std::string d_skirt = mirrored(o);
     Items v = fabric(pack, "skirt/" + std::to_string(look.shape), d_skirt, c, look.tone, look.shape);
     v.push_back(shared(pack, "skirt/" + std::to_string(look.shape), [&look, &d_skirt, c] {
-        Items d = form(piece(d_skirt, c), 0, 0);
+        Items d = form(piece(d_skirt, c), 0);
         d.push_back(line("M134 233q26 5 52 0", 1.2, rgb(0x000000, 70)));
         if (look.shape == 8) d.push_back(line(tier_seams(), 1.2, rgb(0x000000, 70)));
         return d;
@@ -63,6 +63,19 @@ Items pants_art(Pack& pack, const Look& look) {
     v.push_back(shared(pack, "pants/" + std::to_string(s), [s] {
         Color ink = rgb(0x000000, 70);
         Items d{line("M134 236q26 4 52 0M160 238v18", 1.2, ink)};
+        if (s == 0 || s == 2) {
+            // Denim: gold topstitching down the outseams, round the front
+            // pockets and the fly, and rivets at the pocket corners.
+            double end = s == 0 ? 424 : hem[s] - 6;
+            Outline seam;
+            for (double y : {268.0, 300.0, 330.0, 360.0, 392.0, 420.0})
+                if (y < end - 4) seam.push_back({leg_out(y) + widen[s] - 3, y});
+            seam.push_back({leg_out(end) + widen[s] - 3, end});
+            std::string stitch = smooth(seam, false) + " " + smooth(reflect(seam), false) +
+                                 " M178 240q2 13 16 17M142 240q-2 13-16 17M155 241v14q0 5 5 6";
+            d.push_back(line(stitch, 0.9, rgb(0xe8b050, 210)));
+            d.push_back(flat(circle(193, 257, 1.3) + " " + circle(127, 257, 1.3), rgb(0xd8c8a0)));
+        }
         if (s == 5) d.push_back(line("M130 404h22M168 404h22", 2, ink));  // cuffs
         if (s == 4)
             d.push_back(flat(both({{leg_in(414) - 0.5, 414, true},

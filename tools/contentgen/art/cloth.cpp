@@ -186,25 +186,43 @@ std::string quad(Point a, Point c, Point b) { return Pen().M(a).Q(c, b).str(); }
 
 }  // namespace
 
-Items form(const DrawItem& garment, double neck_y, int sleeve) {
+Items bust_shade(const DrawItem& garment, double neck_y, bool patterned) {
+    const stage::Path& in = garment.path;
+    const Rect& box = garment.bounds;
+    const double under = kBustY + 9;
+    if (neck_y >= kBustY - 2 || box.y + box.h <= under + 14 ||
+        !inside(in, {{138, under - 3}, {182, under - 3}, {160, under + 6}, {149, under + 6}, {171, under + 6}}, 2))
+        return {};
+    // On a plain cloth a soft crescent under each breast; on a stripe, a
+    // check or a print a shade would lie over the pattern as a smudge, so
+    // the form is told by the line where the cloth turns under instead.
+    if (patterned)
+        return {line(
+            Pen().M({139, under - 2}).Q({149, under + 5}, {160, under}).Q({171, under + 5}, {181, under - 2}).str(),
+            1.2, rgb(0x000000, 70))};
+    return {flat(Pen()
+                     .M({138, under - 3})
+                     .Q({149, under + 5}, {160, under})
+                     .Q({171, under + 5}, {182, under - 3})
+                     .Q({171, under + 9}, {160, under + 5})
+                     .Q({149, under + 9}, {138, under - 3})
+                     .Z()
+                     .str(),
+                 rgb(0x000000, 30))};
+}
+
+bool patterned(Color c, int tone, int salt) {
+    bool white = c.r > 235 && c.g > 235 && c.b > 235;
+    int kind = (tone + salt) % 6;
+    if (white && kind >= 4) kind = 0;
+    return kind != 0 && kind != 2;
+}
+
+Items form(const DrawItem& garment, int sleeve) {
     const stage::Path& in = garment.path;
     const Rect& box = garment.bounds;
     const Color fold = rgb(0x000000, 64), soft = rgb(0x000000, 26);
     Items out;
-
-    // Under the bust: a crescent shade below each breast.
-    const double under = kBustY + 9;
-    if (neck_y < kBustY - 2 && box.y + box.h > under + 14 &&
-        inside(in, {{138, under - 3}, {182, under - 3}, {160, under + 6}, {149, under + 6}, {171, under + 6}}, 2))
-        out.push_back(flat(Pen()
-                               .M({138, under - 3})
-                               .Q({149, under + 5}, {160, under})
-                               .Q({171, under + 5}, {182, under - 3})
-                               .Q({171, under + 10}, {160, under + 6})
-                               .Q({149, under + 10}, {138, under - 3})
-                               .Z()
-                               .str(),
-                           rgb(0x000000, 40)));
 
     // Folds rising from the hem: each starts as low as it can while it stays
     // inside, and is kept only when it is long enough to read.
@@ -267,6 +285,12 @@ Items fabric(Pack& pack, const std::string& key, const std::string& d, Color c, 
             g.stops = {{0, c}, {0.35, c}, {1, white ? rgb(0xb8c8e8) : light(c, 0.62)}};
             it.paint.gradient = g;
             it.paint.fill.reset();
+            // Satin's sheen: a soft light running down the fall of the cloth.
+            const Rect& r = it.bounds;
+            Point a{r.x + r.w * 0.34, r.y + r.h * 0.5}, q{r.x + r.w * 0.3, r.y + r.h * 0.7},
+                b{r.x + r.w * 0.36, r.y + r.h * 0.9};
+            if (r.h > 60 && inside(it.path, along(a, q, b), 5))
+                return {it, line(quad(a, q, b), 5, rgb(0xffffff, 70)), line(quad(a, q, b), 1.6, rgb(0xffffff, 110))};
             return {it};
         }
         case 3: return {banded(d, c, dark(c, 0.25), 8, true)};

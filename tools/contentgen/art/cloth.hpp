@@ -37,11 +37,16 @@ std::string leg_cover(double y0, double widen, bool foot, bool toe = false);
 // Detail that is the same for every colourway of a shape is kept once under `key`.
 Items fabric(Pack& pack, const std::string& key, const std::string& d, Color c, int tone, int salt = 0);
 
-// Form in neutral tints, the same for every colourway: a shade under the bust
-// (when the garment covers it from `neck_y` down past it), folds falling to
-// the hem, and creases at the ends of `sleeve` kind sleeves. Only what lies
+// Form in neutral tints, the same for every colourway: folds falling to the
+// hem, and creases at the ends of `sleeve` kind sleeves. Only what lies
 // wholly inside `garment` (and the sleeves) is drawn.
-Items form(const DrawItem& garment, double neck_y, int sleeve);
+Items form(const DrawItem& garment, int sleeve);
+// The shade under the bust, when the garment covers it from `neck_y` down
+// past it: soft on plain cloth, a line on patterned cloth.
+Items bust_shade(const DrawItem& garment, double neck_y, bool patterned);
+// Whether fabric() gives this colourway a pattern (stripes, bands, a check
+// or a print) rather than a plain or shaded cloth.
+bool patterned(Color c, int tone, int salt);
 
 // Trim that tells colourways of one cut apart: which of none, a first or a
 // second trim a colourway wears, and a colour that stands out from `c`.

@@ -89,10 +89,18 @@ Items glow(double cx, double cy, double r, Color c, Rect within = {0, 0, W, H}) 
     const int rings = 6;
     for (int i = 0; i < rings; ++i) {
         const double rr = r * (1 - 0.8 * i / (rings - 1.0));
-        std::vector<Point> poly;
-        for (int k = 0; k < 40; ++k)
-            poly.push_back({cx + rr * std::cos(k * M_PI / 20), cy + rr * std::sin(k * M_PI / 20)});
-        std::string d = clipped(poly, within);
+        // A ring inside `within` is a circle; one that crosses its edge, a
+        // polygon cut to it.
+        std::string d;
+        if (cx - rr >= within.x && cy - rr >= within.y && cx + rr <= within.x + within.w &&
+            cy + rr <= within.y + within.h) {
+            d = circle(cx, cy, rr);
+        } else {
+            std::vector<Point> poly;
+            for (int k = 0; k < 28; ++k)
+                poly.push_back({cx + rr * std::cos(k * M_PI / 14), cy + rr * std::sin(k * M_PI / 14)});
+            d = clipped(poly, within);
+        }
         if (!d.empty()) v.push_back(flat(d, alpha(c, static_cast<std::uint8_t>(std::max(1, c.a / rings)))));
     }
     return v;

@@ -26,6 +26,12 @@ Items top_art(Pack& pack, const std::string& family, const TopShape& t, const Lo
     for (auto& it :
          fabric(pack, family + "/" + std::to_string(look.shape) + "/cloth", body_d, c, look.tone, look.shape))
         v.push_back(it);
+    // The bust's shade with the cloth, under the sleeves and the trim.
+    const double neck_top = neckline(t.neck).front().y;
+    const bool print = patterned(c, look.tone, look.shape);
+    const std::string form_key = family + "/" + std::to_string(look.shape) + (print ? "/bust-line" : "/bust");
+    if (!bust_shade(piece(body_d, c), neck_top, print).empty())
+        v.push_back(shared(pack, form_key, [&] { return bust_shade(piece(body_d, c), neck_top, print); }));
     std::string sl = sleeves(t.sleeve);
     if (!sl.empty()) v.push_back(piece(sl, c));
     // Trim in a contrasting colour: piping round the neck, or buttons down
@@ -48,7 +54,10 @@ Items top_art(Pack& pack, const std::string& family, const TopShape& t, const Lo
     }
     v.push_back(shared(pack, family + "/" + std::to_string(look.shape), [&] {
         Color ink = rgb(0x000000, 70);
-        Items d = form(piece(body_d, c), neck_y, t.sleeve);
+        Items d = form(piece(body_d, c), t.sleeve);
+        // A turtleneck is knitted: ribs down its rolled collar.
+        if (t.neck == 6)
+            d.push_back(line("M152 141v6M156 140.5v7M160 140.5v7M164 140.5v7M168 141v6", 1, rgb(0x000000, 55)));
         switch (t.detail) {
             case 1: {
                 std::string dots;
@@ -130,7 +139,26 @@ Items jacket_art(Pack& pack, const Look& look) {
     right.push_back({look.shape == 1 ? 168.0 : 175.0, 200, look.shape != 5});
     right.push_back({look.shape == 5 ? 176.0 : 184.0, 170, true});  // lapel
     Items v{piece(both(right), k)};
-    if (sleeve) v.push_back(piece(sleeves(sleeve), k));
+    if (sleeve) {
+        v.push_back(piece(sleeves(sleeve), k));
+        // A cuff at the end of a sleeve past the elbow.
+        if (sleeve == 4 || sleeve == 6) v.push_back(piece(both(arm_band(0.86, 0.97, 2.6)), dark(k, 0.28)));
+        if (sleeve == 3) v.push_back(piece(both(arm_band(0.5, 0.58, 2.6)), dark(k, 0.28)));
+    }
+    // What makes it a jacket: a collar standing up behind the neck, and
+    // lapels folded back down the fronts with a notch (a vest has neither,
+    // the shawl-collared one its own roll).
+    const Color face = dark(k, 0.22);
+    v.push_back(piece(both({{169, 138, true}, {177, 142}, {184, 149, true}, {172, 147.5, true}}), face));
+    if (!vest && look.shape != 5)
+        v.push_back(piece(both({{173, 147, true},
+                                {181, 153},
+                                {192, 168, true},
+                                {186.5, 171.5, true},
+                                {191, 178, true},
+                                {176, 200, true},
+                                {184, 170, true}}),
+                          face));
     // Contrasting piping down the lapels, or two buttons on each front.
     if (trim_kind(look) == 1) v.push_back(line("M184 171l-8 29M136 171l8 29", 3, contrast(k, look.shape)));
     if (trim_kind(look) == 2 && hem > 224)
@@ -138,8 +166,9 @@ Items jacket_art(Pack& pack, const Look& look) {
                              circle(140, 212, 2.8) + " " + circle(140, std::min(hem - 8, 228.0), 2.8),
                          contrast(k, look.shape + 2), kInk, 0.9));
     v.push_back(shared(pack, "jacket/" + std::to_string(look.shape), [&] {
-        Items d{line("M184 170l-8 30M136 170l8 30", 1.1, rgb(0x000000, 80))};
-        if (look.shape == 1 || look.shape == 2) d.push_back(line("M188 236h12M132 236h-12", 1.4, rgb(0x000000, 80)));
+        Items d{line("M184 170l-8 30M136 170l8 30", 1.1, rgb(0x000000, 80)),
+                line("M132 190h13", 1.6, rgb(0x000000, 90))};  // the breast pocket's welt
+        if (look.shape == 1 || look.shape == 2) d.push_back(line("M177 242h12M143 242h-12", 1.4, rgb(0x000000, 80)));
         if (look.shape == 5) d.push_back(line("M172 150q-12 10-24 0", 3, rgb(0x000000, 50)));
         return d;
     }));
