@@ -26,33 +26,26 @@ bool touch(const PixelRect& a, const PixelRect& b) {
 
 }  // namespace
 
-void Damage::gather(CairoPainter& painter, const stage::Clip& c, std::size_t index, const stage::Matrix& m,
-                    Frame& out) {
-    if (!c.visible()) return;
-    stage::Matrix here = m * c.transform();
-    CairoPainter::Ink ink = painter.own_ink(c);
-    PixelRect px;
-    if (!ink.bounds.empty()) {
-        stage::Rect d = here.map(ink.bounds);
-        double pad = ink.pad * std::max(std::hypot(here.a, here.b), std::hypot(here.c, here.d)) + kMargin;
-        double l = std::max(std::floor(d.x - pad), 0.0), t = std::max(std::floor(d.y - pad), 0.0);
-        double r = std::min(std::ceil(d.x + d.w + pad), double(width_));
-        double b = std::min(std::ceil(d.y + d.h + pad), double(height_));
-        if (r > l && b > t) px = {int(l), int(t), int(r - l), int(b - t)};
-    }
-    out[&c] = {&c.symbol(), c.current_frame(), c.parent(), index, px};
-    std::size_t i = 0;
-    for (const stage::Clip* k : c.children()) gather(painter, *k, i++, here, out);
-}
-
 std::vector<PixelRect> Damage::update(CairoPainter& painter, const stage::Clip& root, const stage::Matrix& to_device,
                                       int width, int height) {
     bool whole = !valid_ || width != width_ || height != height_;
     width_ = width, height_ = height;
     Frame now;
     now.reserve(last_.size());
-    stage::Matrix outer = root.parent() ? to_device * root.parent()->to_stage() : to_device;
-    gather(painter, root, 0, outer, now);
+    // Each clip the draw walks, where its own items put ink.
+    painter.survey_ink(root, to_device, [&](const CairoPainter::ClipInk& c) {
+        const stage::Matrix& m = c.to_device;
+        PixelRect px;
+        if (!c.ink.bounds.empty()) {
+            stage::Rect d = m.map(c.ink.bounds);
+            double pad = c.ink.pad * std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)) + kMargin;
+            double l = std::max(std::floor(d.x - pad), 0.0), t = std::max(std::floor(d.y - pad), 0.0);
+            double r = std::min(std::ceil(d.x + d.w + pad), double(width_));
+            double b = std::min(std::ceil(d.y + d.h + pad), double(height_));
+            if (r > l && b > t) px = {int(l), int(t), int(r - l), int(b - t)};
+        }
+        now[&c.clip] = {&c.clip.symbol(), c.clip.current_frame(), c.clip.parent(), c.index, px};
+    });
     std::vector<PixelRect> rects;
     if (whole) {
         rects.push_back({0, 0, width, height});

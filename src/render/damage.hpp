@@ -46,7 +46,6 @@ private:
         bool operator==(const Seen&) const = default;
     };
     using Frame = std::unordered_map<const stage::Clip*, Seen>;
-    void gather(CairoPainter& painter, const stage::Clip& c, std::size_t index, const stage::Matrix& m, Frame& out);
 
     Frame last_;
     int width_ = 0, height_ = 0;

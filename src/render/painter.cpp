@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -69,9 +70,16 @@ Extent artwork_extent(const stage::Pack& pack, const stage::Symbol& s, int frame
     return g.open.back();
 }
 
-// What a visible clip subtree draws, gathered before drawing: a signature
-// of its clips' frames and visibility (equal signatures draw the same
-// pixels), a rough cost, and where its ink lies in its own coordinates.
+// What a frame's own items cost to draw, roughly, and where their ink lies.
+struct Own {
+    Extent ink;
+    double cost = 0;
+};
+
+// What a clip subtree the draw walks shows, gathered before drawing: a
+// signature of the clips it shows and their frames (equal signatures draw
+// the same pixels), a rough cost, and where its ink lies in its own
+// coordinates.
 struct Survey {
     std::uint64_t signature = 0;
     std::uint64_t own = 0;  // of the clip alone: which it is, its frame and visibility
@@ -159,43 +167,123 @@ struct CairoPainter::Impl : stage::DrawBackend {
     int device_w = 0, device_h = 0;  // as set_device_size() last told
     base::Result<> status;           // this draw's first failure in a raster
 
-    // A frame's own items: where their ink lies, and their rough cost.
-    double own(const stage::FrameDef& f, Extent& ext) {
-        double cost = 0;
-        for (const auto& it : f.items) {
-            if (it.kind == stage::ItemKind::Use) {
-                if (const stage::Symbol* u = pack.find(it.symbol)) {
-                    const Extent& ue = extent(*u, it.frame);
-                    ext.bounds = ext.bounds.united(it.bounds);
-                    ext.pad = std::max(ext.pad, ue.pad * stage::axis_scale(it.transform));
-                }
-                cost += 8;
-                continue;
-            }
-            ext.add(it);
-            cost += 2 + double(it.path.cmds.size());
-        }
-        return cost;
+    // An item of a frame's own, and a `use` item's artwork (a blit, once
+    // in a raster), as the walk hands them over.
+    void own_item(Own& o, const stage::DrawItem& it) {
+        o.ink.add(it);
+        o.cost += 2 + double(it.path.cmds.size());
+    }
+    void own_use(Own& o, const stage::Group& g) {
+        const Extent& inner = extent(g.symbol, g.frame);
+        o.ink.bounds = o.ink.bounds.united(g.use->bounds);
+        o.ink.pad = std::max(o.ink.pad, inner.pad * stage::axis_scale(g.transform));
+        o.cost += 8;
     }
 
-    const Survey& survey(const stage::Clip& c) {
-        Survey sv;
-        sv.signature = mix(mix(mix(reinterpret_cast<std::uintptr_t>(&c), reinterpret_cast<std::uintptr_t>(&c.symbol())),
-                               std::uint64_t(c.current_frame())),
-                           c.visible());
-        sv.own = sv.signature;
-        if (c.visible()) {
-            sv.cost = own(c.frame_def(), sv.own_extent);
-            sv.extent = sv.own_extent;
-            for (const stage::Clip* k : c.children()) {
-                const Survey& ks = survey(*k);
-                sv.signature = mix(sv.signature, ks.signature);
-                if (!k->visible()) continue;
-                sv.cost += ks.cost;
-                sv.extent.add(ks.extent, k->transform());
-            }
+    // A symbol frame's own items, as a childless clip on it draws them.
+    struct OwnSurvey : stage::GroupVisitor {
+        Impl& im;
+        Own own;
+        explicit OwnSurvey(Impl& i) : im(i) {}
+        void item(const stage::DrawItem& it, const stage::Matrix&) override { im.own_item(own, it); }
+        stage::Visit enter(const stage::Group& g) override {
+            im.own_use(own, g);
+            return stage::Visit::Skip;
         }
-        return surveys[&c] = sv;
+    };
+    Own own(const stage::Symbol& s, int frame, const stage::Matrix& m) {
+        OwnSurvey o(*this);
+        (void)walk.survey_frame_items(s, frame, m, o);
+        return o.own;
+    }
+
+    // The clips a draw of a tree walks, each with its own items' ink and
+    // cost and its subtree's survey, told as each is left.
+    struct TreeSurvey : stage::GroupVisitor {
+        Impl& im;
+        std::unordered_map<const stage::Clip*, Survey>* keep = nullptr;  // each subtree's
+        const std::function<void(const ClipInk&)>* told = nullptr;       // each clip's own ink
+        struct Open {
+            Own own;
+            Survey sv;
+            bool inner = false;  // its children are under way
+        };
+        std::vector<Open>& open;  // the clips under way, outermost first
+        explicit TreeSurvey(Impl& i) : im(i), open(i.survey_stack) { open.clear(); }
+
+        // A clip's own items come before its children: its survey starts from them.
+        static void children(Open& o) {
+            if (o.inner) return;
+            o.inner = true;
+            o.sv.cost = o.own.cost;
+            o.sv.extent = o.sv.own_extent = o.own.ink;
+        }
+        static std::uint64_t own_signature(const stage::Clip& c) {
+            return mix(mix(mix(reinterpret_cast<std::uintptr_t>(&c), reinterpret_cast<std::uintptr_t>(&c.symbol())),
+                           std::uint64_t(c.current_frame())),
+                       c.visible());
+        }
+        // A child the walk does not go into still counts in its parent's
+        // signature (as shown no more, or not yet) and is remembered so.
+        void passed(const stage::Clip& c, std::size_t) override {
+            if (open.empty()) return;
+            children(open.back());
+            Survey sv;
+            sv.signature = sv.own = own_signature(c);
+            if (keep) (*keep)[&c] = sv;
+            Survey& up = open.back().sv;
+            up.signature = mix(up.signature, sv.signature);
+        }
+        void item(const stage::DrawItem& it, const stage::Matrix&) override { im.own_item(open.back().own, it); }
+        stage::Visit enter(const stage::Group& g) override {
+            if (g.kind != stage::GroupKind::Clip) {
+                im.own_use(open.back().own, g);
+                return stage::Visit::Skip;
+            }
+            if (!open.empty()) children(open.back());
+            const stage::Clip& c = *g.clip;
+            open.push_back({});
+            open.back().sv.signature = open.back().sv.own = own_signature(c);
+            return stage::Visit::Descend;
+        }
+        void leave(const stage::Group& g) override {
+            Open o = std::move(open.back());
+            open.pop_back();
+            children(o);
+            if (keep) (*keep)[g.clip] = o.sv;
+            if (told) (*told)({*g.clip, g.index, g.to_device, {o.own.ink.bounds, o.own.ink.pad}});
+            if (open.empty()) return;
+            Survey& up = open.back().sv;
+            up.signature = mix(up.signature, o.sv.signature);
+            up.cost += o.sv.cost;
+            up.extent.add(o.sv.extent, g.transform);
+        }
+    };
+
+    std::vector<TreeSurvey::Open> survey_stack;  // kept from survey to survey: none allocates
+
+    // This draw's surveys, of the tree a draw of `root` at `to_device` walks.
+    void survey(const stage::Clip& root, const stage::Matrix& to_device) {
+        surveys.clear();
+        TreeSurvey t(*this);
+        t.keep = &surveys;
+        (void)walk.survey(root, to_device, t);
+    }
+
+    // A childless clip costly enough for a raster of its own, kept by symbol
+    // and frame; a subtree costly enough for one, and whether it drew the
+    // same on the previous draw (its raster is good).
+    bool worth_leaf(const stage::Clip* c) const {
+        auto found = surveys.find(c);
+        return found != surveys.end() && found->second.cost >= kLeafWorthCaching;
+    }
+    const Survey* worth_subtree(const stage::Clip* c) const {
+        auto found = surveys.find(c);
+        return found != surveys.end() && found->second.cost >= kWorthCaching ? &found->second : nullptr;
+    }
+    bool steady(const stage::Clip* c, const Survey& sv) const {
+        auto before = last.find(c);
+        return before != last.end() && before->second.signature == sv.signature;
     }
 
     // Keeps this draw's signatures; now and then drops the clips long out
@@ -319,24 +407,21 @@ struct CairoPainter::Impl : stage::DrawBackend {
     bool left_out() const { return part.clip && part.open == 0 && !part.items; }
 
     bool cached_leaf(const stage::Group& g) {
-        auto found = surveys.find(g.clip);
-        if (found == surveys.end() || found->second.cost < kLeafWorthCaching) return false;
+        if (!worth_leaf(g.clip)) return false;
         return draw_cached(&g.symbol, kLeafVariant | std::uint64_t(g.frame), extent(g.symbol, g.frame), g);
     }
 
     // A costly subtree that drew the same on the previous draw is drawn
     // once into a raster and blitted from then on, until it changes.
     bool cached_subtree(const stage::Group& g) {
-        auto found = surveys.find(g.clip);
-        if (found == surveys.end() || found->second.cost < kWorthCaching) return false;
-        const Survey& sv = found->second;
-        auto before = last.find(g.clip);
-        bool steady = before != last.end() && before->second.signature == sv.signature;
-        if (!steady) {
+        const Survey* sv = worth_subtree(g.clip);
+        if (!sv) return false;
+        if (!steady(g.clip, *sv)) {
             cache.forget(g.clip);
-            return before != last.end() && before->second.own == sv.own && split(g);
+            auto before = last.find(g.clip);
+            return before != last.end() && before->second.own == sv->own && split(g);
         }
-        return draw_cached(g.clip, sv.signature, sv.extent, g);
+        return draw_cached(g.clip, sv->signature, sv->extent, g);
     }
 
     // Draws a clip as three parts around its one child that changed since
@@ -470,62 +555,54 @@ struct CairoPainter::Impl : stage::DrawBackend {
         return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
     }
 
-    // The clips a symbol's frame places, each on its first frame, as the
-    // stage would make them (no deeper than artwork may nest).
-    void plan(const stage::Symbol& s, int frame, const stage::Matrix& m, int depth) {
-        if (depth > stage::kMaxArtworkDepth || frame < 1 || frame > s.frame_count()) return;
-        for (const auto& it : s.frames[std::size_t(frame - 1)].items)
-            if (it.kind == stage::ItemKind::Use)
-                if (const stage::Symbol* u = pack.find(it.symbol); u && it.frame >= 1 && it.frame <= u->frame_count())
-                    jobs.push_back({u, it.frame, false, m * it.transform});
-        for (const auto& pl : s.children) {
-            if (!pl.resolved || frame < pl.from || frame > pl.to) continue;
-            const stage::Symbol& k = *pl.resolved;
-            if (k.frame_count() < 1) continue;
-            stage::Matrix km = m * pl.transform;
-            bool childless = std::none_of(k.children.begin(), k.children.end(), [](const stage::Placement& q) {
-                return q.resolved && q.from <= 1 && 1 <= q.to;
-            });
-            Extent ext;
-            if (childless) {
-                if (own(k.frames[0], ext) >= kLeafWorthCaching) jobs.push_back({&k, 1, true, km});
-            } else {
-                plan(k, 1, km, depth + 1);
+    // The rasters the first draw of a fresh clip of a symbol's frame makes
+    // (each clip it places on its first frame, as the stage makes them): a
+    // childless clip's frame, a `use` item's artwork. The walk goes as deep
+    // as artwork nests.
+    struct FreshPlan : stage::GroupVisitor {
+        Impl& im;
+        std::vector<Job>& jobs;
+        FreshPlan(Impl& i, std::vector<Job>& j) : im(i), jobs(j) {}
+        stage::Visit enter(const stage::Group& g) override {
+            if (g.use) {
+                jobs.push_back({&g.symbol, g.frame, false, g.to_device});
+                return stage::Visit::Skip;
             }
+            const auto& placed = g.symbol.children;
+            bool childless = std::none_of(placed.begin(), placed.end(),
+                                          [&](const stage::Placement& q) { return q.resolved && q.spans(g.frame); });
+            if (!childless) return stage::Visit::Descend;
+            if (im.own(g.symbol, g.frame, g.to_device).cost >= kLeafWorthCaching)
+                jobs.push_back({&g.symbol, g.frame, true, g.to_device});
+            return stage::Visit::Skip;
         }
-    }
+    };
 
-    // The rasters a draw of the live tree makes from clip `c` down, `m` its
-    // coordinates to the device: childless clips' frames, `use` items'
-    // artwork. (A whole subtree's raster is left to the draw: it is blits
-    // of these.)
-    // The rasters a draw of the live tree makes from clip `c` down, `m` its
-    // coordinates to the device: childless clips' frames, `use` items'
-    // artwork, and (after what they hold, so that theirs are blits) the
-    // subtrees that drew the same last time, but the whole screen's: a draw
-    // comes after a change, and the root is what changed.
-    void plan_shown(const stage::Clip& c, const stage::Matrix& m, bool root) {
-        if (!c.visible()) return;
-        const stage::FrameDef& f = c.frame_def();
-        if (c.children().empty()) {
-            Extent ext;
-            if (own(f, ext) >= kLeafWorthCaching) {
-                shown_jobs.push_back({&c.symbol(), c.current_frame(), true, m});
-                return;
+    // The rasters the next draw of the live tree makes, as its enter()
+    // would decide: childless clips' frames, `use` items' artwork, and
+    // (after what they hold, so that theirs are blits) the subtrees that
+    // drew the same last time, but the whole screen's: a draw comes after a
+    // change, and the root is what changed.
+    struct ShownPlan : stage::GroupVisitor {
+        Impl& im;
+        std::vector<Job>& jobs;
+        const stage::Clip& root;
+        ShownPlan(Impl& i, std::vector<Job>& j, const stage::Clip& r) : im(i), jobs(j), root(r) {}
+        stage::Visit enter(const stage::Group& g) override {
+            if (g.kind != stage::GroupKind::Clip) {
+                jobs.push_back({&g.symbol, g.frame, false, g.to_device});
+                return stage::Visit::Skip;
             }
+            if (!g.clip->children().empty() || !im.worth_leaf(g.clip)) return stage::Visit::Descend;
+            jobs.push_back({&g.symbol, g.frame, true, g.to_device});
+            return stage::Visit::Skip;
         }
-        for (const auto& it : f.items)
-            if (it.kind == stage::ItemKind::Use)
-                if (const stage::Symbol* u = pack.find(it.symbol); u && it.frame >= 1 && it.frame <= u->frame_count())
-                    shown_jobs.push_back({u, it.frame, false, m * it.transform});
-        for (const stage::Clip* k : c.children()) plan_shown(*k, m * k->transform(), false);
-        if (root || c.children().empty()) return;
-        auto sv = surveys.find(&c);
-        auto before = last.find(&c);
-        if (sv != surveys.end() && sv->second.cost >= kWorthCaching && before != last.end() &&
-            before->second.signature == sv->second.signature)
-            shown_jobs.push_back({&c.symbol(), c.current_frame(), false, m, &c});
-    }
+        void leave(const stage::Group& g) override {
+            if (g.clip == &root || g.clip->children().empty()) return;
+            if (const Survey* sv = im.worth_subtree(g.clip); sv && im.steady(g.clip, *sv))
+                jobs.push_back({&g.symbol, g.frame, false, g.to_device, g.clip});
+        }
+    };
 
     std::vector<Job> shown_jobs;
     std::size_t next_shown = 0;
@@ -540,10 +617,9 @@ struct CairoPainter::Impl : stage::DrawBackend {
             shown_jobs.clear();
             next_shown = 0;
             shown_root = &root, shown_at = to_device, shown_revision = revision;
-            stage::Matrix outer = root.parent() ? to_device * root.parent()->to_stage() : to_device;
-            surveys.clear();
-            survey(root);
-            plan_shown(root, outer * root.transform(), true);
+            survey(root, to_device);
+            ShownPlan plan(*this, shown_jobs, root);
+            (void)walk.survey(root, to_device, plan);
         }
         return run_jobs(shown_jobs, next_shown, budget_ms, true);
     }
@@ -555,7 +631,8 @@ struct CairoPainter::Impl : stage::DrawBackend {
             next_job = 0;
             prepared_root = &root, prepared_frame = frame, prepared_at = to_device;
             stage::Matrix outer = root.parent() ? to_device * root.parent()->to_stage() : to_device;
-            plan(root.symbol(), frame, outer * root.transform(), 0);
+            FreshPlan plan(*this, jobs);
+            (void)walk.survey_artwork(root.symbol(), frame, outer * root.transform(), plan);
         }
         return run_jobs(jobs, next_job, budget_ms, false);
     }
@@ -675,10 +752,11 @@ bool CairoPainter::prepare_shown(const stage::Clip& root, const stage::Matrix& t
     return done;
 }
 
-CairoPainter::Ink CairoPainter::own_ink(const stage::Clip& clip) {
-    Extent ext;
-    impl_->own(clip.frame_def(), ext);
-    return {ext.bounds, ext.pad};
+void CairoPainter::survey_ink(const stage::Clip& root, const stage::Matrix& to_device,
+                              const std::function<void(const ClipInk&)>& each) {
+    Impl::TreeSurvey t(*impl_);
+    t.told = &each;
+    (void)impl_->walk.survey(root, to_device, t);
 }
 
 CairoPainter::CacheStats CairoPainter::cache_stats() const {
@@ -696,10 +774,7 @@ base::Result<> CairoPainter::draw_guarded(cairo_t* cr, const stage::Clip& clip, 
     cairo_save(cr);
     cairo_set_fill_rule(cr, kShapeFill);
     cairo_set_tolerance(cr, raster::kTolerance);
-    if (im.cache_on) {
-        im.surveys.clear();
-        im.survey(clip);
-    }
+    if (im.cache_on) im.survey(clip, to_device);
     cairo_t* outer = std::exchange(im.cr, cr);
     im.direct.retarget();
     im.cache.begin_draw();
@@ -733,6 +808,14 @@ base::Result<> CairoPainter::draw_overlay(cairo_t* cr, const stage::Overlay& ove
 }
 
 base::Result<> CairoPainter::draw(const stage::Clip& clip, base::Bitmap& into, const stage::Matrix& to_bitmap) {
+    return on_bitmap(into, [&](cairo_t* cr) { return draw_to(cr, clip, to_bitmap); });
+}
+
+base::Result<> CairoPainter::draw_overlay(base::Bitmap& into, const stage::Overlay& overlay) {
+    return on_bitmap(into, [&](cairo_t* cr) { return draw_overlay(cr, overlay); });
+}
+
+base::Result<> CairoPainter::on_bitmap(base::Bitmap& into, const std::function<base::Result<>(cairo_t*)>& body) {
     if (into.empty()) return base::done();
     auto* data = reinterpret_cast<unsigned char*>(into.pixels().data());
     cairo_surface_t* s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, into.width(), into.height(),
@@ -743,7 +826,7 @@ base::Result<> CairoPainter::draw(const stage::Clip& clip, base::Bitmap& into, c
         return base::fail("bitmap: " + e);
     }
     cairo_t* cr = cairo_create(s);
-    auto drawn = draw_to(cr, clip, to_bitmap);
+    auto drawn = body(cr);
     cairo_destroy(cr);
     cairo_surface_flush(s);
     cairo_surface_destroy(s);

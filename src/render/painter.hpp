@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,7 @@ public:
     // The context's target, clip region and operator stay the caller's.
     base::Result<> draw_to(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device);
 
+    base::Result<> draw_overlay(base::Bitmap& into, const stage::Overlay& overlay) override;
     // Drawn over what draw_to() left (a loupe, a focus ring), device pixels.
     base::Result<> draw_overlay(cairo_t* cr, const stage::Overlay& overlay);
 
@@ -58,7 +60,17 @@ public:
         stage::Rect bounds;
         double pad = 0;
     };
-    Ink own_ink(const stage::Clip& clip);
+    // Each clip a draw of `root` at `to_device` walks, as the walk leaves
+    // it: its place among its parent's children, its coordinates to the
+    // device, and its own ink.
+    struct ClipInk {
+        const stage::Clip& clip;
+        std::size_t index;
+        const stage::Matrix& to_device;
+        Ink ink;
+    };
+    void survey_ink(const stage::Clip& root, const stage::Matrix& to_device,
+                    const std::function<void(const ClipInk&)>& each);
 
     // Draws ahead, into the raster cache, what frame `frame` of `root` will
     // show as far as the pack tells it (each clip on its first frame), at
@@ -74,6 +86,8 @@ public:
                        double budget_ms);
 
 private:
+    // Runs `body` on a context drawing into the bitmap.
+    base::Result<> on_bitmap(base::Bitmap& into, const std::function<base::Result<>(cairo_t*)>& body);
     base::Result<> draw_guarded(cairo_t* cr, const stage::Clip& clip, const stage::Matrix& to_device);
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -47,7 +47,7 @@ bool walk_artwork(const Pack& pack, const Symbol& s, int frame, Visitor& v, int 
         }
     }
     for (const Placement& pl : s.children) {
-        if (frame < pl.from || frame > pl.to) continue;
+        if (!pl.spans(frame)) continue;
         const Symbol* c = pl.resolved ? pl.resolved : pack.find(pl.symbol);
         if (c && !nested({*c, 1, pl.transform, nullptr, depth + 1})) return false;
     }

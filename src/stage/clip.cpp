@@ -121,7 +121,7 @@ void Clip::sync_children() {
     bool changed = false;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         const Placement& pl = symbol_->children[i];
-        bool inside = pl.resolved && current_ >= pl.from && current_ <= pl.to;
+        bool inside = pl.resolved && pl.spans(current_);
         if (inside && !slots_[i]) {
             slots_[i] = std::make_unique<Clip>(stage_, *pl.resolved, pl.name, pl.transform, this);
             slots_[i]->label_ = pl.label;

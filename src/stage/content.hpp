@@ -94,6 +94,8 @@ struct Placement {
     Matrix transform;
     int from = 1, to = 1;  // inclusive frame span of the parent
     const Symbol* resolved = nullptr;
+    // The child exists while its parent shows a frame of the span.
+    bool spans(int frame) const { return frame >= from && frame <= to; }
     // A control's plain name for people (keyboard, screen readers); empty
     // for what is only artwork.
     // On a clip that takes no taps, it names a status line whose texts are

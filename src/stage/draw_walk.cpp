@@ -116,10 +116,12 @@ const PlacedText& DrawWalk::placed(const DrawItem& item, DrawBackend& backend) {
     return texts_.emplace(&item, std::move(t)).first->second;
 }
 
-// One draw under way: the backend, and the first failure.
+// One walk under way: who is handed the groups, the backend that draws the
+// items (none in a survey), and the first failure.
 struct DrawWalk::Run {
     DrawWalk& walk;
-    DrawBackend& backend;
+    GroupVisitor& groups;
+    DrawBackend* drawer;
     base::Result<> status;
 
     void note(base::Result<> r) {
@@ -127,6 +129,8 @@ struct DrawWalk::Run {
     }
 
     void item(const DrawItem& it, const Matrix& m) {
+        if (!drawer) return groups.item(it, m);
+        DrawBackend& backend = *drawer;
         note(guarded([&]() -> base::Result<> {
             if (is_shape(it.kind)) return backend.shape(it, walk.outline(it), m);
             if (it.kind == ItemKind::Text) {
@@ -154,9 +158,10 @@ struct DrawWalk::Run {
                 return true;
             }
             Visit enter(const Nested& n) {
+                if (n.frame < 1 || n.frame > n.symbol.frame_count()) return Visit::Skip;  // no such frame: nothing
                 Matrix m = at.back() * n.transform;
                 if (!m.invertible()) return Visit::Skip;  // flattened to nothing: draws nothing
-                Visit go = run.backend.enter(
+                Visit go = run.groups.enter(
                     {GroupKind::Nested, nullptr, n.symbol, n.frame, n.use, n.depth, n.transform, m});
                 if (go == Visit::Descend) at.push_back(m);
                 return go;
@@ -164,7 +169,7 @@ struct DrawWalk::Run {
             void leave(const Nested& n) {
                 Matrix m = at.back();
                 at.pop_back();
-                run.backend.leave({GroupKind::Nested, nullptr, n.symbol, n.frame, n.use, n.depth, n.transform, m});
+                run.groups.leave({GroupKind::Nested, nullptr, n.symbol, n.frame, n.use, n.depth, n.transform, m});
             }
         } v{*this, {m}};
         walk_artwork(walk.pack_, s, frame, v);
@@ -177,7 +182,7 @@ struct DrawWalk::Run {
                 item(it, m);
                 continue;
             }
-            const Symbol* s = walk.pack_.find(it.symbol);
+            const Symbol* s = it.used ? it.used : walk.pack_.find(it.symbol);
             if (!s) {
                 note(base::fail("use of " + it.symbol + ": no such symbol"));
                 continue;
@@ -186,34 +191,49 @@ struct DrawWalk::Run {
             Matrix um = m * it.transform;
             if (!um.invertible()) continue;
             Group g{GroupKind::Use, nullptr, *s, it.frame, &it, 0, it.transform, um};
-            if (backend.enter(g) != Visit::Descend) continue;
+            if (groups.enter(g) != Visit::Descend) continue;
             artwork(*s, it.frame, um);
-            backend.leave(g);
+            groups.leave(g);
         }
     }
 
-    void clip(const Clip& c, const Matrix& outer) {
-        if (!c.visible()) return;
+    void clip(const Clip& c, const Matrix& outer, std::size_t index = 0) {
+        if (!c.visible()) return groups.passed(c, index);
         Matrix m = outer * c.transform();
-        if (!m.invertible()) return;  // scaled to nothing (by the app, or nested very small)
-        Group g{GroupKind::Clip, &c, c.symbol(), c.current_frame(), nullptr, 0, c.transform(), m};
-        if (backend.enter(g) != Visit::Descend) return;
+        if (!m.invertible()) return groups.passed(c, index);  // scaled to nothing (by the app, or nested very small)
+        Group g{GroupKind::Clip, &c, c.symbol(), c.current_frame(), nullptr, 0, c.transform(), m, index};
+        if (groups.enter(g) != Visit::Descend) return;
         inside(c, m);
-        backend.leave(g);
+        groups.leave(g);
     }
 
     void inside(const Clip& c, const Matrix& m) {
         frame_items(c.frame_def(), m);
-        for (const Clip* k : c.children()) clip(*k, m);
+        std::size_t index = 0;
+        for (const Clip* k : c.children()) clip(*k, m, index++);
+    }
+
+    // A clip drawn on its own sits where its parents put it.
+    void from(const Clip& c, const Matrix& to_device) {
+        clip(c, c.parent() ? to_device * c.parent()->to_stage() : to_device);
     }
 };
 
-base::Result<> DrawWalk::draw(const Clip& clip, const Matrix& to_device, DrawBackend& backend) {
+template <class Body>
+base::Result<> DrawWalk::run(GroupVisitor& groups, DrawBackend* backend, Body&& body) {
     return guarded([&] {
-        Run run{*this, backend, {}};
-        run.clip(clip, clip.parent() ? to_device * clip.parent()->to_stage() : to_device);
+        Run run{*this, groups, backend, {}};
+        body(run);
         return std::move(run.status);
     });
+}
+
+base::Result<> DrawWalk::draw(const Clip& clip, const Matrix& to_device, DrawBackend& backend) {
+    return run(backend, &backend, [&](Run& r) { r.from(clip, to_device); });
+}
+
+base::Result<> DrawWalk::survey(const Clip& clip, const Matrix& to_device, GroupVisitor& visitor) {
+    return run(visitor, nullptr, [&](Run& r) { r.from(clip, to_device); });
 }
 
 base::Result<> DrawWalk::overlay(const Overlay& o, DrawBackend& backend) {
@@ -234,28 +254,37 @@ base::Result<> DrawWalk::overlay(const Overlay& o, DrawBackend& backend) {
 }
 
 base::Result<> DrawWalk::contents(const Group& g, const Matrix& to_device, DrawBackend& backend) {
-    return guarded([&] {
-        Run run{*this, backend, {}};
-        if (g.kind == GroupKind::Clip && g.clip) run.inside(*g.clip, to_device);
-        else run.artwork(g.symbol, g.frame, to_device);
-        return std::move(run.status);
+    return run(backend, &backend, [&](Run& r) {
+        if (g.kind == GroupKind::Clip && g.clip) r.inside(*g.clip, to_device);
+        else r.artwork(g.symbol, g.frame, to_device);
     });
 }
 
+namespace {
+
+// A symbol frame's own items, as a childless clip on that frame draws them.
+template <class Run>
+void own_items(Run& r, const Symbol& s, int frame, const Matrix& to_device) {
+    if (frame >= 1 && frame <= s.frame_count()) r.frame_items(s.frames[std::size_t(frame - 1)], to_device);
+}
+
+}  // namespace
+
 base::Result<> DrawWalk::frame_items(const Symbol& s, int frame, const Matrix& to_device, DrawBackend& backend) {
-    return guarded([&] {
-        Run run{*this, backend, {}};
-        if (frame >= 1 && frame <= s.frame_count()) run.frame_items(s.frames[std::size_t(frame - 1)], to_device);
-        return std::move(run.status);
-    });
+    return run(backend, &backend, [&](Run& r) { own_items(r, s, frame, to_device); });
 }
 
 base::Result<> DrawWalk::artwork(const Symbol& s, int frame, const Matrix& to_device, DrawBackend& backend) {
-    return guarded([&] {
-        Run run{*this, backend, {}};
-        run.artwork(s, frame, to_device);
-        return std::move(run.status);
-    });
+    return run(backend, &backend, [&](Run& r) { r.artwork(s, frame, to_device); });
+}
+
+base::Result<> DrawWalk::survey_frame_items(const Symbol& s, int frame, const Matrix& to_device,
+                                            GroupVisitor& visitor) {
+    return run(visitor, nullptr, [&](Run& r) { own_items(r, s, frame, to_device); });
+}
+
+base::Result<> DrawWalk::survey_artwork(const Symbol& s, int frame, const Matrix& to_device, GroupVisitor& visitor) {
+    return run(visitor, nullptr, [&](Run& r) { r.artwork(s, frame, to_device); });
 }
 
 }  // namespace stage

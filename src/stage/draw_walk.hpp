@@ -8,11 +8,17 @@
 //
 // Overlays drawn after the tree (a loupe, a focus ring): an Overlay walks a
 // clip again at another matrix inside a rectangle and strokes rings; every
-// painter draws them (CairoPainter::draw_overlay, ScanPainter::draw_overlay,
-// CanvasPainter::draw_screen's overlays) through the backend's clip_to(),
-// unclip() and ring(). What a backend must do is docs/painters.md.
+// painter draws them (Painter::draw_overlay; the window's cairo context and
+// CanvasPainter::draw_screen go the same way) through the backend's
+// clip_to(), unclip() and ring().
+//
+// A survey walks as a draw would and draws nothing: a painter that plans
+// (what a group costs, where its ink lies, which rasters the next draw
+// makes, which pixels a frame changes) plans by it. What a backend must do
+// is docs/painters.md.
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -92,18 +98,34 @@ struct Group {
     int depth;                // artwork depth as walk_artwork counts it
     const Matrix& transform;  // into the enclosing group's coordinates
     const Matrix& to_device;  // the group's coordinates to the target's
+    std::size_t index = 0;    // Clip: its place among its parent's children (0 for where a walk starts)
 };
 
-class DrawBackend {
+// What a walk hands over, group by group. A draw hands a backend its items
+// through shape(), text() and image(); a survey (DrawWalk::survey and the
+// like) hands them to item() as they are, so that a painter plans by the
+// walk's own rules (what a group costs, where its ink lies, which rasters
+// a draw will make) instead of walking the tree again by rules of its own.
+class GroupVisitor {
 public:
-    virtual ~DrawBackend() = default;
+    virtual ~GroupVisitor() = default;
 
     // Descend to have the walk go inside (then leave()); Skip when the
     // backend drew the group itself (from a raster, or by walking its
-    // contents into a target of its own with DrawWalk::contents).
+    // contents into a target of its own with DrawWalk::contents), or a
+    // survey needs nothing inside it.
     virtual Visit enter(const Group&) { return Visit::Descend; }
     virtual void leave(const Group&) {}
+    // In a survey only: an item other than `use`, where a draw would draw it.
+    virtual void item(const DrawItem&, const Matrix& /*to_device*/) {}
+    // A clip the walk does not go into (hidden, or scaled to nothing), at
+    // its place among its parent's children: for whoever remembers what
+    // each clip showed.
+    virtual void passed(const Clip&, std::size_t /*index*/) {}
+};
 
+class DrawBackend : public GroupVisitor {
+public:
     // Each in the item's coordinates, mapped to the target by `to_device`.
     virtual base::Result<> shape(const DrawItem& item, const Path& outline, const Matrix& to_device) = 0;
     virtual base::Result<> text(const DrawItem& item, const PlacedText& text, const Matrix& to_device) = 0;
@@ -159,6 +181,12 @@ public:
     base::Result<> frame_items(const Symbol& symbol, int frame, const Matrix& to_device, DrawBackend& backend);
     base::Result<> artwork(const Symbol& symbol, int frame, const Matrix& to_device, DrawBackend& backend);
 
+    // The same walks, drawing nothing: `visitor` is handed the groups a
+    // draw would enter and the items it would draw, at the same matrices.
+    base::Result<> survey(const Clip& clip, const Matrix& to_device, GroupVisitor& visitor);
+    base::Result<> survey_frame_items(const Symbol& symbol, int frame, const Matrix& to_device, GroupVisitor& visitor);
+    base::Result<> survey_artwork(const Symbol& symbol, int frame, const Matrix& to_device, GroupVisitor& visitor);
+
     // A shape item's outline: rects, round rects and ellipses as path
     // commands (arcs as cubics), paths as parsed.
     const Path& outline(const DrawItem& item);
@@ -167,6 +195,8 @@ public:
 
 private:
     struct Run;
+    template <class Body>
+    base::Result<> run(GroupVisitor& groups, DrawBackend* backend, Body&& body);
     const Pack& pack_;
     std::unordered_map<const DrawItem*, Path> outlines_;
     std::unordered_map<const DrawItem*, PlacedText> texts_;

@@ -137,10 +137,21 @@ public:
 
     const Json* field(const Json& obj, const char* key) { return obj.find(key); }
 
-    bool number(const Json& obj, const char* key, const Where& path, double& out) {
+    // The field when it is there and `is` so; else null, and a problem told
+    // when it is there but is not (`want` and what was found).
+    const Json* typed(const Json& obj, const char* key, const Where& path, bool (Json::*is)() const, const char* want) {
         const Json* v = field(obj, key);
+        if (v && !(v->*is)()) {
+            bad(path.field(key), std::string("must be ") + want + ", found " + type_name(*v));
+            return nullptr;
+        }
+        return v;
+    }
+
+    bool number(const Json& obj, const char* key, const Where& path, double& out) {
+        const Json* v = typed(obj, key, path, &Json::is_number, "a number");
         if (!v) return false;
-        if (!v->is_number() || !std::isfinite(v->number())) {
+        if (!std::isfinite(v->number())) {
             bad(path.field(key), std::string("must be a number, found ") + type_name(*v));
             return false;
         }
@@ -149,12 +160,8 @@ public:
     }
 
     bool integer(const Json& obj, const char* key, const Where& path, long& out) {
-        const Json* v = field(obj, key);
+        const Json* v = typed(obj, key, path, &Json::is_number, "a whole number");
         if (!v) return false;
-        if (!v->is_number()) {
-            bad(path.field(key), std::string("must be a whole number, found ") + type_name(*v));
-            return false;
-        }
         double d = v->number();
         if (!std::isfinite(d) || d != std::floor(d) || std::abs(d) > 1e9) {
             bad(path.field(key), "must be a whole number, found " + json::dump(*v));
@@ -172,23 +179,15 @@ public:
     }
 
     bool string(const Json& obj, const char* key, const Where& path, std::string& out) {
-        const Json* v = field(obj, key);
+        const Json* v = typed(obj, key, path, &Json::is_string, "a text in quotes");
         if (!v) return false;
-        if (!v->is_string()) {
-            bad(path.field(key), std::string("must be a text in quotes, found ") + type_name(*v));
-            return false;
-        }
         out = std::string(v->text());
         return true;
     }
 
     bool boolean(const Json& obj, const char* key, const Where& path, bool& out) {
-        const Json* v = field(obj, key);
+        const Json* v = typed(obj, key, path, &Json::is_boolean, "true or false");
         if (!v) return false;
-        if (!v->is_boolean()) {
-            bad(path.field(key), std::string("must be true or false, found ") + type_name(*v));
-            return false;
-        }
         out = v->boolean();
         return true;
     }

@@ -1,7 +1,7 @@
-// What every painter is: a clip tree drawn into a bitmap. The clip's stage
-// coordinates map through `to_bitmap` into the bitmap. The services hand the
-// app one; the cairo painter, the scan painter and the browser's canvas are
-// the ones there are.
+// What every painter is: a clip tree drawn into a bitmap, and overlays over
+// it. The clip's stage coordinates map through `to_bitmap` into the bitmap.
+// The services hand the app one; the cairo painter, the scan painter and
+// the browser's canvas are the ones there are.
 #pragma once
 
 #include "base/bitmap.hpp"
@@ -11,11 +11,15 @@
 namespace stage {
 
 class Clip;
+struct Overlay;
 
 class Painter {
 public:
     virtual ~Painter() = default;
     virtual base::Result<> draw(const Clip& clip, base::Bitmap& into, const Matrix& to_bitmap) = 0;
+    // Over what the bitmap holds (a loupe, a focus ring: DrawWalk::overlay),
+    // in the bitmap's pixels.
+    virtual base::Result<> draw_overlay(base::Bitmap& into, const Overlay& overlay) = 0;
 };
 
 }  // namespace stage

@@ -98,17 +98,7 @@ struct Scene {
     // Draws an overlay over what the bitmap holds, with the scene's painter.
     base::Result<> overlay(base::Bitmap& b, const stage::Overlay& o) {
         if (!st) build();
-        if (!painter) return static_cast<scan::ScanPainter&>(*drawer).draw_overlay(b, o);
-        cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(
-                                                                           b.pixels().data()),
-                                                                       CAIRO_FORMAT_ARGB32, b.width(), b.height(),
-                                                                       b.stride());
-        cairo_t* cr = cairo_create(surface);
-        auto drawn = painter->draw_overlay(cr, o);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-        cairo_surface_destroy(surface);
-        return drawn;
+        return drawer->draw_overlay(b, o);
     }
     // Only cairo keeps rasters.
     void set_raster_cache(bool on) {

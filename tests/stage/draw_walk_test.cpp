@@ -130,6 +130,73 @@ TEST(DrawWalk, AGroupTheBackendDrawsItselfIsNotEnteredNorLeft) {
     EXPECT_EQ(r.events, expected);
 }
 
+// A survey goes where a draw goes, by the same rules, and hands the items
+// over as they are: what a painter plans by is what it will be asked to draw.
+class Surveyor : public stage::GroupVisitor {
+public:
+    std::vector<std::string> events;
+    stage::Visit on_use = stage::Visit::Descend;
+
+    stage::Visit enter(const stage::Group& g) override {
+        std::ostringstream o;
+        o << "enter " << kind_name(g.kind) << " " << g.symbol.name << "@" << g.frame << " #" << g.index;
+        events.push_back(o.str());
+        return g.kind == stage::GroupKind::Use ? on_use : stage::Visit::Descend;
+    }
+    void leave(const stage::Group& g) override { events.push_back(std::string("leave ") + g.symbol.name); }
+    void item(const stage::DrawItem& it, const stage::Matrix& m) override {
+        std::ostringstream o;
+        o << "item " << it.w << " at " << m.tx << "," << m.ty;
+        events.push_back(o.str());
+    }
+    void passed(const stage::Clip& c, std::size_t index) override {
+        events.push_back("passed " + c.symbol().name + " #" + std::to_string(index));
+    }
+};
+
+TEST(DrawWalk, ASurveyMeetsWhatADrawWouldDrawWhereItWouldDrawIt) {
+    WalkFixture f;
+    stage::DrawItem words;  // handed over as it is: no font asked for, no lines laid out
+    words.kind = stage::ItemKind::Text;
+    words.text = "hi";
+    words.w = 55;
+    f.pack.symbols["box"].frames[0].items.push_back(words);
+    stage::Stage st(f.pack);
+    st.root().child("hidden")->set_visible(false);
+    stage::DrawWalk walk(f.pack);
+    struct Case {
+        const char* what;
+        stage::Visit on_use;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"into artwork",
+         stage::Visit::Descend,
+         {"enter clip root@1 #0", "item 11 at 0,0", "enter use mark@2 #0", "item 22 at 100,0", "enter nested dot@1 #0",
+          "item 33 at 105,5", "leave dot", "leave mark", "enter clip box@1 #0", "item 44 at 0,50", "item 55 at 0,50",
+          "leave box", "passed box #1", "leave root"}},
+        {"past artwork",
+         stage::Visit::Skip,
+         {"enter clip root@1 #0", "item 11 at 0,0", "enter use mark@2 #0", "enter clip box@1 #0", "item 44 at 0,50",
+          "item 55 at 0,50", "leave box", "passed box #1", "leave root"}},
+    };
+    for (const Case& c : cases) {
+        Surveyor s;
+        s.on_use = c.on_use;
+        ASSERT_TRUE(walk.survey(st.root(), {}, s).ok());
+        EXPECT_EQ(s.events, c.expected) << c.what;
+    }
+    // Each child is told by its place among its siblings; one scaled to
+    // nothing is passed by as a hidden one is.
+    st.root().child("hidden")->set_visible(true);
+    st.root().child("shown")->set_transform(stage::Matrix::place(0, 0, 0, 0, 0));
+    Surveyor s;
+    s.on_use = stage::Visit::Skip;
+    ASSERT_TRUE(walk.survey(st.root(), {}, s).ok());
+    EXPECT_EQ(s.events[3], "passed box #0");
+    EXPECT_EQ(s.events[4], "enter clip box@1 #1");
+}
+
 TEST(DrawWalk, AnOverlayDrawsItsClipInsideItsWindowThenItsRings) {
     WalkFixture f;
     stage::Stage st(f.pack);

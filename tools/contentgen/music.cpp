@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace gen::music {
@@ -30,16 +31,19 @@ struct Tone {
     double beat, len;
     int key;
 };
+
+// The hook: the tune's first two bars, which come back round the loop.
+const Tone kHook[] = {{0, 1, 76}, {1, 1, 79}, {2, .5, 81}, {2.5, .5, 79},
+                      {3, 1, 76}, {4, 1, 72}, {5, 1, 76},  {6, 2, 74}};
+// Where it comes back: at a beat, so many keys higher.
+const struct {
+    double beat;
+    int up;
+} kHookAt[] = {{0, 0}, {16, 0}, {32, 5}, {64, 0}};  // the second strain opens a fourth higher
+
+// The rest of the tune, between the hook's returns.
 const Tone kTune[] = {
-    // bars 1-4
-    {0, 1, 76},
-    {1, 1, 79},
-    {2, .5, 81},
-    {2.5, .5, 79},
-    {3, 1, 76},
-    {4, 1, 72},
-    {5, 1, 76},
-    {6, 2, 74},
+    // bars 3-4
     {8, .5, 72},
     {8.5, .5, 74},
     {9, 1, 77},
@@ -48,15 +52,7 @@ const Tone kTune[] = {
     {12, 2, 79},
     {14, 1, 77},
     {15, 1, 74},
-    // bars 5-8: the hook again, answered another way
-    {16, 1, 76},
-    {17, 1, 79},
-    {18, .5, 81},
-    {18.5, .5, 79},
-    {19, 1, 76},
-    {20, 1, 72},
-    {21, 1, 76},
-    {22, 2, 74},
+    // bars 7-8: the hook answered another way
     {24, 1, 77},
     {25, 1, 76},
     {26, 1, 74},
@@ -64,21 +60,12 @@ const Tone kTune[] = {
     {28, 1.5, 71},
     {29.5, .5, 72},
     {30, 2, 74},
-    // bars 9-12: the second strain opens with the hook a fourth higher
-    {32, 1, 81},
-    {33, 1, 84},
-    {34, .5, 86},
-    {34.5, .5, 84},
-    {35, 1, 81},
-    {36, 1, 77},
-    {37, 1, 81},
-    {38, 2, 79},
+    // bars 11-16
     {40, 1, 76},
     {41, 1, 79},
     {42, 1, 83},
     {43, 1, 79},
     {44, 3, 81},
-    // bars 13-16
     {48, .5, 77},
     {48.5, .5, 76},
     {49, 1, 77},
@@ -94,15 +81,7 @@ const Tone kTune[] = {
     {60, 2, 74},
     {62, 1, 79},
     {63, 1, 83},
-    // bars 17-20: the hook of bars 1-3 comes back, then a turn down to G
-    {64, 1, 76},
-    {65, 1, 79},
-    {66, .5, 81},
-    {66.5, .5, 79},
-    {67, 1, 76},
-    {68, 1, 72},
-    {69, 1, 76},
-    {70, 2, 74},
+    // bars 19-20: a turn down to G, to lead back to the start
     {72, .5, 72},
     {72.5, .5, 74},
     {73, 1, 77},
@@ -158,7 +137,11 @@ Score tune() {
     // The band's level: the opening soft, a lift as the strings come in, the second strain climbing to bar 14, the hook's return
     // falling back, and a last bar that eases into the opening again.
     s.levels = {{0, -4}, {14, -4}, {16, -3}, {30, -3}, {32, -1.5}, {52, 0}, {60, 0}, {64, -3}, {76, -2}, {80, -4}};
-    for (const Tone& t : kTune) {
+    std::vector<Tone> tune(std::begin(kTune), std::end(kTune));
+    for (const auto& at : kHookAt)
+        for (const Tone& h : kHook) tune.push_back({at.beat + h.beat, h.len, h.key + at.up});
+    std::sort(tune.begin(), tune.end(), [](const Tone& a, const Tone& b) { return a.beat < b.beat; });
+    for (const Tone& t : tune) {
         s.notes.push_back({t.beat, t.len * 0.92, t.key, accent(t.beat, 92), kMelody});
         if (t.beat >= 64) s.notes.push_back({t.beat, t.len * 0.5, t.key + 12, accent(t.beat, 70), kBells});
     }

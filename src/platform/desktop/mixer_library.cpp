@@ -34,18 +34,9 @@ const MixerLibrary* mixer_library(std::string& error) {
             return;
         }
         std::string missing;
-        bind(handle, "Mix_OpenAudio", lib.OpenAudio, missing);
-        bind(handle, "Mix_CloseAudio", lib.CloseAudio, missing);
-        bind(handle, "Mix_AllocateChannels", lib.AllocateChannels, missing);
-        bind(handle, "Mix_ChannelFinished", lib.ChannelFinished, missing);
-        bind(handle, "Mix_LoadWAV_RW", lib.LoadWAV_RW, missing);
-        bind(handle, "Mix_QuickLoad_RAW", lib.QuickLoad_RAW, missing);
-        bind(handle, "Mix_FreeChunk", lib.FreeChunk, missing);
-        bind(handle, "Mix_HaltChannel", lib.HaltChannel, missing);
-        bind(handle, "Mix_GetChunk", lib.GetChunk, missing);
-        bind(handle, "Mix_QuerySpec", lib.QuerySpec, missing);
-        bind(handle, "Mix_Playing", lib.Playing, missing);
-        bind(handle, "Mix_PlayChannelTimed", lib.PlayChannelTimed, missing);
+#define AVATAR_MIXER_BIND(name) bind(handle, "Mix_" #name, lib.name, missing);
+        AVATAR_MIXER_FUNCTIONS(AVATAR_MIXER_BIND)
+#undef AVATAR_MIXER_BIND
         if (!missing.empty()) {
             why = "SDL2_mixer has no " + missing;
             SDL_UnloadObject(handle);

@@ -9,19 +9,26 @@
 
 namespace platform::desktop {
 
+// The functions the program calls, each by its name after "Mix_": told
+// once, for the fields and for loading them.
+#define AVATAR_MIXER_FUNCTIONS(F) \
+    F(OpenAudio)                  \
+    F(CloseAudio)                 \
+    F(AllocateChannels)           \
+    F(ChannelFinished)            \
+    F(LoadWAV_RW)                 \
+    F(QuickLoad_RAW)              \
+    F(FreeChunk)                  \
+    F(HaltChannel)                \
+    F(GetChunk)                   \
+    F(QuerySpec)                  \
+    F(Playing)                    \
+    F(PlayChannelTimed)
+
 struct MixerLibrary {
-    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
-    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
-    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
-    decltype(&::Mix_ChannelFinished) ChannelFinished = nullptr;
-    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
-    decltype(&::Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
-    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
-    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
-    decltype(&::Mix_GetChunk) GetChunk = nullptr;
-    decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
-    decltype(&::Mix_Playing) Playing = nullptr;
-    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+#define AVATAR_MIXER_FIELD(name) decltype(&::Mix_##name) name = nullptr;
+    AVATAR_MIXER_FUNCTIONS(AVATAR_MIXER_FIELD)
+#undef AVATAR_MIXER_FIELD
 };
 
 // Loads the library once (thread-safe); null, with why in `error`, when it

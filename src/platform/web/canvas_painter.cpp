@@ -184,11 +184,24 @@ base::Result<> CanvasPainter::draw_screen(const stage::Clip& root, const stage::
 base::Result<> CanvasPainter::draw(const stage::Clip& c, base::Bitmap& into, const stage::Matrix& to_bitmap) {
     if (into.empty()) return base::done();
     auto drawn = collect(c, to_bitmap);
+    auto replayed = replay(into);
+    return replayed.ok() ? drawn : replayed;
+}
+
+base::Result<> CanvasPainter::draw_overlay(base::Bitmap& into, const stage::Overlay& overlay) {
+    if (into.empty()) return base::done();
+    list_.clear();
+    auto drawn = walk_.overlay(overlay, *this);
+    auto replayed = replay(into);
+    return replayed.ok() ? drawn : replayed;
+}
+
+base::Result<> CanvasPainter::replay(base::Bitmap& into) {
     std::vector<std::uint8_t> rgba = base::straight_rgba(into);
     if (!avatar_draw_bitmap(rgba.data(), into.width(), into.height(), list_.data(), int(list_.size())))
         return base::fail("bitmap: the browser gave no canvas to draw it on");
     base::premultiplied_argb(rgba, into);
-    return drawn;
+    return base::done();
 }
 
 }  // namespace platform::web

@@ -35,6 +35,8 @@ public:
     base::Result<> draw_card(const stage::Clip& c, const stage::Matrix& to_window, const stage::LoupeCard& card,
                              const stage::DrawItem* caption = nullptr, const stage::Matrix& caption_to_window = {});
 
+    base::Result<> draw_overlay(base::Bitmap& into, const stage::Overlay& overlay) override;
+
     // The list of the last draw: kRecord numbers a record.
     const std::vector<double>& list() const { return list_; }
 
@@ -51,6 +53,8 @@ private:
 
     void place(int id, const stage::Matrix& m);
     base::Result<> collect(const stage::Clip& clip, const stage::Matrix& to_device);
+    // The list replayed over the bitmap.
+    base::Result<> replay(base::Bitmap& into);
 
     const stage::Pack& pack_;
     stage::DrawWalk walk_;
