@@ -22,6 +22,7 @@
 #include "render/stroke_outlines.hpp"
 #include "stage/artwork.hpp"
 #include "stage/draw_walk.hpp"
+#include "stage/stage.hpp"
 
 namespace render {
 
@@ -263,12 +264,24 @@ struct CairoPainter::Impl : stage::DrawBackend {
     std::vector<TreeSurvey::Open> survey_stack;  // kept from survey to survey: none allocates
 
     // This draw's surveys, of the tree a draw of `root` at `to_device` walks.
-    void survey(const stage::Clip& root, const stage::Matrix& to_device) {
+    // A survey stands while the stage draws the same (its revision) at the
+    // same placement: the window's damage and its draw share one.
+    void survey(const stage::Clip& root, const stage::Matrix& to_device,
+                const std::function<void(const ClipInk&)>* told = nullptr) {
+        const std::uint64_t revision = root.stage().revision();
+        if (!told && surveyed.root == &root && surveyed.revision == revision && same(surveyed.at, to_device)) return;
+        surveyed = {};
         surveys.clear();
         TreeSurvey t(*this);
         t.keep = &surveys;
-        (void)walk.survey(root, to_device, t);
+        t.told = told;
+        if (walk.survey(root, to_device, t).ok()) surveyed = {&root, to_device, revision};
     }
+    struct Surveyed {
+        const stage::Clip* root = nullptr;
+        stage::Matrix at;
+        std::uint64_t revision = 0;
+    } surveyed;
 
     // A childless clip costly enough for a raster of its own, kept by symbol
     // and frame; a subtree costly enough for one, and whether it drew the
@@ -754,9 +767,10 @@ bool CairoPainter::prepare_shown(const stage::Clip& root, const stage::Matrix& t
 
 void CairoPainter::survey_ink(const stage::Clip& root, const stage::Matrix& to_device,
                               const std::function<void(const ClipInk&)>& each) {
-    Impl::TreeSurvey t(*impl_);
-    t.told = &each;
-    (void)impl_->walk.survey(root, to_device, t);
+    (void)stage::guarded([&] {
+        impl_->survey(root, to_device, &each);
+        return base::done();
+    });
 }
 
 CairoPainter::CacheStats CairoPainter::cache_stats() const {

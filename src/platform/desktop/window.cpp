@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <map>
@@ -16,6 +17,7 @@
 #include "platform/desktop/stop_signals.hpp"
 #include "platform/desktop/window_picture.hpp"
 #include "platform/desktop/window_pixels.hpp"
+#include "render/app_icon.hpp"
 #include "stage/arrangement.hpp"
 #include "stage/pointers.hpp"
 #include "render/damage.hpp"
@@ -34,7 +36,43 @@ base::Result<std::unique_ptr<Window>> Window::open(const std::string& title, con
     return adopt(opened.value().window, opened.value().renderer);
 }
 
+namespace {
+
+// The window's icon: the app's own, drawn at the size window managers
+// take it at. A failure leaves the system's icon.
+void set_icon(SDL_Window* window) {
+    constexpr int kSize = 64;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return cairo_surface_destroy(s);
+    cairo_t* cr = cairo_create(s);
+    cairo_scale(cr, kSize, kSize);
+    render::draw_app_icon(cr, render::IconShape::Any);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    // Cairo keeps alpha premultiplied; SDL takes it straight.
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < kSize; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * std::size_t(stride));
+        for (int x = 0; x < kSize; ++x) {
+            std::uint32_t p = row[x], a = p >> 24;
+            if (a == 0 || a == 255) continue;
+            auto un = [&](int shift) { return std::min<std::uint32_t>(255, ((p >> shift) & 0xFF) * 255 / a) << shift; };
+            row[x] = (a << 24) | un(16) | un(8) | un(0);
+        }
+    }
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(data, kSize, kSize, 32, stride,
+                                                               SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    cairo_surface_destroy(s);
+}
+
+}  // namespace
+
 std::unique_ptr<Window> Window::adopt(SDL_Window* window, SDL_Renderer* renderer) {
+    if (window) set_icon(window);
     std::unique_ptr<Window> win(new Window());
     win->window_ = window;
     win->renderer_ = renderer;

@@ -1,6 +1,7 @@
 // Tops and dresses: necklines, sleeves, hems and skirts combined so that each
 // shape has an outline of its own; jackets open at the front; gloves.
 #include "cloth.hpp"
+#include "stage/path.hpp"
 
 namespace gen::art {
 
@@ -50,6 +51,26 @@ Items top_art(Pack& pack, const std::string& family, const TopShape& t, const Lo
                 buttons += circle(160, y, 2.6) + " ";
             if (!buttons.empty()) v.push_back(path(buttons, tc, kInk, 0.9));
             if (t.hem > 214) v.push_back(path("M134 196h14v11q-7 3-14 0z", tc, kInk, 1));
+        }
+    }
+    // A pale dress is edged with lace: a scalloped band of eyelets along its hem.
+    if (t.skirt >= 0 && c.r > 225 && c.g > 225 && c.b > 225) {
+        DrawItem dress = piece(body_d, c);
+        const Rect& r = dress.bounds;
+        std::string scallops, eyelets;
+        for (double x = r.x + 10; x < r.x + r.w - 10; x += 10) {
+            double y = r.y + r.h;
+            while (y > r.y + r.h * 0.6 && !stage::path_contains(dress.path, {x, y})) y -= 1;
+            Point a{x - 5, y - 11}, b{x + 5, y - 11};
+            bool in = true;
+            for (Point q : {a, b, Point{x, y - 4}, Point{x, y - 14}}) in = in && stage::path_contains(dress.path, q);
+            if (!in) continue;
+            scallops += Pen(0.5).M(a).Q({x, y + 1}, b).str();
+            eyelets += circle(x, y - 9, 1.9) + " ";
+        }
+        if (!scallops.empty()) {
+            v.push_back(line(scallops, 1.4, rgb(0x9a8aa8)));
+            v.push_back(flat(eyelets, rgb(0x9a8aa8, 200)));
         }
     }
     v.push_back(shared(pack, family + "/" + std::to_string(look.shape), [&] {
