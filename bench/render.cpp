@@ -48,6 +48,32 @@ std::unique_ptr<Session> dressed() {
     return s;
 }
 
+// The arrangements the benchmarks draw in: 0 the stage as placed, then the
+// pack's own in order (state.SetLabel names it).
+const char* const kArrangements[] = {"", "wide", "phone", "landscape", "tablet", "portrait"};
+constexpr int kArrangementCount = int(std::size(kArrangements));
+
+// Arranges the session as `kArrangements[index]` and gives the window (its
+// size at `scale` device pixels a unit of the screen) and the stage's
+// mapping into it, as the hosts fit the screen.
+struct Arranged {
+    int w = 0, h = 0;
+    stage::Matrix to_window;
+};
+Arranged arrange(benchmark::State& state, Session& s, int index, double scale) {
+    std::ostringstream out;
+    const char* name = kArrangements[index];
+    if (*name) driver::ScriptRunner(s).run(std::string("arrange ") + name + "\ntick", out);
+    state.SetLabel(*name ? name : "as placed");
+    const stage::Pack& pack = s.stage().pack();
+    const stage::Arrangement* a = s.arranger().current();
+    Arranged r;
+    r.w = int(std::ceil((a ? a->width : pack.stage.width) * scale));
+    r.h = int(std::ceil((a ? a->height : pack.stage.height) * scale));
+    r.to_window = stage::fit_screen(pack, a, s.stage().root().current_frame(), r.w, r.h).fit.to_window();
+    return r;
+}
+
 void report_cache(benchmark::State& state, const render::CairoPainter& painter) {
     auto st = painter.cache_stats();
     state.counters["cache_MiB"] = double(st.bytes) / (1 << 20);
@@ -121,16 +147,17 @@ BENCHMARK(BM_ScanRedraw)->Unit(benchmark::kMillisecond);
 // The window's redraw after a tap changed one layer: only the damaged
 // rectangles painted over the last frame, kept between frames (compare
 // BM_FullRedraw with after_tap_cached:1, which paints every pixel).
+// state.range(1): the arrangement (kArrangements), drawn at the same scale.
 void BM_DamagedRedraw(benchmark::State& state) {
     auto s = dressed();
     if (!s) return state.SkipWithError("no pack");
     double scale = double(state.range(0));
     auto& painter = static_cast<render::CairoPainter&>(s->painter());
-    const auto& info = s->stage().pack().stage;
-    int w = int(info.width * scale), h = int(info.height * scale);
+    const Arranged arranged = arrange(state, *s, int(state.range(1)), scale);
+    const int w = arranged.w, h = arranged.h;
     cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     painter.set_device_size(w, h);
-    stage::Matrix m = stage::Matrix::place(0, 0, scale, scale, 0);
+    const stage::Matrix m = arranged.to_window;
     stage::Clip* layer = nullptr;
     for (auto& e : s->root().layerslots)
         if (e.clip && e.clip->total_frames() >= 3) layer = e.clip;
@@ -161,7 +188,11 @@ void BM_DamagedRedraw(benchmark::State& state) {
     state.counters["painted_share"] = painted / (double(w) * h * double(state.iterations()));
     report_cache(state, painter);
 }
-BENCHMARK(BM_DamagedRedraw)->ArgName("scale")->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DamagedRedraw)
+    ->ArgNames({"scale", "arrangement"})
+    ->ArgsProduct({{1, 2, 3, 4}, {0}})
+    ->ArgsProduct({{2}, benchmark::CreateDenseRange(1, kArrangementCount - 1, 1)})
+    ->Unit(benchmark::kMillisecond);
 
 // The first draw after start: fonts opened, text laid out, rasters made.
 void BM_FirstRedraw(benchmark::State& state) {
@@ -181,8 +212,10 @@ BENCHMARK(BM_FirstRedraw)->Unit(benchmark::kMillisecond);
 // the dress-up screen is cached yet (prepared:0), or its rasters were drawn
 // ahead while the theme screen showed, as the window's idle frames do
 // (prepared:1).
+// state.range(1): the arrangement (kArrangements), at scale 1.
 void BM_FirstDressUpRedraw(benchmark::State& state) {
     const bool prepared = state.range(0) != 0;
+    const int arrangement = int(state.range(1));
     // Each session is put away while the clock stands: its teardown (every
     // raster freed) is not the frame's.
     std::unique_ptr<driver::ScriptRunner> run;
@@ -196,25 +229,35 @@ void BM_FirstDressUpRedraw(benchmark::State& state) {
         if (!opened) return state.SkipWithError("no pack");
         s = std::move(opened.value());
         auto& painter = static_cast<render::CairoPainter&>(s->painter());
-        const auto& info = s->stage().pack().stage;
-        b = base::Bitmap::make(info.width, info.height).value();
+        const Arranged arranged = arrange(state, *s, arrangement, 1);
+        auto& root = s->stage().root();
+        // Each screen at its own origin in the arrangement.
+        auto to_window = [&](int frame) {
+            return stage::fit_screen(s->stage().pack(), s->arranger().current(), frame, arranged.w, arranged.h)
+                .fit.to_window();
+        };
+        b = base::Bitmap::make(arranged.w, arranged.h).value();
         std::ostringstream out;
         run = std::make_unique<driver::ScriptRunner>(*s);
-        (void)painter.draw(s->stage().root(), b, {});  // title
+        (void)painter.draw(root, b, to_window(root.current_frame()));  // title
         run->run("tap startbtn", out);
-        (void)painter.draw(s->stage().root(), b, {});  // themes
+        (void)painter.draw(root, b, to_window(root.current_frame()));  // themes
         if (prepared) {
-            auto& root = s->stage().root();
-            while (!painter.prepare(root, root.current_frame() + 1, {}, 4)) {
+            while (!painter.prepare(root, root.current_frame() + 1, to_window(root.current_frame() + 1), 4)) {
             }
         }
         run->run("tap defaultbtn3", out);
         run->run("tick", out);
+        const stage::Matrix m = to_window(root.current_frame());
         state.ResumeTiming();
-        benchmark::DoNotOptimize(painter.draw(s->stage().root(), b, {}));
+        benchmark::DoNotOptimize(painter.draw(root, b, m));
     }
 }
-BENCHMARK(BM_FirstDressUpRedraw)->ArgName("prepared")->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstDressUpRedraw)
+    ->ArgNames({"prepared", "arrangement"})
+    ->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(0, kArrangementCount - 1, 1)})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 // What the desktop loop does on a frame where nothing changed: the tick and
 // the revision check that finds no redraw due.

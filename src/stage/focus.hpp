@@ -110,6 +110,11 @@ Rect focus_ring_bounds(const Rect& control, double width);
 inline constexpr Color kRingDark{18, 51, 191, 255};
 inline constexpr Color kRingLight{255, 255, 255, 255};
 inline double ring_gap(double width) { return std::max(1.0, width / 2); }
+// The width of each band, in target pixels, one rule for every host and
+// painter: 1.25 stage units on a target that draws the stage at `scale`
+// pixels a unit, and never under 2 of the screen's own pixels (`ratio`
+// target pixels each: the page's CSS px, 1 on the desktop).
+inline double focus_ring_width(double scale, double ratio) { return std::max(2 * ratio, 1.25 * scale); }
 // The contrast ratio of two colours (1 to 21), as the accessibility
 // guidelines compute it.
 double contrast(Color a, Color b);

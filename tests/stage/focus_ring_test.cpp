@@ -29,6 +29,26 @@ TEST(FocusRing, LiesWhollyOutsideTheControl) {
     }
 }
 
+// Each band at least 2 of the screen's own pixels on every host's target,
+// and wider with the stage: a phone at ratio 3 had it 1 CSS px wide.
+TEST(FocusRing, ItsWidthIsTwoScreenPixelsAtLeastOnEveryHost) {
+    struct Host {
+        const char* what;
+        double scale, ratio;  // target pixels a stage unit, target pixels a screen pixel
+    };
+    const Host hosts[] = {{"desktop window", 1, 1},
+                          {"desktop, twice the stage", 2, 1},
+                          {"844x390 phone, ratio 3", 2.44, 3},
+                          {"640x360 phone, ratio 2", 1.33, 2},
+                          {"390x844 phone, ratio 3", 2.39, 3},
+                          {"1024x768 tablet, ratio 2", 2.4, 2}};
+    for (const Host& h : hosts) {
+        const double w = stage::focus_ring_width(h.scale, h.ratio);
+        EXPECT_GE(w / h.ratio, 2.0) << h.what;
+        EXPECT_GE(w, 1.25 * h.scale) << h.what;
+    }
+}
+
 TEST(FocusRing, OneBandHasThreeToOneAgainstAnyNeighbour) {
     // Every grey, and a spread of hues at every lightness: the worst cases
     // lie in the middle greys.

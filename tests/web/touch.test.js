@@ -332,3 +332,36 @@ test('the title picture the page shows first is where the live title takes its p
     } finally { release(); await app.close(); }
   }
 });
+
+// Every frame the browser shows, how near a control comes to the strip.
+function watchStrip() {
+  window.__near = [];
+  const step = () => {
+    const f = document.querySelector('iframe.advert');
+    if (f && getComputedStyle(f).display !== 'none') {
+      const s = f.getBoundingClientRect();
+      for (const b of document.querySelectorAll('#mirror button')) {
+        const r = b.getBoundingClientRect();
+        const d = Math.hypot(Math.max(0, s.left - r.right, r.left - s.right), Math.max(0, s.top - r.bottom, r.top - s.bottom));
+        if (d < 8) window.__near.push(`${b.textContent} ${d.toFixed(1)} px`);
+      }
+    }
+    requestAnimationFrame(step);
+  };
+  requestAnimationFrame(step);
+}
+
+test('turned and turned back, no frame shows a control within 8 px of the strip', async () => {
+  for (const [w, h, r] of [[844, 390, 3], [1024, 768, 2]]) {
+    const app = await site.app({ viewport: { width: w, height: h }, deviceScaleFactor: r, isMobile: true, hasTouch: true }, watchStrip);
+    try {
+      await app.dressUp('touch');
+      await app.tap('catbtnbase', 'touch');
+      for (const [vw, vh] of [[h, w], [w, h], [h, w], [w, h]]) {
+        await app.page.setViewportSize({ width: vw, height: vh });
+        await app.page.waitForTimeout(600);
+      }
+      assert.deepEqual(await app.page.evaluate(() => window.__near), [], `${w}x${h}`);
+    } finally { await app.close(); }
+  }
+});

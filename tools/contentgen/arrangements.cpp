@@ -171,6 +171,17 @@ std::vector<Box> bar_row(Builder& b, double x0, double x1, bool& shuffle_with_ba
     return shuffle_with_bar ? more : bar;
 }
 
+// The bar, with the save button and the shuffle in its rows when they take
+// no row more (else as bar_row()); says which of the two it took.
+std::vector<Box> bar_row_with_tools(Builder& b, double x0, double x1, bool& save_with_bar, bool& shuffle_with_bar) {
+    std::vector<Box> bar = bar_boxes(b), more = bar;
+    more.push_back(b.root_box("saveavi", kLabelSize));
+    more.push_back(b.root_box(editor::kShuffleButton, kLabelSize));
+    // (A row a fraction of a unit taller, for a box a little taller, is no row more.)
+    save_with_bar = shuffle_with_bar = b.flow(more, x0, x1, 0, false) <= b.flow(bar, x0, x1, 0, false) + 1;
+    return save_with_bar ? more : bar_row(b, x0, x1, shuffle_with_bar);
+}
+
 // A rectangle of the stage filled with rows of controls.
 struct Band {
     double x0, x1, y0, y1;
@@ -214,15 +225,24 @@ std::vector<Box> fill(Builder& b, const std::vector<Box>& boxes, const Band& ban
     return std::vector<Box>(boxes.begin() + n, boxes.end());
 }
 
+std::vector<Box> pager_boxes(Builder& b) {
+    return {b.child_box(stage::kPager, stage::kPageBack, kLabelSize),
+            b.child_box(stage::kPager, stage::kPageNext, kLabelSize)};
+}
+
 // The item panels in one place, paged in a grid of whole cells, with the
-// page buttons at the right of its first row.
-void lay_items(Builder& b, double x0, double x1, double y0, double y1) {
+// page buttons at the right of its first row (unless `pager_placed`: then
+// the grid has the whole width).
+void lay_items(Builder& b, double x0, double x1, double y0, double y1, bool pager_placed = false) {
     b.a.places.push_back({stage::kPager, 0, 0, 1});
-    Box back = b.child_box(stage::kPager, stage::kPageBack, kLabelSize);
-    Box next = b.child_box(stage::kPager, stage::kPageNext, kLabelSize);
-    const double pager_w = back.w() + next.w() + 2 * kGap;
-    b.put(next, x1 - next.w(), y0);
-    b.put(back, x1 - pager_w + kGap, y0);
+    double pager_w = 0;
+    if (!pager_placed) {
+        std::vector<Box> pager = pager_boxes(b);
+        const Box &back = pager[0], &next = pager[1];
+        pager_w = back.w() + next.w() + 2 * kGap;
+        b.put(next, x1 - next.w(), y0);
+        b.put(back, x1 - pager_w + kGap, y0);
+    }
     // The save banner over the grid's top, outside the picture region.
     Box banner;
     banner.clip = "saving";
@@ -285,12 +305,19 @@ Arrangement build(Pack& pack, const Shape& s) {
         // controls take the whole height right of it.
         const double strip_h = ads::kStripH * kPictureW / ads::kStripW;
         b.a.strip = stage::Rect{0, s.height - strip_h - kGap, kPictureW, strip_h};
+        // Height is what is short: the save button and the shuffle go in the
+        // bar's rows where there is room, the page buttons beside the
+        // promotion, so that the items have the whole width.
         const double x0 = kPictureW + clear, x1 = s.width - kGap;
-        double y = b.flow(bar_row(b, x0, x1, shuffle_with_bar), x0, x1, 2) + kGap;
+        bool save_with_bar = false;
+        double y = b.flow(bar_row_with_tools(b, x0, x1, save_with_bar, shuffle_with_bar), x0, x1, 2) + kGap;
         y = lay_tabs(b, x0, x1, y) + kGap;
         double bottom = s.height - kGap;
-        fill(b, tool_boxes(b, !shuffle_with_bar), {x0, x1, y, bottom}, true, bottom);
-        lay_items(b, x0, x1, y, bottom - kGap);
+        std::vector<Box> tools = tool_boxes(b, !shuffle_with_bar);
+        if (save_with_bar) tools.erase(tools.begin());
+        for (Box& p : pager_boxes(b)) tools.push_back(p);
+        fill(b, tools, {x0, x1, y, bottom}, true, bottom);
+        lay_items(b, x0, x1, y, bottom - kGap, true);
     } else {
         // The bar in a column left of the figure; below the figure the
         // tabs, the items and the tools; the strip under everything.

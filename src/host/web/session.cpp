@@ -208,7 +208,8 @@ void WebSession::mirror_pick(int generation, int index, bool tap) {
 void WebSession::draw() {
     drawn_ring_ = ring();
     std::vector<stage::Overlay> overlays;
-    if (!drawn_ring_.empty()) overlays.push_back(stage::focus_ring(drawn_ring_, std::max(2.0, 1.25 * fit_.scale)));
+    if (!drawn_ring_.empty())
+        overlays.push_back(stage::focus_ring(drawn_ring_, stage::focus_ring_width(fit_.scale, ratio_)));
     auto drawn = painter_->draw_screen(stage_->root(), fit_, screen_.screen, overlays);
     const std::string& error = drawn.error();
     if (!drawn.ok() && error != reported_) {
@@ -227,7 +228,11 @@ void WebSession::draw() {
     size_changed_ = false;
 }
 
-void WebSession::redraw() { draw(); }
+// Also after a resize, before the browser shows it: the mirror moves with the controls.
+void WebSession::redraw() {
+    draw();
+    report_controls();
+}
 
 void WebSession::resize(double canvas_w, double canvas_h, double device_ratio, const stage::Insets& insets) {
     canvas_w_ = std::max(1.0, canvas_w), canvas_h_ = std::max(1.0, canvas_h);

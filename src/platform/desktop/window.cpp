@@ -293,7 +293,7 @@ struct Window::Loop {
     render::PixelRect ring_rect() {
         auto target = ring_target();
         if (!target) return {};
-        stage::Rect d = stage::focus_ring_bounds(*target, kRingWidth);
+        stage::Rect d = stage::focus_ring_bounds(*target, ring_width());
         int l = int(std::floor(d.x)), t = int(std::floor(d.y));
         int r = int(std::ceil(d.x + d.w)), b = int(std::ceil(d.y + d.h));
         l = std::max(l, 0), t = std::max(t, 0), r = std::min(r, pixels_w), b = std::min(b, pixels_h);
@@ -309,9 +309,9 @@ struct Window::Loop {
 
     void draw_ring(cairo_t* cr, const render::PixelRect& r) {
         if (r.empty()) return;
-        if (auto target = ring_target()) report(painter.draw_overlay(cr, stage::focus_ring(*target, kRingWidth)));
+        if (auto target = ring_target()) report(painter.draw_overlay(cr, stage::focus_ring(*target, ring_width())));
     }
-    static constexpr double kRingWidth = 2;
+    double ring_width() const { return stage::focus_ring_width(fit.scale, 1); }
 
     void on_event(const SDL_Event& e) {
         switch (e.type) {

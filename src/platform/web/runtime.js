@@ -178,6 +178,7 @@ Module.avatar = (function () {
 
   A.drawScreen = function (f, list) {
     var c = A.canvas;
+    placeAdverts();
     if (!c) return;
     var ctx = A.screenContext || (A.screenContext = c.getContext('2d', { alpha: false }));
     prepare(ctx);
@@ -497,12 +498,20 @@ Module.avatar = (function () {
   };
   // The stage's placement on the page, and the strip's (its own where the
   // arrangement shows it apart), in CSS px.
+  // The frames move when the screen is next drawn, in the same task: moved
+  // at once, a turned phone showed the strip over the old screen's controls.
+  var placeDue = false;
   A.stagePlaced = function (x, y, scale, sx, sy, ss) {
     placed = { x: x, y: y, scale: scale };
     strip = { x: sx, y: sy, scale: ss };
     A.placed = { x: x, y: y, scale: scale, strip: strip };
-    for (var id in adverts) place(adverts[id]);
+    placeDue = true;
   };
+  function placeAdverts() {
+    if (!placeDue) return;
+    placeDue = false;
+    for (var id in adverts) place(adverts[id]);
+  }
 
   A.openUrl = function (url, win) { window.open(url, win || '_blank', 'noopener'); };
 

@@ -9,7 +9,7 @@
   var canvas = document.getElementById('stage');
   var statusBox = document.getElementById('status');
   var errors = [];
-  var frameRate = 30, running = false, exited = false, raf = 0, last = -Infinity;
+  var frameRate = 30, running = false, shown = false, exited = false, raf = 0, last = -Infinity;
 
   var titlePicture = document.getElementById('title');
   function show(text) {
@@ -129,6 +129,9 @@
       return (parseFloat(st.getPropertyValue('--inset-' + side)) || 0) * ratio;
     };
     Module._web_resize(w, h, ratio, inset('left'), inset('top'), inset('right'), inset('bottom'));
+    // Drawn before the browser shows the resized canvas (cleared by its new
+    // size): a turn shows the new arrangement at once, the strip with it.
+    if (shown) Module._web_redraw();
   }
 
   // ---- frames ----
@@ -301,6 +304,7 @@
     size();
     // The title at once, in place of its picture, then the frames.
     M._web_frame();
+    shown = true;
     if (titlePicture) titlePicture.style.display = 'none';
     performance.mark('avatar-first-frame');
     replay();
