@@ -292,4 +292,28 @@ TEST_F(Banners, AnAnimationKeepsDrawing) {
     EXPECT_TRUE(log.lines.empty()) << log.text();
 }
 
+// A build in a folder only its owner may enter (a private temporary folder):
+// the view, which leaves root before anything else, still starts its host.
+TEST_F(Banners, AViewBuiltInAPrivateFolderStillDraws) {
+    char tmpl[] = "/tmp/advert-private-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);  // mode 0700
+    const fs::path dir = tmpl;
+    for (const char* program : {"avatar-advert-view", "avatar-advert-host"})
+        fs::copy_file(fs::path(AVATAR_BINARY_DIR) / program, dir / program);
+    write_file(root_ / "private.html", "<body style='margin:0;background:#00ff00'>");
+    Events events;
+    Log log;
+    auto settings = view_settings();
+    settings.program = (dir / "avatar-advert-view").string();
+    DesktopAdverts adverts(events.poster(), log, settings);
+    auto view = adverts.create();
+    auto* v = static_cast<DesktopAdvertView*>(view.get());
+    view->set_rect(kStrip);
+    view->load(server_->url("/private.html"));
+    view->attach();
+    EXPECT_TRUE(events.pump([&] { return v->showing_page(); }, 10000)) << log.text();
+    view.reset();
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -16,6 +16,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "posix/descriptor.hpp"
+#include "posix/io.hpp"
+
 namespace viewjail {
 
 namespace {
@@ -29,12 +32,10 @@ bool write_text(const std::string& path, const std::string& text) {
     return ::close(fd) == 0 && ok;
 }
 
-// A file or folder of the system, seen read-only at the same place in `root`
-// (`from` names it when the place itself is hidden by now).
-bool show(const std::string& root, const std::string& path, bool needed, const std::string& from = "") {
-    const std::string& source = from.empty() ? path : from;
+// A file or folder of the system, seen read-only at the same place in `root`.
+bool show(const std::string& root, const std::string& path, bool needed) {
     struct stat st;
-    if (::stat(source.c_str(), &st) != 0) return !needed;
+    if (::stat(path.c_str(), &st) != 0) return !needed;
     std::string at = root + path;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(at).parent_path(), ec);
@@ -44,21 +45,35 @@ bool show(const std::string& root, const std::string& path, bool needed, const s
         int fd = ::open(at.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (fd >= 0) ::close(fd);
     }
-    if (::mount(source.c_str(), at.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) return false;
+    if (::mount(path.c_str(), at.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) return false;
     return ::mount(nullptr, at.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV | MS_REC,
                    nullptr) == 0;
 }
 
 // In the new namespaces, as their first process: a root holding only what
 // the view reads, a private /tmp, a /proc of its own; or why not.
-std::string make_root(const std::string& host) {
+// The host's program copied from `held` to its own place under `root`: a
+// bind mount cannot take a file opened in the mount namespace left behind.
+bool copy_host(const std::string& root, const std::string& host, int held) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(root + host).parent_path(), ec);
+    posix::Descriptor to(::open((root + host).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755));
+    if (!to.valid()) return false;
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t got = ::read(held, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        if (posix::write_all(to.get(), buffer, std::size_t(got)) != 0) return false;
+    }
+    return to.close() == 0;
+}
+
+// `held`: the host's program, opened before anything could hide it.
+std::string make_root(const std::string& host, int held) {
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return errno_text("cannot make mounts private");
-    // The host may live under /tmp (a build there), which the root below
-    // hides: hold it open and show it by its descriptor.
-    int held = ::open(host.c_str(), O_PATH | O_CLOEXEC);
-    if (held < 0) return errno_text("cannot find the view's host");
-    const std::string host_source = "/proc/self/fd/" + std::to_string(held);
     // The old /tmp is a place to build in, hidden by what is built there.
     const std::string root = "/tmp";
     if (::mount("tmpfs", root.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64m,mode=0755") != 0)
@@ -91,9 +106,7 @@ std::string make_root(const std::string& host) {
         if (::mount("tmpfs", (root + dir).c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256m,mode=1777") != 0)
             return errno_text("cannot make the view's /tmp");
     // After the private /tmp, which would hide a host built under /tmp.
-    bool shown = show(root, host, true, host_source);
-    ::close(held);
-    if (!shown) return errno_text("cannot show the view its host");
+    if (!copy_host(root, host, held)) return errno_text("cannot show the view its host");
     if (::syscall(SYS_pivot_root, root.c_str(), (root + "/old").c_str()) != 0)
         return errno_text("cannot enter the view's root");
     if (::chdir("/") != 0 || ::umount2("/old", MNT_DETACH) != 0 || ::rmdir("/old") != 0)
@@ -123,6 +136,11 @@ std::string make_root(const std::string& host) {
 }  // namespace
 
 std::string enter_namespaces(const std::string& host) {
+    // Held before root is left (nobody may not pass a folder that only root
+    // may, such as a build in a private temporary folder) and before the
+    // root below hides /tmp (a build there): shown by its descriptor.
+    posix::Descriptor held(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!held.valid()) return errno_text("cannot find the view's host");
     // Never as root: a user of its own, unprivileged outside the namespaces.
     uid_t uid = ::getuid();
     gid_t gid = ::getgid();
@@ -154,7 +172,7 @@ std::string enter_namespaces(const std::string& host) {
         wait_and_pass_on(first);
     }
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    std::string why = make_root(host);
+    std::string why = make_root(host, held.get());
     if (!why.empty()) {
         std::fprintf(stderr, "avatar-advert-view: %s\n", why.c_str());
         ::_exit(1);  // half made: not to be used
