@@ -133,6 +133,7 @@ int main(int argc, char**) {
     if (proxy.empty()) return fail("the view cannot make its proxy");
 
     if (!gtk_init_check(nullptr, nullptr)) return fail("the view cannot open its display");
+    webview::exit_when_display_lost();
     webview::Page page(req, proxy, [](const Message& m) { send(m); });
     Commands commands{&page, {}};
     g_unix_fd_add(kChannel, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), Commands::on_input, &commands);

@@ -296,6 +296,7 @@ TEST(BrokenView, WhateverTheViewDoesTheStripIsWhiteAndOneLineSaysWhy) {
         {"a crash", "kill -SEGV $$", "the view process died (signal 11"},
         {"silence past the deadline", "exec sleep 30", "took too long to load, lay out and draw"},
         {"an exit without a word", "exit 3", "the view process exited with status 3"},
+        {"its display lost", "exit 75", "the view process lost its display"},
         {"a picture of the wrong size",
          py + "w.write(b\"P\"+struct.pack(\"<Iiid\",20,1,1,1.0)+b\"\\0\\0\\0\\0\"); w.flush()'; sleep 30",
          "a picture of the wrong size"},

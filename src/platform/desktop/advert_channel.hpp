@@ -66,6 +66,11 @@ std::string encode(const Message& m);
 
 constexpr std::size_t kMaxText = 8 * 1024;
 
+// The view's exit status when its display went away under it: no word on
+// the channel (nothing of the page's failed), and no status that a crash
+// or the namespace's first process (128 + a signal) would give.
+constexpr int kDisplayLostStatus = 75;
+
 // Bytes in, whole messages out; once it has failed it stays failed. A
 // picture larger than `max_pixels`, or a message longer than any the view
 // may send, fails as soon as its header is in: it is never buffered.

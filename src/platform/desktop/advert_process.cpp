@@ -40,6 +40,8 @@ std::string describe(int status) {
                                            : strsignal(sig);
         return "the view process died (signal " + std::to_string(sig) + ", " + (name ? name : "?") + ")";
     }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == advert_channel::kDisplayLostStatus)
+        return "the view process lost its display";
     if (WIFEXITED(status)) return "the view process exited with status " + std::to_string(WEXITSTATUS(status));
     return "the view process ended";
 }

@@ -12,7 +12,13 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <cstdlib>
 #include <fstream>
+
+#include "platform/desktop/advert_channel.hpp"
+
+// Last: its macros (None, Status, Bool...) would rewrite what follows it.
+#include <X11/Xlib.h>
 
 namespace webview {
 
@@ -112,6 +118,10 @@ base::Result<Display> start_display(const std::string& dir, long wait_ms) {
     d.name = display_arg;
     d.held_name = held;  // for the life of the view
     return d;
+}
+
+void exit_when_display_lost() {
+    XSetIOErrorHandler([](::Display*) -> int { std::_Exit(advert_channel::kDisplayLostStatus); });
 }
 
 }  // namespace webview

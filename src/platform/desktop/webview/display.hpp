@@ -21,4 +21,9 @@ struct Display {
 // Started in `dir` (a folder of the view's own); killed with the view.
 base::Result<Display> start_display(const std::string& dir, long wait_ms);
 
+// Once the toolkit has opened the display: its loss ends this process with
+// advert_channel::kDisplayLostStatus (the toolkit's own way is status 1,
+// which tells nothing).
+void exit_when_display_lost();
+
 }  // namespace webview
