@@ -2,8 +2,8 @@
 // network and no abstract socket, its socket in the view's private folder
 // when the view has one, on a number whose abstract name the view holds
 // (so that no other server on the machine answers for it), and admitting
-// only holders of a cookie that only the view knows. No page can see or drive the user's screen, keyboard or
-// windows through it.
+// only holders of a cookie that only the view knows. No page can see or
+// drive the user's screen, keyboard or windows through it.
 #pragma once
 
 #include <string>
