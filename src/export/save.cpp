@@ -66,7 +66,7 @@ void createJPG(shell::Root& r, Clip* clip) {
     r.randomnum = static_cast<double>(random_number(r.platform.random.fraction()));
     stage::Rect size = clip ? r.stage.bounds(*clip) : stage::Rect{};
     auto made = base::Bitmap::make(picture_side(size.w), picture_side(size.h), 0xFFFFFFFFu);
-    base::Result<> drawn = made ? r.platform.painter.draw(r.timeline, made.value(), stage::Matrix{})
+    base::Result<> drawn = made ? r.platform.painter.draw_picture(r.timeline, made.value(), stage::Matrix{})
                                 : base::fail(made.error());
     r.latest_picture = made ? std::move(made.value()) : base::Bitmap();
 

@@ -825,6 +825,15 @@ base::Result<> CairoPainter::draw(const stage::Clip& clip, base::Bitmap& into, c
     return on_bitmap(into, [&](cairo_t* cr) { return draw_to(cr, clip, to_bitmap); });
 }
 
+base::Result<> CairoPainter::draw_picture(const stage::Clip& clip, base::Bitmap& into, const stage::Matrix& to_bitmap) {
+    // A kept raster blended in place of its vectors can round an edge pixel
+    // a shade apart: two saves of one figure must not differ.
+    bool was = std::exchange(impl_->cache_on, false);
+    auto drawn = draw(clip, into, to_bitmap);
+    impl_->cache_on = was;
+    return drawn;
+}
+
 base::Result<> CairoPainter::draw_overlay(base::Bitmap& into, const stage::Overlay& overlay) {
     return on_bitmap(into, [&](cairo_t* cr) { return draw_overlay(cr, overlay); });
 }

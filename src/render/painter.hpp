@@ -27,6 +27,7 @@ public:
 
     // Composites the clip over what the bitmap holds already.
     base::Result<> draw(const stage::Clip& clip, base::Bitmap& into, const stage::Matrix& to_bitmap) override;
+    base::Result<> draw_picture(const stage::Clip& clip, base::Bitmap& into, const stage::Matrix& to_bitmap) override;
 
     // `to_device` maps stage coordinates into the context's device space.
     // The context's target, clip region and operator stay the caller's.

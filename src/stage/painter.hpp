@@ -17,6 +17,11 @@ class Painter {
 public:
     virtual ~Painter() = default;
     virtual base::Result<> draw(const Clip& clip, base::Bitmap& into, const Matrix& to_bitmap) = 0;
+    // A picture to keep (a save): the same pixels however often and after
+    // whatever the screen drew, so from nothing a painter keeps between draws.
+    virtual base::Result<> draw_picture(const Clip& clip, base::Bitmap& into, const Matrix& to_bitmap) {
+        return draw(clip, into, to_bitmap);
+    }
     // Over what the bitmap holds (a loupe, a focus ring: DrawWalk::overlay),
     // in the bitmap's pixels.
     virtual base::Result<> draw_overlay(base::Bitmap& into, const Overlay& overlay) = 0;

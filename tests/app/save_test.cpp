@@ -136,6 +136,24 @@ TEST(Save, ThePictureIsSpacesSizeFromTheOriginOnOpaqueWhite) {
     EXPECT_GT(white, 0) << "undrawn parts are white";
 }
 
+// The screen keeps rasters of what it drew; a saved picture takes none of
+// them, so saving one figure again gives the same pixels on every theme.
+TEST(Save, TwoSavesOfOneFigureAreTheSamePicture) {
+    for (int theme = 1; theme <= 13; ++theme) {
+        AppHarness app;
+        app.to_dressup(theme);
+        app.run("tick 3\ntap saveavi\noutcome complete\ntick 40");
+        base::Bitmap first = app.root().latest_picture;
+        app.run("tap saveavi\noutcome complete\ntick 40");
+        const base::Bitmap& second = app.root().latest_picture;
+        ASSERT_EQ(first.width(), second.width());
+        ASSERT_EQ(first.height(), second.height());
+        int differ = 0;
+        for (std::size_t i = 0; i < first.pixels().size(); ++i) differ += first.pixels()[i] != second.pixels()[i];
+        EXPECT_EQ(differ, 0) << "theme " << theme;
+    }
+}
+
 TEST(Save, TheFilePathOffersAPngOfThePicture) {
     AppHarness app;
     app.to_dressup();
