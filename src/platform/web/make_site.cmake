@@ -55,9 +55,10 @@ string(APPEND index "]")
 file(WRITE "${SITE}/pack/files.json" "${index}\n")
 
 # Cached at install: what the first screens need. Large sounds (the app
-# fetches them on the dress-up screen) and the manifest's screenshots (for
-# an install dialog) are cached when first fetched; the page itself once, as
-# "./" (the worker answers "index.html" with it).
+# fetches them on the dress-up screen), the manifest's screenshots and its
+# large and maskable icons (for an install dialog and a home screen, which
+# keep their own copies) are cached when first fetched; the page itself
+# once, as "./" (the worker answers "index.html" with it).
 file(GLOB_RECURSE all RELATIVE "${SITE}" "${SITE}/*")
 list(FILTER all EXCLUDE REGEX "^sw\\.js$")
 list(SORT all)
@@ -67,7 +68,7 @@ foreach(f ${all})
   file(SIZE "${SITE}/${f}" size)
   file(SHA256 "${SITE}/${f}" h)
   string(APPEND hashes "${f}${h}")
-  if((f MATCHES "^pack/sounds/" AND size GREATER 262144) OR f MATCHES "^icons/screenshot-" OR f STREQUAL "index.html")
+  if((f MATCHES "^pack/sounds/" AND size GREATER 262144) OR f MATCHES "^icons/(screenshot-|icon-512|icon-maskable-)" OR f STREQUAL "index.html")
     continue()
   endif()
   string(APPEND list ",\n  \"${f}\"")
